@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Installation settings kept outside the database and the start-up file:
+// secrets and machine-specific values. One INI file readable only by its owner
+// (KORVANTO_INSTALACAO names it; default: the user's config folder).
+class Instalacao {
+public:
+    static QString arquivo();
+    static void setArquivo(const QString& path);   // tests
+
+    // The stored value, or the shipped default when the key was never set.
+    static QString valor(const QString& chave, const QString& padrao = {});
+    static bool contem(const QString& chave);
+    // False when the store could not be written.
+    static bool setValor(const QString& chave, const QString& valor);
+    static bool remove(const QString& chave);
+};
+
+// Keys and shipped defaults shared by the core.
+namespace chaves {
+inline constexpr const char* SenhaBanco = "SENHA_BANCO";
+inline constexpr const char* SenhaBancoPadrao = "qolfen";
+inline constexpr const char* DriverOdbc = "DRIVER_ODBC";
+inline constexpr const char* DriverOdbcPadrao = "MySQL ODBC 3.51 Driver";
+inline constexpr const char* PortaBanco = "PORTA_BANCO";          // empty: the driver's default
+inline constexpr const char* SqlMode = "SQL_MODE";                // session sql_mode
+inline constexpr const char* PastaOdbc = "ODBC_INI_DIR";          // folder of a private odbcinst.ini
+} // namespace chaves
+
+} // namespace platform

@@ -1,0 +1,139 @@
+#include "interaction.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+QMessageBox::StandardButton toQt(Button b)
+{
+    switch (b) {
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    case Button::Abort: return QMessageBox::Abort;
+    case Button::Retry: return QMessageBox::Retry;
+    case Button::Ignore: return QMessageBox::Ignore;
+    case Button::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+Button fromQt(int b)
+{
+    switch (b) {
+    case QMessageBox::Ok: return Button::Ok;
+    case QMessageBox::Cancel: return Button::Cancel;
+    case QMessageBox::Yes: return Button::Yes;
+    case QMessageBox::No: return Button::No;
+    case QMessageBox::Abort: return Button::Abort;
+    case QMessageBox::Retry: return Button::Retry;
+    case QMessageBox::Ignore: return Button::Ignore;
+    default: return Button::None;
+    }
+}
+
+class QtInteraction final : public Interaction {
+public:
+    Button show(QWidget* parent, const Message& m) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(m.title.isEmpty() ? programTitle() : m.title);
+        box.setText(m.text);
+        switch (m.icon) {
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        QMessageBox::StandardButtons buttons;
+        for (Button b : m.buttons)
+            buttons |= toQt(b);
+        box.setStandardButtons(buttons);
+        if (m.defaultButton != Button::None)
+            box.setDefaultButton(toQt(m.defaultButton));
+        return fromQt(box.exec());
+    }
+
+    std::optional<QString> input(QWidget* parent, const InputRequest& r) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, r.title.isEmpty() ? programTitle() : r.title,
+                                                   r.prompt,
+                                                   r.password ? QLineEdit::Password : QLineEdit::Normal,
+                                                   r.defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    int runModal(QDialog* form) override { return form->exec(); }
+
+    std::optional<QString> chooseFile(QWidget* parent, const FileRequest& r) override
+    {
+        QString chosen;
+        switch (r.mode) {
+        case FileRequest::Mode::Open:
+            chosen = QFileDialog::getOpenFileName(parent, r.title, r.directory, r.filter);
+            break;
+        case FileRequest::Mode::Save:
+            chosen = QFileDialog::getSaveFileName(parent, r.title, r.directory, r.filter);
+            break;
+        case FileRequest::Mode::Folder:
+            chosen = QFileDialog::getExistingDirectory(parent, r.title, r.directory);
+            break;
+        }
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    }
+
+    std::optional<QString> choosePrinter(QWidget* parent, const QStringList& printers,
+                                         const QString& current) override
+    {
+        bool ok = false;
+        const int at = std::max(0, int(printers.indexOf(current)));
+        const QString chosen = QInputDialog::getItem(parent, programTitle(), QObject::tr("Impressora"),
+                                                     printers, at, false, &ok);
+        if (!ok)
+            return std::nullopt;
+        return chosen;
+    }
+};
+
+QtInteraction& qtInteraction()
+{
+    static QtInteraction instance;
+    return instance;
+}
+
+Interaction* g_installed = nullptr;
+QString g_title = QStringLiteral("KORVANTO");
+
+} // namespace
+
+Interaction& interaction() { return g_installed ? *g_installed : qtInteraction(); }
+void install(Interaction* replacement) { g_installed = replacement; }
+
+QString programTitle() { return g_title; }
+void setProgramTitle(const QString& title) { g_title = title; }
+
+Button aviso(QWidget* parent, const QString& text, Icon icon, const QString& title)
+{
+    return interaction().show(parent, {title, text, icon, {Button::Ok}, Button::Ok});
+}
+
+bool perguntaSimNao(QWidget* parent, const QString& text, const QString& title, Button defaultButton,
+                    Icon icon)
+{
+    return interaction().show(parent, {title, text, icon, {Button::Yes, Button::No}, defaultButton})
+        == Button::Yes;
+}
+
+} // namespace platform

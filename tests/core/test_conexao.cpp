@@ -1,0 +1,138 @@
+#include "core/conexao.h"
+#include "core/erros.h"
+
+#include "platform/fim.h"
+#include "platform/instalacao.h"
+#include "platform/sistema.h"
+#include "support/bancodeteste.h"
+#include "support/scriptedinteraction.h"
+
+#include <gtest/gtest.h>
+
+using platform::Button;
+using platform::Icon;
+using testsupport::BancoDeTeste;
+
+TEST(TextoConexao, FormatoDaConexaoComValoresSimples)
+{
+    const core::ParametrosConexao p {"MySQL ODBC 3.51 Driver", "192.168.0.1", "LOJA", "caixa", "qolfen", {}};
+    EXPECT_EQ(core::TextoConexao(p).toStdString(),
+              "DRIVER={MySQL ODBC 3.51 Driver};SERVER=192.168.0.1;DATABASE=LOJA;UID=caixa;PWD=qolfen;OPTION=3");
+    EXPECT_FALSE(core::TextoConexao(p, true).contains("qolfen"));
+}
+
+TEST(TextoConexao, PontoEVirgulaNumValorNaoAcrescentaAtributo)
+{
+    const core::ParametrosConexao p {"MySQL ODBC 3.51 Driver", "h", "LOJA", "caixa", "a;DATABASE=outra}", "3307"};
+    EXPECT_EQ(core::TextoConexao(p).toStdString(),
+              "DRIVER={MySQL ODBC 3.51 Driver};SERVER=h;DATABASE=LOJA;UID=caixa;PWD={a;DATABASE=outra}}};"
+              "OPTION=3;PORT=3307");
+}
+
+struct FormatoCaso { const char* nome; const char* antes; const char* depois; };
+class FormatoData : public testing::TestWithParam<FormatoCaso> {};
+TEST_P(FormatoData, FormatoCurtoOuSemBarraViraDiaMesAno)
+{
+    core::FORMATO_DATA_CURTA() = GetParam().antes;
+    core::VerificaFormatoData();
+    EXPECT_EQ(core::FORMATO_DATA_CURTA().toStdString(), GetParam().depois);
+    core::FORMATO_DATA_CURTA() = "dd/MM/yyyy";
+}
+INSTANTIATE_TEST_SUITE_P(Casos, FormatoData, testing::Values(
+    FormatoCaso{"ano_com_dois_digitos", "dd/MM/yy", "dd/MM/yyyy"},
+    FormatoCaso{"separador_hifen", "dd-MM-yyyy", "dd/MM/yyyy"},
+    FormatoCaso{"ja_certo", "dd/MM/yyyy", "dd/MM/yyyy"},
+    FormatoCaso{"mes_dia_ano_com_barra", "MM/dd/yyyy", "MM/dd/yyyy"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(FormatoData, SeparadorVazioAvisaENaoMuda)
+{
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::None, "Digite um separador válido", Button::Ok);
+    core::DefineFormatoData("   ");
+    EXPECT_EQ(core::FORMATO_DATA_CURTA(), "dd/MM/yyyy");
+}
+
+TEST(NomeComputador, EmMinusculasComDigitosEHifens)
+{
+    platform::setNomeComputador("CAIXA-02B");
+    EXPECT_EQ(core::NomeComputador(), "caixa-02b");
+    platform::setNomeComputador({});
+}
+
+TEST(TrataErroConexao, OutroNumeroNaoFazNada)
+{
+    testsupport::ScriptedInteraction roteiro;   // any message would fail the test
+    core::TrataErroConexao("0");
+    core::TrataErroConexao("3705");
+}
+
+struct ConexaoTest : testing::Test {
+    void SetUp() override { BancoDeTeste::instancia().conectaGeral(); }
+};
+
+TEST_F(ConexaoTest, BoaConexaoResponde)
+{
+    ASSERT_TRUE(core::CONEXAO_GERAL().aberta());
+    const core::Registros r = core::CONEXAO_GERAL().consulta("SELECT DATABASE() AS BANCO");
+    EXPECT_EQ(r.texto("banco").toLower(), BancoDeTeste::instancia().nome().toLower());
+}
+
+TEST_F(ConexaoTest, SegundaAberturaNaoMudaNadaENaoMostraNada)
+{
+    const auto id = core::CONEXAO_GERAL().consulta("SELECT CONNECTION_ID()").campo(0);
+    testsupport::ScriptedInteraction roteiro;
+    core::AbreConexao();
+    EXPECT_EQ(core::CONEXAO_GERAL().consulta("SELECT CONNECTION_ID()").campo(0), id);
+    EXPECT_TRUE(roteiro.shown().isEmpty());
+}
+
+TEST_F(ConexaoTest, SenhaErradaDaMensagemDeTresLinhasEEncerra)
+{
+    core::CONEXAO_GERAL().fecha();
+    platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-errada");
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Critical, "", Button::Ok);
+    EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
+    ASSERT_EQ(roteiro.messages().size(), 1);
+    const platform::Message m = roteiro.messages()[0];
+    EXPECT_EQ(m.title, "Atenção erro de conexão.");
+    EXPECT_EQ(m.text, "Sistema não responde a conexão.\r\n"
+                      "Verifique  sua rede, ela não responde a conexão.\r\n"
+                      " Por esta razão o sistema será Suspenso.");
+    EXPECT_FALSE(core::CONEXAO_GERAL().aberta());
+}
+
+TEST_F(ConexaoTest, TextoAcentuadoIdaEVoltaNumaTabelaLatin1)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("CREATE TABLE NOMES (NOME VARCHAR(60)) CHARACTER SET latin1");
+    cx.executa("INSERT INTO NOMES (NOME) VALUES (?)", {QString("José Conceição")});
+    const core::Registros r = cx.consulta("SELECT NOME, HEX(NOME) AS H FROM nomes");
+    EXPECT_EQ(r.texto("NOME"), u"José Conceição");
+    EXPECT_EQ(r.texto("H").toStdString(), "4A6F73E920436F6E636569E7E36F");
+}
+
+TEST_F(ConexaoTest, SenhaComPontoEVirgulaConectaDeVerdade)
+{
+    core::Conexao& admin = BancoDeTeste::instancia().admin();
+    admin.executa("DROP USER IF EXISTS 'pv_teste'@'127.0.0.1'");
+    admin.executa("CREATE USER 'pv_teste'@'127.0.0.1' IDENTIFIED BY 'a;b}c=d'");
+    const auto s = testsupport::servidorDeTeste();
+    core::Conexao cx("PV_TESTE");
+    QString erro;
+    EXPECT_TRUE(cx.abre(core::TextoConexao({platform::chaves::DriverOdbcPadrao, s.host, "", "pv_teste",
+                                             "a;b}c=d", s.porta}),
+                        &erro))
+        << erro.toStdString();
+    cx.fecha();
+    admin.executa("DROP USER 'pv_teste'@'127.0.0.1'");
+}
+
+TEST_F(ConexaoTest, NuloSeparadoDeVazio)
+{
+    const core::Registros r = core::CONEXAO_GERAL().consulta("SELECT NULL AS A, '' AS B");
+    EXPECT_TRUE(r.nulo("a"));
+    EXPECT_FALSE(r.nulo("b"));
+    EXPECT_EQ(r.texto("a"), "");
+}

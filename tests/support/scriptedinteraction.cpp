@@ -1,0 +1,144 @@
+#include "scriptedinteraction.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+namespace {
+const char* kindName(ScriptedInteraction::Shown::Kind k)
+{
+    using K = ScriptedInteraction::Shown::Kind;
+    switch (k) {
+    case K::Message: return "message";
+    case K::Input: return "input";
+    case K::Modal: return "modal form";
+    case K::File: return "file choice";
+    case K::Printer: return "printer choice";
+    }
+    return "?";
+}
+}
+
+ScriptedInteraction::ScriptedInteraction() { platform::install(this); }
+
+ScriptedInteraction::~ScriptedInteraction()
+{
+    platform::install(nullptr);
+    verifyDone();
+}
+
+void ScriptedInteraction::verifyDone()
+{
+    for (const Step& s : m_steps)
+        ADD_FAILURE() << "scripted " << kindName(s.kind) << " never asked for: \""
+                      << s.textPart.toStdString() << "\"";
+    m_steps.clear();
+}
+
+ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, const QString& textPart,
+                                                 platform::Button answer)
+{
+    m_steps.push_back({Shown::Kind::Message, icon, textPart, answer, {}, {}});
+    return *this;
+}
+
+ScriptedInteraction& ScriptedInteraction::expectInput(const QString& promptPart, std::optional<QString> answer)
+{
+    m_steps.push_back({Shown::Kind::Input, platform::Icon::None, promptPart, platform::Button::None,
+                       std::move(answer), {}});
+    return *this;
+}
+
+ScriptedInteraction& ScriptedInteraction::expectModal(const QString& formName, std::function<int(QDialog*)> act)
+{
+    m_steps.push_back({Shown::Kind::Modal, platform::Icon::None, formName, platform::Button::None, {},
+                       std::move(act)});
+    return *this;
+}
+
+ScriptedInteraction& ScriptedInteraction::expectFile(std::optional<QString> answer)
+{
+    m_steps.push_back({Shown::Kind::File, platform::Icon::None, {}, platform::Button::None, std::move(answer), {}});
+    return *this;
+}
+
+ScriptedInteraction& ScriptedInteraction::expectPrinter(std::optional<QString> answer)
+{
+    m_steps.push_back(
+        {Shown::Kind::Printer, platform::Icon::None, {}, platform::Button::None, std::move(answer), {}});
+    return *this;
+}
+
+QList<platform::Message> ScriptedInteraction::messages() const
+{
+    QList<platform::Message> out;
+    for (const Shown& s : m_shown)
+        if (s.kind == Shown::Kind::Message)
+            out << s.message;
+    return out;
+}
+
+std::optional<ScriptedInteraction::Step> ScriptedInteraction::next(Shown::Kind kind, const QString& description)
+{
+    if (m_steps.empty()) {
+        ADD_FAILURE() << "unexpected " << kindName(kind) << ": \"" << description.toStdString() << "\"";
+        return std::nullopt;
+    }
+    Step s = m_steps.front();
+    m_steps.pop_front();
+    if (s.kind != kind) {
+        ADD_FAILURE() << "expected " << kindName(s.kind) << " \"" << s.textPart.toStdString() << "\", got "
+                      << kindName(kind) << ": \"" << description.toStdString() << "\"";
+        return std::nullopt;
+    }
+    return s;
+}
+
+platform::Button ScriptedInteraction::show(QWidget*, const platform::Message& message)
+{
+    m_shown.append({Shown::Kind::Message, message, {}, {}, {}});
+    const auto s = next(Shown::Kind::Message, message.text);
+    if (!s)
+        return message.defaultButton;
+    EXPECT_EQ(int(s->icon), int(message.icon)) << "icon of \"" << message.text.toStdString() << "\"";
+    EXPECT_TRUE(message.text.contains(s->textPart))
+        << "message \"" << message.text.toStdString() << "\" lacks \"" << s->textPart.toStdString() << "\"";
+    EXPECT_TRUE(message.buttons.contains(s->button))
+        << "answer not among the buttons of \"" << message.text.toStdString() << "\"";
+    return s->button;
+}
+
+std::optional<QString> ScriptedInteraction::input(QWidget*, const platform::InputRequest& request)
+{
+    m_shown.append({Shown::Kind::Input, {}, request, {}, {}});
+    const auto s = next(Shown::Kind::Input, request.prompt);
+    if (!s)
+        return std::nullopt;
+    EXPECT_TRUE(request.prompt.contains(s->textPart)) << "prompt \"" << request.prompt.toStdString() << "\"";
+    return s->text;
+}
+
+int ScriptedInteraction::runModal(QDialog* form)
+{
+    m_shown.append({Shown::Kind::Modal, {}, {}, form->objectName(), {}});
+    const auto s = next(Shown::Kind::Modal, form->objectName());
+    if (!s)
+        return QDialog::Rejected;
+    EXPECT_EQ(s->textPart.toStdString(), form->objectName().toStdString());
+    return s->act ? s->act(form) : int(QDialog::Rejected);
+}
+
+std::optional<QString> ScriptedInteraction::chooseFile(QWidget*, const platform::FileRequest& request)
+{
+    m_shown.append({Shown::Kind::File, {request.title, request.filter}, {}, {}, {}});
+    const auto s = next(Shown::Kind::File, request.title);
+    return s ? s->text : std::nullopt;
+}
+
+std::optional<QString> ScriptedInteraction::choosePrinter(QWidget*, const QStringList& printers, const QString&)
+{
+    m_shown.append({Shown::Kind::Printer, {}, {}, {}, printers});
+    const auto s = next(Shown::Kind::Printer, printers.join(", "));
+    return s ? s->text : std::nullopt;
+}
+
+} // namespace testsupport

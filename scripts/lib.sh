@@ -6,7 +6,7 @@ KORVANTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KORVANTO_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev libqt6sql6-odbc libgl-dev fontconfig fonts-dejavu-core
-    mariadb-server mariadb-client odbc-mariadb unixodbc
+    mariadb-server mariadb-client odbc-mariadb unixodbc unixodbc-dev
     libboost-dev libsodium-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libssl-dev
     libxlsxwriter-dev libzint-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,6 +2,7 @@
 
 #include "configini.h"
 #include "erros.h"
+#include "odbc.h"
 
 #include "platform/fim.h"
 #include "platform/instalacao.h"
@@ -14,7 +15,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace core {
 namespace {
@@ -28,32 +28,6 @@ QString valorOdbc(const QString& v)
     QString dentro = v;
     dentro.replace('}', "}}");
     return '{' + dentro + '}';
-}
-
-ErroBanco erroDe(const QSqlError& e, const QString& sql)
-{
-    QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    if (!sql.isEmpty())
-        texto += QStringLiteral("\n") + sql.left(2000);
-    return ErroBanco(texto, e.nativeErrorCode());
-}
-
-QSqlQuery prepara(QSqlDatabase db, const QString& sql, const QVariantList& valores)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (valores.isEmpty()) {
-        if (!q.exec(sql))
-            throw erroDe(q.lastError(), sql);
-        return q;
-    }
-    if (!q.prepare(sql))
-        throw erroDe(q.lastError(), sql);
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw erroDe(q.lastError(), sql);
-    return q;
 }
 
 } // namespace
@@ -123,27 +97,12 @@ void Conexao::fecha()
 
 Registros Conexao::consulta(const QString& sql, const QVariantList& valores)
 {
-    QSqlQuery q = prepara(banco(), sql, valores);
-    QStringList nomes;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        nomes << rec.fieldName(i);
-    QVector<QVector<QVariant>> linhas;
-    if (q.isSelect()) {
-        while (q.next()) {
-            QVector<QVariant> linha(rec.count());
-            for (int i = 0; i < rec.count(); ++i)
-                linha[i] = q.value(i);
-            linhas.append(std::move(linha));
-        }
-    }
-    return Registros(std::move(nomes), std::move(linhas));
+    return odbc::executa(banco(), sql, valores).registros;
 }
 
 qint64 Conexao::executa(const QString& sql, const QVariantList& valores)
 {
-    QSqlQuery q = prepara(banco(), sql, valores);
-    return q.numRowsAffected();
+    return odbc::executa(banco(), sql, valores).afetados;
 }
 
 qint64 Conexao::ultimoIdInserido()

@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     auto* layout = new QVBoxLayout(&janela);
     layout->addWidget(new QLabel(QObject::tr("Conectado ao banco %1 em %2.")
                                      .arg(core::ini().INI_BANCO, core::ini().INI_IP)));
+    qInfo("korvanto: conectado ao banco %s em %s", qPrintable(core::ini().INI_BANCO),
+          qPrintable(core::ini().INI_IP));
     janela.resize(420, 120);
     janela.show();
     return app.exec();

@@ -75,7 +75,7 @@ korvanto_db_init() {
     local datadir=$1
     mkdir -p "$datadir"
     mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$datadir" \
-        --auth-root-authentication-method=normal --skip-test-db \
+        --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
         --lower-case-table-names=1 >"$datadir.install.log" 2>&1 \
         || { cat "$datadir.install.log" >&2; return 1; }
 }
@@ -85,7 +85,7 @@ korvanto_db_start() {
     local datadir=$1 port=$2 socket=$3; shift 3
     mariadbd --no-defaults --user="$(id -un)" --datadir="$datadir" --port="$port" \
         --bind-address=127.0.0.1 --socket="$socket" --pid-file="$datadir/mariadbd.pid" \
-        --lower-case-table-names=1 --skip-log-bin --log-error="$datadir/error.log" \
+        --lower-case-table-names=1 --skip-name-resolve --skip-log-bin --log-error="$datadir/error.log" \
         --max-connections=500 "$@" >/dev/null 2>&1 &
     local i
     for i in $(seq 1 120); do

@@ -34,11 +34,11 @@ void preparaUnidade(const QString& c)
         QDir().mkpath(platform::caminho(c.left(2) + "\\"));
 }
 
-// A file Windows would call read-only: nobody may write it, whoever runs the program.
+// A file Windows would call read-only: its mode lets nobody write it. The mode bits, not
+// the running user's access, so that an administrator does not write through it either.
 bool somenteLeitura(const QFileInfo& fi)
 {
-    return fi.exists() && !(fi.permissions() & (QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
-                                               | QFile::WriteOther));
+    return fi.exists() && !(fi.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
 bool mesmoArquivo(const QString& a, const QString& b)

@@ -92,7 +92,7 @@ void reiniciaGlobaisArquivos()
 QString caminhoLocal(const QString& caminho)
 {
     if (!caminhoDeUnidade(caminho))
-        return caminho;
+        return platform::caminho(caminho);
     QString resto = caminho.mid(2);
     resto.replace('/', '\\');
     QStringList partes;

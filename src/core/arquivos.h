@@ -12,8 +12,8 @@ class QFile;
 namespace core {
 
 // Paths are given as the system writes them ("C:\NFE\*.XML") or as local paths.
-// A drive path is mapped through platform::caminho, and ".." in it stops at the
-// drive's root as it does on Windows ("C:\..\X" is "C:\X").
+// Both go through platform::caminho; in a drive path ".." stops at the drive's root,
+// as it does on Windows ("C:\..\X" is "C:\X").
 QString caminhoLocal(const QString& caminho);
 
 // The path itself when a file (a folder) exists there, else an empty text. Hidden files count.

@@ -1,6 +1,7 @@
 #include "core/cp1252.h"
 #include "core/espera.h"
 #include "core/sons.h"
+#include "janelaespera.h"
 
 #include "platform/caminhos.h"
 #include "support/ambiente.h"
@@ -127,6 +128,42 @@ TEST(ProgramaEspera, FechaQuandoOArquivoDeMensagemSome)
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST(JanelaEspera, MostraAPrimeiraLinhaAcompanhaReescritaEApagaTudoAoFechar)
+{
+    QTemporaryDir dir;
+    const QString msg = dir.filePath("ESPERA.TXT");
+    const QString fecha = dir.filePath("FECHAESPERA.TXT");
+    const auto grava = [](const QString& caminho, const QByteArray& bytes) {
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+    };
+    grava(msg, core::paraCp1252(QStringLiteral(u"Importação de tabelas\r\nsegunda linha\r\n")));
+    JanelaEspera janela(msg, fecha);
+    bool fechou = false;
+    QObject::connect(&janela, &JanelaEspera::fechada, [&] { fechou = true; });
+    janela.show();
+    EXPECT_EQ(janela.mensagem(), QStringLiteral(u"Importação de tabelas"));
+
+    // A later request rewrites the message.
+    grava(msg, "Gerando arquivos\r\n");
+    {
+        QFile f(msg);   // a clearly later time, whatever the file system's time resolution
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    janela.verifica();
+    EXPECT_EQ(janela.mensagem(), "Gerando arquivos");
+    EXPECT_FALSE(fechou);
+
+    grava(fecha, "\r\n");
+    janela.verifica();
+    EXPECT_TRUE(fechou);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(msg));
+    EXPECT_FALSE(QFileInfo::exists(fecha));
 }
 
 TEST(FrmEspera, PontosVaoDeNenhumAQuinzeEVoltam)

@@ -2,12 +2,10 @@
 
 #include "core/cp1252.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -78,5 +76,7 @@ void JanelaEspera::closeEvent(QCloseEvent* event)
     m_timer->stop();
     removeArquivos();
     event->accept();
-    QApplication::quit();
+    emit fechada();
 }
+
+QString JanelaEspera::mensagem() const { return m_mensagem->text(); }

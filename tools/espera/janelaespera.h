@@ -15,6 +15,9 @@ public:
     JanelaEspera(const QString& arquivoMensagem, const QString& arquivoFecha, QWidget* parent = nullptr);
     // One look at the files; tests may call it.
     void verifica();
+    QString mensagem() const;
+signals:
+    void fechada();
 protected:
     void closeEvent(QCloseEvent* event) override;
 private:

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     const QString fecha = args.size() > 2 ? args[2] : core::caminhoLocal(core::arquivoFechaEspera());
 
     JanelaEspera janela(mensagem, fecha);
+    QObject::connect(&janela, &JanelaEspera::fechada, &app, &QApplication::quit, Qt::QueuedConnection);
     janela.adjustSize();
     if (const QScreen* tela = app.primaryScreen())
         janela.move(tela->availableGeometry().center() - janela.rect().center());

@@ -28,6 +28,9 @@
 #include <QVBoxLayout>
 
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #include <winspool.h>
 #endif

@@ -50,13 +50,7 @@ bool temMarcador(const QString& texto)
 
 // Windows-1252 code of a character; characters outside the code page count as
 // plain ones.
-int codigo(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return c.unicode();
-    const QByteArray b = paraCp1252(QString(c));
-    return b == "?" ? 0 : static_cast<unsigned char>(b[0]);
-}
+int codigo(QChar c) { return qMax(codigoCp1252(c), 0); }
 
 } // namespace
 

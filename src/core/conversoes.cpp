@@ -1,11 +1,9 @@
 #include "conversoes.h"
 
-#include "conexao.h"
 
 #include "platform/relogio.h"
 
 #include <QRegularExpression>
-#include <QWidget>
 
 namespace core {
 namespace {
@@ -214,16 +212,6 @@ QString SqlSemMascara(const QString& coluna)
 {
     return QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(") + coluna
         + QStringLiteral(",'-',''),'(',''),')',''),'.','')");
-}
-
-void TituloComEmpresa(QWidget* form) { TituloComEmpresa(form, CONEXAO_GERAL()); }
-
-void TituloComEmpresa(QWidget* form, Conexao& cx)
-{
-    Registros rs = cx.consulta(QStringLiteral("SELECT EMP_NOM FROM EMPRESAS ORDER BY EMP_COD LIMIT 1"));
-    if (rs.eof() || !form)
-        return;
-    form->setWindowTitle(form->windowTitle() + QStringLiteral(" - ") + NuloParaVazio(rs.campo(0)));
 }
 
 } // namespace core

@@ -4,7 +4,6 @@
 #include "decimal.h"
 #include "globais.h"
 
-#include <QLineEdit>
 #include <QStringList>
 
 #include <array>
@@ -82,12 +81,6 @@ QString aplica(const QString& texto, Filtro f)
     return out;
 }
 
-void limpaCampo(QLineEdit* campo, Filtro f)
-{
-    if (campo)
-        campo->setText(aplica(campo->text(), f));
-}
-
 } // namespace
 
 QString LimpaCaracteres(const QString& texto) { return aplica(texto, A); }
@@ -101,11 +94,6 @@ QString LimpaCaracteresMantemVirgulaTexto(const QString& texto) { return aplica(
 QString LimpaTextoCampoTexto(const QString& texto) { return aplica(texto, H); }
 QString LimpaTextoCampoLeveTexto(const QString& texto) { return aplica(texto, I); }
 QString LimpaCaracteresMantemBarrasTexto(const QString& texto) { return aplica(texto, J); }
-
-void LimpaCaracteresMantemVirgula(QLineEdit* campo) { limpaCampo(campo, C); }
-void LimpaTextoCampo(QLineEdit* campo) { limpaCampo(campo, H); }
-void LimpaTextoCampoLeve(QLineEdit* campo) { limpaCampo(campo, I); }
-void LimpaCaracteresMantemBarras(QLineEdit* campo) { limpaCampo(campo, J); }
 
 void LimpaCaracteresBoleto(const QString& texto)
 {

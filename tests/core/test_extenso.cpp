@@ -89,6 +89,7 @@ TEST_P(MontaDataVencimentoTeste, AjustaODiaEAvancaOMes)
 {
     const auto& c = GetParam();
     testsupport::ScriptedInteraction roteiro;
+    reiniciaGlobais();
     int dia = c.dia, mes = c.mes, ano = c.ano;
     MontaDataVencimento(dia, mes, ano);
     EXPECT_EQ(VENCIMENTO_PARCELA(), c.vencimento);

@@ -27,6 +27,7 @@ class Separadores : public testing::TestWithParam<CasoSeparacao> {};
 TEST_P(Separadores, PartesEQuantidade)
 {
     const auto& c = GetParam();
+    reiniciaGlobais();
     PARTES_TEXTO() = QStringList {"velha", "lista"};
     QTD_PARTES() = 2;
     c.separa(QString::fromUtf16(c.texto));

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace core {

@@ -174,4 +174,20 @@ TEST_F(TituloComEmpresaTeste, FalhaDoBancoVaiAoChamador)
     EXPECT_THROW(TituloComEmpresa(&form), ErroBanco);
 }
 
+TEST_F(TituloComEmpresaTeste, CamposDoBancoViramTextoDaTela)
+{
+    Registros r = CONEXAO_GERAL().consulta(
+        "SELECT CAST(1234.5 AS DECIMAL(12,2)) AS V, CAST(-7 AS SIGNED) AS I, NULL AS N, "
+        "DATE('2026-12-15') AS D, CAST(0.1 AS DOUBLE) AS F");
+    ASSERT_FALSE(r.eof());
+    EXPECT_EQ(NuloParaVazio(r.campo("V")), "1234,5");
+    EXPECT_EQ(FormataNumero(NuloParaVazio(r.campo("V")), 2), "1.234,50");
+    EXPECT_EQ(ValorParaSqlCasas(r.campo("V"), 2), "1234.50");
+    EXPECT_EQ(NuloParaVazio(r.campo("I")), "-7");
+    EXPECT_EQ(NuloParaVazio(r.campo("N")), "");
+    EXPECT_EQ(NuloParaDataZero(r.campo("N")), "0000-00-00");
+    EXPECT_EQ(NuloParaVazio(r.campo("D")), "15/12/2026");
+    EXPECT_EQ(NuloParaVazio(r.campo("F")), "0,1");
+}
+
 } // namespace

@@ -51,6 +51,7 @@ QByteArray paraCp1252(const QString& texto)
 }
 
 bool cabeEmCp1252(QChar c) { return codigo(c) >= 0; }
+int codigoCp1252(QChar c) { return codigo(c); }
 
 QString maiusculas(const QString& texto)
 {

@@ -10,6 +10,8 @@ QString deCp1252(const QByteArray& bytes);
 // Characters the code page lacks become "?".
 QByteArray paraCp1252(const QString& texto);
 bool cabeEmCp1252(QChar c);
+// The character's Windows-1252 code, -1 when the code page lacks it.
+int codigoCp1252(QChar c);
 
 // Case changes as the platform makes them for Windows-1252 letters: accented
 // letters change too, a letter whose other case the code page lacks stays.

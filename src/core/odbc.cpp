@@ -1,5 +1,6 @@
 #include "odbc.h"
 
+#include "decimal.h"
 #include "erros.h"
 
 #include <QDate>
@@ -61,6 +62,19 @@ struct Parametro {
     SQLLEN indicador = 0;
 };
 
+// SQL form without trailing zeros ("1234.5").
+QString textoSql(const Decimal& d)
+{
+    QString s = d.paraSql(12);
+    if (s.contains('.')) {
+        while (s.endsWith('0'))
+            s.chop(1);
+        if (s.endsWith('.'))
+            s.chop(1);
+    }
+    return s;
+}
+
 void liga(SQLHSTMT h, SQLUSMALLINT n, const QVariant& v, Parametro& p, const QString& sql)
 {
     SQLRETURN r;
@@ -99,6 +113,8 @@ void liga(SQLHSTMT h, SQLUSMALLINT n, const QVariant& v, Parametro& p, const QSt
                 s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
             else if (v.typeId() == QMetaType::QDateTime)
                 s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else if (v.metaType() == QMetaType::fromType<Decimal>())
+                s = textoSql(v.value<Decimal>());
             else if (v.typeId() == QMetaType::QTime)
                 s = v.toTime().toString(QStringLiteral("HH:mm:ss"));
             else
@@ -186,6 +202,15 @@ QVariant leCampo(SQLHSTMT h, SQLUSMALLINT c, SQLSMALLINT tipo, const QString& sq
             falha(SQL_HANDLE_STMT, h, sql);
         return ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
     }
+    case SQL_DECIMAL:
+    case SQL_NUMERIC: {
+        bool nulo = false;
+        const QString s = leTexto(h, c, sql, &nulo).toString();
+        if (nulo)
+            return {};
+        const auto d = Decimal::leSql(s.trimmed());
+        return d ? QVariant::fromValue(*d) : QVariant(s);
+    }
     case SQL_BINARY:
     case SQL_VARBINARY:
     case SQL_LONGVARBINARY:
@@ -228,6 +253,7 @@ SQLHDBC handleDe(const QSqlDatabase& db)
 
 Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores)
 {
+    registraConversoesDecimal();
     Comando cmd(handleDe(db));
     const SQLHSTMT h = cmd.h();
     std::u16string texto(reinterpret_cast<const char16_t*>(sql.utf16()), size_t(sql.size()));

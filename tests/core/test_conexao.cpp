@@ -1,4 +1,5 @@
 #include "core/conexao.h"
+#include "core/decimal.h"
 #include "core/erros.h"
 
 #include "platform/fim.h"
@@ -135,4 +136,17 @@ TEST_F(ConexaoTest, NuloSeparadoDeVazio)
     EXPECT_TRUE(r.nulo("a"));
     EXPECT_FALSE(r.nulo("b"));
     EXPECT_EQ(r.texto("a"), "");
+}
+
+TEST_F(ConexaoTest, DecimalIdaEVoltaSemPassarPorDouble)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("CREATE TABLE VALORES (V DECIMAL(18,4), T VARCHAR(20))");
+    const core::Decimal v = *core::Decimal::le(u"1234567890123,4567");
+    cx.executa("INSERT INTO VALORES (V, T) VALUES (?, ?)", {QVariant::fromValue(v), QVariant::fromValue(v)});
+    const core::Registros r = cx.consulta("SELECT V, T FROM VALORES");
+    ASSERT_EQ(r.campo("V").metaType(), QMetaType::fromType<core::Decimal>());
+    EXPECT_TRUE(r.campo("V").value<core::Decimal>() == v);
+    EXPECT_EQ(r.texto("T"), "1234567890123.4567");     // bound in the SQL form
+    EXPECT_EQ(r.texto("V"), "1234567890123,4567");     // shown in the screen form
 }

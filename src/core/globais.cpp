@@ -1,0 +1,37 @@
+#include "globais.h"
+
+namespace core {
+namespace {
+
+struct Globais {
+    QString textoFiltrado;
+    QVariant textoAuxiliar;
+    QStringList partesTexto;
+    int qtdPartes = 0;
+    QString vencimentoParcela;
+};
+
+Globais& g()
+{
+    static Globais globais;
+    return globais;
+}
+
+} // namespace
+
+QString& TEXTO_FILTRADO() { return g().textoFiltrado; }
+QVariant& TEXTO_AUXILIAR() { return g().textoAuxiliar; }
+QStringList& PARTES_TEXTO() { return g().partesTexto; }
+int& QTD_PARTES() { return g().qtdPartes; }
+QString& VENCIMENTO_PARCELA() { return g().vencimentoParcela; }
+
+QString ParteTexto(int n)
+{
+    if (n < 1 || n > QTD_PARTES() || n > PARTES_TEXTO().size())
+        return {};
+    return PARTES_TEXTO()[n - 1];
+}
+
+void reiniciaGlobais() { g() = Globais {}; }
+
+} // namespace core

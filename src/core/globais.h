@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace core {
+
+// Result globals: helpers that answer through them leave their result here and
+// the caller reads it right after the call, before any other writer runs.
+QString& TEXTO_FILTRADO();        // digit-only and letter-only filters
+QVariant& TEXTO_AUXILIAR();       // boleto filter; shared scratch of other areas too
+QStringList& PARTES_TEXTO();      // parts of the last split; cell 1 is PARTES_TEXTO()[0]
+int& QTD_PARTES();
+QString& VENCIMENTO_PARCELA();    // due date of MontaDataVencimento, dd/mm/yyyy
+
+// Cell n (from 1) of the last split; empty outside 1..QTD_PARTES.
+QString ParteTexto(int n);
+
+// Every result global back to its empty start (tests).
+void reiniciaGlobais();
+
+} // namespace core

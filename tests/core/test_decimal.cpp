@@ -1,0 +1,107 @@
+#include "core/decimal.h"
+#include "core/erros.h"
+
+#include "impressao.h"
+
+#include <gtest/gtest.h>
+
+using core::Decimal;
+
+namespace {
+
+Decimal d(const char16_t* texto) { return Decimal::le(QStringView(texto)).value(); }
+
+struct CasoLeitura { const char* nome; const char16_t* texto; const char* sql; };   // sql "" = not a number
+
+class LeituraPtBr : public testing::TestWithParam<CasoLeitura> {};
+
+TEST_P(LeituraPtBr, AceitaOFormatoDaTelaERecusaOResto)
+{
+    const auto& c = GetParam();
+    const auto n = Decimal::le(QStringView(c.texto));
+    if (*c.sql == 0) {
+        EXPECT_FALSE(n.has_value());
+        EXPECT_FALSE(Decimal::ehNumero(QStringView(c.texto)));
+    } else {
+        ASSERT_TRUE(n.has_value());
+        EXPECT_EQ(n->paraSql(4), c.sql);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, LeituraPtBr, testing::Values(
+    CasoLeitura{"inteiro", u"7", "7.0000"},
+    CasoLeitura{"virgula_decimal", u"1234,5", "1234.5000"},
+    CasoLeitura{"milhares", u"1.234,56", "1234.5600"},
+    CasoLeitura{"milhares_fora_do_lugar", u"12.34", "1234.0000"},
+    CasoLeitura{"negativo", u"-0,5", "-0.5000"},
+    CasoLeitura{"sinal_mais_e_brancos", u"  +3,25 ", "3.2500"},
+    CasoLeitura{"so_decimais", u",5", "0.5000"},
+    CasoLeitura{"virgula_no_fim", u"5,", "5.0000"},
+    CasoLeitura{"vazio", u"", ""},
+    CasoLeitura{"brancos", u"   ", ""},
+    CasoLeitura{"letras", u"abc", ""},
+    CasoLeitura{"digito_e_letra", u"12a", ""},
+    CasoLeitura{"duas_virgulas", u"1,2,3", ""},
+    CasoLeitura{"ponto_depois_da_virgula", u"1,234.5", ""},
+    CasoLeitura{"so_sinal", u"-", ""},
+    CasoLeitura{"so_virgula", u",", ""},
+    CasoLeitura{"branco_no_meio", u"1 234", ""}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+struct CasoArredonda { const char* nome; const char16_t* texto; int casas; const char16_t* tela; const char* sql; const char16_t* cortado; };
+
+class Arredondamento : public testing::TestWithParam<CasoArredonda> {};
+
+TEST_P(Arredondamento, MetadeParaLongeDoZeroECorte)
+{
+    const auto& c = GetParam();
+    const Decimal v = d(c.texto);
+    EXPECT_EQ(v.formata(c.casas), QString::fromUtf16(c.tela));
+    EXPECT_EQ(v.paraSql(c.casas), c.sql);
+    EXPECT_EQ(v.trunca(c.casas).formata(c.casas), QString::fromUtf16(c.cortado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Arredondamento, testing::Values(
+    CasoArredonda{"meio_sobe", u"0,575", 2, u"0,58", "0.58", u"0,57"},
+    CasoArredonda{"meio_negativo_desce", u"-0,575", 2, u"-0,58", "-0.58", u"-0,57"},
+    CasoArredonda{"abaixo_do_meio", u"2,344999", 2, u"2,34", "2.34", u"2,34"},
+    CasoArredonda{"meio_em_inteiro", u"2,5", 0, u"3", "3", u"2"},
+    CasoArredonda{"vai_um_nos_milhares", u"999,995", 2, u"1.000,00", "1000.00", u"999,99"},
+    CasoArredonda{"milhoes", u"1234567,891", 2, u"1.234.567,89", "1234567.89", u"1.234.567,89"},
+    CasoArredonda{"zero_negativo_sem_sinal", u"-0,001", 2, u"0,00", "0.00", u"0,00"},
+    CasoArredonda{"completa_zeros", u"7", 4, u"7,0000", "7.0000", u"7,0000"},
+    CasoArredonda{"menor_que_um", u"0,5", 3, u"0,500", "0.500", u"0,500"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(Decimal, ContaDeDinheiroNaoSofreComBinario)
+{
+    // 1,15 × 50 / 100 = 0,575 exactly; a binary double gives 0,57499999…
+    const Decimal r = d(u"1,15") * 50 / 100;
+    EXPECT_EQ(r.formata(2), "0,58");
+    EXPECT_EQ(r.texto(), "0,575");
+    EXPECT_EQ((d(u"0,1") + d(u"0,2")).texto(), "0,3");
+    EXPECT_EQ(d(u"0,1") + d(u"0,2"), d(u"0,3"));
+}
+
+TEST(Decimal, TextoPadraoSemZerosEComQuinzeAlgarismos)
+{
+    EXPECT_EQ(d(u"2,50").texto(), "2,5");
+    EXPECT_EQ(Decimal(25).texto(), "25");
+    EXPECT_EQ(Decimal().texto(), "0");
+    EXPECT_EQ(d(u"-1234,5").texto(), "-1234,5");
+    EXPECT_EQ((Decimal(1) / 3).texto(), "0,333333333333333");
+    EXPECT_EQ((Decimal(200) / 3).texto(), "66,6666666666667");
+    EXPECT_EQ(Decimal::deDouble(0.1).texto(), "0,1");
+    EXPECT_EQ(Decimal::deDouble(1234.5).formata(2), "1.234,50");
+}
+
+TEST(Decimal, LeituraSqlEDivisaoPorZero)
+{
+    EXPECT_EQ(Decimal::leSql(u"-1234.5")->formata(2), "-1.234,50");
+    EXPECT_EQ(Decimal::leSql(u".5")->texto(), "0,5");
+    EXPECT_FALSE(Decimal::leSql(u"1,5").has_value());
+    EXPECT_FALSE(Decimal::leSql(u"").has_value());
+    EXPECT_THROW(Decimal(1) / Decimal(), core::ErroConversao);
+}
+
+} // namespace

@@ -75,7 +75,7 @@ korvanto_db_init() {
     local datadir=$1
     mkdir -p "$datadir"
     mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$datadir" \
-        --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
+        --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve --force \
         --lower-case-table-names=1 >"$datadir.install.log" 2>&1 \
         || { cat "$datadir.install.log" >&2; return 1; }
 }

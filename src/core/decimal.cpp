@@ -201,7 +201,17 @@ QString Decimal::texto() const
 void registraConversoesDecimal()
 {
     static const bool feito = [] {
-        QMetaType::registerConverter<Decimal, QString>(&Decimal::texto);
+        // A value read from a DECIMAL column keeps every digit it has.
+        QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) {
+            QString s = d.formata(18, false);
+            if (s.contains(',')) {
+                while (s.endsWith('0'))
+                    s.chop(1);
+                if (s.endsWith(','))
+                    s.chop(1);
+            }
+            return s;
+        });
         QMetaType::registerConverter<Decimal, double>(&Decimal::paraDouble);
         return true;
     }();

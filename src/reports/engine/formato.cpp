@@ -2,7 +2,10 @@
 
 #include "core/erros.h"
 
+#include <algorithm>
+
 #include <QDate>
+
 #include <QDateTime>
 #include <QObject>
 #include <QRegularExpression>
@@ -87,7 +90,9 @@ std::optional<Quantia> Quantia::deTexto(QString texto)
         i = 1;
     }
     int expoente = 0;
-    const int e = int(texto.indexOf(QRegularExpression(QStringLiteral("[eE]"))));
+    int e = int(texto.indexOf(u'e'));
+    if (e < 0)
+        e = int(texto.indexOf(u'E'));
     if (e > 0) {
         bool ok = false;
         expoente = texto.mid(e + 1).toInt(&ok);
@@ -302,7 +307,7 @@ QString Formato::aplicaNumero(const Quantia& valor) const
         r += u',' + decimais;
     else if (r.isEmpty())
         r = QStringLiteral("0");
-    const bool zeroImpresso = !r.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zeroImpresso = std::none_of(r.cbegin(), r.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     r = s.prefixo + r + s.sufixo;
     if (negativo && !m_negativo && !zeroImpresso)
         r.prepend(u'-');

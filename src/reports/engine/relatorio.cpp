@@ -400,6 +400,7 @@ private:
                 break;
             case TipoElemento::CodigoBarras:
                 try {
+                    m_fonteAtual = nullptr;
                     desenhaCodigoBarras(*p, r, e.simbologia, e.texto, e.textoLegivel);
                 } catch (const core::Erro& erro) {
                     m_rel.falha(QObject::tr("seção %1, elemento %2: %3").arg(s.nome, e.nome, erro.texto()));
@@ -412,30 +413,44 @@ private:
         }
     }
 
-    static void desenhaTexto(QPainter& p, const Elemento& e, const QRectF& r)
+    // Fonts are built once per run and set only when they change: a long listing
+    // draws the same few fonts hundreds of thousands of times.
+    const QFont& fonte(const Fonte& f)
+    {
+        const QString chave = f.nome + u'|' + QString::number(f.tamanho) + u'|' + QChar(u'0' + f.negrito)
+                            + QChar(u'0' + f.italico) + QChar(u'0' + f.sublinhado);
+        auto it = m_fontes.find(chave);
+        if (it == m_fontes.end())
+            it = m_fontes.insert(chave, fonteQt(f));
+        return *it;
+    }
+
+    void desenhaTexto(QPainter& p, const Elemento& e, const QRectF& r)
     {
         if (e.corFundo)
             p.fillRect(r, corVb(*e.corFundo));
         if (e.texto.isEmpty())
             return;
-        p.setFont(fonteQt(e.fonte));
-        p.setPen(corVb(e.cor));
+        const QFont& f = fonte(e.fonte);
+        if (&f != m_fonteAtual) {
+            p.setFont(f);
+            m_fonteAtual = &f;
+        }
+        if (p.pen().color() != corVb(e.cor) || p.pen().style() != Qt::SolidLine)
+            p.setPen(corVb(e.cor));
         int flags = Qt::AlignTop;
         flags |= e.alinhamento == Alinhamento::Direita ? Qt::AlignRight
                : e.alinhamento == Alinhamento::Centro ? Qt::AlignHCenter : Qt::AlignLeft;
         flags |= e.multilinha ? Qt::TextWordWrap : Qt::TextSingleLine;
-        if (e.largura <= 0 || e.altura <= 0) {
+        if (e.largura <= 0 || e.altura <= 0)
             p.drawText(QRectF(r.left(), r.top(), 0, 0), flags | Qt::TextDontClip, e.texto);
-            return;
-        }
-        p.save();
-        p.setClipRect(r, Qt::IntersectClip);
-        p.drawText(r, flags, e.texto);
-        p.restore();
+        else
+            p.drawText(r, flags, e.texto);   // clipped to the element only when it does not fit
     }
 
-    static void desenhaGrafico(QPainter& p, const Elemento& e, const QRectF& r)
+    void desenhaGrafico(QPainter& p, const Elemento& e, const QRectF& r)
     {
+        m_fonteAtual = nullptr;
         p.save();
         p.setPen(QPen(corVb(e.cor), 10));
         p.setBrush(Qt::NoBrush);
@@ -474,6 +489,8 @@ private:
     const core::Registros& m_regs;
     core::Registros m_cursor;
     QHash<QString, Elemento*> m_nomes;
+    QHash<QString, QFont> m_fontes;
+    const QFont* m_fonteAtual = nullptr;
     std::vector<Elemento*> m_agregados;
     std::vector<Elemento*> m_graficos;
     std::map<const Elemento*, Quantia> m_somas;

@@ -2,6 +2,7 @@
 
 #include "reports/engine/relatorio.h"
 
+#include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
 
 #include <QDate>
@@ -170,7 +171,7 @@ TEST_F(RelatorioTest, ListagemAgrupadaImprimeGruposSomasPaginasEFormatos)
         somaDasPaginas += esperada;
     }
     EXPECT_EQ(somaDasPaginas, dados.soma());
-    EXPECT_TRUE(tudo.contains(u"LIMITE POR SEGMENTO"_qs));
+    EXPECT_TRUE(contem(paginas.last(), u"LIMITE POR SEGMENTO[\\s\\S]*COMERCIO\\s+INDUSTRIA\\s+SERVICOS"_qs));
 }
 
 TEST_F(RelatorioTest, LinhasAlternamBrancoECinza)
@@ -414,3 +415,88 @@ INSTANTIATE_TEST_SUITE_P(Casos, LayoutRuim, testing::Values(
     [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace
+
+TEST_F(RelatorioTest, ListagemDoBancoFormataDecimaisEDatasComoOServidorDevolve)
+{
+    core::Conexao& cx = testsupport::BancoDeTeste::instancia().conectaGeral();
+    cx.executa("CREATE TABLE CLIENTES_REL (CODIGO INT, NOME VARCHAR(60), CIDADE VARCHAR(60), UF CHAR(2), DTCAD DATE, "
+               "LIMITE DECIMAL(12,2), PESO DECIMAL(12,3), SEGMENTO VARCHAR(20)) CHARACTER SET latin1");
+    cx.executa("INSERT INTO CLIENTES_REL SELECT seq, CONCAT('CLIENTE ', seq), CONCAT('CIDADE ', seq % 7), "
+               "ELT(seq % 3 + 1, 'SP', 'PR', 'MG'), DATE_ADD('2024-01-31', INTERVAL seq DAY), seq * 123.45, seq * 1.5, "
+               "IF(seq <= 30, 'COMERCIO', IF(seq <= 55, 'INDUSTRIA', 'SERVICOS')) FROM seq_1_to_70");
+    Relatorio r = listagem(cx.consulta("SELECT * FROM CLIENTES_REL ORDER BY SEGMENTO, CODIGO"));
+    const QString pdf = arquivo("banco.pdf");
+    ASSERT_TRUE(r.geraPdf(pdf));
+    const QString tudo = testsupport::paginasPdf(pdf).join(u'\n');
+    const Listagem esperado;
+    EXPECT_TRUE(contem(tudo, u"\\b10\\s+CLIENTE 10\\s+CIDADE 3\\s+Paraná\\s+10/02/2024\\s+1\\.234,50\\s+15,000\\s+6\\.789,75"_qs));
+    EXPECT_TRUE(contem(tudo, u"Total do segmento:\\s+"_qs
+                                 + QRegularExpression::escape(Listagem::reais(esperado.soma("INDUSTRIA")))));
+    EXPECT_TRUE(contem(tudo, u"Total R\\$:\\s+"_qs + QRegularExpression::escape(Listagem::reais(esperado.soma()))));
+    EXPECT_TRUE(contem(tudo, u"Total de clientes:\\s+70\\b"_qs));
+    cx.executa("DROP TABLE CLIENTES_REL");
+}
+
+TEST_F(RelatorioTest, GrupoSemCampoCabecalhoDoRelatorioEFichaSemDados)
+{
+    QFile f(arquivo("Grupos.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({
+      "cabecalhoRelatorio": {"altura": 300, "elementos": [{"tipo": "rotulo", "texto": "ABERTURA DO RELATORIO", "largura": 5000, "altura": 300}]},
+      "cabecalhoPagina": {"altura": 300, "elementos": [{"tipo": "campo", "nome": "fldCidadePagina", "campo": "CIDADE", "largura": 5000, "altura": 300}]},
+      "grupos": [
+        {"nome": "todos", "cabecalho": {"altura": 300, "elementos": [{"tipo": "rotulo", "texto": "UMA VEZ SO", "largura": 5000, "altura": 300}]},
+         "rodape": {"altura": 300, "elementos": [{"tipo": "contador", "prefixo": "Geral: ", "largura": 5000, "altura": 300}]}},
+        {"nome": "cidade", "campo": "CIDADE", "cabecalho": {"altura": 300, "elementos": [
+           {"tipo": "campo", "campo": "CIDADE", "prefixo": "Cidade: ", "largura": 5000, "altura": 300}]},
+         "rodape": {"altura": 300, "elementos": [{"tipo": "contador", "prefixo": "Na cidade: ", "largura": 5000, "altura": 300}]}},
+        {"nome": "titulos", "cabecalho": {"altura": 300, "elementos": [{"tipo": "rotulo", "texto": "Codigo Nome", "largura": 5000, "altura": 300}]}}
+      ],
+      "detalhe": {"altura": 300, "elementos": [{"tipo": "campo", "campo": "NOME", "largura": 5000, "altura": 300}]}
+    })");
+    f.close();
+    Relatorio r = Relatorio::carrega(f.fileName());
+    r.defineRegistros(testsupport::registros({"CIDADE", "NOME"}, {{"CAMPINAS", "ANA"}, {"CAMPINAS", "BIA"},
+                                                                 {"SANTOS", "CAIO"}}));
+    ASSERT_TRUE(r.geraPdf(arquivo("grupos.pdf")));
+    const QString texto = testsupport::paginasPdf(arquivo("grupos.pdf")).join(u'\n');
+    const QStringList linhas = texto.split(u'\n', Qt::SkipEmptyParts);
+    QStringList limpas;
+    for (const QString& l : linhas)
+        limpas << l.simplified();
+    EXPECT_EQ(limpas, (QStringList {"ABERTURA DO RELATORIO", "CAMPINAS", "UMA VEZ SO", "Cidade: CAMPINAS", "Codigo Nome",
+                                    "ANA", "BIA", "Na cidade: 2", "Cidade: SANTOS", "Codigo Nome", "CAIO",
+                                    "Na cidade: 1", "Geral: 3"}));
+
+    // A hook hiding the detail band (summary mode) leaves the groups and their counts.
+    r.aoFormatar("detalhe", [](Formatacao& f) { f.secao().visivel = false; });
+    ASSERT_TRUE(r.geraPdf(arquivo("resumo.pdf")));
+    const QString resumo = testsupport::paginasPdf(arquivo("resumo.pdf")).join(u'\n');
+    EXPECT_FALSE(resumo.contains(u"ANA"_qs));
+    EXPECT_TRUE(resumo.contains(u"Na cidade: 2"_qs));
+
+    // A sheet filled by code alone: no rows, no empty-result message, one page.
+    QFile s(arquivo("Folha.json"));
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write(R"({"semDados": true, "detalhe": {"altura": 600, "elementos": [
+        {"tipo": "campo", "nome": "lblrazaonome", "largura": 6000, "altura": 300}]}})");
+    s.close();
+    Relatorio folha = Relatorio::carrega(s.fileName());
+    folha.elemento("lblrazaonome").texto = QStringLiteral("PADARIA ESTRELA");
+    folha.aoIniciar([](reports::Layout& l) { l.pagina.paisagem = true; });   // set-up at report start
+    ASSERT_TRUE(folha.geraPdf(arquivo("folha.pdf")));
+    EXPECT_EQ(folha.paginas(), 1);
+    const QStringList png = testsupport::pngsDoPdf(arquivo("folha.pdf"), "folha-paisagem", 30);
+    ASSERT_EQ(png.size(), 1);
+    const QImage pagina(png[0]);
+    EXPECT_GT(pagina.width(), pagina.height());
+    EXPECT_EQ(testsupport::paginasPdf(arquivo("folha.pdf")).join(u'\n').trimmed(), u"PADARIA ESTRELA"_qs);
+}
+
+TEST_F(RelatorioTest, LayoutDaAreaLidoDosRecursosComSuasImagens)
+{
+    Relatorio r = Relatorio::daArea("amostras", "AmostraFicha");
+    EXPECT_EQ(r.nome(), u"AmostraFicha"_qs);
+    EXPECT_FALSE(r.elemento("imgLogo").imagem.isNull());
+    EXPECT_THROW(Relatorio::daArea("amostras", "NaoExiste"), reports::ErroRelatorio);
+}

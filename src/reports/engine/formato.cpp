@@ -1,0 +1,354 @@
+#include "formato.h"
+
+#include "core/erros.h"
+
+#include <algorithm>
+
+#include <QDate>
+
+#include <QDateTime>
+#include <QObject>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace reports {
+
+namespace {
+
+constexpr __int128 potencia10(int n)
+{
+    __int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+constexpr __int128 kUnidade = potencia10(Quantia::kCasas);
+
+QString digitos(__int128 n)   // n >= 0
+{
+    if (n == 0)
+        return QStringLiteral("0");
+    QString s;
+    while (n > 0) {
+        s.prepend(QChar(u'0' + int(n % 10)));
+        n /= 10;
+    }
+    return s;
+}
+
+} // namespace
+
+Quantia Quantia::deInteiro(qint64 n)
+{
+    Quantia q;
+    q.m_valor = __int128(n) * kUnidade;
+    return q;
+}
+
+std::optional<Quantia> Quantia::de(const QVariant& valor)
+{
+    if (valor.isNull() || !valor.isValid())
+        return std::nullopt;
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return deInteiro(valor.toLongLong());
+    case QMetaType::ULongLong: {
+        Quantia q;
+        q.m_valor = __int128(valor.toULongLong()) * kUnidade;
+        return q;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The shortest decimal text that reads back as the stored double is the
+        // value the database meant (0.1 and not 0.1000000000000000055...).
+        return deTexto(QString::number(valor.toDouble(), 'g', 15));
+    case QMetaType::Bool:
+        return std::nullopt;
+    default:
+        return deTexto(valor.toString());
+    }
+}
+
+std::optional<Quantia> Quantia::deTexto(QString texto)
+{
+    texto = texto.trimmed();
+    if (texto.isEmpty())
+        return std::nullopt;
+    if (texto.contains(u',')) {          // Brazilian form: thousands dots, decimal comma
+        texto.remove(u'.');
+        texto.replace(u',', u'.');
+    }
+    bool negativo = false;
+    int i = 0;
+    if (texto[0] == u'-' || texto[0] == u'+') {
+        negativo = texto[0] == u'-';
+        i = 1;
+    }
+    int expoente = 0;
+    int e = int(texto.indexOf(u'e'));
+    if (e < 0)
+        e = int(texto.indexOf(u'E'));
+    if (e > 0) {
+        bool ok = false;
+        expoente = texto.mid(e + 1).toInt(&ok);
+        if (!ok || expoente > 30 || expoente < -30)
+            return std::nullopt;
+        texto.truncate(e);
+    }
+    __int128 mantissa = 0;
+    int casas = 0;
+    bool ponto = false, algum = false;
+    for (; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == u'.') {
+            if (ponto)
+                return std::nullopt;
+            ponto = true;
+        } else if (c.isDigit() && c.unicode() < 128) {
+            if (mantissa > potencia10(30))
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c.unicode() - u'0');
+            if (ponto)
+                ++casas;
+            algum = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!algum)
+        return std::nullopt;
+    casas -= expoente;
+    // Bring to kCasas decimals, rounding half away from zero what lies beyond.
+    while (casas < Quantia::kCasas) {
+        mantissa *= 10;
+        ++casas;
+    }
+    if (casas > Quantia::kCasas) {
+        const __int128 divisor = potencia10(casas - Quantia::kCasas);
+        const __int128 resto = mantissa % divisor;
+        mantissa /= divisor;
+        if (resto * 2 >= divisor)
+            ++mantissa;
+    }
+    Quantia q;
+    q.m_valor = negativo ? -mantissa : mantissa;
+    return q;
+}
+
+Quantia Quantia::absoluta() const
+{
+    Quantia q;
+    q.m_valor = m_valor < 0 ? -m_valor : m_valor;
+    return q;
+}
+
+Quantia Quantia::vezes100() const
+{
+    Quantia q;
+    q.m_valor = m_valor * 100;
+    return q;
+}
+
+Quantia Quantia::arredondada(int casas) const
+{
+    casas = std::clamp(casas, 0, kCasas);
+    const __int128 passo = potencia10(kCasas - casas);
+    const __int128 abs = m_valor < 0 ? -m_valor : m_valor;
+    __int128 r = (abs / passo) * passo;
+    if ((abs % passo) * 2 >= passo)
+        r += passo;
+    Quantia q;
+    q.m_valor = m_valor < 0 ? -r : r;
+    return q;
+}
+
+double Quantia::aproximada() const
+{
+    return double(m_valor) / double(kUnidade);
+}
+
+void Quantia::partes(int casas, QString& inteira, QString& decimais) const
+{
+    casas = std::clamp(casas, 0, kCasas);
+    const __int128 abs = arredondada(casas).absoluta().m_valor;
+    inteira = digitos(abs / kUnidade);
+    decimais = digitos(abs % kUnidade).rightJustified(kCasas, u'0').left(casas);
+}
+
+// ---------------------------------------------------------------------------
+
+Formato::Formato(const QString& formato)
+    : m_texto(formato)
+{
+    if (formato.isEmpty())
+        return;
+    if (formato.contains(u'0') || formato.contains(u'#')) {
+        m_tipo = Tipo::Numero;
+        const QStringList secoes = formato.split(u';');
+        if (secoes.size() > 2)
+            throw core::Erro(QObject::tr("formato \"%1\" com mais de duas seções").arg(formato));
+        m_positivo = leSecao(secoes[0]);
+        if (secoes.size() == 2)
+            m_negativo = leSecao(secoes[1]);
+        return;
+    }
+    static const QRegularExpression data(QStringLiteral("^(d{1,2}|m{1,2}|y{2}|y{4}|h{1,2}|n{1,2}|s{1,2}|[/:. -])+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!data.match(formato).hasMatch())
+        throw core::Erro(QObject::tr("formato \"%1\" desconhecido").arg(formato));
+    m_tipo = Tipo::Data;
+    // Tokens; "m" next to an hour or a second means minutes.
+    static const QRegularExpression token(QStringLiteral("d{1,2}|m{1,2}|y{4}|y{2}|h{1,2}|n{1,2}|s{1,2}|[/:. -]"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList tokens;
+    for (auto it = token.globalMatch(formato); it.hasNext();)
+        tokens << it.next().captured().toLower();
+    auto vizinho = [&](int i, int passo) -> QString {
+        for (int j = i + passo; j >= 0 && j < tokens.size(); j += passo)
+            if (tokens[j][0].isLetter())
+                return tokens[j];
+        return {};
+    };
+    for (int i = 0; i < tokens.size(); ++i) {
+        const QString t = tokens[i];
+        if (t[0] == u'm') {
+            const bool minutos = vizinho(i, -1).startsWith(u'h') || vizinho(i, 1).startsWith(u's');
+            m_qtFormato += minutos ? QString(t.size(), u'm') : QString(t.size(), u'M');
+        } else if (t[0] == u'n') {
+            m_qtFormato += QString(t.size(), u'm');
+        } else if (t[0] == u'h') {
+            m_qtFormato += QString(t.size(), u'H');
+        } else if (t[0].isLetter()) {
+            m_qtFormato += t;
+        } else {
+            m_qtFormato += u'\'' + t + u'\'';
+        }
+    }
+}
+
+Formato::Secao Formato::leSecao(const QString& texto)
+{
+    Secao s;
+    static const QRegularExpression nucleo(QStringLiteral("[#0][#0,.]*|\\.[#0]+"));
+    const QRegularExpressionMatch m = nucleo.match(texto);
+    if (!m.hasMatch())
+        throw core::Erro(QObject::tr("formato \"%1\" sem dígitos").arg(texto));
+    QString num = m.captured();
+    while (num.endsWith(u',') || (num.endsWith(u'.') && num.count(u'.') > 1))
+        num.chop(1);
+    s.prefixo = texto.left(m.capturedStart());
+    s.sufixo = texto.mid(m.capturedStart() + num.size());
+    s.percentual = s.prefixo.contains(u'%') || s.sufixo.contains(u'%');
+    const int ponto = int(num.indexOf(u'.'));
+    const QString inteira = ponto < 0 ? num : num.left(ponto);
+    const QString decimais = ponto < 0 ? QString() : num.mid(ponto + 1);
+    if (decimais.contains(u',') || decimais.contains(u'.') || decimais.size() > Quantia::kCasas)
+        throw core::Erro(QObject::tr("formato \"%1\" com casas decimais inválidas").arg(texto));
+    s.milhar = inteira.contains(u',');
+    s.minInteiros = int(inteira.count(u'0'));
+    s.maxDecimais = int(decimais.size());
+    s.minDecimais = int(decimais.indexOf(u'#') < 0 ? decimais.size() : decimais.indexOf(u'#'));
+    return s;
+}
+
+QString Formato::aplica(const QVariant& valor) const
+{
+    if (valor.isNull() || !valor.isValid())
+        return {};
+    switch (m_tipo) {
+    case Tipo::Nenhum:
+        if (valor.typeId() == QMetaType::QDate)
+            return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (valor.typeId() == QMetaType::QDateTime)
+            return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (valor.typeId() == QMetaType::Double)
+            return QString::number(valor.toDouble(), 'g', 15).replace(u'.', u',');
+        return valor.toString();
+    case Tipo::Numero:
+        if (const auto q = Quantia::de(valor))
+            return aplicaNumero(*q);
+        return valor.toString();
+    case Tipo::Data:
+        return aplicaData(valor);
+    }
+    return {};
+}
+
+QString Formato::aplica(const Quantia& valor) const
+{
+    if (m_tipo == Tipo::Numero)
+        return aplicaNumero(valor);
+    Formato simples(QStringLiteral("0.######"));
+    return simples.aplicaNumero(valor);
+}
+
+QString Formato::aplicaNumero(const Quantia& valor) const
+{
+    const bool negativo = valor.negativa();
+    const Secao& s = (negativo && m_negativo) ? *m_negativo : m_positivo;
+    Quantia v = s.percentual ? valor.vezes100() : valor;
+    QString inteira, decimais;
+    v.partes(s.maxDecimais, inteira, decimais);
+    while (decimais.size() > s.minDecimais && decimais.endsWith(u'0'))
+        decimais.chop(1);
+    if (inteira == u"0" && s.minInteiros == 0)
+        inteira.clear();
+    inteira = inteira.rightJustified(s.minInteiros, u'0');
+    if (s.milhar)
+        for (int i = int(inteira.size()) - 3; i > 0; i -= 3)
+            inteira.insert(i, u'.');
+    QString r = inteira;
+    if (!decimais.isEmpty())
+        r += u',' + decimais;
+    else if (r.isEmpty())
+        r = QStringLiteral("0");
+    const bool zeroImpresso = std::none_of(r.cbegin(), r.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    r = s.prefixo + r + s.sufixo;
+    if (negativo && !m_negativo && !zeroImpresso)
+        r.prepend(u'-');
+    return r;
+}
+
+QString Formato::aplicaData(const QVariant& valor) const
+{
+    QDateTime dt;
+    if (valor.typeId() == QMetaType::QDate) {
+        dt = QDateTime(valor.toDate(), QTime(0, 0));
+    } else if (valor.typeId() == QMetaType::QDateTime) {
+        dt = valor.toDateTime();
+    } else if (valor.typeId() == QMetaType::QTime) {
+        dt = QDateTime(QDate(1899, 12, 30), valor.toTime());
+    } else {
+        const QString t = valor.toString().trimmed();
+        if (t.isEmpty() || t.startsWith(QStringLiteral("0000-00-00")) || t == u"00/00/0000")
+            return {};
+        static const char* const formas[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                                             "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"};
+        for (const char* f : formas) {
+            dt = QDateTime::fromString(t, QLatin1String(f));
+            if (dt.isValid())
+                break;
+        }
+        if (!dt.isValid()) {
+            const QTime h = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+            if (!h.isValid())
+                return valor.toString();
+            dt = QDateTime(QDate(1899, 12, 30), h);
+        }
+    }
+    if (!dt.isValid())
+        return {};
+    return dt.toString(m_qtFormato);
+}
+
+QString formataValor(const QVariant& valor, const QString& formato)
+{
+    return Formato(formato).aplica(valor);
+}
+
+} // namespace reports

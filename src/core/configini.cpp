@@ -2,7 +2,7 @@
 
 #include "cp1252.h"
 #include "erros.h"
-#include "placeholder.h"
+#include "formularios.h"
 
 #include "platform/caminhos.h"
 #include "platform/fim.h"
@@ -21,7 +21,6 @@ namespace {
 
 ConfiguracaoIni g_ini;
 QString g_unidade;
-FabricaFormulario g_fabricaConfigIni;
 
 QString leArquivo(const QString& arquivo)
 {
@@ -153,15 +152,9 @@ void LeConfiguracaoIni(bool silencioso)
     }
 }
 
-void setFabricaFrmConfigIni(FabricaFormulario fabrica) { g_fabricaConfigIni = std::move(fabrica); }
-
 void abreFrmConfigIni(QWidget* parent)
 {
-    std::unique_ptr<QDialog> form(g_fabricaConfigIni
-                                      ? g_fabricaConfigIni(parent)
-                                      : criaFormularioProvisorio(parent, "FrmConfigIni",
-                                                                 QObject::tr("Configuração de Inicialização")));
-    platform::interaction().runModal(form.get());
+    abreFormularioModal(QStringLiteral("FrmConfigIni"), QObject::tr("Configuração do Arquivo INI"), parent);
 }
 
 } // namespace core

@@ -3,9 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QDialog;
 class QWidget;
 
 namespace core {
@@ -47,9 +44,7 @@ void AdicionaChaveConfig(const QString& chave);
 // Value of one key as the reader finds it: the rest of the first line holding the key.
 QString LeChaveConfig(const QString& arquivo, const QString& chave);
 
-// The configuration editor; until the shell installs it a placeholder stands in.
-using FabricaFormulario = std::function<QDialog*(QWidget* parent)>;
-void setFabricaFrmConfigIni(FabricaFormulario fabrica);
+// The configuration editor FrmConfigIni, opened through the form registry.
 void abreFrmConfigIni(QWidget* parent);
 
 } // namespace core

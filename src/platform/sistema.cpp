@@ -4,11 +4,37 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace platform {
 namespace {
 QString g_nome;
 QString g_exe;
+int g_erroHost = 0;
 }
+
+int nomeHostSockets(QString& nome)
+{
+    if (g_erroHost)
+        return g_erroHost;
+    char buf[256] = {};
+#ifdef Q_OS_WIN
+    if (gethostname(buf, sizeof(buf)) != 0)
+        return WSAGetLastError();
+#else
+    if (gethostname(buf, sizeof(buf) - 1) != 0)
+        return errno;
+#endif
+    nome = QString::fromLocal8Bit(buf);
+    return 0;
+}
+
+void simulaErroHost(int erro) { g_erroHost = erro; }
 
 QString nomeComputadorSistema()
 {

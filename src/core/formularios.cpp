@@ -1,0 +1,66 @@
+#include "formularios.h"
+
+#include "placeholder.h"
+
+#include "platform/interaction.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <memory>
+
+namespace core {
+namespace {
+QHash<QString, FabricaFormulario>& registro()
+{
+    static QHash<QString, FabricaFormulario> r;
+    return r;
+}
+QHash<QString, std::function<void()>>& rotinas()
+{
+    static QHash<QString, std::function<void()>> r;
+    return r;
+}
+}
+
+void registraFormulario(const QString& nome, FabricaFormulario fabrica) { registro().insert(nome.toUpper(), std::move(fabrica)); }
+
+bool formularioRegistrado(const QString& nome) { return registro().contains(nome.toUpper()); }
+
+QDialog* criaFormulario(const QString& nome, const QString& titulo, QWidget* parent)
+{
+    const auto it = registro().constFind(nome.toUpper());
+    if (it != registro().constEnd() && *it)
+        return (*it)(parent);
+    return criaFormularioProvisorio(parent, nome, titulo);
+}
+
+int abreFormularioModal(const QString& nome, const QString& titulo, QWidget* parent)
+{
+    std::unique_ptr<QDialog> form(criaFormulario(nome, titulo, parent));
+    return platform::interaction().runModal(form.get());
+}
+
+void registraRotina(const QString& nome, std::function<void()> rotina)
+{
+    rotinas().insert(nome.toUpper(), std::move(rotina));
+}
+
+void executaRotina(const QString& nome, const QString& titulo, QWidget* parent)
+{
+    const auto it = rotinas().constFind(nome.toUpper());
+    if (it != rotinas().constEnd() && *it) {
+        (*it)();
+        return;
+    }
+    std::unique_ptr<QDialog> form(criaFormularioProvisorio(parent, nome, titulo));
+    platform::interaction().runModal(form.get());
+}
+
+void esqueceFormularios()
+{
+    registro().clear();
+    rotinas().clear();
+}
+
+} // namespace core

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace core {
+
+// The one registry of forms by name. An area registers the forms it builds;
+// a form whose area is not built yet opens as a marked placeholder that carries
+// its real name and caption.
+using FabricaFormulario = std::function<QDialog*(QWidget* parent)>;
+
+void registraFormulario(const QString& nome, FabricaFormulario fabrica);
+bool formularioRegistrado(const QString& nome);
+// The registered form, or the placeholder. The caller owns it.
+QDialog* criaFormulario(const QString& nome, const QString& titulo, QWidget* parent = nullptr);
+// Creates the form and runs it modally through the interaction layer; its result.
+int abreFormularioModal(const QString& nome, const QString& titulo, QWidget* parent = nullptr);
+// Maintenance routines reached by name (the schema repair); until their area
+// registers them a placeholder window says they are not available.
+void registraRotina(const QString& nome, std::function<void()> rotina);
+void executaRotina(const QString& nome, const QString& titulo, QWidget* parent = nullptr);
+
+void esqueceFormularios();   // tests
+
+} // namespace core

@@ -40,17 +40,17 @@ QHash<QString, TabelaLida> leEsquema(core::Conexao& cx)
         tl.ordem << c.texto(1).toUpper();
         tl.colunas[c.texto(1).toUpper()] = {c.texto(2), c.texto(3)};
     }
-    core::Registros s = cx.consulta("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME, "
-                                    "(SELECT COUNT(*) FROM information_schema.STATISTICS s2 WHERE s2.TABLE_SCHEMA = "
-                                    "s.TABLE_SCHEMA AND s2.TABLE_NAME = s.TABLE_NAME AND s2.INDEX_NAME = s.INDEX_NAME) "
-                                    "FROM information_schema.STATISTICS s WHERE TABLE_SCHEMA = DATABASE() "
-                                    "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX");
-    for (; !s.eof(); s.proximo()) {
-        TabelaLida& tl = r[s.texto(0).toUpper()];
-        if (s.texto(1) == "PRIMARY")
-            tl.chave << s.texto(2).toUpper();
-        else if (s.texto(3) == "1")
-            tl.indices << s.texto(2).toUpper();
+    core::Registros s = cx.consulta("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME FROM information_schema.STATISTICS "
+                                    "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX");
+    QHash<QPair<QString, QString>, QStringList> indices;
+    for (; !s.eof(); s.proximo())
+        indices[{s.texto(0).toUpper(), s.texto(1)}] << s.texto(2).toUpper();
+    for (auto i = indices.cbegin(); i != indices.cend(); ++i) {
+        TabelaLida& tl = r[i.key().first];
+        if (i.key().second == "PRIMARY")
+            tl.chave = i.value();
+        else if (i.value().size() == 1)
+            tl.indices << i.value().first();
         else
             ++tl.indicesCompostos;
     }

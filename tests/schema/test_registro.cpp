@@ -92,6 +92,10 @@ TEST(DeclaracoesDoPrograma, NumerosDoConjuntoBase)
     EXPECT_EQ(indices, 61);
     EXPECT_EQ(tabelasIndexadas.size(), 18);
     EXPECT_EQ(tabelas.first().nome, "ACERTO_ESTOQUE_TEMP");
+    const QStringList& base = declaracoesDoPrograma().base;
+    EXPECT_TRUE(base.contains("NCM:NCM*varchar(8)+MUL+PRI"));
+    EXPECT_TRUE(base.contains("CFOP_NOTA:CFOP*varchar(100)+PRI"));
+    EXPECT_TRUE(base.contains("BOLETO:id*int(5)+PRI+AUTO_INCR+MUL"));
     EXPECT_EQ(tabelas.last().nome, "LANCA_RESIDUO_COLETOR");
 }
 

@@ -32,11 +32,15 @@ public:
     core::Conexao& conectaGeral();
     // A connection of its own, as the server's test administrator, on this database.
     core::Conexao& admin();
+    // Gives this database every declared table, empty, copied from a model database
+    // that the first test program of the run creates (once per declaration set).
+    BancoDeTeste& comEsquema();
     void remove();
 private:
     BancoDeTeste();
     QString m_nome;
     bool m_criado = false;
+    bool m_comEsquema = false;
 };
 
 } // namespace testsupport

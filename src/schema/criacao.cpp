@@ -1,0 +1,135 @@
+#include "criacao.h"
+
+#include "declaracoes.h"
+
+#include "core/conexao.h"
+#include "core/erros.h"
+
+#include <QRegularExpression>
+
+namespace schema {
+namespace {
+
+QString identificador(const QString& nome)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!valido.match(nome).hasMatch())
+        throw core::Erro(QStringLiteral("nome de tabela ou coluna inválido: ") + nome);
+    return u'`' + nome + u'`';
+}
+
+QString tipoVerificado(const QString& tipo)
+{
+    static const QRegularExpression valido(
+        QStringLiteral("^(varchar\\(\\d+\\)|int(\\(\\d+\\))?|double(\\(\\d+,\\d+\\))?|datetime|date|time|"
+                       "blob|longblob)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!valido.match(tipo).hasMatch())
+        throw core::Erro(QStringLiteral("tipo de coluna inválido: ") + tipo);
+    return tipo;
+}
+
+// Puts the session's SQL mode back whatever happens.
+class ModoSql {
+public:
+    explicit ModoSql(core::Conexao& cx) : m_cx(cx)
+    {
+        cx.executa(QStringLiteral("SET @korvanto_modo_anterior = @@SESSION.sql_mode"));
+        cx.executa(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'"));
+    }
+    ~ModoSql()
+    {
+        try {
+            m_cx.executa(QStringLiteral("SET SESSION sql_mode = @korvanto_modo_anterior"));
+        } catch (...) {
+        }
+    }
+    ModoSql(const ModoSql&) = delete;
+    ModoSql& operator=(const ModoSql&) = delete;
+private:
+    core::Conexao& m_cx;
+};
+
+} // namespace
+
+ClasseTipo classeDoTipo(const QString& tipo)
+{
+    const QString t = tipo.trimmed().toUpper();
+    if (t.startsWith(u"VARCHAR"))
+        return ClasseTipo::Varchar;
+    if (t.startsWith(u"INT"))
+        return ClasseTipo::Int;
+    if (t.startsWith(u"DOUBLE"))
+        return ClasseTipo::Double;
+    if (t.startsWith(u"DATETIME"))
+        return ClasseTipo::DateTime;
+    if (t.startsWith(u"DATE"))
+        return ClasseTipo::Date;
+    if (t.startsWith(u"TIME"))
+        return ClasseTipo::Time;
+    if (t.startsWith(u"BLOB") || t.startsWith(u"LONGBLOB"))
+        return ClasseTipo::Blob;
+    return ClasseTipo::Nenhuma;
+}
+
+QString DefinicaoColuna(const Coluna& coluna, bool autoIncremento)
+{
+    QString d = identificador(coluna.nome) + u' ' + tipoVerificado(coluna.tipo);
+    const ClasseTipo classe = classeDoTipo(coluna.tipo);
+    if (autoIncremento && (classe == ClasseTipo::Int || classe == ClasseTipo::Double))
+        return d + QStringLiteral(" NOT NULL AUTO_INCREMENT");
+    switch (classe) {
+    case ClasseTipo::Varchar: return d + QStringLiteral(" NOT NULL DEFAULT ''");
+    case ClasseTipo::Int: return d + QStringLiteral(" NOT NULL DEFAULT '0'");
+    case ClasseTipo::Double: return d + QStringLiteral(" NOT NULL DEFAULT '0.000'");
+    case ClasseTipo::DateTime: return d + QStringLiteral(" NOT NULL DEFAULT '0000-00-00 00:00:00'");
+    case ClasseTipo::Date: return d + QStringLiteral(" NOT NULL DEFAULT '0000-00-00'");
+    case ClasseTipo::Time: return d + QStringLiteral(" NOT NULL DEFAULT '00:00:00'");
+    case ClasseTipo::Blob:
+    case ClasseTipo::Nenhuma: break;
+    }
+    return d;
+}
+
+bool autoIncrementoPossivel(const Tabela& tabela)
+{
+    const Coluna* a = tabela.autoIncremento();
+    if (!a)
+        return false;
+    const QStringList chave = tabela.chavePrimaria();
+    return a->indice || (!chave.isEmpty() && chave.first().compare(a->nome, Qt::CaseInsensitive) == 0);
+}
+
+QString ComandoCriaTabela(const Tabela& tabela)
+{
+    if (tabela.colunas.isEmpty())
+        throw core::Erro(QStringLiteral("tabela sem colunas: ") + tabela.nome);
+    const bool numera = autoIncrementoPossivel(tabela);
+    QStringList partes;
+    for (const Coluna& c : tabela.colunas)
+        partes << DefinicaoColuna(c, numera && c.autoIncremento);
+    QStringList chave;
+    for (const QString& c : tabela.chavePrimaria())
+        chave << identificador(c);
+    if (!chave.isEmpty())
+        partes << QStringLiteral("PRIMARY KEY (") + chave.join(u',') + u')';
+    for (const QString& c : tabela.indices())
+        partes << QStringLiteral("KEY (") + identificador(c) + u')';
+    return QStringLiteral("CREATE TABLE ") + identificador(tabela.nome) + QStringLiteral(" (")
+        + partes.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=latin1");
+}
+
+void CriaTabelas(core::Conexao& cx, const QList<Tabela>& tabelas)
+{
+    QStringList comandos;
+    comandos.reserve(tabelas.size());
+    for (const Tabela& t : tabelas)
+        comandos << ComandoCriaTabela(t);   // every name checked before anything runs
+    ModoSql modo(cx);
+    for (const QString& comando : comandos)
+        cx.executa(comando);
+}
+
+void CriaTabelasDeclaradas(core::Conexao& cx) { CriaTabelas(cx, tabelasDeclaradas()); }
+
+} // namespace schema

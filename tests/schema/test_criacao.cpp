@@ -1,0 +1,163 @@
+#include "schema/criacao.h"
+#include "schema/declaracoes.h"
+
+#include "core/conexao.h"
+#include "core/erros.h"
+#include "support/bancodeteste.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace schema;
+using testsupport::BancoDeTeste;
+
+namespace {
+
+struct ColunaLida { QString tipo; QString extra; };
+struct TabelaLida {
+    QString motor, colacao;
+    QList<QString> ordem;
+    QHash<QString, ColunaLida> colunas;
+    QStringList chave;
+    QSet<QString> indices;   // single-column secondary indexes
+    int indicesCompostos = 0;
+};
+
+// What the server holds in one database, table and column names upper-cased.
+QHash<QString, TabelaLida> leEsquema(core::Conexao& cx)
+{
+    QHash<QString, TabelaLida> r;
+    core::Registros t = cx.consulta("SELECT TABLE_NAME, ENGINE, TABLE_COLLATION FROM information_schema.TABLES "
+                                    "WHERE TABLE_SCHEMA = DATABASE()");
+    for (; !t.eof(); t.proximo())
+        r[t.texto(0).toUpper()] = {t.texto(1), t.texto(2), {}, {}, {}, {}, 0};
+    core::Registros c = cx.consulta("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, EXTRA FROM information_schema.COLUMNS "
+                                    "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION");
+    for (; !c.eof(); c.proximo()) {
+        TabelaLida& tl = r[c.texto(0).toUpper()];
+        tl.ordem << c.texto(1).toUpper();
+        tl.colunas[c.texto(1).toUpper()] = {c.texto(2), c.texto(3)};
+    }
+    core::Registros s = cx.consulta("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME FROM information_schema.STATISTICS "
+                                    "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX");
+    QHash<QPair<QString, QString>, QStringList> indices;
+    for (; !s.eof(); s.proximo())
+        indices[{s.texto(0).toUpper(), s.texto(1)}] << s.texto(2).toUpper();
+    for (auto i = indices.cbegin(); i != indices.cend(); ++i) {
+        TabelaLida& tl = r[i.key().first];
+        if (i.key().second == "PRIMARY")
+            tl.chave = i.value();
+        else if (i.value().size() == 1)
+            tl.indices << i.value().first();
+        else
+            ++tl.indicesCompostos;
+    }
+    return r;
+}
+
+QStringList maiusculas(QStringList l)
+{
+    for (QString& s : l)
+        s = s.toUpper();
+    return l;
+}
+
+// Every declared table, column (in order, with its type), key and index, and nothing more,
+// in the connection's current database.
+void confereEsquema(core::Conexao& cx)
+{
+    const QHash<QString, TabelaLida> lido = leEsquema(cx);
+    EXPECT_EQ(lido.size(), tabelasDeclaradas().size());
+    for (const Tabela& t : tabelasDeclaradas()) {
+        SCOPED_TRACE(t.nome.toStdString());
+        const auto it = lido.constFind(t.nome.toUpper());
+        ASSERT_NE(it, lido.constEnd());
+        const TabelaLida& tl = *it;
+        EXPECT_EQ(tl.motor, "InnoDB");
+        EXPECT_TRUE(tl.colacao.startsWith("latin1")) << tl.colacao.toStdString();
+        QStringList ordem;
+        for (const Coluna& c : t.colunas) {
+            ordem << c.nome.toUpper();
+            const ColunaLida cl = tl.colunas.value(c.nome.toUpper());
+            EXPECT_EQ(cl.tipo.toLower().toStdString(), c.tipo.toLower().toStdString()) << c.nome.toStdString();
+            EXPECT_EQ(cl.extra.contains("auto_increment"), c.autoIncremento && autoIncrementoPossivel(t))
+                << c.nome.toStdString();
+        }
+        EXPECT_EQ(tl.ordem, ordem);
+        EXPECT_EQ(tl.chave, maiusculas(t.chavePrimaria()));
+        const QStringList mul = maiusculas(t.indices());
+        EXPECT_EQ(tl.indices, QSet<QString>(mul.begin(), mul.end()));
+        EXPECT_EQ(tl.indicesCompostos, 0);
+    }
+}
+
+} // namespace
+
+TEST(CriaTabelas, EsquemaInteiroNumBancoVazioConfereComAsDeclaracoes)
+{
+    core::Conexao& cx = BancoDeTeste::instancia().admin();
+    const QString banco = BancoDeTeste::instancia().nome() + "_cria";
+    cx.executa(QString("DROP DATABASE IF EXISTS `%1`").arg(banco));
+    cx.executa(QString("CREATE DATABASE `%1` CHARACTER SET latin1").arg(banco));
+    cx.executa(QString("USE `%1`").arg(banco));
+    const QString modoAntes = cx.consulta("SELECT @@SESSION.sql_mode").texto(0);
+    EXPECT_NO_THROW(CriaTabelasDeclaradas(cx));
+    EXPECT_EQ(cx.consulta("SELECT @@SESSION.sql_mode").texto(0), modoAntes);
+    confereEsquema(cx);
+    cx.executa(QString("DROP DATABASE `%1`").arg(banco));
+    cx.executa(QString("USE `%1`").arg(BancoDeTeste::instancia().nome()));
+}
+
+struct BancoComEsquema : testing::Test {
+    static void SetUpTestSuite() { BancoDeTeste::instancia().comEsquema(); }
+    core::Conexao& cx = BancoDeTeste::instancia().admin();
+};
+
+TEST_F(BancoComEsquema, CopiaDoModeloTemTudoQueFoiDeclarado)
+{
+    confereEsquema(cx);
+}
+
+TEST_F(BancoComEsquema, LinhaSemValoresTomaOsPadroesDosTipos)
+{
+    cx.executa("INSERT INTO SENHA_ABERTURA (SHCOD) VALUES (7)");
+    core::Registros r = cx.consulta("SELECT SHNOM, SHNROPER, DTULTALT FROM SENHA_ABERTURA WHERE SHCOD = 7");
+    ASSERT_FALSE(r.eof());
+    EXPECT_FALSE(r.nulo("SHNOM"));
+    EXPECT_EQ(r.texto("SHNOM"), "");
+    EXPECT_EQ(r.texto("SHNROPER"), "0");
+    cx.executa("INSERT INTO CONTAS (CON_LOJA) VALUES ('1')");
+    cx.executa("INSERT INTO CONTAS (CON_LOJA) VALUES ('1')");
+    EXPECT_EQ(cx.consulta("SELECT MAX(CON_ID) FROM CONTAS").texto(0), "2");
+    cx.executa("DELETE FROM SENHA_ABERTURA");
+    cx.executa("DELETE FROM CONTAS");
+}
+
+TEST_F(BancoComEsquema, ChamadosGuardaAChaveDeclaradaENumeraPeloPrograma)
+{
+    const Tabela* chamados = nullptr;
+    for (const Tabela& t : tabelasDeclaradas())
+        if (t.nome == "CHAMADOS")
+            chamados = &t;
+    ASSERT_NE(chamados, nullptr);
+    EXPECT_EQ(chamados->chavePrimaria(), QStringList({"CH_EMP", "CH_CODIGO"}));
+    EXPECT_FALSE(autoIncrementoPossivel(*chamados));
+    cx.executa("INSERT INTO CHAMADOS (CH_EMP, CH_CODIGO) VALUES (1, 1), (2, 1)");
+    EXPECT_THROW(cx.executa("INSERT INTO CHAMADOS (CH_EMP, CH_CODIGO) VALUES (1, 1)"), core::ErroBanco);
+    cx.executa("DELETE FROM CHAMADOS");
+}
+
+TEST(ComandoCriaTabela, NomesETiposSaoConferidosEPostosEntreCrases)
+{
+    const Tabela t{"T", {colunaDaDeclaracao("TO*varchar(10)+PRI"), colunaDaDeclaracao("DESC*double(19,3)+MUL"),
+                         colunaDaDeclaracao("ARQ*longblob")}};
+    EXPECT_EQ(ComandoCriaTabela(t).toStdString(),
+              "CREATE TABLE `T` (`TO` varchar(10) NOT NULL DEFAULT '', `DESC` double(19,3) NOT NULL DEFAULT "
+              "'0.000', `ARQ` longblob, PRIMARY KEY (`TO`), KEY (`DESC`)) ENGINE=InnoDB DEFAULT CHARSET=latin1");
+    EXPECT_THROW(ComandoCriaTabela({"T", {colunaDaDeclaracao("A`B*int(5)")}}), core::Erro);
+    EXPECT_THROW(ComandoCriaTabela({"T; DROP", {colunaDaDeclaracao("A*int(5)")}}), core::Erro);
+    EXPECT_THROW(ComandoCriaTabela({"T", {colunaDaDeclaracao("A*int(5) DEFAULT 1")}}), core::Erro);
+    EXPECT_THROW(ComandoCriaTabela({"T", {}}), core::Erro);
+}

@@ -1,62 +1,83 @@
-#include "core/configini.h"
 #include "core/conexao.h"
-#include "core/cp1252.h"
+#include "core/configini.h"
 #include "core/erros.h"
+#include "core/segredos.h"
+#include "schema/criacao.h"
+#include "shell/inicio.h"
 
-#include "platform/caminhos.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QTextStream>
+
+#include <cstdio>
 
 namespace {
 
-// Line 1 of UNIDADE.TXT beside the program: the base drive or folder.
-bool leUnidade()
+// "korvanto --protege-senha": reads a password on standard input and prints it
+// sealed with this installation's key, as line 2 of the quick-login file wants it.
+int protegeSenha()
 {
-    const QString arquivo = platform::pastaPrograma() + "/UNIDADE.TXT";
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QStringList linhas = core::linhasDoTexto(core::deCp1252(f.readAll()));
-    core::UNIDADE_CONEXAO() = linhas.value(0);
-    return true;
+    QTextStream entrada(stdin);
+    const QString senha = entrada.readLine();
+    QTextStream(stdout) << core::Cifra(senha) << Qt::endl;
+    return 0;
 }
+
+// "korvanto --cria-tabelas": on a database without tables, creates every declared
+// table (the provisioning of a new installation); a database with tables is left alone.
+int criaTabelas()
+{
+    shell::LeUnidadeConexao();
+    core::LeConfiguracaoIni(true);
+    core::AbreConexao();
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    const core::Registros r = cx.consulta(QStringLiteral(
+        "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"));
+    if (r.campo(0).toLongLong() > 0)
+        return 0;
+    schema::CriaTabelasDeclaradas(cx);
+    return 0;
+}
+
+// An error nobody caught is shown in an error box and ends the program.
+class Aplicacao final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receptor, QEvent* evento) override
+    {
+        try {
+            return QApplication::notify(receptor, evento);
+        } catch (const std::exception& e) {
+            platform::aviso(nullptr, QString::fromUtf8(e.what()), platform::Icon::Critical);
+            platform::encerraPrograma(1);
+        }
+    }
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--protege-senha") == 0) {
+        QCoreApplication app(argc, argv);
+        return protegeSenha();
+    }
+
+    Aplicacao app(argc, argv);
     app.setApplicationName(QStringLiteral("korvanto"));
     platform::setProgramTitle(QStringLiteral("KORVANTO"));
 
     try {
-        if (!leUnidade()) {
-            platform::aviso(nullptr, QObject::tr("Arquivo UNIDADE.TXT não encontrado ao lado do programa."),
-                            platform::Icon::Critical);
-            platform::encerraPrograma(1);
-        }
-        core::LeConfiguracaoIni(false);
-        core::AbreConexao();
-    } catch (const core::Erro& e) {
-        platform::aviso(nullptr, e.texto(), platform::Icon::Critical);
-        platform::encerraPrograma(1);
+        if (argc == 2 && qstrcmp(argv[1], "--cria-tabelas") == 0)
+            return criaTabelas();
+        shell::registraFormularios();
+        shell::LeUnidadeConexao();
+        shell::IniciaSistema();
+    } catch (const std::exception& e) {
+        platform::aviso(nullptr, QString::fromUtf8(e.what()), platform::Icon::Critical);
+        return 1;
     }
-
-    QWidget janela;
-    janela.setObjectName(QStringLiteral("JanelaConectado"));
-    janela.setWindowTitle(platform::programTitle());
-    auto* layout = new QVBoxLayout(&janela);
-    layout->addWidget(new QLabel(QObject::tr("Conectado ao banco %1 em %2.")
-                                     .arg(core::ini().INI_BANCO, core::ini().INI_IP)));
-    qInfo("korvanto: conectado ao banco %s em %s", qPrintable(core::ini().INI_BANCO),
-          qPrintable(core::ini().INI_IP));
-    janela.resize(420, 120);
-    janela.show();
     return app.exec();
 }

@@ -1,0 +1,69 @@
+#include "inicio.h"
+
+#include "frmabertura.h"
+#include "frmlogin.h"
+
+#include "core/configini.h"
+#include "core/cp1252.h"
+#include "core/erros.h"
+#include "core/formularios.h"
+#include "platform/caminhos.h"
+#include "platform/fim.h"
+#include "platform/interaction.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QSaveFile>
+
+namespace shell {
+
+void LeUnidadeConexao()
+{
+    const QString pasta = platform::pastaPrograma();
+    const QString arquivo = pasta + QStringLiteral("/UNIDADE.TXT");
+    QFile f(arquivo);
+    if (!f.exists()) {
+        QSaveFile novo(arquivo);
+        if (novo.open(QIODevice::WriteOnly)) {
+            novo.write("C:\r\n");
+            novo.commit();
+        }
+        platform::aviso(nullptr,
+                        QObject::tr("CONFIGURE O ARQUIVO ") + QDir::toNativeSeparators(pasta) + QDir::separator()
+                            + QObject::tr("UNIDADE.TXT COM A UNIDADE DE CONEXÃO exemplo: c:, h:, etc..."),
+                        platform::Icon::Information);
+        platform::encerraPrograma();
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        platform::aviso(nullptr, QObject::tr("Não foi possível ler o arquivo %1: %2")
+                                     .arg(QDir::toNativeSeparators(arquivo), f.errorString()),
+                        platform::Icon::Critical);
+        platform::encerraPrograma(1);
+    }
+    const QString texto = core::deCp1252(f.readAll());
+    // Line 1 exactly as read: up to the first line end.
+    qsizetype fim = texto.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    core::UNIDADE_CONEXAO() = fim < 0 ? texto : texto.left(fim);
+}
+
+void IniciaSistema()
+{
+    try {
+        core::LeConfiguracaoIni(false);
+    } catch (const core::Erro& e) {
+        // The start step closes without leaving a window behind: say why first.
+        platform::aviso(nullptr, e.texto(), platform::Icon::Critical);
+        platform::encerraPrograma(1);
+    }
+    auto* splash = new FrmAbertura;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+}
+
+void registraFormularios()
+{
+    core::registraFormulario(QStringLiteral("FrmLogin"), [](QWidget* parent) { return new FrmLogin(parent); });
+}
+
+} // namespace shell

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace shell {
+
+// The program's way from launch to the splash window.
+void LeUnidadeConexao();   // line 1 of UNIDADE.TXT beside the program, or the end
+void IniciaSistema();      // the start-up file, then the splash (modeless)
+
+// Registers the shell's forms in the form registry.
+void registraFormularios();
+
+} // namespace shell

@@ -1,0 +1,318 @@
+#include "shell/frmlogin.h"
+#include "shell/instalacao_shell.h"
+
+#include "core/conexao.h"
+#include "core/configini.h"
+#include "core/formularios.h"
+#include "core/segredos.h"
+#include "core/sessao.h"
+#include "platform/fim.h"
+#include "platform/instalacao.h"
+#include "platform/sistema.h"
+#include "support/ambiente.h"
+#include "support/bancodeteste.h"
+#include "support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using platform::Button;
+using platform::Icon;
+using testsupport::BancoDeTeste;
+
+namespace {
+
+struct LoginTest : testing::Test {
+    testsupport::AmbienteTemporario amb;
+    int principais = 0;
+
+    LoginTest()
+    {
+        BancoDeTeste::instancia().comEsquema().conectaGeral();
+        cx().executa("DELETE FROM SENHA_ABERTURA");
+        cx().executa("DROP TABLE IF EXISTS CONTAS_EXCLUIDAS_BACKUP");
+        cx().executa("DROP TABLE IF EXISTS CONTAS_PAGAR_EXCLUIDAS");
+        core::reiniciaSessao();
+        core::ini().INI_ENTRADARAPIDA = "N";
+        core::registraFormulario("MDICadastros", [this](QWidget* parent) {
+            ++principais;
+            auto* d = new QDialog(parent);
+            d->setObjectName("MDICadastros");
+            return d;
+        });
+    }
+    ~LoginTest() override
+    {
+        core::esqueceFormularios();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "MDICadastros")
+                delete w;
+        platform::simulaErroHost(0);
+    }
+    static core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+    static void operador(int cod, int numero, const QString& senhaGuardada, const QString& nivel = "USU",
+                         const QString& situacao = "A", const QString& nome = "Operador")
+    {
+        cx().executa("INSERT INTO SENHA_ABERTURA (SHCOD, SHNOM, SENHA, SHNROPER, STATUS, SHSTATUS) "
+                     "VALUES (?, ?, ?, ?, ?, ?)",
+                     {cod, nome, senhaGuardada, numero, nivel, situacao});
+    }
+    static QLineEdit* caixa(QWidget& f, const char* nome) { return f.findChild<QLineEdit*>(nome); }
+    static void digita(QWidget& f, const QString& operador, const QString& senha)
+    {
+        caixa(f, "txtShOp")->setText(operador);
+        caixa(f, "txtPass")->setText(senha);
+    }
+    static void entra(QWidget& f) { QTest::mouseClick(f.findChild<QPushButton*>("btnChave"), Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST_F(LoginTest, TabelaVaziaGanhaUmaContaDePrimeiroAcessoUmaVezSo)
+{
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information,
+                       QStringLiteral(u"FOI CRIADA UMA CONTA PARA PRIMEIRO ACESSO, O OPERADOR É 1 E A SENHA É 1 !"),
+                       Button::Ok);
+        shell::FrmLogin login;
+        EXPECT_EQ(roteiro.messages().value(0).title, u"ATENÇÃO");
+    }
+    const core::Registros r = cx().consulta("SELECT SHCOD, SHNOM, SENHA, SHNROPER, SHLIBER, STATUS, TRAB FROM SENHA_ABERTURA");
+    ASSERT_EQ(r.quantidade(), 1);
+    EXPECT_EQ(r.texto("SHNOM"), "Administrador 1");
+    EXPECT_EQ(r.texto("STATUS"), "ADM");
+    EXPECT_EQ(r.texto("SHLIBER"), "N");
+    EXPECT_TRUE(core::ConfereSenha("1", r.texto("SENHA")));
+    EXPECT_NE(r.texto("SENHA"), "1");
+    testsupport::ScriptedInteraction nada;
+    shell::FrmLogin outra;
+    EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM SENHA_ABERTURA").campo(0).toInt(), 1);
+}
+
+TEST_F(LoginTest, CarregaTerminalEVersaoNoTitulo)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    EXPECT_EQ(login.windowTitle(), " Korvanto - " + QStringLiteral(u"Versão ") + shell::VersaoSistema() + " - Login");
+    EXPECT_FALSE(login.findChild<QLabel*>("lblTerminal")->text().isEmpty());
+    EXPECT_EQ(core::sessao().VERSAO_SISTEMA, shell::VersaoSistema());
+}
+
+TEST_F(LoginTest, FalhaDoNomeDoHostDeixaJanelaSemVersaoNemEntradaRapida)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    platform::simulaErroHost(10093);
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Critical, "Windows Sockets error 10093", Button::Ok);
+    shell::FrmLogin login;
+    EXPECT_TRUE(login.findChild<QLabel*>("lblTerminal")->text().isEmpty());
+    EXPECT_FALSE(login.windowTitle().contains("Korvanto"));
+}
+
+TEST_F(LoginTest, ZeroZeroSeteEntraComoOperadorSete)
+{
+    operador(7, 7, core::RegistroSenha("Abc'1"), "TEC", "A", "Maria");
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    digita(login, "007", "abc'1");
+    login.txtShOp_LostFocus();
+    EXPECT_EQ(caixa(login, "txtShOp")->text(), "7");
+    EXPECT_EQ(login.findChild<QLabel*>("txtoper")->text(), "Maria");
+    entra(login);
+    EXPECT_EQ(core::sessao().NRO_OPERADOR, "7");
+    EXPECT_EQ(core::sessao().COD_OPERADOR, "7");
+    EXPECT_EQ(core::sessao().NIVEL_OPERADOR, "TEC");
+    EXPECT_EQ(principais, 1);
+    // the two archive tables now exist, empty
+    EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CONTAS_EXCLUIDAS_BACKUP").campo(0).toInt(), 0);
+    EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CONTAS_PAGAR_EXCLUIDAS").campo(0).toInt(), 0);
+}
+
+TEST_F(LoginTest, NomeDoOperadorNaoCadastrado)
+{
+    operador(7, 7, core::RegistroSenha("x"));
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    caixa(login, "txtShOp")->setText("8");
+    login.txtShOp_LostFocus();
+    EXPECT_EQ(login.findChild<QLabel*>("txtoper")->text(), u"NÃO CADASTRADO");
+    caixa(login, "txtShOp")->setText("bravelk");
+    login.txtShOp_LostFocus();
+    EXPECT_EQ(login.findChild<QLabel*>("txtoper")->text(), "");
+}
+
+TEST_F(LoginTest, TresSenhasErradasTerminamOPrograma)
+{
+    operador(7, 7, core::RegistroSenha("certa"));
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Critical, QStringLiteral(u"Operador ou Senha não conferem, você tem mais 2 tentativas"), Button::Ok)
+        .expect(Icon::Critical, QStringLiteral(u"Operador ou Senha não conferem, você tem mais 1 tentativas"), Button::Ok)
+        .expect(Icon::Critical, "Tentativas esgotadas, o sistema será finalizado", Button::Ok);
+    shell::FrmLogin login;
+    digita(login, "7", "errada");
+    entra(login);
+    entra(login);
+    EXPECT_EQ(login.tentativasFalhas(), 2);
+    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+    EXPECT_EQ(roteiro.messages().value(0).title, u"Atenção");
+    EXPECT_EQ(principais, 0);
+}
+
+TEST_F(LoginTest, CasosQueNaoContamComoTentativa)
+{
+    operador(7, 7, core::RegistroSenha("certa"), "USU", "I");
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Critical, "Operador Inativo", Button::Ok)
+        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok)
+        .expect(Icon::Critical, QStringLiteral(u"Senha não digitada, verifique"), Button::Ok)
+        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok)
+        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok);
+    shell::FrmLogin login;
+    digita(login, "7", "CERTA");
+    entra(login);
+    digita(login, "sete", "x");
+    entra(login);
+    digita(login, "7", "   ");
+    entra(login);
+    digita(login, QString(5000, 'a'), "x");
+    entra(login);
+    digita(login, "BRAVELK", "outra");        // a service word only as operator
+    entra(login);
+    EXPECT_EQ(login.tentativasFalhas(), 0);
+    EXPECT_EQ(principais, 0);
+}
+
+TEST_F(LoginTest, SenhaAntigaEmTextoViraHashNoLogin)
+{
+    operador(3, 3, "segredo' or '1'='1");
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    digita(login, "3", "SEGREDO' OR '1'='1");
+    entra(login);
+    EXPECT_EQ(principais, 1);
+    const QString guardada = cx().consulta("SELECT SENHA FROM SENHA_ABERTURA WHERE SHCOD = 3").texto(0);
+    EXPECT_TRUE(core::RegistroEhHash(guardada));
+    EXPECT_TRUE(core::ConfereSenha("segredo' or '1'='1", guardada));
+}
+
+struct CasoPalavra { const char* nome; const char* operador; const char* senha; const char* ferramenta; };
+class PalavrasDeServico : public LoginTest, public testing::WithParamInterface<CasoPalavra> {};
+TEST_P(PalavrasDeServico, AbremSuaFerramentaETerminam)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expectModal(GetParam().ferramenta);
+    shell::FrmLogin login;
+    digita(login, GetParam().operador, GetParam().senha);
+    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+}
+INSTANTIATE_TEST_SUITE_P(Casos, PalavrasDeServico, testing::Values(
+    CasoPalavra{"integridade_misturada", "BraVelk", "bravelk", "FrmIntegridade"},
+    CasoPalavra{"reparo", "tomild", "TOMILD", "ReparaBaseDados"},
+    CasoPalavra{"contador", "Glastev", "gLASTEV", "frmContaChamados"},
+    CasoPalavra{"checagem_maiuscula", "PLONDUKE", "PLONDUKE", "FRMVERIFICACHAMADOS"},
+    CasoPalavra{"checagem_minuscula", "plonduke", "plonduke", "FRMVERIFICACHAMADOS"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(LoginTest, ChecagemEmCaixaMistaNaoAbreNada)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Critical, "Operador invalido, verifique", Button::Ok)
+        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok);
+    shell::FrmLogin login;
+    digita(login, "Plonduke", "Plonduke");
+    entra(login);
+    digita(login, "plonduke", "PLONDUKE");
+    entra(login);
+}
+
+TEST_F(LoginTest, PalavraTrocadaGuardadaComoHashEPalavraVaziaDesliga)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    ASSERT_TRUE(shell::DefinePalavraServico(shell::chaves::PalavraIntegridade, "NovaPalavra"));
+    ASSERT_TRUE(shell::DefinePalavraServico(shell::chaves::PalavraReparo, ""));
+    QFile f(platform::Instalacao::arquivo());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = f.readAll().toUpper();
+    EXPECT_FALSE(conteudo.contains("NOVAPALAVRA"));
+    EXPECT_TRUE(shell::EhPalavraServico(shell::chaves::PalavraIntegridade, "novapalavra"));
+    EXPECT_FALSE(shell::EhPalavraServico(shell::chaves::PalavraIntegridade, "BRAVELK"));
+    EXPECT_FALSE(shell::EhPalavraServico(shell::chaves::PalavraReparo, "TOMILD"));
+    EXPECT_FALSE(shell::EhPalavraServico(shell::chaves::PalavraReparo, ""));
+}
+
+struct EntradaRapidaTest : LoginTest {
+    EntradaRapidaTest()
+    {
+        core::ini().INI_ENTRADARAPIDA = "S";
+        operador(5, 5, core::RegistroSenha("rapida"));
+    }
+};
+
+TEST_F(EntradaRapidaTest, SoALinhaUmPreencheOOperadorEEspera)
+{
+    amb.escreve("C:\\ENTRADARAPIDA.INI", "5\r\n");
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    login.ativa();
+    EXPECT_EQ(caixa(login, "txtShOp")->text(), "5");
+    EXPECT_EQ(principais, 0);
+}
+
+TEST_F(EntradaRapidaTest, DuasLinhasEntramSozinhasComSenhaProtegida)
+{
+    amb.escreve("C:\\ENTRADARAPIDA.INI", ("005\r\n" + core::Cifra("rapida") + "\r\n").toLatin1());
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    login.ativa();
+    EXPECT_EQ(principais, 1);
+    EXPECT_EQ(core::sessao().NRO_OPERADOR, "5");
+}
+
+TEST_F(EntradaRapidaTest, SenhaEmTextoAindaValeEErradaContaTentativa)
+{
+    amb.escreve("C:\\ENTRADARAPIDA.INI", "5\r\nerrada\r\n");
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Critical, "mais 2 tentativas", Button::Ok);
+    shell::FrmLogin login;
+    login.ativa();
+    EXPECT_EQ(login.tentativasFalhas(), 1);
+}
+
+TEST_F(EntradaRapidaTest, LinhaProtegidaCorrompidaAvisaENaoEntra)
+{
+    amb.escreve("C:\\ENTRADARAPIDA.INI", "5\r\nKV1:AAAAlixo\r\n");
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Warning, "entrada rápida", Button::Ok);
+    shell::FrmLogin login;
+    login.ativa();
+    EXPECT_EQ(caixa(login, "txtShOp")->text(), "5");
+    EXPECT_TRUE(caixa(login, "txtPass")->text().isEmpty());
+    EXPECT_EQ(login.tentativasFalhas(), 0);
+    EXPECT_EQ(principais, 0);
+}
+
+TEST_F(EntradaRapidaTest, ArquivoAusenteNaoPreencheNada)
+{
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    login.ativa();
+    EXPECT_TRUE(caixa(login, "txtShOp")->text().isEmpty());
+}
+
+TEST_F(LoginTest, EscFechaETerminaOPrograma)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    EXPECT_THROW(QTest::keyClick(&login, Qt::Key_Escape), platform::ProgramaEncerrado);
+}

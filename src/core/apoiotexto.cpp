@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace core::apoio {
@@ -19,7 +18,30 @@ struct Numero {
     QString fracao;
 };
 
-std::optional<Numero> leNumero(QString t)
+bool soDigitos(QStringView t)
+{
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Digits grouped by thousands dots: "1.234.567" (at least one dot).
+bool agrupado(QStringView t)
+{
+    const qsizetype ponto = t.indexOf(u'.');
+    if (ponto < 1 || ponto > 3 || !soDigitos(t.left(ponto)))
+        return false;
+    QStringView resto = t.mid(ponto);
+    while (!resto.isEmpty()) {
+        if (resto.size() < 4 || resto[0] != u'.' || !soDigitos(resto.mid(1, 3)))
+            return false;
+        resto = resto.mid(4);
+    }
+    return true;
+}
+
+std::optional<Numero> leNumero(QStringView t)
 {
     t = t.trimmed();
     Numero n;
@@ -27,17 +49,26 @@ std::optional<Numero> leNumero(QString t)
         n.negativo = t.startsWith(u'-');
         t = t.mid(1).trimmed();
     }
-    static const QRegularExpression tela(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d*)(,(\\d*))?$"));
-    static const QRegularExpression sql(QStringLiteral("^(\\d*)\\.(\\d+)$"));
-    if (const auto m = sql.match(t); m.hasMatch()) {
+    const qsizetype virgula = t.indexOf(u',');
+    if (virgula < 0 && t.count(u'.') == 1) {
         // One point and no comma: the SQL form, the point is the decimal point.
-        n.inteiro = m.captured(1);
-        n.fracao = m.captured(2);
-    } else if (const auto m2 = tela.match(t); m2.hasMatch()) {
-        n.inteiro = m2.captured(1).remove(u'.');
-        n.fracao = m2.captured(4);
+        const qsizetype ponto = t.indexOf(u'.');
+        if (!soDigitos(t.left(ponto)) || !soDigitos(t.mid(ponto + 1)) || ponto + 1 == t.size())
+            return std::nullopt;
+        n.inteiro = t.left(ponto).toString();
+        n.fracao = t.mid(ponto + 1).toString();
     } else {
-        return std::nullopt;
+        const QStringView inteiro = virgula < 0 ? t : t.left(virgula);
+        const QStringView fracao = virgula < 0 ? QStringView() : t.mid(virgula + 1);
+        if (!soDigitos(fracao))
+            return std::nullopt;
+        if (soDigitos(inteiro))
+            n.inteiro = inteiro.toString();
+        else if (agrupado(inteiro))
+            n.inteiro = inteiro.toString().remove(u'.');
+        else
+            return std::nullopt;
+        n.fracao = fracao.toString();
     }
     if (n.inteiro.isEmpty() && n.fracao.isEmpty())
         return std::nullopt;
@@ -86,7 +117,9 @@ QString formata(Numero n, int casas)
             agrupado += u'.';
         agrupado += inteiro[i];
     }
-    const bool zero = !(inteiro + fracao).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    bool zero = true;
+    for (QChar c : inteiro + fracao)
+        zero = zero && c == u'0';
     QString r = (n.negativo && !zero ? QStringLiteral("-") : QString()) + agrupado;
     if (casas > 0)
         r += u',' + fracao;

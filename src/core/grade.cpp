@@ -199,24 +199,36 @@ void Grade::sincronizaAtual()
 
 void Grade::AddItem(const QString& texto, int indice)
 {
-    if (indice < m_fixedRows || indice > Rows())
-        throw Erro(tr("Valor de linha inválido: %1 (a grade tem %2 linhas).").arg(indice).arg(Rows()));
-    const int linha = indice - m_fixedRows;
-    insertRow(linha);
-    const int colunas = Cols();
-    int c = 0;
+    QStringList celulas;
+    celulas.reserve(Cols());
     qsizetype inicio = 0;
-    // Splits by hand: no list of parts per row.
-    while (c < colunas) {
-        qsizetype fim = texto.indexOf(u'\t', inicio);
-        const qsizetype tamanho = (fim < 0 ? texto.size() : fim) - inicio;
-        if (tamanho > 0)
-            setItem(linha, c, new QTableWidgetItem(texto.mid(inicio, tamanho)));
-        ++c;
+    while (celulas.size() < Cols()) {
+        const qsizetype fim = texto.indexOf(u'\t', inicio);
+        celulas.append(texto.mid(inicio, (fim < 0 ? texto.size() : fim) - inicio));
         if (fim < 0)
             break;
         inicio = fim + 1;
     }
+    adicionaCelulas(celulas, indice);
+}
+
+void Grade::adicionaCelulas(const QStringList& celulas, int indice)
+{
+    if (indice < m_fixedRows || indice > Rows())
+        throw Erro(tr("Valor de linha inválido: %1 (a grade tem %2 linhas).").arg(indice).arg(Rows()));
+    const int linha = indice - m_fixedRows;
+    insertRow(linha);
+    {
+        // The new row is laid out and painted from the model after the
+        // insertion; one change signal per cell would only repeat that.
+        const QSignalBlocker bloqueio(model());
+        const int n = qMin(int(celulas.size()), Cols());
+        for (int c = 0; c < n; ++c)
+            if (!celulas[c].isEmpty())
+                setItem(linha, c, new QTableWidgetItem(celulas[c]));
+    }
+    if (m_redraw)
+        viewport()->update();
     sincronizaAtual();
 }
 

@@ -39,6 +39,8 @@ public:
     // texts; texts beyond Cols are dropped.
     void AddItem(const QString& texto, int indice);
     void AddItem(const QString& texto) { AddItem(texto, Rows()); }
+    // The same from the cell texts themselves (no tab splitting).
+    void adicionaCelulas(const QStringList& celulas, int indice);
     void RemoveItem(int indice);
     // Empties every cell and caption and drops the cell colours; rows and
     // columns stay.

@@ -308,20 +308,13 @@ void CarregaGridRecordset(Grade* grade, Registros& registros)
     }
     const bool redesenhava = grade->Redraw();
     grade->setRedraw(false);
-    QString linha;
+    QStringList celulas;
     for (; !registros.eof(); registros.proximo()) {
-        linha.clear();
-        bool primeira = true;
-        for (const Coluna& c : plano) {
-            auto texto = textoDaCarga(registros.campo(c.indice), c.formato);
-            if (!texto)
-                continue;
-            if (!primeira)
-                linha += u'\t';
-            linha += texto->remove(u'\t');
-            primeira = false;
-        }
-        grade->AddItem(linha, grade->Rows() - 1);
+        celulas.clear();
+        for (const Coluna& c : plano)
+            if (auto texto = textoDaCarga(registros.campo(c.indice), c.formato))
+                celulas.append(texto->remove(u'\t'));
+        grade->adicionaCelulas(celulas, grade->Rows() - 1);
     }
     carga().clear();
     grade->setRedraw(redesenhava);

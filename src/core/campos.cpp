@@ -241,6 +241,10 @@ int codigoDaTecla(const QKeyEvent* e)
     case Qt::Key_Escape: return 27;
     default: break;
     }
+    // Ctrl combinations type nothing (Ctrl+Alt is AltGr on some systems).
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if ((m & Qt::ControlModifier) && !(m & Qt::AltModifier))
+        return 0;
     const QString t = e->text();
     if (t.isEmpty())
         return 0;

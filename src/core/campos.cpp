@@ -180,7 +180,17 @@ void SelecionaTexto(QWidget* controle)
     }
 }
 
-void EnviaTab() { postaTecla(Qt::Key_Tab, QStringLiteral("\t")); }
+void EnviaTab()
+{
+    // To the focused widget's window: the focus moves on as Tab moves it, even
+    // from a box that would type a tab character or a grid that moves between cells.
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco)
+        return;
+    QWidget* janela = foco->window();
+    QCoreApplication::postEvent(janela, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
+    QCoreApplication::postEvent(janela, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
+}
 void EnviaEnd() { postaTecla(Qt::Key_End); }
 
 void AbreListaCombo(QComboBox* combo)
@@ -230,6 +240,11 @@ QString TipoObjeto(const QObject* c)
     if (nome.size() > 1 && nome.startsWith(u'Q') && nome[1].isUpper())
         nome = nome.mid(1);
     return nome.toUpper();
+}
+
+bool paraUmaLista(const QFocusEvent* e)
+{
+    return e->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget() != nullptr;
 }
 
 int codigoDaTecla(const QKeyEvent* e)
@@ -341,7 +356,9 @@ bool ComportamentoCampo::eventFilter(QObject* objeto, QEvent* evento)
             AbreListaCombo(qobject_cast<QComboBox*>(m_campo));
         break;
     case QEvent::FocusOut:
-        pinta(false);
+        // A drop-down list or a context menu opening does not leave the field.
+        if (!paraUmaLista(static_cast<QFocusEvent*>(evento)))
+            pinta(false);
         break;
     case QEvent::KeyPress:
         if (m_opcoes.enterAvanca && codigoDaTecla(static_cast<QKeyEvent*>(evento)) == 13) {

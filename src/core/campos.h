@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QFocusEvent;
 class QKeyEvent;
 
 namespace core {
@@ -71,6 +72,8 @@ QString TipoObjeto(const QObject* controle);
 // character, Backspace 8, Enter 13, Esc 27; 0 for keys that type nothing
 // (arrows, function keys, Ctrl combinations).
 int codigoDaTecla(const QKeyEvent* e);
+// A focus change towards a drop-down list or a context menu: the field is not being left.
+bool paraUmaLista(const QFocusEvent* e);
 
 // Key strokes for the program's own focused widget.
 class cSendKeys {

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -212,7 +213,7 @@ bool cControles::eventFilter(QObject* objeto, QEvent* evento)
             CorComFoco(w);
         break;
     case QEvent::FocusOut:
-        if (w == m_texto && normal) {
+        if (w == m_texto && normal && !paraUmaLista(static_cast<QFocusEvent*>(evento))) {
             const QString limpo = apoio::limpaTextoLeve(textoDe(w));
             if (limpo != textoDe(w))
                 defineTexto(w, limpo);

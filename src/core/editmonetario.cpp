@@ -14,10 +14,12 @@ namespace {
 // at most `casas` decimals, an optional leading "-".
 class ValidadorMonetario : public QValidator {
 public:
-    ValidadorMonetario(const int& casas, QObject* parent) : QValidator(parent), m_casas(casas) {}
+    ValidadorMonetario(const int& casas, QWidget* caixa) : QValidator(caixa), m_casas(casas), m_caixa(caixa) {}
 
     State validate(QString& entrada, int& posicao) const override
     {
+        if (!m_caixa->hasFocus())
+            return Acceptable;       // the formatted amount the box shows when left
         const QString antes = entrada;
         QString t = entrada;
         t.remove(QStringLiteral("R$")).remove(u' ').remove(QChar(0xA0));
@@ -43,6 +45,7 @@ public:
 
 private:
     const int& m_casas;
+    const QWidget* m_caixa;
 };
 
 } // namespace

@@ -182,15 +182,19 @@ void SelecionaTexto(QWidget* controle)
 
 void EnviaTab()
 {
-    // To the focused widget's window: the focus moves on as Tab moves it, even
-    // from a box that would type a tab character or a grid that moves between cells.
-    QWidget* foco = QApplication::focusWidget();
-    if (!foco)
+    // To the window (or sub-window) of the focused widget, where Tab moves the
+    // focus on: the focused box itself might type a tab character, or a grid
+    // might move between its cells.
+    QWidget* alvo = QApplication::focusWidget();
+    if (!alvo)
         return;
-    QWidget* janela = foco->window();
-    QCoreApplication::postEvent(janela, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
-    QCoreApplication::postEvent(janela, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
+    while (alvo->parentWidget() && !alvo->isWindow() && alvo->windowType() != Qt::SubWindow)
+        alvo = alvo->parentWidget();
+    const QString tab = QStringLiteral("\t");
+    QCoreApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, tab));
+    QCoreApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, tab));
 }
+
 void EnviaEnd() { postaTecla(Qt::Key_End); }
 
 void AbreListaCombo(QComboBox* combo)

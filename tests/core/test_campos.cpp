@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -142,6 +144,27 @@ TEST(ComportamentoDosCampos, EnterVaiAoProximoCampoSemDigitarNada)
     EXPECT_TRUE(f.nome->hasFocus());
     EXPECT_EQ(f.obs->toPlainText(), "linha");     // no line break typed
     EXPECT_EQ(f.codigo->text(), "12");
+}
+
+TEST(ComportamentoDosCampos, EnterNumFormularioFilhoFicaNoProprioFormulario)
+{
+    QMdiArea area;
+    Formulario a, b;
+    for (Formulario* f : {&a, &b}) {
+        for (QWidget* w : std::initializer_list<QWidget*> {f->codigo, f->obs, f->nome})
+            core::ComportamentoCampo::aplica(w);
+        area.addSubWindow(&f->janela);
+    }
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    a.nome->setFocus();
+    QTest::keyClick(a.nome, Qt::Key_Return);
+    processa();
+    // From the last field of the first form the focus wraps within that form.
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    EXPECT_TRUE(a.janela.isAncestorOf(foco)) << foco->objectName().toStdString();
 }
 
 TEST(ComportamentoDosCampos, EsquemaAzulEComboQueAbreAListaNaEntrada)

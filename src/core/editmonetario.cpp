@@ -79,8 +79,11 @@ void EditMonetario::setText(const QString& texto)
 
 void EditMonetario::focusInEvent(QFocusEvent* e)
 {
-    QLineEdit::setText(textoFormatado().remove(u'.'));
+    const QString semPontos = textoFormatado().remove(u'.');
+    if (semPontos != text())
+        QLineEdit::setText(semPontos);
     QLineEdit::focusInEvent(e);
+    selectAll();
 }
 
 void EditMonetario::focusOutEvent(QFocusEvent* e)

@@ -199,8 +199,8 @@ bool cControles::eventFilter(QObject* objeto, QEvent* evento)
     switch (evento->type()) {
     case QEvent::KeyPress: {
         int codigo = codigoDaTecla(static_cast<QKeyEvent*>(evento));
-        if (codigo == 0)
-            return false;
+        if (codigo == 0 || codigo == 27)
+            return false;           // Esc types nothing and stays the form's
         m_editouNaTecla = false;
         KeyPress(w, codigo);
         // A text the rules rewrote on Backspace leaves nothing for the key to delete.

@@ -58,7 +58,8 @@ private:
 // of the form becomes a "NORMAL" wrapper with the font size
 // TamanhoFonteTextBox ("8" when empty). Controls are the form's descendants
 // that have an object name of their own; the parts inside composite widgets
-// (a combo's edit, a grid's scroll bars) are not controls.
+// (a combo's edit, a grid's scroll bars) are not controls. A box wrapped here
+// takes no ComportamentoCampo as well: both would move the focus on Enter.
 class cMapeiaForm : public QObject {
     Q_OBJECT
 public:

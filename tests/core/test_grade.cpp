@@ -76,6 +76,8 @@ TEST_F(GradeTest, CabecalhoMontadoTemTresColunasDuasLinhasELinhaVazia)
     EXPECT_NEAR(g.ColWidth(0), 1500, 15);
     EXPECT_NEAR(g.ColWidth(1), 3000, 15);
     EXPECT_EQ(g.columnWidth(1), core::TwipsParaPixels(3000, &g));
+    EXPECT_EQ(core::TwipsParaPixels(1440, &g), g.logicalDpiX());
+    EXPECT_EQ(core::PixelsParaTwips(g.logicalDpiX(), &g), 1440);
     // "E" is left-top; any other code, "D" included, is left-centre, not right.
     EXPECT_EQ(g.ColAlignment(0), 0);
     EXPECT_EQ(g.ColAlignment(2), 1);

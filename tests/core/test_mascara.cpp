@@ -186,6 +186,8 @@ TEST_F(Janela, DinheiroComFocoPerdeOsPontosESelecionaTudo)
     EXPECT_EQ(valor->selectedText(), "1234,56");
     outro->setFocus();
     EXPECT_EQ(valor->Text(), "1.234,56");
+    valor->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(valor->selectedText(), "1234,56");
 }
 
 TEST_F(Janela, DinheiroDigitadoSoAceitaUmValor)

@@ -8,7 +8,9 @@ namespace core {
 // The one grid of the system: rows of text cells under one caption row, with
 // the vocabulary forms use. Row and column numbers count the caption row:
 // with FixedRows 1 (the default) row 0 is the caption row and data rows start
-// at 1. Indexes outside the grid raise Erro, as the grid control did.
+// at 1. A new grid has Rows 2, Cols 2 and no fixed column. Indexes outside
+// the grid raise Erro, as the grid control did. Cells are not editable in
+// place: typing reaches them only through the KeyPress signal.
 class Grade : public QTableWidget {
     Q_OBJECT
 public:

@@ -290,9 +290,14 @@ TEST_F(GradeTest, DigitaNaGridEscreveApagaEAvancaComEnter)
     QTest::sendKeyEvent(QTest::Click, &g, Qt::Key_unknown, u"é"_qs, Qt::NoModifier);
     EXPECT_EQ(g.TextMatrix(1, 1), u"José"_qs);
     EXPECT_EQ(g.TextMatrix(1, 0), "12");     // Enter typed nothing
-    // The operator's arrow keys move the current cell too.
+    // The operator's arrow keys and clicks move the current cell too.
     QTest::keyClick(&g, Qt::Key_Right);
     EXPECT_EQ(g.Col(), 2);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualItemRect(g.item(0, 0)).center());
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 0);
+    QTest::keyClicks(&g, "3");
+    EXPECT_EQ(g.TextMatrix(1, 0), "123");
 }
 
 TEST_F(GradeTest, DigitaNaGridNaoEscreveNaLinhaVaziaDoFim)

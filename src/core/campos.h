@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QFocusEvent;
+class QKeyEvent;
+
+namespace core {
+
+// A rectangle drawn around fields, painted with the focus colours.
+class Forma : public QWidget {
+    Q_OBJECT
+public:
+    explicit Forma(QWidget* parent = nullptr);
+    int FillColor() const { return m_preenchimento; }
+    void setFillColor(int cor);
+    int BorderColor() const { return m_borda; }
+    void setBorderColor(int cor);
+protected:
+    void paintEvent(QPaintEvent*) override;
+private:
+    int m_preenchimento = 0xFFFFFF;
+    int m_borda = 0;
+};
+
+// The colours of one scheme, as colour numbers.
+struct EsquemaCores {
+    int fundoCampo = 0;
+    int textoCampo = 0;
+    int forma = 0;
+};
+struct CoresDosCampos {
+    EsquemaCores comFoco;          // green field, black text
+    EsquemaCores semFoco;          // black field, green text
+    EsquemaCores comFocoAzul;      // blue field, white text
+    EsquemaCores semFocoBranco;    // white field, black text
+};
+// The four schemes; set by IniciaCores (already set when the program starts).
+CoresDosCampos& CORES_CAMPOS();
+void IniciaCores();
+
+// The field takes the scheme's background and text; each shape given takes
+// the scheme's shape colour as its fill and border.
+void CorComFoco(QWidget* campo, Forma* forma1 = nullptr, Forma* forma2 = nullptr, Forma* forma3 = nullptr);
+void CorSemFoco(QWidget* campo, Forma* forma1 = nullptr, Forma* forma2 = nullptr, Forma* forma3 = nullptr);
+void CorComFocoAzul(QWidget* campo, Forma* forma1 = nullptr, Forma* forma2 = nullptr, Forma* forma3 = nullptr);
+void CorSemFocoBranco(QWidget* campo, Forma* forma1 = nullptr, Forma* forma2 = nullptr, Forma* forma3 = nullptr);
+// Text and background colours given as the decimal text of colour numbers.
+void DefineCores(QWidget* controle, const QString& corTexto, const QString& corFundo);
+// Background and text colours of a field, as colour numbers.
+void pintaCampo(QWidget* campo, int corFundo, int corTexto);
+int corFundoDoCampo(const QWidget* campo);
+int corTextoDoCampo(const QWidget* campo);
+
+// Selects the whole text of a text, masked or editable combo box; a box that
+// has no selectable text is left alone.
+void SelecionaTexto(QWidget* controle);
+// Post the key to the program's focused widget (never to other programs); the
+// key acts after the current event returns.
+void EnviaTab();
+void EnviaEnd();
+void AbreListaCombo(QComboBox* combo);
+// The control's type name in upper case: "TEXTBOX", "MASKEDBOX", "COMBOBOX", ...
+QString TipoObjeto(const QObject* controle);
+
+// The character code of a key the way key-press handlers see it: the
+// character, Backspace 8, Enter 13, Esc 27; 0 for keys that type nothing
+// (arrows, function keys, Ctrl combinations).
+int codigoDaTecla(const QKeyEvent* e);
+// A focus change towards a drop-down list or a context menu: the field is not being left.
+bool paraUmaLista(const QFocusEvent* e);
+
+// Key strokes for the program's own focused widget.
+class cSendKeys {
+public:
+    // The virtual-key code of the first character (its key on a US layout,
+    // without the shift state); 0xFF when no key types it.
+    quint8 KeyCode(const QString& caractere) const;
+    void KeyDown(quint8 teclaVirtual) const;
+    void KeyUp(quint8 teclaVirtual) const;
+};
+
+// The field conventions in one object: the focused field selects its text and
+// takes the focus colours, loses them on leaving, and Enter moves to the next
+// field without typing anything. Owned by the field.
+class ComportamentoCampo : public QObject {
+    Q_OBJECT
+public:
+    enum class Cores { Nenhuma, VerdePreto, AzulBranco };
+    struct Opcoes {
+        Cores cores = Cores::VerdePreto;
+        bool selecionaTexto = true;
+        bool enterAvanca = true;
+        bool abreLista = false;        // combo boxes: drop the list open on entry
+        QList<Forma*> formas;          // up to three shapes around the field
+    };
+    static ComportamentoCampo* aplica(QWidget* campo, const Opcoes& opcoes);
+    static ComportamentoCampo* aplica(QWidget* campo) { return aplica(campo, Opcoes {}); }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    ComportamentoCampo(QWidget* campo, const Opcoes& opcoes);
+    void pinta(bool comFoco);
+    QWidget* m_campo;
+    Opcoes m_opcoes;
+    QList<QPointer<Forma>> m_formas;
+};
+
+} // namespace core

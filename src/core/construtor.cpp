@@ -51,6 +51,18 @@ QString semAspas(const QString& valor)
     return s;
 }
 
+QString escapaLike(const QString& texto)
+{
+    QString s;
+    s.reserve(texto.size() + 4);
+    for (QChar c : texto) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            s += QLatin1Char('\\');
+        s += c;
+    }
+    return s;
+}
+
 namespace {
 
 // Calls marca(i) for the index of every "?" marker outside quotes.

@@ -104,6 +104,10 @@ bool colunaSecreta(const QString& nome);
 // Apostrophes and double-quote characters deleted.
 QString semAspas(const QString& valor);
 
+// A typed text for a LIKE pattern: "%", "_" and "\" match only themselves
+// (the server's default escape character is "\").
+QString escapaLike(const QString& texto);
+
 // The "?" markers of a piece of SQL, outside quoted texts and quoted names.
 int contaMarcadores(const QString& sql);
 

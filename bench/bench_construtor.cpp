@@ -46,6 +46,21 @@ void InsertConstrutor(benchmark::State& st)
     }
 }
 
+// The builder's own work for the same INSERT, without the server.
+void InsertSoMontagem(benchmark::State& st)
+{
+    int i = 0;
+    for (auto _ : st) {
+        const QVariantList v = valoresDaLinha(++i);
+        core::AdicionaCampoValor("NOME", v[0].toString());
+        core::AdicionaCampoValor("CIDADE", v[1].toString());
+        core::AdicionaCampoValor("UF", v[2].toString());
+        core::AdicionaCampoValor("VALOR", v[3].toString());
+        core::AdicionaCampoValor("QTD", v[4].toString());
+        benchmark::DoNotOptimize(core::MontaInsert("BENCH_INS"));
+    }
+}
+
 void InsertConexao(benchmark::State& st)
 {
     int i = 0;
@@ -116,6 +131,7 @@ void SelectQSqlQuery(benchmark::State& st)
 }
 
 BENCHMARK(InsertConstrutor)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(InsertSoMontagem)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InsertConexao)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(InsertQSqlQuery)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(SelectConstrutor)->Unit(benchmark::kMillisecond)->MinTime(2.0);

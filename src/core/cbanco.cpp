@@ -64,7 +64,9 @@ Instrucao cBANCO::INSERT_GERASQL(const QString& tabela)
 
 void cBANCO::INSERT_OU_UPDATE(const QString& tabela, const QString& filtro, const QVariantList& valores)
 {
-    if (VER_EXIST(tabela, filtro, valores))
+    const bool existe = executaMarcando(m_listas, Construtor::Grava | Construtor::Tabelas,
+                                        [&] { return VER_EXIST(tabela, filtro, valores); });
+    if (existe)
         UPDATE(tabela, filtro, valores);
     else
         INSERT(tabela);

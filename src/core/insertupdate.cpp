@@ -176,7 +176,8 @@ bool ExisteRegistro(const QString& tabela, const QString& where, const QVariantL
 
 void InsereOuAtualiza(const QString& tabela, const QString& where, const QVariantList& valores)
 {
-    if (ExisteRegistro(tabela, where, valores))
+    const bool existe = executaMarcando(L(), Construtor::Grava, [&] { return ExisteRegistro(tabela, where, valores); });
+    if (existe)
         ExecutaUpdate(tabela, where, valores);
     else
         ExecutaInsert(tabela);

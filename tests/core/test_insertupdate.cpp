@@ -268,6 +268,13 @@ TEST_F(TextosDoConstrutor, DepoisDeUmaFalhaAsContagensFicamMasNadaPassaAoProximo
     AdicionaTabela("U");
     ExecutaSelect(rs);
     EXPECT_EQ(cx.ultimo(), "Select C From U");
+
+    AdicionaCampoValor("X", "1");
+    cx.falhaSeguinte = ErroBanco("lost connection");
+    EXPECT_THROW(InsereOuAtualiza("T", "ID = ?", {1}), ErroBanco);
+    AdicionaCampoValor("Y", "2");
+    ExecutaInsert("T");
+    EXPECT_EQ(cx.ultimo(), "INSERT INTO T(Y) VALUES(?) ");
 }
 
 TEST_F(TextosDoConstrutor, PrimeiroValorDoSelect)

@@ -108,7 +108,9 @@ bool Conexao::pendenteAoFimDaTransacao(const QString& chave) const
 
 void Conexao::executaAoFimDaTransacao(const QString& chave, const QString& sql, const QVariantList& valores)
 {
-    if (!pendenteAoFimDaTransacao(chave))
+    if (m_transacoes == 0)
+        consulta(sql, valores);   // no transaction to wait for
+    else if (!pendenteAoFimDaTransacao(chave))
         m_pendentes.append({chave, sql, valores});
 }
 

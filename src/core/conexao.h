@@ -53,7 +53,7 @@ public:
     bool emTransacao() const { return m_transacoes > 0; }
     // A statement to run when the outermost transaction ends, by commit or
     // rollback (releasing a server lock taken for the transaction); a key
-    // registers it once.
+    // registers it once. Outside a transaction it runs at once.
     bool pendenteAoFimDaTransacao(const QString& chave) const;
     void executaAoFimDaTransacao(const QString& chave, const QString& sql, const QVariantList& valores = {});
 

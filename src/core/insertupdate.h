@@ -85,7 +85,10 @@ void ProximoRegistro(Registros& rs);
 // Shared by the builder object: the first field of the first row as text, Null
 // and no row as "".
 QString primeiroValor(const Registros& rs);
-// A field value as text, Null as "".
+// A field value as text, as the program shows field values: Null as "",
+// floating-point numbers with a decimal comma and no thousands separator,
+// dates in the short date format (a time after it unless midnight), times
+// as hh:mm:ss, everything else as it comes.
 QString textoDoValor(const QVariant& v);
 
 } // namespace core

@@ -136,3 +136,19 @@ TEST(ProximoCodigoCadastro, ContagemMaisUmPulandoOsUsados)
     EXPECT_EQ(PROXIMO_CODIGO(), "3");
     EXPECT_EQ(TEXTO_SQL(), "SELECT CLICOD FROM clientes WHERE CLICOD=3");
 }
+
+TEST(TextoDoCampo, NumerosComVirgulaEDatasNoFormatoCurto)
+{
+    Conexao& cx = BancoDeTeste::instancia().conectaGeral();
+    cx.executa("DROP TABLE IF EXISTS VALORES");
+    cx.executa("CREATE TABLE VALORES (ID INT, LIMITE DOUBLE(19,3), DIA DATE, MOMENTO DATETIME, HORA TIME, "
+               "TEXTO VARCHAR(10))");
+    cx.executa("INSERT INTO VALORES VALUES (1, 1500.5, '2026-12-15', '2026-12-15 09:05:07', '09:05:07', '1.5'), "
+               "(2, 0.125, NULL, '2026-12-15 00:00:00', NULL, NULL)");
+    struct Caso { const char* id; const char* coluna; const char* texto; };
+    for (const Caso& c : {Caso{"1", "LIMITE", "1500,5"}, Caso{"2", "LIMITE", "0,125"}, Caso{"1", "DIA", "15/12/2026"},
+                          Caso{"1", "MOMENTO", "15/12/2026 09:05:07"}, Caso{"2", "MOMENTO", "15/12/2026"},
+                          Caso{"1", "HORA", "09:05:07"}, Caso{"1", "TEXTO", "1.5"}, Caso{"1", "ID", "1"},
+                          Caso{"2", "DIA", ""}})
+        EXPECT_EQ(BuscaCampo("ID", c.coluna, "VALORES", c.id, false).toStdString(), c.texto) << c.coluna;
+}

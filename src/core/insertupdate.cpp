@@ -121,6 +121,7 @@ Instrucao MontaInsert(const QString& tabela)
     if (L().grava.usados() == 0)
         return {};
     Instrucao i = executaMarcando(L(), Construtor::Grava, [&] { return L().montaInsert(tabela); });
+    SQL_EXECUCAO() = i.exibicao;
     L().grava.limpa();
     return i;
 }

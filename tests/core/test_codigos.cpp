@@ -50,19 +50,25 @@ qint64 valor(const QString& sql) { return CONEXAO_GERAL().consulta(sql).campo(0)
 
 } // namespace
 
+void criaTabela(const char* motor)
+{
+    Conexao& cx = BancoDeTeste::instancia().conectaGeral();
+    cx.executa("DROP TABLE IF EXISTS CODIGOS_SALVOS");
+    // No key on the code: only the allocator keeps two savers apart.
+    cx.executa(QString("CREATE TABLE CODIGOS_SALVOS (COD VARCHAR(12), ORIGEM VARCHAR(20), NOME VARCHAR(20)) "
+                       "ENGINE=%1 CHARACTER SET latin1").arg(motor));
+}
+
 struct AlocadorDeCodigos : testing::Test {
-    void SetUp() override
-    {
-        Conexao& cx = BancoDeTeste::instancia().conectaGeral();
-        cx.executa("DROP TABLE IF EXISTS CODIGOS_SALVOS");
-        // No key on the code: only the allocator keeps two savers apart.
-        cx.executa("CREATE TABLE CODIGOS_SALVOS (COD VARCHAR(12), ORIGEM VARCHAR(20), NOME VARCHAR(20)) "
-                   "ENGINE=InnoDB CHARACTER SET latin1");
-    }
+    void SetUp() override { criaTabela("InnoDB"); }
 };
 
-TEST_F(AlocadorDeCodigos, OitoTerminaisAoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
+// InnoDB tables, and the MyISAM tables of an older database.
+class OitoTerminais : public testing::TestWithParam<const char*> {};
+
+TEST_P(OitoTerminais, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
 {
+    criaTabela(GetParam());
     constexpr int terminais = 8, vezes = 200;
     std::atomic<int> prontos {0};
     std::vector<QStringList> obtidos(terminais);
@@ -98,6 +104,8 @@ TEST_F(AlocadorDeCodigos, OitoTerminaisAoMesmoTempoNaoRepetemCodigoNemPerdemLinh
     for (int t = 0; t < terminais; ++t)
         EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM CODIGOS_SALVOS WHERE ORIGEM = 'T%1'").arg(t)), vezes);
 }
+INSTANTIATE_TEST_SUITE_P(Motores, OitoTerminais, testing::Values("InnoDB", "MyISAM"),
+                         [](const auto& i) { return std::string(i.param); });
 
 TEST_F(AlocadorDeCodigos, DentroDeTransacaoOCodigoNaoConfirmadoEsperaENaoSeRepete)
 {

@@ -16,7 +16,6 @@ void zeraModulo()
     LimpaSelect();
     LimpaCamposValores();
     LimpaCamposValores2();
-    construtorDoModulo().marcaFalha(0);
     SQL_EXECUCAO().clear();
     ULTIMO_SELECT().clear();
 }

@@ -16,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace core {
 namespace {
 
@@ -93,6 +95,37 @@ void Conexao::fecha()
     if (QSqlDatabase::contains(m_nome))
         banco().close();
     m_transacoes = 0;
+    m_pendentes.clear();   // the server drops a closed session's locks
+}
+
+bool Conexao::pendenteAoFimDaTransacao(const QString& chave) const
+{
+    for (const Pendente& p : m_pendentes)
+        if (p.chave == chave)
+            return true;
+    return false;
+}
+
+void Conexao::executaAoFimDaTransacao(const QString& chave, const QString& sql, const QVariantList& valores)
+{
+    if (m_transacoes == 0)
+        consulta(sql, valores);   // no transaction to wait for
+    else if (!pendenteAoFimDaTransacao(chave))
+        m_pendentes.append({chave, sql, valores});
+}
+
+void Conexao::executaPendentes()
+{
+    if (m_transacoes > 0)
+        return;
+    const QList<Pendente> pendentes = std::exchange(m_pendentes, {});
+    for (const Pendente& p : pendentes) {
+        try {
+            consulta(p.sql, p.valores);
+        } catch (const Erro&) {
+            // a lost session has dropped its locks already
+        }
+    }
 }
 
 Registros Conexao::consulta(const QString& sql, const QVariantList& valores)
@@ -124,6 +157,8 @@ bool Conexao::confirmaTransacao()
     const bool ok = banco().commit();
     if (ok && m_transacoes > 0)
         --m_transacoes;
+    if (ok)
+        executaPendentes();
     return ok;
 }
 
@@ -132,6 +167,7 @@ bool Conexao::desfazTransacao()
     const bool ok = banco().rollback();
     if (m_transacoes > 0)
         --m_transacoes;
+    executaPendentes();
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #include "registros.h"
 
 #include <QString>
+#include <QList>
 #include <QVariantList>
 
 #include <memory>
@@ -28,7 +29,7 @@ QString TextoConexao(const ParametrosConexao& p, bool mascararSenha = false);
 class Conexao {
 public:
     explicit Conexao(const QString& nome);
-    ~Conexao();
+    virtual ~Conexao();
     Conexao(const Conexao&) = delete;
     Conexao& operator=(const Conexao&) = delete;
 
@@ -39,9 +40,10 @@ public:
     void fecha();
 
     // Runs a statement with its values bound in order; SELECTs are fetched whole.
-    Registros consulta(const QString& sql, const QVariantList& valores = {});
+    // Virtual so that tests can record the statements a caller sends.
+    virtual Registros consulta(const QString& sql, const QVariantList& valores = {});
     // Runs a statement that returns no rows; the count of rows it affected.
-    qint64 executa(const QString& sql, const QVariantList& valores = {});
+    virtual qint64 executa(const QString& sql, const QVariantList& valores = {});
     // The last AUTO_INCREMENT value this connection generated.
     qint64 ultimoIdInserido();
 
@@ -49,12 +51,24 @@ public:
     bool confirmaTransacao();
     bool desfazTransacao();
     bool emTransacao() const { return m_transacoes > 0; }
+    // A statement to run when the outermost transaction ends, by commit or
+    // rollback (releasing a server lock taken for the transaction); a key
+    // registers it once. Outside a transaction it runs at once.
+    bool pendenteAoFimDaTransacao(const QString& chave) const;
+    void executaAoFimDaTransacao(const QString& chave, const QString& sql, const QVariantList& valores = {});
 
     QSqlDatabase banco() const;
 
 private:
+    struct Pendente {
+        QString chave;
+        QString sql;
+        QVariantList valores;
+    };
+    void executaPendentes();
     QString m_nome;
     int m_transacoes = 0;
+    QList<Pendente> m_pendentes;
     friend class Transacao;
 };
 

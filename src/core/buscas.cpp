@@ -1,0 +1,242 @@
+#include "buscas.h"
+
+#include "conexao.h"
+#include "erros.h"
+#include "insertupdate.h"
+
+#include <QObject>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+namespace core {
+namespace {
+
+Registros consulta(const Instrucao& i, QString* texto = &TEXTO_SQL())
+{
+    if (texto)
+        *texto = i.exibicao;
+    return conexaoDoModulo().consulta(i.sql, i.valores);
+}
+
+Registros consultaEm(Conexao& cx, const Instrucao& i, QString* texto)
+{
+    if (texto)
+        *texto = i.exibicao;
+    return cx.consulta(i.sql, i.valores);
+}
+
+bool temLinha(const QString& sql, const QVariant& valor)
+{
+    return !consulta(instrucaoEscrita(sql, {valor})).eof();
+}
+
+// A field holding a number (as a number or as its text); nullopt for Null.
+std::optional<double> numeroDoCampo(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QString primeiroOuPadrao(const Registros& rs, const QString& padrao)
+{
+    if (rs.eof() || rs.colunas() == 0 || rs.campo(0).isNull())
+        return padrao;
+    return textoDoValor(rs.campo(0));
+}
+
+} // namespace
+
+QVariant numeroEstrito(const QString& valor)
+{
+    static const QRegularExpression inteiro(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.[0-9]*|\\.[0-9]+)$"));
+    const QString t = valor.trimmed();
+    bool ok = false;
+    if (inteiro.match(t).hasMatch()) {
+        const qlonglong n = t.toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    if (inteiro.match(t).hasMatch() || decimal.match(t).hasMatch()) {
+        const double d = t.toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+    }
+    throw ErroConversao(QObject::tr("\"%1\" não é um número.").arg(valor.left(80)));
+}
+
+QString numeroComoTexto(double n)
+{
+    if (n == std::floor(n) && std::fabs(n) < 1e18)
+        return QString::number(qint64(n));
+    return QString::number(n, 'g', 15);
+}
+
+Instrucao instrucaoBusca(const QString& chave, const QString& resultado, const QString& tabela,
+                         const QString& valor, bool aspas, bool sempreWhere)
+{
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    QString sql = QStringLiteral("SELECT ") + resultado + QStringLiteral(" FROM ") + tabela;
+    QVariantList valores;
+    if (!chave.isEmpty() || sempreWhere) {
+        verificaIdentificador(chave, QObject::tr("coluna"));
+        sql += QStringLiteral(" WHERE ") + chave + QStringLiteral(" = ?");
+        valores << (aspas ? QVariant(valor) : numeroEstrito(valor));
+    }
+    return instrucaoEscrita(sql, valores);
+}
+
+QString BuscaCampo(const QString& chave, const QString& resultado, const QString& tabela, const QString& valor,
+                   bool aspas)
+{
+    const QString v = primeiroOuPadrao(consulta(instrucaoBusca(chave, resultado, tabela, valor, aspas, true)), {});
+    return v.trimmed().isEmpty() ? QString() : v;
+}
+
+QString BuscaCampoPadrao(const QString& chave, const QString& resultado, const QString& tabela,
+                         const QString& valor, bool aspas, const QString& padrao)
+{
+    return primeiroOuPadrao(consulta(instrucaoBusca(chave, resultado, tabela, valor, aspas, true)), padrao);
+}
+
+QString BuscaCampoCondicao(const QString& resultado, const QString& tabela, const QString& condicao,
+                           const QString& padrao, const QVariantList& valores)
+{
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    QString sql = QStringLiteral("SELECT ") + resultado + QStringLiteral(" FROM ") + tabela;
+    QVariantList v;
+    if (!condicao.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + condicao;
+        v = valores;
+    }
+    return primeiroOuPadrao(consulta(instrucaoEscrita(sql, v)), padrao);
+}
+
+QString ExecutaConsultaValor(const QString& sql, const QVariantList& valores)
+{
+    return primeiroOuPadrao(consulta(instrucaoEscrita(sql, valores), nullptr), {});
+}
+
+QString ExecutaConsultaValor2(const QString& sql, const QVariantList& valores)
+{
+    return ExecutaConsultaValor(sql, valores);
+}
+
+QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabela, bool leituraAtual,
+                        QString* texto)
+{
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    QString sql = QStringLiteral("SELECT MAX(abs(%1)) + 1 FROM %2 WHERE LENGTH(%1) < 10 ORDER BY %1 ASC")
+                      .arg(coluna, tabela);
+    if (leituraAtual)
+        sql += QStringLiteral(" LOCK IN SHARE MODE");
+    const Registros rs = consultaEm(cx, instrucaoEscrita(sql, {}), texto);
+    const auto n = rs.eof() || rs.colunas() == 0 ? std::nullopt : numeroDoCampo(rs.campo(0));
+    return n ? numeroComoTexto(*n) : QStringLiteral("1");
+}
+
+QString ProximoCodigo(const QString& coluna, const QString& tabela)
+{
+    return proximoCodigoEm(conexaoDoModulo(), coluna, tabela, false, &TEXTO_SQL());
+}
+
+QString ProximoCodigoLivre(const QString& tabela, const QString& coluna)
+{
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    const Registros rs = consulta(
+        instrucaoEscrita(QStringLiteral("SELECT MAX(ABS(%1)) FROM %2 WHERE ABS(%1)").arg(coluna, tabela), {}));
+    if (rs.eof())
+        return QStringLiteral("1");
+    const auto maximo = numeroDoCampo(rs.campo(0));
+    double n = maximo ? *maximo + 1 : 1;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1=?").arg(coluna, tabela);
+    while (temLinha(sql, numeroComoTexto(n)))
+        n += 1;
+    return numeroComoTexto(n);
+}
+
+QString ProximoCodigoLivreAPartir(const QString& tabela, const QString& coluna, double inicio)
+{
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    Registros rs = consulta(instrucaoEscrita(
+        QStringLiteral("SELECT abs(%1) FROM %2 WHERE ABS(%1) >= ? order by abs(%1)").arg(coluna, tabela),
+        {numeroComoTexto(inicio)}));
+    if (rs.eof())
+        return numeroComoTexto(inicio);
+    const QString exato = QStringLiteral("SELECT %1 FROM %2 WHERE ABS(%1) = ?").arg(coluna, tabela);
+    double c = inicio;
+    for (; !rs.eof(); rs.proximo()) {
+        const double v = numeroDoCampo(rs.campo(0)).value_or(0);
+        if (c != v) {
+            if (!temLinha(exato, numeroComoTexto(c)))
+                return numeroComoTexto(c);
+            c = v;
+        }
+        c += 1;
+    }
+    while (temLinha(exato, numeroComoTexto(c)))
+        c += 1;
+    return numeroComoTexto(c);
+}
+
+QString PrimeiroCodigoLivre(const QString& tabela, const QString& coluna)
+{
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(coluna, tabela);
+    qlonglong n = 1;
+    while (temLinha(sql, n))
+        ++n;
+    return QString::number(n);
+}
+
+QString PrimeiroCodigoLivre2(const QString& tabela, const QString& coluna) { return PrimeiroCodigoLivre(tabela, coluna); }
+
+QString& TABELA_CADASTRO()
+{
+    static QString t;
+    return t;
+}
+
+QString& PROXIMO_CODIGO()
+{
+    static QString c;
+    return c;
+}
+
+void ProximoCodigoCadastro()
+{
+    static QString coluna;
+    const QString& t = TABELA_CADASTRO();
+    if (t == QLatin1String("clientes"))
+        coluna = QStringLiteral("CLICOD");
+    else if (t == QLatin1String("produtos"))
+        coluna = QStringLiteral("PROD_CODIGO");
+    else if (t == QLatin1String("fornecedores"))
+        coluna = QStringLiteral("FORCOD");
+    else if (t == QLatin1String("funcionarios"))
+        coluna = QStringLiteral("FUCOD");
+    else if (t == QLatin1String("transportadora"))
+        coluna = QStringLiteral("trans_cod");
+    verificaIdentificador(t, QObject::tr("tabela"));
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    const Registros rs = consulta(instrucaoEscrita(QStringLiteral("SELECT COUNT(*) FROM ") + t, {}));
+    qlonglong n = (rs.eof() ? 0 : rs.campo(0).toLongLong()) + 1;
+    PROXIMO_CODIGO() = QString::number(n);
+    const bool comoTexto = t == QLatin1String("produtos");
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1=?").arg(coluna, t);
+    while (temLinha(sql, comoTexto ? QVariant(QString::number(n)) : QVariant(n))) {
+        ++n;
+        PROXIMO_CODIGO() = QString::number(n);
+    }
+}
+
+} // namespace core

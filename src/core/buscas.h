@@ -1,0 +1,59 @@
+#pragma once
+
+#include "construtor.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace core {
+
+class Conexao;
+
+// Single-value lookups and new-code generators, run on the module connection
+// (CONEXAO_GERAL). They read only; each keeps its statement in TEXTO_SQL.
+
+// "SELECT resultado FROM tabela WHERE chave = ?": the value bound as text when
+// aspas is true, as a number otherwise (after a strict parse; a value that is
+// not a number raises ErroConversao). "" when there is no row, Null or blank.
+QString BuscaCampo(const QString& chave, const QString& resultado, const QString& tabela, const QString& valor,
+                   bool aspas);
+// The default when there is no row or the value is Null.
+QString BuscaCampoPadrao(const QString& chave, const QString& resultado, const QString& tabela,
+                         const QString& valor, bool aspas, const QString& padrao);
+// "SELECT resultado FROM tabela[ WHERE condicao]"; the condition's values bound.
+QString BuscaCampoCondicao(const QString& resultado, const QString& tabela, const QString& condicao,
+                           const QString& padrao, const QVariantList& valores = {});
+// The first field of the first row of any query; "" when there is no row or it is Null.
+QString ExecutaConsultaValor(const QString& sql, const QVariantList& valores = {});
+QString ExecutaConsultaValor2(const QString& sql, const QVariantList& valores = {});
+
+// Highest code plus one ("1" for an empty table); codes of ten characters or
+// more are left out.
+QString ProximoCodigo(const QString& coluna, const QString& tabela);
+QString ProximoCodigoLivre(const QString& tabela, const QString& coluna);
+QString ProximoCodigoLivreAPartir(const QString& tabela, const QString& coluna, double inicio);
+QString PrimeiroCodigoLivre(const QString& tabela, const QString& coluna);
+QString PrimeiroCodigoLivre2(const QString& tabela, const QString& coluna);
+QString& TABELA_CADASTRO();
+QString& PROXIMO_CODIGO();
+void ProximoCodigoCadastro();
+
+// The same rule as ProximoCodigo on a given connection; with leituraAtual the
+// rows are read with a locking read (current rows, also inside a transaction).
+// The statement text goes to *texto when given.
+QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabela, bool leituraAtual,
+                        QString* texto = nullptr);
+
+// "SELECT resultado FROM tabela", then " WHERE chave = ?" when the key is not
+// empty or sempreWhere; the value bound as text (aspas) or as a number.
+Instrucao instrucaoBusca(const QString& chave, const QString& resultado, const QString& tabela,
+                         const QString& valor, bool aspas, bool sempreWhere);
+
+// A value that must be a number: digits with an optional sign and decimal
+// point, blanks around allowed; anything else raises ErroConversao.
+QVariant numeroEstrito(const QString& valor);
+// A number as the generators return it: digits only for whole numbers.
+QString numeroComoTexto(double n);
+
+} // namespace core

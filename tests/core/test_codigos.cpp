@@ -1,0 +1,171 @@
+#include "core/codigos.h"
+#include "core/conexao.h"
+#include "core/erros.h"
+#include "core/insertupdate.h"
+
+#include "platform/instalacao.h"
+#include "support/bancodeteste.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace core;
+using testsupport::BancoDeTeste;
+
+namespace {
+
+QString textoDeConexao()
+{
+    const auto s = testsupport::servidorDeTeste();
+    return TextoConexao({platform::chaves::DriverOdbcPadrao, s.host, BancoDeTeste::instancia().nome(), s.usuario,
+                         s.senha, s.porta});
+}
+
+// A connection of a workstation, opened in the thread that uses it.
+struct Terminal {
+    Conexao cx;
+    explicit Terminal(const QString& nome) : cx(nome)
+    {
+        QString erro;
+        if (!cx.abre(textoDeConexao(), &erro))
+            throw Erro(erro);
+    }
+    ~Terminal() { cx.fecha(); }
+};
+
+QString gravaLinha(Conexao& cx, const QString& origem)
+{
+    return GravaComNovoCodigo(cx, "CODIGOS_SALVOS", "COD", [&](const QString& codigo) {
+        cx.executa("INSERT INTO CODIGOS_SALVOS (COD, ORIGEM) VALUES (?, ?)", {codigo, origem});
+    });
+}
+
+qint64 valor(const QString& sql) { return CONEXAO_GERAL().consulta(sql).campo(0).toLongLong(); }
+
+} // namespace
+
+void criaTabela(const char* motor)
+{
+    Conexao& cx = BancoDeTeste::instancia().conectaGeral();
+    cx.executa("DROP TABLE IF EXISTS CODIGOS_SALVOS");
+    // No key on the code: only the allocator keeps two savers apart.
+    cx.executa(QString("CREATE TABLE CODIGOS_SALVOS (COD VARCHAR(12), ORIGEM VARCHAR(20), NOME VARCHAR(20)) "
+                       "ENGINE=%1 CHARACTER SET latin1").arg(motor));
+}
+
+struct AlocadorDeCodigos : testing::Test {
+    void SetUp() override { criaTabela("InnoDB"); }
+};
+
+// InnoDB tables, and the MyISAM tables of an older database.
+class OitoTerminais : public testing::TestWithParam<const char*> {};
+
+TEST_P(OitoTerminais, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
+{
+    criaTabela(GetParam());
+    constexpr int terminais = 8, vezes = 200;
+    std::atomic<int> prontos {0};
+    std::vector<QStringList> obtidos(terminais);
+    std::vector<std::string> falhas(terminais);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < terminais; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                Terminal term(QString("TERMINAL_%1").arg(t));
+                ++prontos;
+                while (prontos < terminais)
+                    std::this_thread::yield();
+                for (int i = 0; i < vezes; ++i)
+                    obtidos[t] << gravaLinha(term.cx, QString("T%1").arg(t));
+            } catch (const std::exception& e) {
+                falhas[t] = e.what();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    QSet<QString> todos;
+    for (int t = 0; t < terminais; ++t) {
+        EXPECT_EQ(falhas[t], "") << "terminal " << t;
+        EXPECT_EQ(obtidos[t].size(), vezes);
+        for (const QString& c : obtidos[t])
+            todos.insert(c);
+    }
+    EXPECT_EQ(todos.size(), terminais * vezes);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_SALVOS"), terminais * vezes);
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT COD) FROM CODIGOS_SALVOS"), terminais * vezes);
+    EXPECT_EQ(valor("SELECT MAX(COD + 0) FROM CODIGOS_SALVOS"), terminais * vezes);
+    for (int t = 0; t < terminais; ++t)
+        EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM CODIGOS_SALVOS WHERE ORIGEM = 'T%1'").arg(t)), vezes);
+}
+INSTANTIATE_TEST_SUITE_P(Motores, OitoTerminais, testing::Values("InnoDB", "MyISAM"),
+                         [](const auto& i) { return std::string(i.param); });
+
+TEST_F(AlocadorDeCodigos, DentroDeTransacaoOCodigoNaoConfirmadoEsperaENaoSeRepete)
+{
+    Terminal a("TERMINAL_A");
+    Transacao ta(a.cx);
+    EXPECT_EQ(gravaLinha(a.cx, "A"), "1");
+    EXPECT_EQ(gravaLinha(a.cx, "A"), "2");   // the same transaction takes its lock once
+
+    std::atomic<bool> terminou {false};
+    QString deB;
+    std::string falhaB;
+    std::thread b([&] {
+        try {
+            Terminal tb("TERMINAL_B");
+            Transacao t(tb.cx);
+            tb.cx.consulta("SELECT COUNT(*) FROM CODIGOS_SALVOS");   // its snapshot predates A's commit
+            deB = gravaLinha(tb.cx, "B");
+            t.commit();
+        } catch (const std::exception& e) {
+            falhaB = e.what();
+        }
+        terminou = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(terminou);   // B waits while A's codes are not committed
+    ta.commit();
+    b.join();
+    EXPECT_EQ(falhaB, "");
+    EXPECT_EQ(deB, "3");
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT COD) FROM CODIGOS_SALVOS"), 3);
+}
+
+TEST_F(AlocadorDeCodigos, TransacaoDesfeitaLiberaOCodigo)
+{
+    Terminal a("TERMINAL_A");
+    {
+        Transacao t(a.cx);
+        EXPECT_EQ(gravaLinha(a.cx, "A"), "1");
+    }
+    Terminal b("TERMINAL_B");
+    EXPECT_EQ(gravaLinha(b.cx, "B"), "1");
+    EXPECT_EQ(gravaLinha(a.cx, "A"), "2");   // A's lock ended with its rollback
+}
+
+TEST_F(AlocadorDeCodigos, FalhaAoGravarSobeELiberaATrava)
+{
+    Terminal a("TERMINAL_A");
+    EXPECT_THROW(GravaComNovoCodigo(a.cx, "CODIGOS_SALVOS", "COD",
+                                    [&](const QString&) { a.cx.executa("INSERT INTO NAO_EXISTE VALUES (1)"); }),
+                 ErroBanco);
+    Terminal b("TERMINAL_B");
+    EXPECT_EQ(gravaLinha(b.cx, "B"), "1");
+}
+
+TEST_F(AlocadorDeCodigos, InsertDoModuloComCodigoNovo)
+{
+    CONEXAO_GERAL().executa("INSERT INTO CODIGOS_SALVOS (COD) VALUES ('41'), ('7891234567895')");
+    AdicionaCampoValor("NOME", "ANA");
+    AdicionaCampoValor("ORIGEM", "MODULO");
+    EXPECT_EQ(ExecutaInsertNovoCodigo("CODIGOS_SALVOS", "COD"), "42");
+    EXPECT_EQ(QTD_GRAVA(), 0);
+    EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT NOME FROM CODIGOS_SALVOS WHERE COD = '42'").texto(0), "ANA");
+}

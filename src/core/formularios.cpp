@@ -41,6 +41,31 @@ int abreFormularioModal(const QString& nome, const QString& titulo, QWidget* par
     return platform::interaction().runModal(form.get());
 }
 
+namespace {
+Portao& portao()
+{
+    static Portao p;
+    return p;
+}
+}
+
+void instalaPortao(Portao p) { portao() = std::move(p); }
+
+bool abreFormularioProtegido(const QString& nome, const QString& titulo, QWidget* parent, bool modal, bool silencioso)
+{
+    std::unique_ptr<QDialog> form(criaFormulario(nome, titulo, parent));
+    if (portao() && !portao()(form.get(), silencioso))
+        return false;
+    if (modal) {
+        platform::interaction().runModal(form.get());
+        return true;
+    }
+    QDialog* solto = form.release();
+    solto->setAttribute(Qt::WA_DeleteOnClose);
+    solto->show();
+    return true;
+}
+
 void registraRotina(const QString& nome, std::function<void()> rotina)
 {
     rotinas().insert(nome.toUpper(), std::move(rotina));

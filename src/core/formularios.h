@@ -20,6 +20,16 @@ bool formularioRegistrado(const QString& nome);
 QDialog* criaFormulario(const QString& nome, const QString& titulo, QWidget* parent = nullptr);
 // Creates the form and runs it modally through the interaction layer; its result.
 int abreFormularioModal(const QString& nome, const QString& titulo, QWidget* parent = nullptr);
+// The rights gate every protected form passes: given the form just created,
+// true when the logged-in operator may use it (silencioso: refuse without a
+// message). With no gate installed every form opens.
+using Portao = std::function<bool(QDialog* form, bool silencioso)>;
+void instalaPortao(Portao portao);
+// Creates the form, passes it through the gate and shows it: modally through the
+// interaction layer, or modeless (deleted when closed). True when it was shown.
+bool abreFormularioProtegido(const QString& nome, const QString& titulo, QWidget* parent = nullptr,
+                             bool modal = true, bool silencioso = false);
+
 // Maintenance routines reached by name (the schema repair); until their area
 // registers them a placeholder window says they are not available.
 void registraRotina(const QString& nome, std::function<void()> rotina);

@@ -8,7 +8,7 @@ KORVANTO_PACKAGES=(
     qt6-base-dev libqt6sql6-odbc libgl-dev fontconfig fonts-dejavu-core
     mariadb-server mariadb-client odbc-mariadb unixodbc unixodbc-dev
     libboost-dev libsodium-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libssl-dev
-    libxlsxwriter-dev libzint-dev openssl
+    libxlsxwriter-dev zlib1g-dev libzint-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-stdnum poppler-utils zbar-tools xvfb xauth
 )

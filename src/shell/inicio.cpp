@@ -1,8 +1,10 @@
 #include "inicio.h"
 
 #include "frmabertura.h"
+#include "frmconfigini.h"
 #include "frmlogin.h"
 
+#include "core/campos.h"
 #include "core/configini.h"
 #include "core/cp1252.h"
 #include "core/erros.h"
@@ -20,6 +22,7 @@ namespace shell {
 
 void LeUnidadeConexao()
 {
+    core::IniciaCores();
     const QString pasta = platform::pastaPrograma();
     const QString arquivo = pasta + QStringLiteral("/UNIDADE.TXT");
     QFile f(arquivo);
@@ -64,6 +67,7 @@ void IniciaSistema()
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmLogin"), [](QWidget* parent) { return new FrmLogin(parent); });
+    core::registraFormulario(QStringLiteral("FrmConfigIni"), [](QWidget* parent) { return new FrmConfigIni(parent); });
 }
 
 } // namespace shell

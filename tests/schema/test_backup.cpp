@@ -3,6 +3,7 @@
 #include "schema/backup.h"
 
 #include "core/conexao.h"
+#include "core/espera.h"
 #include "platform/caminhos.h"
 #include "platform/relogio.h"
 #include "platform/sistema.h"
@@ -84,20 +85,30 @@ TEST_F(Backup, ArquivoDeOpcoesSoDoDonoComASenhaQueOClienteLe)
 TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
 {
     copiaParaRestauracao("SELECT 1;\n");
+    QFile espera(core::programaEspera());   // the wait window's program is there
+    ASSERT_TRUE(espera.open(QIODevice::WriteOnly));
+    espera.close();
     testsupport::LancadorGravado lancador;
     QString opcoes;
     QFileDevice::Permissions permissoes;
+    bool esperaFechada = true;
     lancador.execucao = [&](const testsupport::LancadorGravado::Pedido& p) {
         opcoes = p.argumentos.first().section('=', 1);
         permissoes = QFileInfo(opcoes).permissions();
+        esperaFechada = QFile::exists(platform::caminho(core::arquivoFechaEspera()));
         return platform::Execucao{true, 0, {}};
     };
     roteiro.expect(Icon::Question, "Deseja Realmente Restaurar o Backup da Base: " + core::ini().INI_BANCO + " ?",
                    Button::Yes);
     roteiro.expect(Icon::Information, QStringLiteral("Backup Restaurado !"), Button::Ok);
     EXPECT_TRUE(schema::RestauraBackup(painel));
-    ASSERT_EQ(lancador.pedidos.size(), 1);
-    const auto& p = lancador.pedidos[0];
+    // The wait window opens before the client runs and is told to close after it ended.
+    ASSERT_EQ(lancador.pedidos.size(), 2);
+    EXPECT_EQ(lancador.pedidos[0].programa, core::programaEspera());
+    EXPECT_FALSE(lancador.pedidos[0].aguardou);
+    EXPECT_FALSE(esperaFechada);
+    EXPECT_TRUE(QFile::exists(platform::caminho(core::arquivoFechaEspera())));
+    const auto& p = lancador.pedidos[1];
     EXPECT_EQ(p.programa, schema::programaCliente());
     EXPECT_TRUE(p.aguardou);
     EXPECT_EQ(p.arquivoEntrada, platform::caminho("C:\\Bkp.sql"));

@@ -45,12 +45,15 @@ EsquemaAtual leEsquemaAtual(core::Conexao& cx, const QString& esquema)
     return r;
 }
 
-QString tipoComparavel(const QString& tipo)
+bool tiposConferem(const QString& declarado, const QString& doServidor)
 {
+    static const QRegularExpression semLargura(QStringLiteral("^(TINY|SMALL|MEDIUM|BIG)?INT( UNSIGNED)?$"));
     static const QRegularExpression largura(QStringLiteral("^((TINY|SMALL|MEDIUM|BIG)?INT)\\(\\d+\\)"));
-    QString t = tipo.trimmed().toUpper();
-    t.replace(largura, QStringLiteral("\\1"));
-    return t;
+    QString d = declarado.trimmed().toUpper();
+    const QString s = doServidor.trimmed().toUpper();
+    if (semLargura.match(s).hasMatch())
+        d.replace(largura, QStringLiteral("\\1"));
+    return d == s;
 }
 
 bool CampoConfere(const EsquemaAtual& atual, const QString& tabela, const QString& declaracao, bool numeraSozinho,
@@ -74,8 +77,7 @@ bool CampoConfere(const EsquemaAtual& atual, const QString& tabela, const QStrin
         return false;
     if (declarada.indice && !atual.indexada(t, declarada.nome))
         return false;
-    return declarada.nome.toUpper() == c->nome.toUpper()
-        && tipoComparavel(declarada.tipo) == tipoComparavel(c->tipo);
+    return declarada.nome.toUpper() == c->nome.toUpper() && tiposConferem(declarada.tipo, c->tipo);
 }
 
 QString arquivoErroTabelas()

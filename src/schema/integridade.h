@@ -29,9 +29,10 @@ struct EsquemaAtual {
 // Two queries on CONEXAO_SCHEMA: the columns and the indexes of the schema.
 EsquemaAtual leEsquemaAtual(core::Conexao& cxSchema, const QString& esquema);
 
-// A column type as compared: upper case, integer types without their display
-// width (a MySQL 8 server reports int(11) as int).
-QString tipoComparavel(const QString& tipo);
+// Whether the server's column type is the declared one, letter case aside. A
+// server that reports integer types without a display width (MySQL 8 reports
+// int(11) as int) is compared with the declared type without its width.
+bool tiposConferem(const QString& declarado, const QString& doServidor);
 
 // Whether the server holds the column as declared (type, key, auto-increment,
 // index). numeraSozinho: the table's auto-increment column can be numbered by the

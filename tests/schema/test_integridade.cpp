@@ -494,7 +494,14 @@ TEST_F(Janela, VerificarMostraContadorProgressoERelatorio)
     roteiro.expect(Icon::Question, QString::fromUtf16(u"Integridade da Base de Dados"), Button::Yes);
     roteiro.expect(Icon::Question, "CAMPOS SEM USO", Button::No);
     roteiro.expect(Icon::Information, "Verifique o Arquivo texto gerado !", Button::Ok);
+    // A second step asked for while one runs is not started (it would prompt).
+    bool ligadoDurante = true;
+    QTimer::singleShot(0, [&] {
+        ligadoDurante = frm.findChild<QPushButton*>("cmdCriaCampTabela")->isEnabled();
+        frm.FrmIntegridade_cmdCriaCampTabela_Click();
+    });
     clica("CmdIncia");
+    EXPECT_FALSE(ligadoDurante);
     EXPECT_EQ(texto("lblErros"), "2");
     EXPECT_EQ(texto("lblPercorrido"), "100%");
     EXPECT_EQ(frm.findChild<QProgressBar*>("BARRA")->value(), 100);
@@ -526,6 +533,20 @@ TEST_F(Janela, ConexaoPerdidaNoMeioDaMensagemEAJanelaContinua)
         clica("cmdCriaCampTabela");
     }
     EXPECT_EQ(definicao("TESTE_A", "A_DATA").tipo, "date");
+}
+
+TEST_F(Janela, FalhaAoConectarAoInformationSchemaDaMensagemEAJanelaContinua)
+{
+    platform::Instalacao::setValor(chaves::SenhaAdmin, "senha errada");
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "Integridade da Base de Dados", Button::Yes);
+        roteiro.expect(Icon::Critical, QString::fromUtf16(u"a operação foi interrompida"), Button::Ok);
+        clica("CmdIncia");
+    }
+    EXPECT_FALSE(frm.ocupado());
+    EXPECT_TRUE(frm.findChild<QPushButton*>("CmdIncia")->isEnabled());
+    platform::Instalacao::remove(chaves::SenhaAdmin);
 }
 
 TEST_F(Janela, BotoesDasOutrasRotinasChamamSeusGanchos)

@@ -2,6 +2,7 @@
 #include "core/configini.h"
 #include "core/erros.h"
 #include "core/segredos.h"
+#include "schema/acoesmanutencao.h"
 #include "schema/criacao.h"
 #include "schema/reparo.h"
 #include "shell/inicio.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
             return criaTabelas();
         shell::registraFormularios();
         schema::registraRotinasManutencao();
+        schema::registraFormularios(schema::acoesManutencao());
         shell::LeUnidadeConexao();
         shell::IniciaSistema();
     } catch (const std::exception& e) {

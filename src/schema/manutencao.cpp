@@ -1,5 +1,7 @@
 #include "manutencao.h"
 
+#include "ferramenta.h"
+
 #include "core/arquivos.h"
 #include "core/configini.h"
 #include "core/erros.h"
@@ -53,10 +55,7 @@ void gravaArquivoTexto(const QString& arquivo, const QStringList& linhas)
     QString texto;
     for (const QString& l : linhas)
         texto += l + QStringLiteral("\r\n");
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(core::paraCp1252(texto)) < 0 || !f.commit())
-        throw core::ErroArquivo(QStringLiteral("Não foi possível gravar ") + arquivo);
+    gravaArquivoFerramenta(arquivo, core::paraCp1252(texto));
 }
 
 QStringList leArquivoTexto(const QString& arquivo)
@@ -67,16 +66,7 @@ QStringList leArquivoTexto(const QString& arquivo)
     return core::linhasDoTexto(core::deCp1252(f.readAll()));
 }
 
-void MostraArquivoTexto(const QString& arquivo)
-{
-#ifdef Q_OS_WIN
-    const QString padrao = QStringLiteral("notepad.exe");
-#else
-    const QString padrao = QStringLiteral("xdg-open");
-#endif
-    const QString editor = platform::Instalacao::valor(chaves::EditorTexto, padrao);
-    platform::lancador().inicia(editor, {core::caminhoLocal(arquivo)});
-}
+void MostraArquivoTexto(const QString& arquivo) { abreNoVisualizador(core::caminhoLocal(arquivo)); }
 
 QString bancoNoServidor() { return core::ini().INI_BANCO + u'@' + core::ini().INI_IP; }
 

@@ -40,8 +40,6 @@ inline constexpr const char* ProgramaCliente = "PROGRAMA_MARIADB";
 inline constexpr const char* ProgramaClientePadrao = "/usr/bin/mariadb";
 inline constexpr const char* ProgramaDump = "PROGRAMA_MARIADB_DUMP";
 inline constexpr const char* ProgramaDumpPadrao = "/usr/bin/mariadb-dump";
-// The program that shows a text file to the technician.
-inline constexpr const char* EditorTexto = "EDITOR_TEXTO";
 } // namespace chaves
 
 // The connection values of the server's administrator on the configured server

@@ -1,0 +1,168 @@
+#include "integridade.h"
+
+#include "declaracoes.h"
+#include "criacao.h"
+
+#include "core/configini.h"
+#include "platform/caminhos.h"
+#include "platform/interaction.h"
+
+#include <QRegularExpression>
+
+namespace schema {
+
+const ColunaAtual* EsquemaAtual::coluna(const QString& tabela, const QString& nome) const
+{
+    const auto t = colunas.constFind(tabela.toUpper());
+    if (t == colunas.constEnd())
+        return nullptr;
+    const auto c = t->constFind(nome.toUpper());
+    return c == t->constEnd() ? nullptr : &*c;
+}
+
+bool EsquemaAtual::indexada(const QString& tabela, const QString& nome) const
+{
+    const auto t = emIndiceSecundario.constFind(tabela.toUpper());
+    return t != emIndiceSecundario.constEnd() && t->contains(nome.toUpper());
+}
+
+EsquemaAtual leEsquemaAtual(core::Conexao& cx, const QString& esquema)
+{
+    EsquemaAtual r;
+    core::Registros c = cx.consulta(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, COLUMN_KEY, EXTRA "
+                                                   "FROM COLUMNS WHERE TABLE_SCHEMA = ?"),
+                                    {esquema});
+    for (const auto& l : c.linhas()) {
+        const QString nome = l[1].toString();
+        r.colunas[l[0].toString().toUpper()].insert(nome.toUpper(),
+                                                    {nome, l[2].toString(), l[3].toString(), l[4].toString()});
+    }
+    core::Registros s = cx.consulta(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM STATISTICS "
+                                                   "WHERE TABLE_SCHEMA = ? AND INDEX_NAME <> 'PRIMARY'"),
+                                    {esquema});
+    for (const auto& l : s.linhas())
+        r.emIndiceSecundario[l[0].toString().toUpper()].insert(l[1].toString().toUpper());
+    return r;
+}
+
+bool tiposConferem(const QString& declarado, const QString& doServidor)
+{
+    static const QRegularExpression semLargura(QStringLiteral("^(TINY|SMALL|MEDIUM|BIG)?INT( UNSIGNED)?$"));
+    static const QRegularExpression largura(QStringLiteral("^((TINY|SMALL|MEDIUM|BIG)?INT)\\(\\d+\\)"));
+    QString d = declarado.trimmed().toUpper();
+    const QString s = doServidor.trimmed().toUpper();
+    if (semLargura.match(s).hasMatch())
+        d.replace(largura, QStringLiteral("\\1"));
+    return d == s;
+}
+
+bool CampoConfere(const EsquemaAtual& atual, const QString& tabela, const QString& declaracao, bool numeraSozinho,
+                  Painel* painel)
+{
+    const QString t = tabela.trimmed();
+    const QString d = declaracao.trimmed();
+    if (t.isEmpty() || d.isEmpty())
+        return true;
+    if (painel) {
+        painel->setStatus(QStringLiteral("Integridade Tabela: ") + t + QStringLiteral(" Campo: ") + d);
+        painel->repinta();
+    }
+    const Coluna declarada = colunaDaDeclaracao(d);
+    const ColunaAtual* c = atual.coluna(t, declarada.nome);
+    if (!c)
+        return false;
+    if (declarada.chavePrimaria && !c->chave.contains(QLatin1String("PRI")))
+        return false;
+    if (declarada.autoIncremento && numeraSozinho && !c->extra.contains(QLatin1String("auto_increment")))
+        return false;
+    if (declarada.indice && !atual.indexada(t, declarada.nome))
+        return false;
+    return declarada.nome.toUpper() == c->nome.toUpper() && tiposConferem(declarada.tipo, c->tipo);
+}
+
+QString arquivoErroTabelas()
+{
+    return platform::caminho(core::UNIDADE_CONEXAO() + QStringLiteral("\\ERRO_TAB.TXT"));
+}
+
+int VerificaTabelasDeclaradas(Painel& painel)
+{
+    struct Fecha {
+        ~Fecha() { CONEXAO_SCHEMA().fecha(); }
+    } fecha;
+    painel.setStatus({});
+    painel.setErros(0);
+    const QStringList linhas = linhasDoArquivo(arquivoRegistroTabelas());
+    const EsquemaAtual atual = leEsquemaAtual(CONEXAO_SCHEMA(), esquemaComparado());
+    QSet<QString> numeradasPeloPrograma;
+    for (const Tabela& t : tabelasDasLinhas(linhas))
+        if (t.autoIncremento() && !autoIncrementoPossivel(t))
+            numeradasPeloPrograma.insert(t.nome.toUpper());
+    QStringList erradas;
+    // The lines and the last, empty element after the final CR LF.
+    const qsizetype n = !linhas.isEmpty() && linhas.last().isEmpty() ? linhas.size() - 1 : linhas.size();
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString linha = linhas[i].trimmed();
+        if (linha.startsWith(u'=') || linha.isEmpty()) {
+            painel.progresso(i, n);
+            continue;
+        }
+        const QString tabela = TabelaDaLinha(linha);
+        QString declaracao = CampoDaLinha(linha) + u'+' + ChavesDaLinha(linha);
+        if (declaracao.endsWith(u'+'))
+            declaracao.chop(1);
+        if (!CampoConfere(atual, tabela, declaracao, !numeradasPeloPrograma.contains(tabela.toUpper()), &painel)) {
+            erradas << tabela + u':' + declaracao;
+            painel.setErros(int(erradas.size()));
+        }
+        painel.progresso(i, n);
+    }
+    gravaArquivoFerramenta(arquivoErroTabelas(), textoRegistroTabelas(erradas));
+    painel.adicionaRelatorio(QStringLiteral("Verificação de Tabelas Concluído"));
+    return int(erradas.size());
+}
+
+void RegistraTabelasDaFerramenta(Painel& painel, const QStringList& declaracoes)
+{
+    if (declaracoes.isEmpty())
+        RegistraTabelas(painel.registro());
+    else
+        RegistraTabelas(registroTabelas(), declaracoes, painel.registro());
+}
+
+void VerificaIntegridade(Painel& painel, const AcoesVerificacao& acoes, const QStringList& declaracoes)
+{
+    QWidget* janela = painel.janela();
+    if (!platform::perguntaSimNao(janela,
+                                  QStringLiteral("Atenção Sistema irá verificar a Integridade da Base de Dados: ")
+                                      + core::ini().INI_BANCO + u'@' + core::ini().INI_IP
+                                      + QStringLiteral("\r\nEsse processo pode demorar algum tempo, confirma essa "
+                                                       "operação ?"),
+                                  {}, platform::Button::Yes))
+        return;
+    ConectaInformationSchema(painel);
+    int erradas = 0;
+    {
+        struct Fecha {
+            ~Fecha() { CONEXAO_SCHEMA().fecha(); }
+        } fecha;
+        RegistraTabelasDaFerramenta(painel, declaracoes);
+        erradas = VerificaTabelasDeclaradas(painel);
+    }
+    if (acoes.VerificaTabelasSemUso)
+        acoes.VerificaTabelasSemUso(painel);
+    if (platform::perguntaSimNao(janela, QStringLiteral("DESEJA VERIFICAR OS CAMPOS SEM USO ?, ESSE PROCESSO PODE "
+                                                        "DEMORAR"),
+                                 {}, platform::Button::Yes)
+        && acoes.VerificaCamposSemUso)
+        acoes.VerificaCamposSemUso(painel);
+    if (erradas != 0) {
+        abreNoVisualizador(arquivoErroTabelas());
+        platform::aviso(janela, QStringLiteral("Verifique o Arquivo texto gerado !"), platform::Icon::Information);
+    } else {
+        platform::aviso(janela, QStringLiteral("Nenhum erro encontrado nessa Base de Dados !"),
+                        platform::Icon::Information);
+    }
+}
+
+} // namespace schema

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ferramenta.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace schema {
+
+// What the server holds in one schema, read in bulk: every column and every
+// index, table and column names upper-cased as keys.
+struct ColunaAtual {
+    QString nome;
+    QString tipo;    // COLUMN_TYPE
+    QString chave;   // COLUMN_KEY
+    QString extra;   // EXTRA
+};
+struct EsquemaAtual {
+    QHash<QString, QHash<QString, ColunaAtual>> colunas;
+    QHash<QString, QSet<QString>> emIndiceSecundario;   // columns in any index but PRIMARY, at any place
+    bool temTabela(const QString& tabela) const { return colunas.contains(tabela.toUpper()); }
+    const ColunaAtual* coluna(const QString& tabela, const QString& coluna) const;
+    bool indexada(const QString& tabela, const QString& coluna) const;
+};
+// Two queries on CONEXAO_SCHEMA: the columns and the indexes of the schema.
+EsquemaAtual leEsquemaAtual(core::Conexao& cxSchema, const QString& esquema);
+
+// Whether the server's column type is the declared one, letter case aside. A
+// server that reports integer types without a display width (MySQL 8 reports
+// int(11) as int) is compared with the declared type without its width.
+bool tiposConferem(const QString& declarado, const QString& doServidor);
+
+// Whether the server holds the column as declared (type, key, auto-increment,
+// index). numeraSozinho: the table's auto-increment column can be numbered by the
+// server (a column numbered per firm is numbered by the program and has no flag).
+bool CampoConfere(const EsquemaAtual& atual, const QString& tabela, const QString& declaracao,
+                  bool numeraSozinho = true, Painel* painel = nullptr);
+
+// ERRO_TAB.TXT under UNIDADE_CONEXAO.
+QString arquivoErroTabelas();
+
+// Compares every line of REG_TAB.TXT with the schema, writes ERRO_TAB.TXT and
+// sets lblErros; the number of mismatches. CONEXAO_SCHEMA must be open; it is closed.
+int VerificaTabelasDeclaradas(Painel& painel);
+
+// The steps of the check that list undeclared tables and columns.
+struct AcoesVerificacao {
+    std::function<void(Painel&)> VerificaTabelasSemUso;
+    std::function<void(Painel&)> VerificaCamposSemUso;
+};
+
+// The whole check of "Verificar Integridade dos Dados". declaracoes: the program's when empty.
+void VerificaIntegridade(Painel& painel, const AcoesVerificacao& acoes = {}, const QStringList& declaracoes = {});
+
+// Registers the declarations (the program's when empty) and writes REG_TAB.TXT.
+void RegistraTabelasDaFerramenta(Painel& painel, const QStringList& declaracoes);
+
+} // namespace schema

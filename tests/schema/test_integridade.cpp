@@ -1,0 +1,567 @@
+#include "schema/chaves.h"
+#include "schema/correcao.h"
+#include "schema/criacao.h"
+#include "schema/declaracoes.h"
+#include "schema/frmintegridade.h"
+#include "schema/integridade.h"
+
+#include "core/configini.h"
+#include "core/conexao.h"
+#include "platform/instalacao.h"
+#include "support/ambiente.h"
+#include "support/bancodeteste.h"
+#include "support/lancadorgravado.h"
+#include "support/scriptedinteraction.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace schema;
+using platform::Button;
+using platform::Icon;
+using testsupport::BancoDeTeste;
+
+namespace {
+
+const QString Sep = QString(49, u'=') + "\r\n";
+
+const QStringList Decl {
+    "TESTE_A:A_ID*int(5)+PRI+AUTO_INCR",
+    "TESTE_A:A_NOME*varchar(100)",
+    "TESTE_A:A_VALOR*double(19,3)+MUL",
+    "TESTE_A:A_DATA*date",
+    "TESTE_B:B_COD*varchar(10)+PRI",
+    "TESTE_B:B_LOJA*varchar(10)+PRI",
+    "TESTE_B:B_DESC*varchar(50)",
+    "TESTE_B:B_QTD*int(11)",
+    "TESTE_B:B_HORA*datetime",
+    "TESTE_C:A*int(5)+PRI+AUTO_INCR",
+    "TESTE_C:B*varchar(100)",
+    "TESTE_C:C*double(19,3)",
+    "TESTE_C:D*date",
+    "TESTE_K:CON_ID*int(11)+PRI+AUTO_INCR",
+    "TESTE_K:CON_LOJA*varchar(10)+PRI",
+    "TESTE_K:CON_X*varchar(10)",
+    "TESTE_S:S_A*varchar(10)",
+    "TESTE_S:S_B*varchar(10)",
+};
+
+struct Definicao {
+    QString tipo, nulo, padrao, extra;
+    int posicao = 0;
+};
+
+struct Integridade : testing::Test {
+    testsupport::AmbienteTemporario ambiente;
+    testsupport::LancadorGravado lancador;
+    core::Conexao& admin = BancoDeTeste::instancia().admin();
+
+    void SetUp() override
+    {
+        core::UNIDADE_CONEXAO() = "C:";
+        BancoDeTeste::instancia().conectaGeral();
+        platform::Instalacao::setValor(chaves::UsuarioAdmin, testsupport::servidorDeTeste().usuario);
+        for (const Tabela& t : tabelasDasLinhas(Decl))
+            admin.executa("DROP TABLE IF EXISTS `" + t.nome + "`");
+        CriaTabelas(admin, tabelasDasLinhas(Decl));
+    }
+
+    QString erroTab() const { return QString::fromLatin1(ambiente.le("C:\\ERRO_TAB.TXT")); }
+
+    // The whole check through its questions; the closing message it shows.
+    QString verifica(bool camposSemUso = false, const AcoesVerificacao& acoes = {})
+    {
+        Painel painel;
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "Integridade da Base de Dados: " + core::ini().INI_BANCO + "@", Button::Yes);
+        roteiro.expect(Icon::Question, "DESEJA VERIFICAR OS CAMPOS SEM USO ?", camposSemUso ? Button::Yes : Button::No);
+        roteiro.expect(Icon::Information, "", Button::Ok);
+        VerificaIntegridade(painel, acoes, Decl);
+        ultimoPainelErros = painel.erros();
+        return roteiro.messages().last().text;
+    }
+    QString ultimoPainelErros;
+
+    // "Criar Tabelas/Campos"; the closing message.
+    platform::Message cria(Icon icone = Icon::Information)
+    {
+        Painel painel;
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(icone, "", Button::Ok);
+        CriaTabelasCampos(painel, Decl);
+        return roteiro.messages().last();
+    }
+
+    Definicao definicao(const QString& tabela, const QString& coluna)
+    {
+        core::Registros r = admin.consulta(
+            "SELECT COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, EXTRA, ORDINAL_POSITION FROM information_schema.COLUMNS "
+            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME = ?",
+            {tabela, coluna});
+        if (r.eof())
+            return {};
+        return {r.texto(0), r.texto(1), r.texto(2), r.texto(3), r.texto(4).toInt()};
+    }
+    QStringList ordem(const QString& tabela)
+    {
+        QStringList l;
+        core::Registros r = admin.consulta("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                           "DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION",
+                                           {tabela});
+        for (; !r.eof(); r.proximo())
+            l << r.texto(0);
+        return l;
+    }
+    // Index name -> its columns, in order.
+    QMap<QString, QStringList> indices(const QString& tabela)
+    {
+        QMap<QString, QStringList> m;
+        core::Registros r = admin.consulta("SELECT INDEX_NAME, COLUMN_NAME FROM information_schema.STATISTICS WHERE "
+                                           "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY INDEX_NAME, SEQ_IN_INDEX",
+                                           {tabela});
+        for (; !r.eof(); r.proximo())
+            m[r.texto(0)] << r.texto(1).toUpper();
+        return m;
+    }
+};
+
+} // namespace
+
+TEST_F(Integridade, BaseEmDiaDaArquivoVazioEMensagemSemErro)
+{
+    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    EXPECT_EQ(erroTab(), "");
+    EXPECT_EQ(ultimoPainelErros, "0");
+    EXPECT_TRUE(lancador.pedidos.isEmpty());
+}
+
+struct CasoDivergencia {
+    const char* nome;
+    QStringList preparo;
+    QString esperado;   // ERRO_TAB.TXT
+};
+
+class Divergencias : public Integridade, public testing::WithParamInterface<CasoDivergencia> {};
+
+TEST_P(Divergencias, ErroTabListaOQueNaoConfere)
+{
+    for (const QString& sql : GetParam().preparo)
+        admin.executa(sql);
+    const QString mensagem = verifica();
+    EXPECT_EQ(erroTab().toStdString(), GetParam().esperado.toStdString());
+    if (GetParam().esperado.isEmpty()) {
+        EXPECT_EQ(mensagem.toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    } else {
+        EXPECT_EQ(mensagem.toStdString(), "Verifique o Arquivo texto gerado !");
+        ASSERT_EQ(lancador.pedidos.size(), 1);
+        EXPECT_EQ(lancador.pedidos[0].programa, visualizadorTextoPadrao());
+        EXPECT_TRUE(lancador.pedidos[0].argumentos.value(0).endsWith("ERRO_TAB.TXT"));
+        EXPECT_EQ(ultimoPainelErros.toInt(), GetParam().esperado.count("\r\n") - GetParam().esperado.count(Sep));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Divergencias, testing::Values(
+    CasoDivergencia{"outra_largura", {"ALTER TABLE TESTE_B MODIFY B_DESC varchar(150) NOT NULL DEFAULT ''"},
+                    Sep + "TESTE_B:B_DESC*varchar(50)\r\n"},
+    CasoDivergencia{"coluna_ausente", {"ALTER TABLE TESTE_A DROP A_DATA"}, Sep + "TESTE_A:A_DATA*date\r\n"},
+    CasoDivergencia{"tabela_ausente", {"DROP TABLE TESTE_C"},
+                    Sep + "TESTE_C:A*int(5)+PRI+AUTO_INCR\r\nTESTE_C:B*varchar(100)\r\nTESTE_C:C*double(19,3)\r\n"
+                          "TESTE_C:D*date\r\n"},
+    CasoDivergencia{"indice_ausente", {"ALTER TABLE TESTE_A DROP INDEX A_VALOR"},
+                    Sep + "TESTE_A:A_VALOR*double(19,3)+MUL\r\n"},
+    CasoDivergencia{"indice_como_segunda_coluna_conta",
+                    {"ALTER TABLE TESTE_A DROP INDEX A_VALOR, ADD INDEX composto (A_NOME, A_VALOR)"}, ""},
+    CasoDivergencia{"chave_nao_declarada_nao_conta",
+                    {"ALTER TABLE TESTE_B DROP PRIMARY KEY, ADD PRIMARY KEY (B_COD, B_LOJA, B_DESC)"}, ""},
+    CasoDivergencia{"sem_auto_incremento", {"ALTER TABLE TESTE_A MODIFY A_ID int(5) NOT NULL"},
+                    Sep + "TESTE_A:A_ID*int(5)+PRI+AUTO_INCR\r\n"},
+    CasoDivergencia{"fora_da_chave", {"ALTER TABLE TESTE_B DROP PRIMARY KEY, ADD PRIMARY KEY (B_COD)"},
+                    Sep + "TESTE_B:B_LOJA*varchar(10)+PRI\r\n"},
+    CasoDivergencia{"duas_da_mesma_tabela_e_outra_tabela",
+                    {"ALTER TABLE TESTE_B MODIFY B_QTD int(5) NOT NULL DEFAULT '0', DROP B_HORA",
+                     "ALTER TABLE TESTE_S DROP S_B"},
+                    Sep + "TESTE_B:B_QTD*int(11)\r\nTESTE_B:B_HORA*datetime\r\n" + Sep + "TESTE_S:S_B*varchar(10)\r\n"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(TiposConferem, InteirosSemLarguraSoQuandoOServidorNaoAMostra)
+{
+    EXPECT_TRUE(tiposConferem("int(11)", "int"));
+    EXPECT_TRUE(tiposConferem("INT(5)", "int"));
+    EXPECT_TRUE(tiposConferem("int(5)", "INT(5)"));
+    EXPECT_FALSE(tiposConferem("int(5)", "int(11)"));
+    EXPECT_FALSE(tiposConferem("varchar(10)", "varchar(100)"));
+    EXPECT_FALSE(tiposConferem("double(19,3)", "double(19,2)"));
+    EXPECT_FALSE(tiposConferem("int(11)", "double"));
+    EXPECT_TRUE(tiposConferem("Double", "double"));
+}
+
+TEST_F(Integridade, CamposSemUsoMudaOContadorMasAMensagemSegueAsDivergencias)
+{
+    QStringList chamados;
+    AcoesVerificacao acoes {[&](Painel&) { chamados << "tabelas"; },
+                            [&](Painel& p) { chamados << "campos"; p.setErros(7); }};
+    EXPECT_EQ(verifica(true, acoes).toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    EXPECT_EQ(chamados, QStringList({"tabelas", "campos"}));
+    EXPECT_EQ(ultimoPainelErros, "7");
+    EXPECT_TRUE(lancador.pedidos.isEmpty());
+}
+
+TEST_F(Integridade, PortaDoArquivoEAceitaSoComoNumero)
+{
+    const QString porta = testsupport::servidorDeTeste().porta;
+    Painel painel;
+    {
+        ambiente.escreve("C:\\porta.txt", porta.toLatin1() + "\r\n");
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information,
+                       QString::fromUtf16(u"Atenção, sistema foi configurado para se conectar ao banco de dados utilizando a porta: ") + porta,
+                       Button::Ok);
+        {
+            SessaoSchema sessao(painel);
+            EXPECT_TRUE(CONEXAO_SCHEMA().aberta());
+        }
+        EXPECT_FALSE(CONEXAO_SCHEMA().aberta());
+    }
+    for (const char* ruim : {"33O6", "0", "65536", "3306; DRIVER=x", "-1"}) {
+        SCOPED_TRACE(ruim);
+        ambiente.escreve("C:\\porta.txt", QByteArray(ruim) + "\r\n");
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Warning, QString::fromUtf16(u"não contém uma porta válida"), Button::Ok);
+        EXPECT_EQ(PortaDoArquivo(nullptr), "");
+    }
+    ambiente.escreve("C:\\porta.txt", "\r\n");
+    EXPECT_EQ(PortaDoArquivo(nullptr), "");
+}
+
+struct CasoComando {
+    const char* nome;
+    const char* tabela;
+    const char* declaracao;
+    EstadoCampo estado;
+    const char* esperado;
+};
+class ComandoCampo : public testing::TestWithParam<CasoComando> {};
+TEST_P(ComandoCampo, FormaDoComando)
+{
+    const CasoComando& c = GetParam();
+    const Coluna coluna = colunaDaDeclaracao(c.declaracao);
+    EXPECT_EQ(ComandoCriaCorrigeCampo(c.tabela, coluna, coluna.autoIncremento, c.estado).toStdString(), c.esperado);
+}
+INSTANTIATE_TEST_SUITE_P(Casos, ComandoCampo, testing::Values(
+    CasoComando{"cria_varchar", "T", "B*varchar(100)", {false, false, false},
+                "CREATE TABLE `T` (`B` varchar(100) NOT NULL DEFAULT '' ) ENGINE=InnoDB DEFAULT CHARSET=latin1"},
+    CasoComando{"cria_auto", "T", "A*int(5)+PRI+AUTO_INCR", {false, false, false},
+                "CREATE TABLE `T` (`A` int(5) NOT NULL AUTO_INCREMENT PRIMARY KEY ) ENGINE=InnoDB DEFAULT CHARSET=latin1"},
+    CasoComando{"cria_datetime", "T", "H*datetime", {false, false, false},
+                "CREATE TABLE `T` (`H` datetime NOT NULL DEFAULT '0000-00-00 00:00:00' ) ENGINE=InnoDB DEFAULT "
+                "CHARSET=latin1"},
+    CasoComando{"cria_blob", "T", "F*longblob", {false, false, false},
+                "CREATE TABLE `T` (`F` longblob ) ENGINE=InnoDB DEFAULT CHARSET=latin1"},
+    CasoComando{"muda_varchar", "T", "B*varchar(100)", {true, true, false},
+                "ALTER TABLE `T` CHANGE `B` `B` varchar(100) NULL DEFAULT ''"},
+    CasoComando{"muda_int", "T", "Q*int(11)", {true, true, false},
+                "ALTER TABLE `T` CHANGE `Q` `Q` int(11) NOT NULL DEFAULT '0' FIRST"},
+    CasoComando{"muda_auto_sem_chave", "T", "A*int(5)+PRI+AUTO_INCR", {true, true, false},
+                "ALTER TABLE `T` CHANGE `A` `A` int(5) NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST"},
+    CasoComando{"muda_auto_com_chave", "T", "A*int(5)+PRI+AUTO_INCR", {true, true, true},
+                "ALTER TABLE `T` DROP PRIMARY KEY , CHANGE `A` `A` int(5) NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST"},
+    CasoComando{"adiciona_varchar", "T", "B*varchar(100)", {true, false, false},
+                "ALTER TABLE `T` ADD `B` varchar(100) NULL DEFAULT ''"},
+    CasoComando{"adiciona_double", "T", "C*double(19,3)", {true, false, false},
+                "ALTER TABLE `T` ADD `C` double(19,3) NOT NULL DEFAULT '0.000' FIRST"},
+    CasoComando{"adiciona_date", "T", "D*date", {true, false, false},
+                "ALTER TABLE `T` ADD `D` date NOT NULL DEFAULT '0000-00-00' FIRST"},
+    CasoComando{"adiciona_time", "T", "H*time", {true, false, false},
+                "ALTER TABLE `T` ADD `H` time NOT NULL DEFAULT '00:00:00' FIRST"},
+    CasoComando{"adiciona_auto", "T", "A*double(15,0)+PRI+AUTO_INCR", {true, false, true},
+                "ALTER TABLE `T` ADD `A` double(15,0) NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST"},
+    CasoComando{"tipo_sem_classe", "T", "X*text", {true, false, false}, ""},
+    CasoComando{"tipo_com_texto_a_mais", "T", "X*int(5) DEFAULT 1", {true, false, false}, ""}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(Integridade, TabelaAusenteECriadaComAsColunasNaOrdemDosComandos)
+{
+    admin.executa("DROP TABLE TESTE_C");
+    verifica();
+    const platform::Message m = cria();
+    EXPECT_EQ(m.text.toStdString(), "Campos Criados com sucesso !");
+    EXPECT_EQ(m.icon, Icon::Information);
+    EXPECT_EQ(ordem("TESTE_C"), QStringList({"D", "C", "A", "B"}));
+    EXPECT_EQ(definicao("TESTE_C", "A").extra, "auto_increment");
+    EXPECT_EQ(definicao("TESTE_C", "B").nulo, "YES");
+    EXPECT_EQ(definicao("TESTE_C", "D").padrao, "'0000-00-00'");
+    EXPECT_EQ(indices("TESTE_C"), (QMap<QString, QStringList>{{"PRIMARY", {"A"}}}));
+    EXPECT_EQ(admin.consulta("SELECT ENGINE, TABLE_COLLATION FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                             "DATABASE() AND TABLE_NAME = 'TESTE_C'").texto(0),
+              "InnoDB");
+    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+}
+
+TEST_F(Integridade, ColunaMudadaNoLugarOuPrimeiraConformeOTipo)
+{
+    admin.executa("ALTER TABLE TESTE_B MODIFY B_DESC varchar(20) NOT NULL DEFAULT 'x', "
+                  "MODIFY B_QTD int(5) NOT NULL DEFAULT '0', DROP B_HORA");
+    admin.executa("INSERT INTO TESTE_B (B_COD, B_LOJA, B_DESC, B_QTD) VALUES ('1', '1', 'abc', 4)");
+    verifica();
+    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    const Definicao desc = definicao("TESTE_B", "B_DESC");
+    EXPECT_EQ(desc.tipo, "varchar(50)");
+    EXPECT_EQ(desc.nulo, "YES");
+    EXPECT_EQ(desc.padrao, "''");
+    const Definicao qtd = definicao("TESTE_B", "B_QTD");
+    EXPECT_EQ(qtd.tipo, "int(11)");
+    EXPECT_EQ(qtd.nulo, "NO");
+    EXPECT_EQ(qtd.padrao, "0");
+    EXPECT_EQ(ordem("TESTE_B"), QStringList({"B_HORA", "B_QTD", "B_COD", "B_LOJA", "B_DESC"}));
+    EXPECT_EQ(definicao("TESTE_B", "B_HORA").padrao, "'0000-00-00 00:00:00'");
+    EXPECT_EQ(admin.consulta("SELECT B_DESC, B_QTD FROM TESTE_B").texto(0), "abc");
+    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+}
+
+TEST_F(Integridade, AutoIncrementoMudadoComChaveExistenteTiraAChaveAntes)
+{
+    admin.executa("ALTER TABLE TESTE_K MODIFY CON_ID int(11) NOT NULL, DROP PRIMARY KEY, ADD PRIMARY KEY (CON_LOJA)");
+    verifica();
+    EXPECT_EQ(erroTab().toStdString(), (Sep + "TESTE_K:CON_ID*int(11)+PRI+AUTO_INCR\r\n").toStdString());
+    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    EXPECT_EQ(definicao("TESTE_K", "CON_ID").extra, "auto_increment");
+    EXPECT_EQ(indices("TESTE_K").value("PRIMARY"), QStringList({"CON_ID", "CON_LOJA"}));
+}
+
+TEST_F(Integridade, AutoIncrementoAcrescentadoATabelaComChaveFalhaEEInformado)
+{
+    admin.executa("ALTER TABLE TESTE_K DROP PRIMARY KEY, DROP CON_ID, ADD PRIMARY KEY (CON_LOJA)");
+    verifica();
+    const platform::Message m = cria(Icon::Critical);
+    EXPECT_TRUE(m.text.startsWith(QString::fromUtf16(u"Atenção, 2 comando(s) não foram executados pelo servidor:"))) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("ALTER TABLE `TESTE_K` ADD `CON_ID` int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST"));
+    // The key rebuild that follows cannot name the missing column either.
+    EXPECT_TRUE(m.text.contains("ALTER TABLE `TESTE_K` DROP PRIMARY KEY , ADD PRIMARY KEY (`CON_ID`,`CON_LOJA`)"));
+    EXPECT_EQ(definicao("TESTE_K", "CON_ID").tipo, "");
+}
+
+TEST_F(Integridade, ErroTabVazioOuAusenteNaoFazNada)
+{
+    for (bool existe : {false, true}) {
+        SCOPED_TRACE(existe);
+        if (existe)
+            ambiente.escreve("C:\\ERRO_TAB.TXT", "");
+        admin.executa("ALTER TABLE TESTE_A DROP A_DATA");
+        EXPECT_EQ(cria().text.toStdString(), "Nenhum Campo/Tabela encontrado para ser corrigido/criado !");
+        EXPECT_EQ(definicao("TESTE_A", "A_DATA").tipo, "");
+        admin.executa("ALTER TABLE TESTE_A ADD A_DATA date NOT NULL DEFAULT '0000-00-00'");
+    }
+}
+
+TEST_F(Integridade, ErroTabEditadoSoAgeSobreOQueEstaDeclarado)
+{
+    admin.executa("ALTER TABLE TESTE_B MODIFY B_DESC varchar(20) NOT NULL DEFAULT ''");
+    ambiente.escreve("C:\\ERRO_TAB.TXT", (Sep + "TESTE_X:FOO*int(5)\r\n"
+                                                 "TESTE_B:B_DESC*varchar(5)+PRI\r\n"
+                                                 "TESTE_B:B_COD`; DROP TABLE TESTE_A; --*int(5)\r\n"
+                                                 "TESTE_A; DROP TABLE TESTE_S:A_ID*int(5)\r\n"
+                                                 "sem dois pontos\r\n")
+                                                    .toLatin1());
+    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    EXPECT_EQ(definicao("TESTE_B", "B_DESC").tipo, "varchar(50)");
+    EXPECT_EQ(indices("TESTE_B").value("PRIMARY"), QStringList({"B_COD", "B_LOJA"}));
+    EXPECT_EQ(definicao("TESTE_B", "B_COD").tipo, "varchar(10)");
+    EXPECT_FALSE(ordem("TESTE_A").isEmpty());
+    EXPECT_FALSE(ordem("TESTE_S").isEmpty());
+    EXPECT_EQ(admin.consulta("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+                             "TABLE_NAME = 'TESTE_X'").texto(0),
+              "0");
+}
+
+TEST_F(Integridade, MudancaQueCortariaDadosERecusadaEInformada)
+{
+    admin.executa("ALTER TABLE TESTE_B MODIFY B_DESC varchar(100) NOT NULL DEFAULT ''");
+    const QString longo(80, u'x');
+    admin.executa("INSERT INTO TESTE_B (B_COD, B_LOJA, B_DESC) VALUES ('1', '1', ?)", {longo});
+    verifica();
+    core::CONEXAO_GERAL().executa("SET SESSION sql_mode = ''");
+    const platform::Message m = cria(Icon::Critical);
+    EXPECT_TRUE(m.text.contains(QString::fromUtf16(u"1 comando(s)"))) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("CHANGE `B_DESC` `B_DESC` varchar(50)"));
+    EXPECT_EQ(definicao("TESTE_B", "B_DESC").tipo, "varchar(100)");
+    EXPECT_EQ(admin.consulta("SELECT B_DESC FROM TESTE_B").texto(0), longo);
+    EXPECT_EQ(core::CONEXAO_GERAL().consulta("SELECT @@SESSION.sql_mode").texto(0), "");
+}
+
+TEST(ChavesDeclaradas, ListasDaTabelaComALetraExata)
+{
+    const QStringList linhas {QString(49, u'='), "T:CON_ID*int(11)+PRI+AUTO_INCR", "T:CON_LOJA*varchar(10)+MUL+PRI",
+                              "T:X*varchar(10)+MUL", "t:Y*varchar(10)+PRI", "U:Z*int(5)+PRI", ""};
+    EXPECT_EQ(ChavePrimariaDeclarada(linhas, "T"), "CON_ID,CON_LOJA");
+    EXPECT_EQ(IndicesDeclarados(linhas, "T"), "CON_LOJA,X");
+    EXPECT_EQ(ChavePrimariaDeclarada(linhas, "U"), "Z");
+    EXPECT_EQ(IndicesDeclarados(linhas, "U"), "");
+}
+
+TEST(ComandosChaves, FormaDosComandos)
+{
+    EXPECT_EQ(ComandosRecriaChavesIndices("T", "A,B", "C,D", {true, true, {"X", "C"}}),
+              QStringList({"ALTER TABLE `T` DROP PRIMARY KEY , ADD PRIMARY KEY (`A`,`B`)",
+                           "ALTER TABLE `T` DROP INDEX `X`, DROP INDEX `C`",
+                           "ALTER TABLE `T` ADD INDEX (`C`), ADD INDEX (`D`)"}));
+    EXPECT_EQ(ComandosRecriaChavesIndices("T", "A", "", {true, false, {}}),
+              QStringList({"ALTER TABLE `T` ADD PRIMARY KEY (`A`)"}));
+    EXPECT_EQ(ComandosRecriaChavesIndices("T", "", "", {true, true, {"U"}}),
+              QStringList({"ALTER TABLE `T` DROP INDEX `U`"}));
+    EXPECT_TRUE(ComandosRecriaChavesIndices("T", "A", "C", {false, false, {}}).isEmpty());
+}
+
+TEST_F(Integridade, RecriarChavesDeixaExatamenteAsDeclaradas)
+{
+    admin.executa("ALTER TABLE TESTE_K DROP PRIMARY KEY, ADD PRIMARY KEY (CON_ID), ADD UNIQUE INDEX unico (CON_X), "
+                  "ADD INDEX composto (CON_LOJA, CON_X)");
+    admin.executa("ALTER TABLE TESTE_S ADD PRIMARY KEY (S_A), ADD INDEX (S_B)");
+    admin.executa("ALTER TABLE TESTE_A DROP INDEX A_VALOR, ADD INDEX outro (A_NOME)");
+    admin.executa("DROP TABLE TESTE_C");
+    Painel painel;
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, QString::fromUtf16(u"Atenção esse processo pode levar vários minutos"), Button::Yes);
+        roteiro.expect(Icon::Information, QString::fromUtf16(u"Chaves e Índices recriados com sucesso !"), Button::Ok);
+        RecriaChavesIndicesDaBase(painel, Decl);
+    }
+    EXPECT_EQ(indices("TESTE_K"), (QMap<QString, QStringList>{{"PRIMARY", {"CON_ID", "CON_LOJA"}}}));
+    EXPECT_EQ(indices("TESTE_S"), (QMap<QString, QStringList>{{"PRIMARY", {"S_A"}}}));
+    EXPECT_EQ(indices("TESTE_A"), (QMap<QString, QStringList>{{"PRIMARY", {"A_ID"}}, {"A_VALOR", {"A_VALOR"}}}));
+    EXPECT_TRUE(ordem("TESTE_C").isEmpty());
+    EXPECT_EQ(painel.relatorio().value(0), "Registro de Tabelas CONCLUIDO");
+    EXPECT_EQ(painel.percorrido(), "100%");
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, QString::fromUtf16(u"vários minutos"), Button::No);
+        admin.executa("ALTER TABLE TESTE_S ADD INDEX (S_B)");
+        RecriaChavesIndicesDaBase(painel, Decl);
+        EXPECT_EQ(indices("TESTE_S").size(), 2);
+    }
+}
+
+TEST(PainelSemJanela, GuardaOsValoresEArredondaAPorcentagem)
+{
+    Painel p;
+    p.progresso(1, 3);
+    EXPECT_EQ(p.percorrido(), "33%");
+    EXPECT_EQ(p.barra(), 33);
+    p.progresso(2, 3);
+    EXPECT_EQ(p.percorrido(), "67%");
+    p.progresso(1, 0);
+    EXPECT_EQ(p.percorrido(), "67%");
+    p.setErros("x");
+    EXPECT_EQ(p.numeroErros(), 0);
+}
+
+struct Janela : Integridade {
+    FrmIntegridade frm {{}, nullptr, Decl};
+    void clica(const char* botao) { QTest::mouseClick(frm.findChild<QPushButton*>(botao), Qt::LeftButton); }
+    QString texto(const char* rotulo) { return frm.findChild<QLabel*>(rotulo)->text(); }
+};
+
+TEST_F(Janela, ControlesComNomesELegendas)
+{
+    EXPECT_EQ(frm.objectName(), "FrmIntegridade");
+    EXPECT_EQ(frm.windowTitle(), u"Verificação de Integridade dos Dados");
+    const std::pair<const char*, const char16_t*> botoes[] = {
+        {"CmdIncia", u"Verificar Integridade dos Dados"}, {"CmdRepara", u"Reparar Base de Dados"},
+        {"cmdRestaura", u"Restaurar Backup Base de Dados"}, {"cmdCriaCampTabela", u"Criar Tabelas/Campos"},
+        {"cmdRecriaChaveIndice", u"Recriar Chaves/Índices"}, {"cmdCamposSemUso", u"Verif. Campos sem uso"},
+        {"cmdApagCampTabela", u"Apaga Tabelas/Campos sem uso"}, {"cmdCorrCadastro", u"Corrige Data Cadastro"}};
+    for (const auto& [nome, legenda] : botoes) {
+        auto* b = frm.findChild<QPushButton*>(nome);
+        ASSERT_NE(b, nullptr) << nome;
+        EXPECT_EQ(b->text(), QString::fromUtf16(legenda));
+    }
+    EXPECT_EQ(texto("lblStatus"), "Status");
+    EXPECT_EQ(texto("Label1"), "Erros Encontrados:");
+    EXPECT_EQ(texto("lblErros"), "0");
+    EXPECT_NE(frm.findChild<QProgressBar*>("BARRA"), nullptr);
+    EXPECT_NE(frm.findChild<QListWidget*>("lstRelatorio"), nullptr);
+}
+
+TEST_F(Janela, VerificarMostraContadorProgressoERelatorio)
+{
+    admin.executa("ALTER TABLE TESTE_A DROP A_DATA, DROP A_NOME");
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Question, QString::fromUtf16(u"Integridade da Base de Dados"), Button::Yes);
+    roteiro.expect(Icon::Question, "CAMPOS SEM USO", Button::No);
+    roteiro.expect(Icon::Information, "Verifique o Arquivo texto gerado !", Button::Ok);
+    // A second step asked for while one runs is not started (it would prompt).
+    bool ligadoDurante = true;
+    QTimer::singleShot(0, [&] {
+        ligadoDurante = frm.findChild<QPushButton*>("cmdCriaCampTabela")->isEnabled();
+        frm.FrmIntegridade_cmdCriaCampTabela_Click();
+    });
+    clica("CmdIncia");
+    EXPECT_FALSE(ligadoDurante);
+    EXPECT_EQ(texto("lblErros"), "2");
+    EXPECT_EQ(texto("lblPercorrido"), "100%");
+    EXPECT_EQ(frm.findChild<QProgressBar*>("BARRA")->value(), 100);
+    auto* lista = frm.findChild<QListWidget*>("lstRelatorio");
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->item(0)->text(), "Registro de Tabelas CONCLUIDO");
+    EXPECT_EQ(lista->item(1)->text(), u"Verificação de Tabelas Concluído");
+    EXPECT_TRUE(frm.findChild<QPushButton*>("CmdIncia")->isEnabled());
+}
+
+TEST_F(Janela, ConexaoPerdidaNoMeioDaMensagemEAJanelaContinua)
+{
+    admin.executa("ALTER TABLE TESTE_A DROP A_DATA");
+    verifica();
+    const QString id = core::CONEXAO_GERAL().consulta("SELECT CONNECTION_ID()").texto(0);
+    QTimer::singleShot(0, [&] { admin.executa("KILL " + id); });
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Critical, QString::fromUtf16(u"a conexão com o banco de dados foi perdida"), Button::Ok);
+        clica("cmdCriaCampTabela");
+    }
+    EXPECT_FALSE(frm.ocupado());
+    EXPECT_TRUE(frm.findChild<QPushButton*>("cmdCriaCampTabela")->isEnabled());
+    EXPECT_EQ(definicao("TESTE_A", "A_DATA").tipo, "");
+    // The next step connects again and works.
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information, "Campos Criados com sucesso !", Button::Ok);
+        clica("cmdCriaCampTabela");
+    }
+    EXPECT_EQ(definicao("TESTE_A", "A_DATA").tipo, "date");
+}
+
+TEST_F(Janela, FalhaAoConectarAoInformationSchemaDaMensagemEAJanelaContinua)
+{
+    platform::Instalacao::setValor(chaves::SenhaAdmin, "senha errada");
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "Integridade da Base de Dados", Button::Yes);
+        roteiro.expect(Icon::Critical, QString::fromUtf16(u"a operação foi interrompida"), Button::Ok);
+        clica("CmdIncia");
+    }
+    EXPECT_FALSE(frm.ocupado());
+    EXPECT_TRUE(frm.findChild<QPushButton*>("CmdIncia")->isEnabled());
+    platform::Instalacao::remove(chaves::SenhaAdmin);
+}
+
+TEST_F(Janela, BotoesDasOutrasRotinasChamamSeusGanchos)
+{
+    QStringList chamados;
+    AcoesManutencao acoes;
+    acoes.CmdRepara = [&](Painel&) { chamados << "CmdRepara"; };
+    acoes.cmdRestaura = [&](Painel&) { chamados << "cmdRestaura"; };
+    acoes.cmdCamposSemUso = [&](Painel&) { chamados << "cmdCamposSemUso"; };
+    acoes.cmdApagCampTabela = [&](Painel& p) { chamados << "cmdApagCampTabela"; EXPECT_EQ(p.janela() != nullptr, true); };
+    acoes.cmdCorrCadastro = [&](Painel&) { chamados << "cmdCorrCadastro"; };
+    FrmIntegridade outra(acoes, nullptr, Decl);
+    for (const char* b : {"CmdRepara", "cmdRestaura", "cmdCamposSemUso", "cmdApagCampTabela", "cmdCorrCadastro"})
+        QTest::mouseClick(outra.findChild<QPushButton*>(b), Qt::LeftButton);
+    EXPECT_EQ(chamados, QStringList({"CmdRepara", "cmdRestaura", "cmdCamposSemUso", "cmdApagCampTabela",
+                                     "cmdCorrCadastro"}));
+    clica("CmdRepara");   // not wired: nothing happens
+}

@@ -1,7 +1,9 @@
 #include "inicio.h"
 
 #include "frmabertura.h"
+#include "frmconfgerais.h"
 #include "frmlogin.h"
+#include "mdicadastros.h"
 
 #include "core/configini.h"
 #include "core/cp1252.h"
@@ -64,6 +66,8 @@ void IniciaSistema()
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmLogin"), [](QWidget* parent) { return new FrmLogin(parent); });
+    core::registraFormulario(QStringLiteral("MDICadastros"), [](QWidget* parent) { return new MDICadastros(parent); });
+    core::registraFormulario(QStringLiteral("FrmConfGerais"), [](QWidget* parent) { return new FrmConfGerais(parent); });
 }
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #include "cargasgravadas.h"
 
+#include "shell/inicio.h"
 #include "shell/mdicadastros.h"
 
 #include "core/conexao.h"
@@ -577,4 +578,16 @@ TEST_F(PrincipalTest, CapturaDaJanelaPrincipal)
     const QImage lida(arquivo);
     EXPECT_EQ(lida.size(), QSize(1024, 720));
     w.hide();
+}
+
+TEST_F(PrincipalTest, RegistroDoShellCriaAJanelaPrincipalEAsConfiguracoes)
+{
+    shell::registraFormularios();
+    std::unique_ptr<QDialog> principal(core::criaFormulario("MDICadastros", "Korvanto"));
+    EXPECT_NE(dynamic_cast<shell::MDICadastros*>(principal.get()), nullptr);
+    EXPECT_FALSE(principal->property("provisorio").toBool());
+    testsupport::ScriptedInteraction roteiro;
+    std::unique_ptr<QDialog> conf(core::criaFormulario("FrmConfGerais", QStringLiteral(u"CONFIGURAÇÕES GERAIS")));
+    EXPECT_FALSE(conf->property("provisorio").toBool());
+    EXPECT_NE(conf->findChild<QWidget*>("GridConfig"), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "formularios.h"
 
+#include "erros.h"
 #include "placeholder.h"
 
 #include "platform/interaction.h"
@@ -30,8 +31,11 @@ bool formularioRegistrado(const QString& nome) { return registro().contains(nome
 QDialog* criaFormulario(const QString& nome, const QString& titulo, QWidget* parent)
 {
     const auto it = registro().constFind(nome.toUpper());
-    if (it != registro().constEnd() && *it)
-        return (*it)(parent);
+    if (it != registro().constEnd() && *it) {
+        if (QDialog* form = (*it)(parent))
+            return form;
+        throw Erro(QObject::tr("A tela %1 não pôde ser criada.").arg(nome));
+    }
     return criaFormularioProvisorio(parent, nome, titulo);
 }
 

@@ -16,7 +16,8 @@ using FabricaFormulario = std::function<QDialog*(QWidget* parent)>;
 
 void registraFormulario(const QString& nome, FabricaFormulario fabrica);
 bool formularioRegistrado(const QString& nome);
-// The registered form, or the placeholder. The caller owns it.
+// The registered form, or the placeholder. The caller owns it. A factory that
+// gives no form raises Erro.
 QDialog* criaFormulario(const QString& nome, const QString& titulo, QWidget* parent = nullptr);
 // Creates the form and runs it modally through the interaction layer; its result.
 int abreFormularioModal(const QString& nome, const QString& titulo, QWidget* parent = nullptr);

@@ -2,7 +2,9 @@
 
 #include "frmabertura.h"
 #include "frmconfigini.h"
+#include "frmconfgerais.h"
 #include "frmlogin.h"
+#include "mdicadastros.h"
 
 #include "core/campos.h"
 #include "core/configini.h"
@@ -68,6 +70,8 @@ void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmLogin"), [](QWidget* parent) { return new FrmLogin(parent); });
     core::registraFormulario(QStringLiteral("FrmConfigIni"), [](QWidget* parent) { return new FrmConfigIni(parent); });
+    core::registraFormulario(QStringLiteral("MDICadastros"), [](QWidget* parent) { return new MDICadastros(parent); });
+    core::registraFormulario(QStringLiteral("FrmConfGerais"), [](QWidget* parent) { return new FrmConfGerais(parent); });
 }
 
 } // namespace shell

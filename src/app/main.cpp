@@ -3,6 +3,7 @@
 #include "core/erros.h"
 #include "core/segredos.h"
 #include "schema/criacao.h"
+#include "shell/direitos.h"
 #include "shell/inicio.h"
 
 #include "platform/fim.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
         if (argc == 2 && qstrcmp(argv[1], "--cria-tabelas") == 0)
             return criaTabelas();
         shell::registraFormularios();
+        shell::instalaPortaoDeAcesso();
         shell::LeUnidadeConexao();
         shell::IniciaSistema();
     } catch (const std::exception& e) {

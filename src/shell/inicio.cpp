@@ -1,7 +1,10 @@
 #include "inicio.h"
 
 #include "frmabertura.h"
+#include "frmcadoperador.h"
 #include "frmlogin.h"
+#include "frmpermissao.h"
+#include "senhas.h"
 
 #include "core/configini.h"
 #include "core/cp1252.h"
@@ -64,6 +67,12 @@ void IniciaSistema()
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmLogin"), [](QWidget* parent) { return new FrmLogin(parent); });
+    core::registraFormulario(QStringLiteral("frmCadOperador"), [](QWidget* parent) { return new frmCadOperador(parent); });
+    core::registraFormulario(QStringLiteral("FrmPermissao"), [](QWidget* parent) { return new FrmPermissao(parent); });
+    core::registraFormulario(QStringLiteral("FrmSenha"), [](QWidget* parent) { return new FrmSenha(parent); });
+    core::registraFormulario(QStringLiteral("FrmCaptSenha"), [](QWidget* parent) { return new FrmCaptSenha(parent); });
+    core::registraFormulario(QStringLiteral("frmsenhainvisivel"),
+                             [](QWidget* parent) { return new frmsenhainvisivel(parent); });
 }
 
 } // namespace shell

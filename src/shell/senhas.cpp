@@ -138,7 +138,7 @@ bool ConfereSenhaMestra(const QString& digitada)
     if (!platform::Instalacao::contem(chaves::SenhaMestra))
         return core::maiusculas(digitada) == QLatin1String(SenhaMestraPadrao);
     const QString registro = platform::Instalacao::valor(chaves::SenhaMestra);
-    if (registro.isEmpty() || !core::RegistroEhHash(registro))
+    if (registro.isEmpty())
         return false;
     return core::ConfereSenha(digitada, registro);
 }

@@ -26,7 +26,8 @@ bool PedeSenhaNiveis(const QString& niveis, const QString& titulo, const QString
 QString PedeSenha();
 
 // The master password: an installation setting kept as a salted hash; never
-// set, it is the shipped one. Compared without regard to case.
+// set, it is the shipped one. Compared without regard to case; a value written
+// by hand in the clear still works.
 namespace chaves {
 inline constexpr const char* SenhaMestra = "SENHA_MESTRA";
 }

@@ -174,3 +174,19 @@ TEST_F(Permissao, DoisFormulariosComOMesmoTituloAndamJuntos)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Permissao, CadastroDeOperadorAbreSemPortaoECarregado)
+{
+    core::sessao().NRO_OPERADOR = "99";   // no right to the register: it opens anyway from here
+    QString total;
+    roteiro.expectModal("frmCadOperador", [&](QDialog* d) {
+        total = d->findChild<QLabel*>("lblqtd")->text();
+        return int(QDialog::Rejected);
+    });
+    form.BtnCadOpe_Click();
+    EXPECT_EQ(total, "3");
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "schema/acoesmanutencao.h"
 #include "schema/criacao.h"
 #include "schema/reparo.h"
+#include "shell/direitos.h"
 #include "shell/inicio.h"
 
 #include "platform/fim.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv)
         shell::registraFormularios();
         schema::registraRotinasManutencao();
         schema::registraFormularios(schema::acoesManutencao());
+        shell::instalaPortaoDeAcesso();
+        shell::ligaGanchosPrincipal();
         shell::LeUnidadeConexao();
         shell::IniciaSistema();
     } catch (const std::exception& e) {

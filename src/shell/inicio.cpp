@@ -3,8 +3,11 @@
 #include "frmabertura.h"
 #include "frmconfigini.h"
 #include "frmconfgerais.h"
+#include "frmcadoperador.h"
 #include "frmlogin.h"
 #include "mdicadastros.h"
+#include "frmpermissao.h"
+#include "senhas.h"
 
 #include "core/campos.h"
 #include "core/configini.h"
@@ -72,6 +75,27 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmConfigIni"), [](QWidget* parent) { return new FrmConfigIni(parent); });
     core::registraFormulario(QStringLiteral("MDICadastros"), [](QWidget* parent) { return new MDICadastros(parent); });
     core::registraFormulario(QStringLiteral("FrmConfGerais"), [](QWidget* parent) { return new FrmConfGerais(parent); });
+    core::registraFormulario(QStringLiteral("frmCadOperador"), [](QWidget* parent) { return new frmCadOperador(parent); });
+    core::registraFormulario(QStringLiteral("FrmPermissao"), [](QWidget* parent) { return new FrmPermissao(parent); });
+    core::registraFormulario(QStringLiteral("FrmSenha"), [](QWidget* parent) { return new FrmSenha(parent); });
+    core::registraFormulario(QStringLiteral("FrmCaptSenha"), [](QWidget* parent) { return new FrmCaptSenha(parent); });
+    core::registraFormulario(QStringLiteral("frmsenhainvisivel"),
+                             [](QWidget* parent) { return new frmsenhainvisivel(parent); });
+}
+
+void ligaGanchosPrincipal()
+{
+    GanchosPrincipal& g = ganchosPrincipal();
+    g.PedeSenhaAdm = [] { return PedeSenhaAdm(); };
+    // The main window says "Senha invalida" itself.
+    g.ConfereSenhaMestra = [](QWidget* parent) {
+        SENHA_INVISIVEL().clear();
+        {
+            frmsenhainvisivel caixa(parent);
+            platform::interaction().runModal(&caixa);
+        }
+        return ConfereSenhaMestra(SENHA_INVISIVEL());
+    };
 }
 
 } // namespace shell

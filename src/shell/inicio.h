@@ -9,4 +9,7 @@ void IniciaSistema();      // the start-up file, then the splash (modeless)
 // Registers the shell's forms in the form registry.
 void registraFormularios();
 
+// Connects the main window to the password prompts.
+void ligaGanchosPrincipal();
+
 } // namespace shell

@@ -151,7 +151,23 @@ void BuscaSimples::pesquisa()
     const QString texto = m_txtPesq->text();
     if (texto.trimmed().isEmpty())
         return;
-    executa(texto, geracao);
+    // A statement the database refuses must not unwind through the event loop.
+    try {
+        executa(texto, geracao);
+    } catch (const std::exception& e) {
+        falhou(e);
+    }
+}
+
+void BuscaSimples::falhou(const std::exception& e)
+{
+    platform::aviso(this, QString::fromUtf8(e.what()), platform::Icon::Critical);
+}
+
+void FrmPesquisa::falhou(const std::exception&)
+{
+    m_resultado.clear();
+    reject();
 }
 
 bool BuscaSimples::continua(int geracao)

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <exception>
+
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -54,6 +56,8 @@ protected:
     virtual void executa(const QString& texto, int geracao) = 0;
     virtual void enterNoTexto();
     virtual void esc();
+    // A failed search: the message; the simple search ends with no result instead.
+    virtual void falhou(const std::exception& e);
 
     QLineEdit* m_txtPesq;
     Grade* m_grid;
@@ -75,6 +79,7 @@ public:
 protected:
     void reiniciaGrade() override;
     void executa(const QString& texto, int geracao) override;
+    void falhou(const std::exception& e) override;
 private:
     QString m_campos, m_tabela, m_colunaPesquisa, m_colunaOrdem;
 };

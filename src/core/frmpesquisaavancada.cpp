@@ -115,7 +115,7 @@ void FrmPesquisaAvancada::monta(bool comMoldura)
         w->installEventFilter(this);
     connect(m_txtPesq, &QLineEdit::textChanged, this, [this] {
         if (!m_limpando)
-            ExecutaPesquisaAvancada(false);
+            pesquisaNoEvento(false);
     });
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { corDaSelecao(true); });
 }
@@ -166,6 +166,17 @@ void FrmPesquisaAvancada::ExecutaPesquisaAvancada(bool todas)
     ExecutaPesquisaDefinida(m_def, m_registros, m_cmbCampos->currentText(), m_txtPesq->text(), m_dinamica, todas);
     if (todas || REGISTROS_AFETADOS() < DefinicaoPesquisa::LimiteDigitacao)
         preencheGrade();
+}
+
+void FrmPesquisaAvancada::pesquisaNoEvento(bool todas)
+{
+    // A column or filter the database refuses must not unwind through the event loop.
+    try {
+        ExecutaPesquisaAvancada(todas);
+    } catch (const std::exception& e) {
+        m_grid->setRedraw(true);
+        platform::aviso(this, QString::fromUtf8(e.what()), platform::Icon::Critical);
+    }
 }
 
 void FrmPesquisaAvancada::preencheGrade()
@@ -266,7 +277,7 @@ bool FrmPesquisaAvancada::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
         if (ehEnter(k)) {
-            ExecutaPesquisaAvancada(true);
+            pesquisaNoEvento(true);
             m_grid->setFocus();
             return true;
         }

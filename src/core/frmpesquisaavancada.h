@@ -45,6 +45,7 @@ private:
     void carrega();
     void montaCabecalho();
     void preencheGrade();
+    void pesquisaNoEvento(bool todas);
     void alternaBuscaDinamica();
     void corDaSelecao(bool comFoco);
     void escondeAviso();

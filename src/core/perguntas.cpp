@@ -54,7 +54,7 @@ FrmPergunta::FrmPergunta(const QString& legenda1, const QString& legenda2, const
 
     auto px = [this](int twips) { return TwipsParaPixels(twips, this); };
     int larguraForm = kLarguraForm;
-    int esquerdaBotoes = 1290;
+    int esquerdaBotoes = kLarguraForm / 2 - 1200;
     bool ok = false;
     const int l = numero(largura, &ok);
     if (ok) {

@@ -9,6 +9,10 @@ struct Globais {
     QStringList partesTexto;
     int qtdPartes = 0;
     QString vencimentoParcela;
+    QStringList colunasValorPesquisa;
+    QString pesquisaInicial;
+    QVariant dataCalendario;
+    QString dataEscolhida;
 };
 
 Globais& g()
@@ -24,6 +28,10 @@ QVariant& TEXTO_AUXILIAR() { return g().textoAuxiliar; }
 QStringList& PARTES_TEXTO() { return g().partesTexto; }
 int& QTD_PARTES() { return g().qtdPartes; }
 QString& VENCIMENTO_PARCELA() { return g().vencimentoParcela; }
+QStringList& COLUNAS_VALOR_PESQUISA() { return g().colunasValorPesquisa; }
+QString& PESQUISA_INICIAL() { return g().pesquisaInicial; }
+QVariant& DATA_CALENDARIO() { return g().dataCalendario; }
+QString& DATA_ESCOLHIDA() { return g().dataEscolhida; }
 
 QString ParteTexto(int n)
 {

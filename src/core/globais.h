@@ -14,6 +14,12 @@ QStringList& PARTES_TEXTO();      // parts of the last split; cell 1 is PARTES_T
 int& QTD_PARTES();
 QString& VENCIMENTO_PARCELA();    // due date of MontaDataVencimento, dd/mm/yyyy
 
+// Record pickers and date prompts.
+QStringList& COLUNAS_VALOR_PESQUISA();   // advanced search: first entry's column shown with 2 decimals
+QString& PESQUISA_INICIAL();             // what a detailed search returns when nothing is picked
+QVariant& DATA_CALENDARIO();             // calendar dialog: start day, then the picked day (dd/mm/yyyy)
+QString& DATA_ESCOLHIDA();               // calendar dialog: the picked day; empty when none
+
 // Cell n (from 1) of the last split; empty outside 1..QTD_PARTES.
 QString ParteTexto(int n);
 

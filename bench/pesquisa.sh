@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release), starts a private MariaDB server on a free
+# loopback port, runs bench_pesquisa (extra arguments go to it) and stops the server.
+set -euo pipefail
+source "$(dirname "$0")/../scripts/lib.sh"
+
+korvanto_install_packages
+build=$KORVANTO_ROOT/build/bench
+cmake -S "$KORVANTO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTO_BENCH=ON \
+    -DKORVANTO_TESTS=OFF >/dev/null
+cmake --build "$build" -j4 --target bench_pesquisa
+
+tmp=$(mktemp -d /tmp/korvanto-bench.XXXXXX)
+datadir=$tmp/data socket=$tmp/mariadb.sock
+port=$(korvanto_free_port)
+cleanup() { korvanto_db_stop "$socket" "$datadir"; rm -rf "$tmp"; }
+trap cleanup EXIT
+
+korvanto_db_init "$datadir"
+korvanto_db_start "$datadir" "$port" "$socket" --innodb-flush-log-at-trx-commit=0 --innodb-buffer-pool-size=256M
+password=korvanto-bench-$RANDOM$RANDOM
+korvanto_db_sql "$socket" "CREATE USER 'korvanto_bench'@'127.0.0.1' IDENTIFIED BY '$password';
+    GRANT ALL PRIVILEGES ON *.* TO 'korvanto_bench'@'127.0.0.1';"
+korvanto_odbcinst "$tmp/odbc"
+
+export ODBCSYSINI=$tmp/odbc
+export KORVANTO_TEST_DB_HOST=127.0.0.1 KORVANTO_TEST_DB_PORT=$port
+export KORVANTO_TEST_DB_USER=korvanto_bench KORVANTO_TEST_DB_PASSWORD=$password
+export KORVANTO_INSTALACAO=$tmp/instalacao.ini
+"$build/bench/bench_pesquisa" "$@"

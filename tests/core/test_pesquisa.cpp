@@ -1,0 +1,494 @@
+#include "core/conexao.h"
+#include "core/frmpesquisaavancada.h"
+#include "core/globais.h"
+#include "core/grade.h"
+#include "core/insertupdate.h"
+#include "core/pesquisa.h"
+#include "core/pesquisasprontas.h"
+#include "core/twips.h"
+#include "support/bancodeteste.h"
+#include "support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using platform::Button;
+using platform::Icon;
+using testsupport::BancoDeTeste;
+
+namespace {
+
+core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+
+struct Cliente {
+    int cod;
+    QString nome;
+    QString cpf = {};
+    QString status = QStringLiteral("A");
+    QString inativo = QStringLiteral("N");
+};
+
+void clientes(const QList<Cliente>& lista)
+{
+    cx().executa("DELETE FROM CLIENTES");
+    if (lista.isEmpty())
+        return;
+    QString sql = "INSERT INTO CLIENTES (CLICOD, CLINOM, CLIRAZ, CLICPF, CLISTATUS, CLIINAT) VALUES ";
+    QVariantList v;
+    for (int i = 0; i < lista.size(); ++i) {
+        sql += i ? ",(?,?,?,?,?,?)" : "(?,?,?,?,?,?)";
+        const Cliente& c = lista[i];
+        v << c.cod << c.nome << c.nome << c.cpf << c.status << c.inativo;
+    }
+    cx().executa(sql, v);
+}
+
+// The customer search as PesquisaCliente declares it, without a dialog.
+core::DefinicaoPesquisa definicaoDeClientes(bool soAtivos)
+{
+    core::DefinicaoPesquisa d;
+    d.tabela = "CLIENTES";
+    d.chave = "CLICOD";
+    d.adicionaColuna("CLICOD", "Codigo", false, "CLIENTES", 1000);
+    d.adicionaColuna("CLINOM", "Cliente", true, "CLIENTES", 4000);
+    d.adicionaColuna("CLICPF", "CPF", true, "CLIENTES", 2000);
+    d.adicionaFiltro("CLISTATUS <> 'I'");
+    if (soAtivos)
+        d.adicionaFiltro("CLIINAT <> 'S'");
+    return d;
+}
+
+QStringList codigosAchados(const core::DefinicaoPesquisa& d, const QString& titulo, const QString& texto,
+                           bool dinamica)
+{
+    core::Registros rs;
+    EXPECT_TRUE(core::ExecutaPesquisaDefinida(d, rs, titulo, texto, dinamica, true));
+    QStringList codigos;
+    for (; !rs.eof(); rs.proximo())
+        codigos << rs.texto(0);
+    codigos.sort();
+    return codigos;
+}
+
+struct PesquisaTest : testing::Test {
+    PesquisaTest()
+    {
+        BancoDeTeste::instancia().comEsquema().conectaGeral();
+        core::reiniciaGlobais();
+        core::DEFINICAO_PESQUISA() = core::DefinicaoPesquisa();
+    }
+};
+
+// Shows the dialog, active, so that keys reach the focused control.
+void mostra(QDialog* d)
+{
+    d->show();
+    QApplication::setActiveWindow(d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+}
+
+template <class T>
+T* filho(QDialog* d, const char* nome)
+{
+    T* w = d->findChild<T*>(nome);
+    EXPECT_NE(w, nullptr) << nome;
+    return w;
+}
+
+// The column chooser has the focus, or its list is dropped open from it.
+bool noEscolhedorDeColuna(QDialog* d)
+{
+    auto* c = d->findChild<QComboBox*>("cmbCampos");
+    return c->hasFocus() || c->view()->isVisible();
+}
+
+int corDoTexto(const QLabel* l) { return core::NumeroDaCor(l->palette().color(QPalette::WindowText)); }
+
+} // namespace
+
+// --- the search definition, without widgets ---------------------------------
+
+TEST_F(PesquisaTest, ExemploDoClienteDaOTextoEOParametro)
+{
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "PESQUISA DE CLIENTES");
+        const core::Instrucao i = core::DEFINICAO_PESQUISA().instrucao("Cliente", "MERCADO", false);
+        EXPECT_EQ(i.sql.toStdString(),
+                  "Select CLICOD,CLINOM,CLIEND,CLITEL,CLITELTRAB,CLICPF,CLICNPJ From CLIENTES Where "
+                  "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ? AND "
+                  "CLISTATUS <> 'I' AND CLIINAT <> 'S' Order By CLINOM");
+        EXPECT_EQ(i.valores, QVariantList {QStringLiteral("MERCADO%")});
+        EXPECT_EQ(filho<QComboBox>(d, "cmbCampos")->currentText().toStdString(), "Cliente");
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(core::PesquisaCliente(true), QString());
+    EXPECT_TRUE(core::DEFINICAO_PESQUISA().colunas.isEmpty()) << "the declaration is emptied after the dialog";
+    EXPECT_TRUE(core::DEFINICAO_PESQUISA().filtros.isEmpty());
+}
+
+struct CasoCondicao {
+    const char* nome;
+    const char* tabela;
+    const char* expressao;
+    bool pesquisavel;
+    const char16_t* texto;
+    bool dinamica;
+    const char* sql;
+    const char16_t* valor;
+};
+
+class CondicaoDaPesquisa : public testing::TestWithParam<CasoCondicao> {};
+
+TEST_P(CondicaoDaPesquisa, MontaOTrechoComOTextoLigado)
+{
+    const CasoCondicao& c = GetParam();
+    core::DefinicaoPesquisa d;
+    d.tabela = c.tabela;
+    const core::ColunaPesquisa col {c.expressao, "X", c.pesquisavel, c.tabela, 1000};
+    const core::Trecho t = d.condicao(col, QString::fromUtf16(c.texto), c.dinamica);
+    EXPECT_EQ(t.sql.toStdString(), c.sql);
+    ASSERT_EQ(t.valores.size(), 1);
+    EXPECT_EQ(t.valores[0].toString(), QString::fromUtf16(c.valor));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CondicaoDaPesquisa,
+    testing::Values(
+        CasoCondicao {"codigo_igual", "CLIENTES", "CLICOD", false, u"12", false,
+                      "REPLACE(REPLACE(REPLACE(REPLACE(CLICOD,'-',''),'(',''),')',''),'.','') = ?", u"12"},
+        CasoCondicao {"nome_de_produto_sem_replace", "PRODUTOS", "PROD_NOME", true, u"PARAF", false,
+                      "PROD_NOME LIKE ?", u"PARAF%"},
+        CasoCondicao {"outra_coluna_de_produto", "PRODUTOS", "PROD_UNIDADE", true, u"UN", false,
+                      "REPLACE(REPLACE(REPLACE(REPLACE(PROD_UNIDADE,'-',''),'(',''),')',''),'.','') LIKE ?", u"UN%"},
+        CasoCondicao {"dinamica_contem", "CLIENTES", "CLINOM", true, u"ERC", true,
+                      "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ?", u"%ERC%"},
+        CasoCondicao {"curingas_e_barra_literais", "CLIENTES", "CLINOM", true, u"50%_A\\", false,
+                      "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ?",
+                      u"50\\%\\_A\\\\%"},
+        CasoCondicao {"aspas_sao_dado", "CLIENTES", "CLINOM", true, u"D'AVILA", false,
+                      "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ?",
+                      u"D'AVILA%"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(DefinicaoPesquisa, TitulosECamposIgnoramCaixaEVaziosQuandoFaltam)
+{
+    core::DefinicaoPesquisa d = definicaoDeClientes(false);
+    EXPECT_EQ(d.indicePorTitulo("cliente").toStdString(), "2");
+    EXPECT_EQ(d.indicePorTitulo("Nada").toStdString(), "");
+    EXPECT_EQ(d.campoPorTitulo("CPF").toStdString(), "CLICPF");
+    EXPECT_EQ(d.campoPorTitulo("Nada").toStdString(), "");
+    EXPECT_EQ(d.tituloPorCampo("clinom").toStdString(), "Cliente");
+    EXPECT_EQ(d.tituloPorCampo("CLIEND").toStdString(), "");
+    EXPECT_TRUE(d.instrucao("Nada", "X", false).vazia());
+}
+
+TEST(DefinicaoPesquisa, ChaveVemDaColunaDoTituloDaChave)
+{
+    core::DefinicaoPesquisa d = definicaoDeClientes(false);
+    const QStringList cabecalhos {"CPF", "Cliente", "CODIGO"};   // caption compared ignoring case
+    EXPECT_EQ(d.chaveDaLinha(cabecalhos, {"111", "ANA", "7"}).toStdString(), "7");
+    d.chave = "CLIEND";   // a key whose caption is not among the headers
+    EXPECT_EQ(d.chaveDaLinha(cabecalhos, {"111", "ANA", "7"}).toStdString(), "");
+}
+
+struct CasoCfop {
+    const char* tipo;
+    const char* uf1;
+    const char* uf2;
+    const char* condicao;
+};
+
+TEST(PesquisaCfop, CondicaoPeloTipoEPelosEstados)
+{
+    const CasoCfop casos[] = {
+        {"", "SP", "SP", "LEFT(CFOP,1) IN ('1','5')"}, {"", "SP", "RJ", "LEFT(CFOP,1) IN ('2','6')"},
+        {"1 - SAIDA", "SP", "SP", "LEFT(CFOP,1) IN ('5')"}, {"1 - SAIDA", "SP", "RJ", "LEFT(CFOP,1) IN ('6')"},
+        {"0 - ENTRADA", "SP", "SP", "LEFT(CFOP,1) IN ('1')"}, {"0 - ENTRADA", "SP", "RJ", "LEFT(CFOP,1) IN ('2')"},
+        {"2", "SP", "RJ", ""}, {"1", "", "RJ", ""}, {"", "SP", "", ""},
+    };
+    for (const CasoCfop& c : casos)
+        EXPECT_EQ(core::CondicaoCfop(c.tipo, c.uf1, c.uf2).toStdString(), c.condicao)
+            << c.tipo << " " << c.uf1 << " " << c.uf2;
+}
+
+// --- on the database ----------------------------------------------------------
+
+TEST_F(PesquisaTest, CuringasAspasEBarraNoTextoAchamSoOLiteral)
+{
+    clientes({{1, "50% OFF"}, {2, "50X OFF"}, {3, "A_B"}, {4, "AXB"}, {5, "BAR\\"}, {6, "BARX"},
+              {7, "D'AVILA"}, {8, "DAVILA"}});
+    const core::DefinicaoPesquisa d = definicaoDeClientes(false);
+    EXPECT_EQ(codigosAchados(d, "Cliente", "50%", true), QStringList {"1"});
+    EXPECT_EQ(codigosAchados(d, "Cliente", "A_B", false), QStringList {"3"});
+    EXPECT_EQ(codigosAchados(d, "Cliente", "BAR\\", false), QStringList {"5"});
+    EXPECT_EQ(codigosAchados(d, "Cliente", "D'AVILA", false), QStringList {"7"});
+}
+
+TEST_F(PesquisaTest, CodigoSoExatoECpfMascaradoPorDigitos)
+{
+    clientes({{12, "DOZE", "123.456.789-09"}, {120, "CENTO E VINTE", "987.654.321-00"}});
+    const core::DefinicaoPesquisa d = definicaoDeClientes(false);
+    EXPECT_EQ(codigosAchados(d, "Codigo", "12", false), QStringList {"12"});
+    EXPECT_EQ(codigosAchados(d, "CPF", "123456", false), QStringList {"12"});
+    EXPECT_EQ(codigosAchados(d, "CPF", "567", false), QStringList {});
+    EXPECT_EQ(codigosAchados(d, "CPF", "567", true), QStringList {"12"});
+}
+
+TEST_F(PesquisaTest, ClientesExcluidosNuncaEInativosSoSemOFiltro)
+{
+    clientes({{1, "ATIVO"}, {2, "INATIVO", {}, "A", "S"}, {3, "EXCLUIDO", {}, "I"}});
+    EXPECT_EQ(codigosAchados(definicaoDeClientes(true), "Cliente", "", false), QStringList {"1"});
+    EXPECT_EQ(codigosAchados(definicaoDeClientes(false), "Cliente", "", false), (QStringList {"1", "2"}));
+}
+
+TEST_F(PesquisaTest, EnquantoDigitaParaNoLimite)
+{
+    QList<Cliente> muitos;
+    for (int i = 1; i <= 305; ++i)
+        muitos.append({i, QStringLiteral("MERCADO %1").arg(i)});
+    clientes(muitos);
+    core::Registros rs;
+    core::ExecutaPesquisaDefinida(definicaoDeClientes(false), rs, "Cliente", "MERC", false, false);
+    EXPECT_EQ(core::REGISTROS_AFETADOS(), 300);
+    core::ExecutaPesquisaDefinida(definicaoDeClientes(false), rs, "Cliente", "MERC", false, true);
+    EXPECT_EQ(core::REGISTROS_AFETADOS(), 305);
+}
+
+// Every ready search runs on the declared schema with its caption, start column and headers.
+TEST_F(PesquisaTest, CadaPesquisaProntaRodaNoEsquema)
+{
+    struct Caso {
+        const char* nome;
+        std::function<QString()> abre;
+        const char16_t* titulo;
+        const char16_t* inicio;
+        const char* form;
+    };
+    const Caso casos[] = {
+        {"forma", core::PesquisaFormaPagamento, u"PESQUISA FORMA DE PAGAMENTO", u"Descrição", "FrmPesquisaAvancada"},
+        {"operador", core::PesquisaOperador, u"PESQUISA DE OPERADOR", u"Funcionario", "FrmPesquisaAvancada"},
+        {"receber", core::PesquisaDescricaoReceber, u"PESQUISA DE DESCRICAO", u"DESCRIÇÃO", "FrmPesquisaAvancada"},
+        {"pagar", core::PesquisaDescricaoPagar, u"PESQUISA DE DESCRICAO", u"DESCRIÇÃO", "FrmPesquisaAvancada"},
+        {"centro", core::PesquisaCentroCusto, u"PESQUISA DE CENTRO DE CUSTO", u"DESCRICAO", "FrmPesquisaAvancada"},
+        {"forrazao", core::PesquisaFornecedorRazao, u"PESQUISA DE FORNECEDORES", u"RAZÃO", "FrmPesquisaAvancada"},
+        {"forfan", core::PesquisaFornecedorFantasia, u"PESQUISA DE FORNECEDORES", u"FANTASIA", "FrmPesquisaAvancada"},
+        {"for", core::PesquisaFornecedor, u"PESQUISA DE FORNECEDORES", u"RAZÃO", "FrmPesquisaAvancada"},
+        {"prodativo", core::PesquisaProdutoAtivo, u"PESQUISA DE PRODUTOS", u"DESCRIÇÃO", "FrmPesquisaAvancada"},
+        {"prodnota", core::PesquisaProdutoNota, u"PESQUISA DE PRODUTOS", u"DESCRIÇÃO", "FrmPesquisaAvancada"},
+        {"agenda", core::PesquisaAgenda, u"PESQUISA NA AGENDA", u"Nome", "FrmPesquisaAvancada"},
+        {"transp", core::PesquisaTransportadora, u"PESQUISA DE TRANSPORTADORA", u"Transportadora",
+         "FrmPesquisaAvancada"},
+        {"cfop", [] { return core::PesquisaCfop("1", "SP", "RJ"); }, u"PESQUISA DE CFOP/NATUREZA DE OPERAÇÃO",
+         u"CFOP", "FrmPesquisaAvancada"},
+        {"cliraz", [] { return core::PesquisaClienteRazao(true); }, u"PESQUISA DE CLIENTES", u"Cliente",
+         "FrmPesquisaAvancada"},
+        {"cli", [] { return core::PesquisaCliente(false); }, u"PESQUISA DE CLIENTES", u"Cliente",
+         "FrmPesquisaAvancada"},
+        {"clifan", [] { return core::PesquisaClienteFantasia(true); }, u"PESQUISA DE CLIENTES", u"Fantasia",
+         "FrmPesquisaAvancada"},
+        {"clisit", [] { return core::PesquisaClienteSituacao(true); }, u"PESQUISA DE CLIENTES", u"Cliente",
+         "FrmPesquisaAvancada2"},
+        {"func", core::PesquisaFuncionario, u"PESQUISA DE FUNCIONARIO", u"Funcionario", "FrmPesquisaAvancada"},
+        {"empresa", core::PesquisaEmpresa, u"PESQUISA DE EMPRESAS", u"Empresas", "FrmPesquisaAvancada"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expectModal(c.form, [&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QString::fromUtf16(c.titulo));
+            EXPECT_EQ(filho<QComboBox>(d, "cmbCampos")->currentText(), QString::fromUtf16(c.inicio));
+            static_cast<core::FrmPesquisaAvancada*>(d)->ExecutaPesquisaAvancada(true);
+            return int(QDialog::Rejected);
+        });
+        EXPECT_EQ(c.abre(), QString());
+    }
+}
+
+TEST_F(PesquisaTest, ProdutoMostraPrecoComDuasCasasESoDepoisDaPesquisaDeProduto)
+{
+    cx().executa("DELETE FROM PRODUTOS");
+    cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_PRECOVENDA, PROD_STATUS, PROD_UTIL_NOTA) "
+                 "VALUES ('P1','PARAFUSO','12.5','A','N'),('P2','PORCA','3','E','N'),('P3','PREGO','1','C','S')");
+    clientes({{1, "ANA", "12.5"}});
+    auto linhas = [](QDialog* d, const QString& texto) {
+        auto* f = static_cast<core::FrmPesquisaAvancada*>(d);
+        d->findChild<QLineEdit*>("TXTPESQ")->setText(texto);
+        f->ExecutaPesquisaAvancada(true);
+        core::Grade* g = d->findChild<core::Grade*>("GRID");
+        QStringList l;
+        for (int r = 1; r < g->Rows() - 1; ++r) {
+            QStringList celulas;
+            for (int c = 0; c < g->Cols(); ++c)
+                celulas << g->TextMatrix(r, c);
+            l << celulas.join("|");
+        }
+        return l;
+    };
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expectModal("FrmPesquisaAvancada", [&](QDialog* d) {
+        EXPECT_EQ(linhas(d, "P"), (QStringList {"P1|PARAFUSO||12,50|", "P3|PREGO||1,00|"}));
+        return int(QDialog::Rejected);
+    });
+    roteiro.expectModal("FrmPesquisaAvancada", [&](QDialog* d) {
+        EXPECT_EQ(linhas(d, "P"), QStringList {"P3|PREGO||1,00|"});
+        return int(QDialog::Rejected);
+    });
+    roteiro.expectModal("FrmPesquisaAvancada", [&](QDialog* d) {
+        d->findChild<QComboBox*>("cmbCampos")->setCurrentText("CPF");
+        EXPECT_EQ(linhas(d, "12"), QStringList {"1|ANA||||12.5|"});
+        return int(QDialog::Rejected);
+    });
+    core::PesquisaProdutoAtivo();
+    core::PesquisaProdutoNota();
+    EXPECT_TRUE(core::COLUNAS_VALOR_PESQUISA().isEmpty());
+    core::PesquisaCliente(false);
+}
+
+// --- the dialog, driven with keys ----------------------------------------------
+
+struct DialogoTest : PesquisaTest {
+    testsupport::ScriptedInteraction roteiro;
+    DialogoTest()
+    {
+        QList<Cliente> lista {{7, "MERCADO CENTRAL"}, {8, "MERCADO NORTE"}, {9, "PADARIA"}};
+        clientes(lista);
+    }
+    static QString abre()
+    {
+        core::AdicionaColunaPesquisa("CLINOM", "Cliente", true, "CLIENTES", 4000);
+        core::AdicionaColunaPesquisa("CLICOD", "Codigo", false, "CLIENTES", 1000);
+        return core::AbrePesquisaAvancada("PESQUISA", "CLICOD", "CLIENTES", 8000, "Arial", 10, "Cliente");
+    }
+};
+
+TEST_F(DialogoTest, DigitarEnterEEnterNaGradeDevolvemAChavePeloTitulo)
+{
+    roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+        mostra(d);
+        auto* txt = filho<QLineEdit>(d, "TXTPESQ");
+        auto* grid = filho<core::Grade>(d, "GRID");
+        EXPECT_EQ(QApplication::focusWidget(), txt);
+        QTest::keyClicks(txt, "MERCADO");
+        EXPECT_EQ(grid->Rows(), 4) << "two rows shown while typing, and the empty last row";
+        EXPECT_EQ(filho<QLabel>(d, "lblMsg")->text().toStdString(), "2 Registros Encontrado");
+        QTest::keyClick(txt, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Return);
+        return d->result();
+    });
+    EXPECT_EQ(abre().toStdString(), "8") << "the key comes from the column captioned Codigo, the second one";
+}
+
+TEST_F(DialogoTest, EscNaGradeVoltaAoTextoEEscNoTextoSaiSemResultado)
+{
+    roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+        mostra(d);
+        auto* txt = filho<QLineEdit>(d, "TXTPESQ");
+        auto* grid = filho<core::Grade>(d, "GRID");
+        QTest::keyClicks(txt, "PAD");
+        QTest::keyClick(txt, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        EXPECT_TRUE(d->isVisible()) << "Esc in the grid does not close";
+        EXPECT_EQ(QApplication::focusWidget(), txt);
+        QTest::keyClick(txt, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        return d->result();
+    });
+    EXPECT_EQ(abre(), QString());
+}
+
+TEST_F(DialogoTest, F2TrocaOModoSemPesquisarEF1VaiAoCampo)
+{
+    roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+        mostra(d);
+        auto* txt = filho<QLineEdit>(d, "TXTPESQ");
+        auto* grid = filho<core::Grade>(d, "GRID");
+        auto* lbl1 = filho<QLabel>(d, "lbl1");
+        EXPECT_EQ(lbl1->text(), QStringLiteral("F2-Ativa Busca Dinâmica"));
+        QTest::keyClicks(txt, "NORTE");
+        EXPECT_EQ(grid->Rows(), 2) << "starts with: nothing begins with NORTE";
+        QTest::keyClick(txt, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), txt) << "Down with no rows stays in the box";
+        QTest::keyClick(txt, Qt::Key_F2);
+        EXPECT_EQ(lbl1->text(), QStringLiteral("F2-Desativa Busca Dinâmica"));
+        EXPECT_EQ(corDoTexto(lbl1), core::CorRGB(255, 255, 0));
+        EXPECT_EQ(grid->Rows(), 2) << "F2 does not search again";
+        QTest::keyClick(txt, Qt::Key_Return);
+        EXPECT_EQ(grid->Rows(), 3);
+        EXPECT_EQ(grid->TextMatrix(1, 0).toStdString(), "MERCADO NORTE");
+        QTest::keyClick(grid, Qt::Key_F2);
+        EXPECT_EQ(lbl1->text(), QStringLiteral("F2-Ativa Busca Dinâmica"));
+        EXPECT_EQ(corDoTexto(lbl1), core::CorRGB(255, 255, 255));
+        QTest::keyClick(grid, Qt::Key_F1);
+        EXPECT_TRUE(noEscolhedorDeColuna(d)) << "F1 goes to the column chooser, its list dropped open";
+        d->reject();
+        return d->result();
+    });
+    abre();
+}
+
+TEST_F(DialogoTest, TrezentosOuMaisSoAparecemComEnter)
+{
+    QList<Cliente> muitos;
+    for (int i = 1; i <= 300; ++i)
+        muitos.append({i, QStringLiteral("MERCADO %1").arg(i, 3, 10, QLatin1Char('0'))});
+    clientes(muitos);
+    roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+        mostra(d);
+        auto* txt = filho<QLineEdit>(d, "TXTPESQ");
+        auto* grid = filho<core::Grade>(d, "GRID");
+        QTest::keyClicks(txt, "M");
+        EXPECT_EQ(grid->Rows(), 2);
+        QTest::keyClick(txt, Qt::Key_Return);
+        EXPECT_EQ(grid->Rows(), 302);
+        auto* msg = filho<QLabel>(d, "lblMsg");
+        EXPECT_EQ(msg->text().toStdString(), "300 Registros Encontrado");
+        auto* f = static_cast<core::FrmPesquisaAvancada*>(d);
+        const bool antes = msg->isVisibleTo(d);
+        f->Timer1_Timer();
+        EXPECT_NE(msg->isVisibleTo(d), antes);
+        EXPECT_EQ(filho<QLabel>(d, "imgSeta")->isVisibleTo(d), msg->isVisibleTo(d));
+        QTest::keyClick(grid, Qt::Key_Return);
+        return d->result();
+    });
+    EXPECT_EQ(abre().toStdString(), "1");
+}
+
+TEST_F(DialogoTest, SemColunaEscolhidaAvisaENaoPesquisa)
+{
+    roteiro.expectModal("FrmPesquisaAvancada", [this](QDialog* d) {
+        roteiro.expect(Icon::Critical, "Selecione um Campo para Pesquisa !", Button::Ok);
+        mostra(d);
+        auto* txt = filho<QLineEdit>(d, "TXTPESQ");
+        QTest::keyClicks(txt, "M");
+        EXPECT_TRUE(noEscolhedorDeColuna(d));
+        if (QWidget* p = QApplication::activePopupWidget())
+            p->close();
+        d->reject();
+        return d->result();
+    });
+    core::AdicionaColunaPesquisa("CLINOM", "Cliente", true, "CLIENTES", 4000);
+    core::AbrePesquisaAvancada("PESQUISA", "CLICOD", "CLIENTES", 8000, "Arial", 10, "Inexistente");
+}
+
+TEST_F(DialogoTest, LarguraDaGradeEDoDialogo)
+{
+    roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+        EXPECT_EQ(filho<core::Grade>(d, "GRID")->width(), core::TwipsParaPixels(8000, d));
+        EXPECT_EQ(d->width(), core::TwipsParaPixels(8500, d));
+        EXPECT_NE(d->findChild<QLabel*>("lblQtd"), nullptr);
+        return int(QDialog::Rejected);
+    });
+    abre();
+}

@@ -104,13 +104,7 @@ QString Formato::aplica(const QVariant& valor) const
         return {};
     switch (m_tipo) {
     case Tipo::Nenhum:
-        if (valor.typeId() == QMetaType::QDate)
-            return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        if (valor.typeId() == QMetaType::QDateTime)
-            return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        if (valor.typeId() == QMetaType::Double)
-            return QString::number(valor.toDouble(), 'g', 15).replace(u'.', u',');
-        return valor.toString();
+        return core::NuloParaVazio(valor);
     case Tipo::Numero:
         if (const auto q = quantiaDe(valor))
             return aplicaNumero(*q);

@@ -24,6 +24,7 @@ std::optional<core::Decimal> quantiaDe(const QVariant& valor);
 //            "dd/mm/yyyy hh:mm:ss" (mm next to hours or seconds means minutes)
 // A value the format cannot read (a text under a number format, a non-date under a
 // date format) prints as it is; Null prints empty; the zero date prints empty.
+// Without a format a value prints as core::NuloParaVazio writes it.
 class Formato {
 public:
     enum class Tipo { Nenhum, Numero, Data };

@@ -2,6 +2,8 @@
 
 #include "codigobarras.h"
 
+#include "core/conversoes.h"
+
 #include "platform/caminhos.h"
 #include "platform/interaction.h"
 
@@ -180,10 +182,10 @@ private:
             const auto q = quantiaDe(v);
             if (e->omiteZero && (!q || q->ehZero()))
                 continue;
-            QString rotulo = valor(linha, e->campoRotulo).toString();
+            QString rotulo = core::NuloParaVazio(valor(linha, e->campoRotulo));
             if (e->rotuloMaximo > 0)
                 rotulo = rotulo.left(e->rotuloMaximo);
-            e->barras << Barra {rotulo, v.toString(), q ? q->paraDouble() : 0.0};
+            e->barras << Barra {rotulo, core::NuloParaVazio(v), q ? q->paraDouble() : 0.0};
         }
     }
 
@@ -213,7 +215,7 @@ private:
                 break;
             case TipoElemento::CodigoBarras:
                 if (!e.campo.isEmpty())
-                    e.texto = valor(linha, e.campo).toString().trimmed();
+                    e.texto = core::NuloParaVazio(valor(linha, e.campo)).trimmed();
                 break;
             default:
                 break;

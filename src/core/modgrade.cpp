@@ -108,7 +108,11 @@ std::optional<QString> textoDaCarga(const QVariant& valor, const QString& format
         return NuloParaVazio(valor);
     if (formato == QLatin1String("VALOR2CASAS") || formato == QLatin1String("VALOR3CASAS")) {
         const int casas = formato == QLatin1String("VALOR2CASAS") ? 2 : 3;
-        return LeNumeroTelaOuSql(ValorOuPadrao(valor, QStringLiteral("0"))).value_or(Decimal()).formata(casas);
+        // A number is taken by its value (the same as its text read back, without the round trip); a
+        // text as the grid reads texts.
+        const bool texto = valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray;
+        const auto n = texto ? LeNumeroTelaOuSql(ValorOuPadrao(valor, QStringLiteral("0"))) : NumeroDoValor(valor);
+        return n.value_or(Decimal()).formata(casas);
     }
     if (formato == QLatin1String("PM"))
         return NomeProprio(ValorOuPadrao(valor, QStringLiteral("0")));

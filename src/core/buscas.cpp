@@ -1,6 +1,7 @@
 #include "buscas.h"
 
 #include "conexao.h"
+#include "conversoes.h"
 #include "erros.h"
 #include "insertupdate.h"
 
@@ -37,16 +38,11 @@ std::optional<double> numeroDoCampo(const QVariant& v)
 {
     if (v.isNull())
         return std::nullopt;
+    if (v.metaType() == QMetaType::fromType<Decimal>())   // a DECIMAL column: its text has a decimal comma
+        return v.value<Decimal>().paraDouble();
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     return ok ? d : 0.0;
-}
-
-QString primeiroOuPadrao(const Registros& rs, const QString& padrao)
-{
-    if (rs.eof() || rs.colunas() == 0 || rs.campo(0).isNull())
-        return padrao;
-    return textoDoValor(rs.campo(0));
 }
 
 } // namespace
@@ -94,32 +90,35 @@ Instrucao instrucaoBusca(const QString& chave, const QString& resultado, const Q
 QString BuscaCampo(const QString& chave, const QString& resultado, const QString& tabela, const QString& valor,
                    bool aspas)
 {
-    const QString v = primeiroOuPadrao(consulta(instrucaoBusca(chave, resultado, tabela, valor, aspas, true)), {});
+    const QString v = primeiroValor(consulta(instrucaoBusca(chave, resultado, tabela, valor, aspas, true)), {});
     return v.trimmed().isEmpty() ? QString() : v;
 }
 
 QString BuscaCampoPadrao(const QString& chave, const QString& resultado, const QString& tabela,
                          const QString& valor, bool aspas, const QString& padrao)
 {
-    return primeiroOuPadrao(consulta(instrucaoBusca(chave, resultado, tabela, valor, aspas, true)), padrao);
+    return primeiroValor(consulta(instrucaoBusca(chave, resultado, tabela, valor, aspas, true)), padrao);
+}
+
+Instrucao instrucaoCondicao(const QString& resultado, const QString& tabela, const QString& condicao,
+                            const QVariantList& valores)
+{
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    QString sql = QStringLiteral("SELECT ") + resultado + QStringLiteral(" FROM ") + tabela;
+    if (condicao.isEmpty())
+        return instrucaoEscrita(sql, {});
+    return instrucaoEscrita(sql + QStringLiteral(" WHERE ") + condicao, valores);
 }
 
 QString BuscaCampoCondicao(const QString& resultado, const QString& tabela, const QString& condicao,
                            const QString& padrao, const QVariantList& valores)
 {
-    verificaIdentificador(tabela, QObject::tr("tabela"));
-    QString sql = QStringLiteral("SELECT ") + resultado + QStringLiteral(" FROM ") + tabela;
-    QVariantList v;
-    if (!condicao.isEmpty()) {
-        sql += QStringLiteral(" WHERE ") + condicao;
-        v = valores;
-    }
-    return primeiroOuPadrao(consulta(instrucaoEscrita(sql, v)), padrao);
+    return primeiroValor(consulta(instrucaoCondicao(resultado, tabela, condicao, valores)), padrao);
 }
 
 QString ExecutaConsultaValor(const QString& sql, const QVariantList& valores)
 {
-    return primeiroOuPadrao(consulta(instrucaoEscrita(sql, valores), nullptr), {});
+    return primeiroValor(consulta(instrucaoEscrita(sql, valores), nullptr), {});
 }
 
 QString ExecutaConsultaValor2(const QString& sql, const QVariantList& valores)

@@ -50,6 +50,11 @@ QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabel
 Instrucao instrucaoBusca(const QString& chave, const QString& resultado, const QString& tabela,
                          const QString& valor, bool aspas, bool sempreWhere);
 
+// "SELECT resultado FROM tabela", then " WHERE " and the condition with its
+// values when the condition is not empty.
+Instrucao instrucaoCondicao(const QString& resultado, const QString& tabela, const QString& condicao,
+                            const QVariantList& valores);
+
 // A value that must be a number: digits with an optional sign and decimal
 // point, blanks around allowed; anything else raises ErroConversao.
 QVariant numeroEstrito(const QString& valor);

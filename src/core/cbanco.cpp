@@ -2,6 +2,7 @@
 
 #include "buscas.h"
 #include "conexao.h"
+#include "conversoes.h"
 #include "erros.h"
 #include "insertupdate.h"
 
@@ -303,10 +304,7 @@ QString cBANCO::busca(const QString& chave, const QString& resultado, const QStr
 {
     const Instrucao i = instrucaoBusca(chave, resultado, tabela, valor, aspas, sempreWhere);
     TEXTO_SQL() = i.exibicao;
-    const Registros rs = m_conexao->consulta(i.sql, i.valores);
-    if (rs.eof() || rs.campo(0).isNull())
-        return padrao ? *padrao : QString();
-    return textoDoValor(rs.campo(0));
+    return primeiroValor(m_conexao->consulta(i.sql, i.valores), padrao ? *padrao : QString());
 }
 
 QString cBANCO::DLINK(const QString& chave, const QString& resultado, const QString& tabela, const QString& valor,
@@ -324,19 +322,9 @@ QString cBANCO::DLINK2(const QString& chave, const QString& resultado, const QSt
 QString cBANCO::DLINK3(const QString& resultado, const QString& tabela, const QString& condicao,
                        const QString& padrao, const QVariantList& valores)
 {
-    verificaIdentificador(tabela, QObject::tr("tabela"));
-    QString sql = QStringLiteral("SELECT ") + resultado + QStringLiteral(" FROM ") + tabela;
-    QVariantList v;
-    if (!condicao.isEmpty()) {
-        sql += QStringLiteral(" WHERE ") + condicao;
-        v = valores;
-    }
-    const Instrucao i = instrucaoEscrita(sql, v);
+    const Instrucao i = instrucaoCondicao(resultado, tabela, condicao, valores);
     TEXTO_SQL() = i.exibicao;
-    const Registros rs = m_conexao->consulta(i.sql, i.valores);
-    if (rs.eof() || rs.campo(0).isNull())
-        return padrao;
-    return textoDoValor(rs.campo(0));
+    return primeiroValor(m_conexao->consulta(i.sql, i.valores), padrao);
 }
 
 QString cBANCO::DLINK5(const QString& chave, const QString& resultado, const QString& tabela, const QString& valor,

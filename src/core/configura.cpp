@@ -4,6 +4,7 @@
 #include "cbanco.h"
 #include "construtor.h"
 #include "conexao.h"
+#include "conversoes.h"
 #include "insertupdate.h"
 
 #include "platform/fim.h"
@@ -41,7 +42,7 @@ void CarregaConfiguracaoGeral()
     QVector<ItemConfiguracao> itens;
     itens.reserve(rs.colunas());
     for (int c = 0; c < rs.colunas(); ++c)
-        itens.append({rs.nomesColunas()[c], textoDoValor(rs.campo(c))});
+        itens.append({rs.nomesColunas()[c], NuloParaVazio(rs.campo(c))});
     cache() = std::move(itens);
 }
 

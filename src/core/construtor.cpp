@@ -1,5 +1,6 @@
 #include "construtor.h"
 
+#include "decimal.h"
 #include "erros.h"
 
 #include <QDate>
@@ -91,6 +92,8 @@ QString exibeValor(const QVariant& v, bool secreto)
         return QStringLiteral("'****'");
     if (v.isNull())
         return QStringLiteral("NULL");
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().textoExato(12, true);   // as it is bound: "1234.5"
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:

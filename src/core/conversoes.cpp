@@ -1,5 +1,6 @@
 #include "conversoes.h"
 
+#include "conexao.h"
 
 #include "platform/relogio.h"
 
@@ -21,9 +22,10 @@ std::optional<QTime> horaDe(const QRegularExpressionMatch& m, int primeiro)
 
 QString textoData(const QDateTime& dt)
 {
-    if (dt.time() == QTime(0, 0))
-        return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-    return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    if (!dt.isValid())
+        return {};
+    const QString data = dt.date().toString(FORMATO_DATA_CURTA());
+    return dt.time() == QTime(0, 0) ? data : data + u' ' + dt.time().toString(QStringLiteral("hh:mm:ss"));
 }
 
 } // namespace
@@ -70,6 +72,8 @@ std::optional<Decimal> NumeroDoValor(const QVariant& valor)
 {
     if (valor.isNull() || !valor.isValid())
         return std::nullopt;
+    if (valor.metaType() == QMetaType::fromType<Decimal>())
+        return valor.value<Decimal>();
     switch (valor.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -92,16 +96,26 @@ std::optional<Decimal> NumeroDoValor(const QVariant& valor)
     }
 }
 
+std::optional<Decimal> LeNumeroTelaOuSql(QStringView texto)
+{
+    const QStringView t = texto.trimmed();
+    if (!t.contains(u',') && t.count(u'.') == 1)
+        return Decimal::leSql(t);
+    return Decimal::le(t);
+}
+
 QString NuloParaVazio(const QVariant& valor)
 {
     if (valor.isNull() || !valor.isValid())
         return {};
+    if (valor.metaType() == QMetaType::fromType<Decimal>())
+        return valor.value<Decimal>().textoExato();
     switch (valor.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
         return Decimal::deDouble(valor.toDouble()).texto();
     case QMetaType::QDate:
-        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return valor.toDate().toString(FORMATO_DATA_CURTA());
     case QMetaType::QDateTime:
         return textoData(valor.toDateTime());
     case QMetaType::QTime:

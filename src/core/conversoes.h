@@ -28,7 +28,20 @@ std::optional<QDate> LeData(const QString& texto);
 // for Null and for anything that is not a number.
 std::optional<Decimal> NumeroDoValor(const QVariant& valor);
 
+// How the grid, the money edit and the report engine read a number text: the
+// screen form (Decimal::le), except that a text with one point and no comma is
+// the SQL form ("1234.56"; "1.005" is one and five thousandths), as amounts
+// kept in text columns are often written. FormataNumero reads only the screen
+// form ("1.005" is a thousand and five).
+std::optional<Decimal> LeNumeroTelaOuSql(QStringView texto);
+
 // Database values and defaults.
+// The one text of a field value, used by lookups, the settings cache, list
+// fills, row sets and grids: "" for Null; doubles with a decimal comma, no
+// grouping and at most 15 significant digits; DECIMAL values (core::Decimal)
+// with every digit they hold; dates in the program's short date format, with
+// " hh:mm:ss" after them unless the time is midnight; times as hh:mm:ss;
+// booleans as "Verdadeiro"/"Falso"; anything else as it comes.
 QString NuloParaVazio(const QVariant& valor);
 QString NuloParaDataZero(const QVariant& valor);
 QString ValorOuPadrao(const QVariant& valor, const QString& padrao);

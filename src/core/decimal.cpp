@@ -188,30 +188,28 @@ QString Decimal::texto() const
     const std::string cientifico = m_v.str(15, std::ios_base::scientific);
     const auto e = cientifico.find('e');
     const int expoente = e == std::string::npos ? 0 : std::stoi(cientifico.substr(e + 1));
-    QString out = formata(limitaCasas(14 - expoente), false);
-    if (out.contains(',')) {
-        while (out.endsWith('0'))
+    const QString out = textoExato(limitaCasas(14 - expoente));
+    return out == QLatin1String("-0") ? QStringLiteral("0") : out;
+}
+
+QString Decimal::textoExato(int casas, bool sql) const
+{
+    const QChar separador = sql ? u'.' : u',';
+    QString out = sql ? paraSql(casas) : formata(casas, false);
+    if (out.contains(separador)) {
+        while (out.endsWith(u'0'))
             out.chop(1);
-        if (out.endsWith(','))
+        if (out.endsWith(separador))
             out.chop(1);
     }
-    return out == QLatin1String("-0") ? QStringLiteral("0") : out;
+    return out;
 }
 
 void registraConversoesDecimal()
 {
     static const bool feito = [] {
         // A value read from a DECIMAL column keeps every digit it has.
-        QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) {
-            QString s = d.formata(18, false);
-            if (s.contains(',')) {
-                while (s.endsWith('0'))
-                    s.chop(1);
-                if (s.endsWith(','))
-                    s.chop(1);
-            }
-            return s;
-        });
+        QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) { return d.textoExato(); });
         QMetaType::registerConverter<Decimal, double>(&Decimal::paraDouble);
         return true;
     }();

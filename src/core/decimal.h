@@ -47,6 +47,10 @@ public:
     // The default number-to-text form: decimal comma, no grouping, no trailing
     // zeros, at most 15 significant digits ("2,5", "25", "0,575").
     QString texto() const;
+    // Every digit up to `casas` decimals, without grouping or trailing zeros:
+    // "1234567890123,4567", the text of a value read from a DECIMAL column; in
+    // the SQL form ("1234.5") when `sql` is true.
+    QString textoExato(int casas = 18, bool sql = false) const;
 
     double paraDouble() const { return m_v.convert_to<double>(); }
     long long paraInteiro() const { return m_v.convert_to<long long>(); }   // cut

@@ -1,6 +1,6 @@
 #include "editmonetario.h"
 
-#include "apoiotexto.h"
+#include "conversoes.h"
 
 #include <QFocusEvent>
 #include <QRegularExpression>
@@ -66,14 +66,12 @@ void EditMonetario::setCasasDecimais(int casas)
 
 QString EditMonetario::textoFormatado() const
 {
-    const QString zero = m_casas > 0 ? QStringLiteral("0,") + QString(m_casas, u'0') : QStringLiteral("0");
-    return apoio::numeroNaTela(text(), m_casas).value_or(zero);
+    return LeNumeroTelaOuSql(text()).value_or(Decimal()).formata(m_casas);
 }
 
 void EditMonetario::setText(const QString& texto)
 {
-    const QString zero = m_casas > 0 ? QStringLiteral("0,") + QString(m_casas, u'0') : QStringLiteral("0");
-    QString t = apoio::numeroNaTela(texto, m_casas).value_or(zero);
+    QString t = LeNumeroTelaOuSql(texto).value_or(Decimal()).formata(m_casas);
     QLineEdit::setText(hasFocus() ? t.remove(u'.') : t);
 }
 

@@ -1,6 +1,6 @@
 #include "grade.h"
 
-#include "apoiotexto.h"
+#include "conversoes.h"
 #include "campos.h"
 #include "erros.h"
 #include "twips.h"
@@ -282,7 +282,7 @@ Qt::Alignment Grade::alinhamentoQt(int coluna, const QString& texto) const
 {
     const int a = (coluna >= 0 && coluna < m_alinhamentos.size()) ? m_alinhamentos[coluna] : 9;
     if (a == 9)
-        return Qt::AlignVCenter | (apoio::numeroNaTela(texto, 0) ? Qt::AlignRight : Qt::AlignLeft);
+        return Qt::AlignVCenter | (LeNumeroTelaOuSql(texto) ? Qt::AlignRight : Qt::AlignLeft);
     static const Qt::Alignment horizontais[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     static const Qt::Alignment verticais[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     return horizontais[a / 3] | verticais[a % 3];

@@ -1,11 +1,9 @@
 #include "insertupdate.h"
 
 #include "conexao.h"
+#include "conversoes.h"
 
 #include <QComboBox>
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
 #include <QListWidget>
 
 namespace core {
@@ -191,50 +189,24 @@ void PreencheListaRecordset(Registros& rs, QComboBox* caixa)
 {
     caixa->clear();
     for (; !rs.eof(); rs.proximo())
-        caixa->addItem(textoDoValor(rs.campo(0)));
+        caixa->addItem(NuloParaVazio(rs.campo(0)));
 }
 
 void PreencheListaRecordset(Registros& rs, QListWidget* lista)
 {
     lista->clear();
     for (; !rs.eof(); rs.proximo())
-        lista->addItem(textoDoValor(rs.campo(0)));
+        lista->addItem(NuloParaVazio(rs.campo(0)));
 }
 
 void NovoRecordset(Registros& rs) { rs = Registros(); }
 void ProximoRegistro(Registros& rs) { rs.proximo(); }
 
-QString textoDoValor(const QVariant& v)
+QString primeiroValor(const Registros& rs, const QString& padrao)
 {
-    if (v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')).toUpper();
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        return d.isValid() ? d.toString(FORMATO_DATA_CURTA()) : QString();
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (!dt.isValid())
-            return {};
-        const QString data = dt.date().toString(FORMATO_DATA_CURTA());
-        return dt.time() == QTime(0, 0) ? data : data + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
-    }
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    default:
-        return v.toString();
-    }
-}
-
-QString primeiroValor(const Registros& rs)
-{
-    if (rs.eof() || rs.colunas() == 0)
-        return {};
-    return textoDoValor(rs.campo(0));
+    if (rs.eof() || rs.colunas() == 0 || rs.campo(0).isNull())
+        return padrao;
+    return NuloParaVazio(rs.campo(0));
 }
 
 } // namespace core

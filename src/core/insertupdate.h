@@ -82,13 +82,8 @@ void PreencheListaRecordset(Registros& rs, QListWidget* lista);
 void NovoRecordset(Registros& rs);
 void ProximoRegistro(Registros& rs);
 
-// Shared by the builder object: the first field of the first row as text, Null
-// and no row as "".
-QString primeiroValor(const Registros& rs);
-// A field value as text, as the program shows field values: Null as "",
-// floating-point numbers with a decimal comma and no thousands separator,
-// dates in the short date format (a time after it unless midnight), times
-// as hh:mm:ss, everything else as it comes.
-QString textoDoValor(const QVariant& v);
+// Shared by the lookups and the builder object: the first field of the first
+// row as text (NuloParaVazio); the default when there is no row or it is Null.
+QString primeiroValor(const Registros& rs, const QString& padrao = {});
 
 } // namespace core

@@ -1,6 +1,6 @@
 #include "mapeiaform.h"
 
-#include "apoiotexto.h"
+#include "filtros.h"
 #include "campos.h"
 #include "erros.h"
 #include "mascara.h"
@@ -214,7 +214,7 @@ bool cControles::eventFilter(QObject* objeto, QEvent* evento)
         break;
     case QEvent::FocusOut:
         if (w == m_texto && normal && !paraUmaLista(static_cast<QFocusEvent*>(evento))) {
-            const QString limpo = apoio::limpaTextoLeve(textoDe(w));
+            const QString limpo = LimpaTextoCampoLeveTexto(textoDe(w));
             if (limpo != textoDe(w))
                 defineTexto(w, limpo);
             CorSemFoco(w);

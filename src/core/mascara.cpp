@@ -180,25 +180,32 @@ void MascaraEdit::setSelLength(int tamanho)
     setSelection(inicio, qBound(0, tamanho, int(text().size()) - inicio));
 }
 
+void MascaraEdit::apagaPosicoes(QString& texto, int inicio, int fim) const
+{
+    for (int i = inicio; i < fim && i < m_posicoes.size(); ++i)
+        if (!m_posicoes[i].literal)
+            texto[i] = m_prompt;
+}
+
+int MascaraEdit::apagaSelecao(QString& texto) const
+{
+    if (!hasSelectedText())
+        return cursorPosition();
+    apagaPosicoes(texto, selectionStart(), selectionStart() + int(selectedText().size()));
+    return selectionStart();
+}
+
 void MascaraEdit::apagaIntervalo(int inicio, int fim)
 {
     QString t = text();
-    for (int i = inicio; i < fim && i < m_posicoes.size(); ++i)
-        if (!m_posicoes[i].literal)
-            t[i] = m_prompt;
+    apagaPosicoes(t, inicio, fim);
     mostra(t, inicio);
 }
 
 void MascaraEdit::digita(QChar c)
 {
     QString t = text();
-    int p = cursorPosition();
-    if (hasSelectedText()) {
-        p = selectionStart();
-        for (int i = p; i < p + selectedText().size() && i < m_posicoes.size(); ++i)
-            if (!m_posicoes[i].literal)
-                t[i] = m_prompt;
-    }
+    int p = apagaSelecao(t);
     const int n = int(m_posicoes.size());
     bool aceito = false;
     while (p < n) {
@@ -235,13 +242,7 @@ bool MascaraEdit::colar(const QString& texto)
     }
     const QString limpo = texto.trimmed();
     QString base = text();
-    int inicio = cursorPosition();
-    if (hasSelectedText()) {
-        inicio = selectionStart();
-        for (int i = inicio; i < inicio + selectedText().size() && i < m_posicoes.size(); ++i)
-            if (!m_posicoes[i].literal)
-                base[i] = m_prompt;
-    }
+    int inicio = apagaSelecao(base);
     int fim = inicio;
     const auto r = encaixa(base, inicio, limpo, &fim);
     if (!r) {

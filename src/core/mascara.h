@@ -61,6 +61,11 @@ private:
     bool opcional(const Posicao& p) const;
     std::optional<QString> encaixa(const QString& base, int inicio, const QString& texto, int* fim) const;
     bool cabe(const QString& texto) const;
+    // The editable positions from inicio to fim become the prompt character.
+    void apagaPosicoes(QString& texto, int inicio, int fim) const;
+    // With a selection, its editable positions in texto become the prompt; the
+    // selection's start, or the cursor when nothing is selected.
+    int apagaSelecao(QString& texto) const;
     void apagaIntervalo(int inicio, int fim);
     void digita(QChar c);
     void mostra(const QString& texto, int cursor);

@@ -1,6 +1,7 @@
 #include "modgrade.h"
 
-#include "apoiotexto.h"
+#include "conversoes.h"
+#include "filtros.h"
 #include "cp1252.h"
 #include "erros.h"
 #include "grade.h"
@@ -104,15 +105,17 @@ bool ehControle(int codigo) { return codigo < 32 || codigo == 127; }
 std::optional<QString> textoDaCarga(const QVariant& valor, const QString& formato)
 {
     if (formato.isEmpty())
-        return apoio::textoDoCampo(valor);
+        return NuloParaVazio(valor);
     if (formato == QLatin1String("VALOR2CASAS") || formato == QLatin1String("VALOR3CASAS")) {
         const int casas = formato == QLatin1String("VALOR2CASAS") ? 2 : 3;
-        const QString texto = apoio::valorOuPadrao(valor, QStringLiteral("0"));
-        return apoio::numeroNaTela(texto, casas).value_or(casas == 2 ? QStringLiteral("0,00")
-                                                                    : QStringLiteral("0,000"));
+        // A number is taken by its value (the same as its text read back, without the round trip); a
+        // text as the grid reads texts.
+        const bool texto = valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray;
+        const auto n = texto ? LeNumeroTelaOuSql(ValorOuPadrao(valor, QStringLiteral("0"))) : NumeroDoValor(valor);
+        return n.value_or(Decimal()).formata(casas);
     }
     if (formato == QLatin1String("PM"))
-        return apoio::nomeProprio(apoio::valorOuPadrao(valor, QStringLiteral("0")));
+        return NomeProprio(ValorOuPadrao(valor, QStringLiteral("0")));
     return std::nullopt;
 }
 

@@ -62,19 +62,6 @@ struct Parametro {
     SQLLEN indicador = 0;
 };
 
-// SQL form without trailing zeros ("1234.5").
-QString textoSql(const Decimal& d)
-{
-    QString s = d.paraSql(12);
-    if (s.contains('.')) {
-        while (s.endsWith('0'))
-            s.chop(1);
-        if (s.endsWith('.'))
-            s.chop(1);
-    }
-    return s;
-}
-
 void liga(SQLHSTMT h, SQLUSMALLINT n, const QVariant& v, Parametro& p, const QString& sql)
 {
     SQLRETURN r;
@@ -114,7 +101,7 @@ void liga(SQLHSTMT h, SQLUSMALLINT n, const QVariant& v, Parametro& p, const QSt
             else if (v.typeId() == QMetaType::QDateTime)
                 s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             else if (v.metaType() == QMetaType::fromType<Decimal>())
-                s = textoSql(v.value<Decimal>());
+                s = v.value<Decimal>().textoExato(12, true);   // "1234.5"
             else if (v.typeId() == QMetaType::QTime)
                 s = v.toTime().toString(QStringLiteral("HH:mm:ss"));
             else

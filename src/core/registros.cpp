@@ -1,5 +1,6 @@
 #include "registros.h"
 
+#include "conversoes.h"
 #include "erros.h"
 
 namespace core {
@@ -34,16 +35,8 @@ QVariant Registros::campo(const QString& nome) const
     return campo(i);
 }
 
-QString Registros::texto(const QString& nome) const
-{
-    const QVariant v = campo(nome);
-    return v.isNull() ? QString() : v.toString();
-}
+QString Registros::texto(const QString& nome) const { return NuloParaVazio(campo(nome)); }
 
-QString Registros::texto(int coluna) const
-{
-    const QVariant v = campo(coluna);
-    return v.isNull() ? QString() : v.toString();
-}
+QString Registros::texto(int coluna) const { return NuloParaVazio(campo(coluna)); }
 
 } // namespace core

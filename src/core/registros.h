@@ -31,7 +31,8 @@ public:
     QVariant campo(int coluna) const;
     QVariant campo(const QString& nome) const;
     bool nulo(const QString& nome) const { return campo(nome).isNull(); }
-    // The field as text; Null gives "".
+    // The field as text (NuloParaVazio): Null gives "", numbers a decimal
+    // comma, dates the short date format.
     QString texto(const QString& nome) const;
     QString texto(int coluna) const;
 

@@ -45,28 +45,29 @@ ControlesCamposIcms ControlesDaConferencia(QWidget* dialogo)
     return ControlesPorNome(dialogo, NomesCamposConferencia(), "Label38");
 }
 
+namespace {
+
+// One colour for a palette role in every state (active, inactive, disabled).
+void pintaPapel(QWidget* w, QPalette::ColorRole papel, const QColor& cor)
+{
+    QPalette p = w->palette();
+    for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(grupo, papel, cor);
+    w->setPalette(p);
+}
+
+} // namespace
+
 void AplicaAparencia(QWidget* campo, QLabel* rotulo, bool aberto)
 {
     const QColor cinza(CINZA_CAMPO_FECHADO, CINZA_CAMPO_FECHADO, CINZA_CAMPO_FECHADO);
     if (campo) {
         campo->setEnabled(aberto);
-        if (!qobject_cast<QAbstractButton*>(campo)) {
-            QPalette p = campo->palette();
-            const QColor fundo = aberto ? QColor(Qt::white) : cinza;
-            p.setColor(QPalette::Active, QPalette::Base, fundo);
-            p.setColor(QPalette::Inactive, QPalette::Base, fundo);
-            p.setColor(QPalette::Disabled, QPalette::Base, fundo);
-            campo->setPalette(p);
-        }
+        if (!qobject_cast<QAbstractButton*>(campo))
+            pintaPapel(campo, QPalette::Base, aberto ? QColor(Qt::white) : cinza);
     }
-    if (rotulo) {
-        QPalette p = rotulo->palette();
-        const QColor letra = aberto ? QColor(Qt::black) : cinza;
-        p.setColor(QPalette::Active, QPalette::WindowText, letra);
-        p.setColor(QPalette::Inactive, QPalette::WindowText, letra);
-        p.setColor(QPalette::Disabled, QPalette::WindowText, letra);
-        rotulo->setPalette(p);
-    }
+    if (rotulo)
+        pintaPapel(rotulo, QPalette::WindowText, aberto ? QColor(Qt::black) : cinza);
 }
 
 void AplicaMarca(QLabel* rotulo, bool marcado)

@@ -2,6 +2,7 @@
 
 #include "catalogos.h"
 
+#include "core/buscas.h"
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "core/registros.h"
@@ -220,14 +221,7 @@ QStringList InvariantesVioladas(const Tributacao& t, bool calculaCreditoIcms)
 
 QString ProximoCodigoTributacao(core::Conexao& cx)
 {
-    core::Registros r = cx.consulta(
-        "SELECT MAX(ABS(TRIB_CODIGO)) + 1 AS PROXIMO FROM TRIBUTACAO WHERE LENGTH(TRIB_CODIGO) < 10");
-    if (r.eof() || r.campo(0).isNull())
-        return QStringLiteral("1");
-    const double proximo = r.campo(0).toDouble();
-    if (proximo == std::floor(proximo) && std::fabs(proximo) < 1e15)
-        return QString::number(qint64(proximo));
-    return QString::number(proximo, 'g', 15);
+    return core::proximoCodigoEm(cx, QStringLiteral("TRIB_CODIGO"), QStringLiteral("TRIBUTACAO"), false);
 }
 
 QString InsereComNovoCodigoTributacao(core::Conexao& cx, const std::function<void(const QString&)>& insere)

@@ -1,5 +1,10 @@
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "core/buscas.h"
+#include "core/cbanco.h"
+#include "core/configura.h"
+#include "core/insertupdate.h"
+#include "core/registros.h"
 #include "core/erros.h"
 
 #include "platform/relogio.h"
@@ -7,6 +12,7 @@
 
 #include "impressao.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 #include <gtest/gtest.h>
@@ -188,6 +194,126 @@ TEST_F(TituloComEmpresaTeste, CamposDoBancoViramTextoDaTela)
     EXPECT_EQ(NuloParaDataZero(r.campo("N")), "0000-00-00");
     EXPECT_EQ(NuloParaVazio(r.campo("D")), "15/12/2026");
     EXPECT_EQ(NuloParaVazio(r.campo("F")), "0,1");
+}
+
+// NuloParaVazio is the one text of a field value.
+struct CasoTexto { const char* nome; QVariant valor; const char16_t* texto; };
+
+class TextoDoValor : public testing::TestWithParam<CasoTexto> {};
+
+TEST_P(TextoDoValor, UmaSoConversao)
+{
+    EXPECT_EQ(NuloParaVazio(GetParam().valor), QString::fromUtf16(GetParam().texto));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TextoDoValor, testing::Values(
+    CasoTexto{"nulo", QVariant(), u""},
+    CasoTexto{"texto_nulo", QVariant(QMetaType(QMetaType::QString)), u""},
+    CasoTexto{"texto_como_vem", QString("1.5"), u"1.5"},
+    CasoTexto{"double_com_virgula", 1500.5, u"1500,5"},
+    CasoTexto{"double_15_digitos", 0.1 + 0.2, u"0,3"},
+    CasoTexto{"double_grande_sem_expoente", 1e20, u"100000000000000000000"},
+    CasoTexto{"inteiro", qlonglong(-7), u"-7"},
+    CasoTexto{"decimal_todos_os_digitos", QVariant::fromValue(*Decimal::leSql(u"1234567890123.4567")),
+              u"1234567890123,4567"},
+    CasoTexto{"decimal_sem_zeros_finais", QVariant::fromValue(*Decimal::leSql(u"-0.50")), u"-0,5"},
+    CasoTexto{"data", QDate(2026, 12, 15), u"15/12/2026"},
+    CasoTexto{"data_invalida", QDate(), u""},
+    CasoTexto{"data_hora_meia_noite", QDateTime(QDate(2026, 12, 15), QTime(0, 0)), u"15/12/2026"},
+    CasoTexto{"data_hora", QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)), u"15/12/2026 09:05:07"},
+    CasoTexto{"hora", QTime(9, 5, 7), u"09:05:07"},
+    CasoTexto{"logico", true, u"Verdadeiro"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(TextoDoValor, DatasNoFormatoCurtoDoPrograma)
+{
+    FORMATO_DATA_CURTA() = "MM/dd/yyyy";
+    const QString data = NuloParaVazio(QDate(2026, 12, 15));
+    const QString momento = NuloParaVazio(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)));
+    FORMATO_DATA_CURTA() = "dd/MM/yyyy";
+    EXPECT_EQ(data, "12/15/2026");
+    EXPECT_EQ(momento, "12/15/2026 09:05:07");
+}
+
+// How the grid, the money edit and the report engine read number texts.
+struct CasoNumero { const char* texto; int casas; const char* esperado; };   // esperado nullptr: not a number
+
+class NumeroTelaOuSql : public testing::TestWithParam<CasoNumero> {};
+
+TEST_P(NumeroTelaOuSql, ArredondaMetadeParaLongeDoZero)
+{
+    const auto n = LeNumeroTelaOuSql(QString::fromUtf8(GetParam().texto));
+    if (GetParam().esperado)
+        EXPECT_EQ(n ? n->formata(GetParam().casas) : QString("<nenhum>"), GetParam().esperado);
+    else
+        EXPECT_FALSE(n.has_value()) << n->formata(2).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Numeros, NumeroTelaOuSql, testing::Values(
+    CasoNumero {"1234,5", 2, "1.234,50"},
+    CasoNumero {"-0,5", 3, "-0,500"},
+    CasoNumero {"0,125", 2, "0,13"},
+    CasoNumero {"-0,125", 2, "-0,13"},
+    CasoNumero {"999,995", 2, "1.000,00"},
+    CasoNumero {"1.234.567", 2, "1.234.567,00"},
+    CasoNumero {"1234.56", 2, "1.234,56"},          // one point, no comma: the SQL form
+    CasoNumero {"1.005", 2, "1,01"},
+    CasoNumero {" 1.234,5 ", 2, "1.234,50"},
+    CasoNumero {"-0,001", 2, "0,00"},
+    CasoNumero {",5", 2, "0,50"},
+    CasoNumero {"007", 0, "7"},
+    CasoNumero {"1.2.3", 2, "123,00"},             // dots in the whole part, as the screen form reads them
+    CasoNumero {"abc", 2, nullptr},
+    CasoNumero {"", 2, nullptr},
+    CasoNumero {"1,2,3", 2, nullptr},
+    CasoNumero {"1.2,3.4", 2, nullptr},
+    CasoNumero {"12a", 2, nullptr}));
+
+TEST(NumeroTelaOuSql, ValoresDoBancoPeloTextoDoCampo)
+{
+    const auto tela = [](const QVariant& v, int casas) {
+        const auto n = LeNumeroTelaOuSql(NuloParaVazio(v));
+        return n ? n->formata(casas) : QString("<nenhum>");
+    };
+    EXPECT_EQ(tela(1.005, 2), "1,01");
+    EXPECT_EQ(tela(2.675, 2), "2,68");
+    EXPECT_EQ(tela(qlonglong(1234567), 2), "1.234.567,00");
+    EXPECT_EQ(tela(1e20, 0), "100.000.000.000.000.000.000");
+    EXPECT_EQ(tela(QVariant(), 2), "<nenhum>");
+}
+
+TEST(TextoDoValor, LookupsCacheListasERegistrosDaoOMesmoTexto)
+{
+    // A settings row with one column of each kind a field value comes in.
+    Conexao& cx = testsupport::BancoDeTeste::instancia().conectaGeral();
+    cx.executa("DROP TABLE IF EXISTS CONFIGURA");
+    cx.executa("CREATE TABLE CONFIGURA (ID INT, D DECIMAL(18,4), R DOUBLE, DIA DATE, MOMENTO DATETIME, "
+               "HORA TIME, NADA VARCHAR(5))");
+    cx.executa("INSERT INTO CONFIGURA VALUES (1, 1234567890123.4567, 0.125, '2026-12-15', "
+               "'2026-12-15 09:05:07', '09:05:07', NULL)");
+    reiniciaConfiguracaoGeral();
+    const Registros r = cx.consulta("SELECT * FROM CONFIGURA");
+    ASSERT_FALSE(r.eof());
+    for (const char* coluna : {"ID", "D", "R", "DIA", "MOMENTO", "HORA", "NADA"}) {
+        const QString texto = NuloParaVazio(r.campo(coluna));
+        EXPECT_EQ(r.texto(coluna), texto) << coluna;
+        EXPECT_EQ(BuscaCampoPadrao("ID", coluna, "CONFIGURA", "1", false, ""), texto) << coluna;
+        EXPECT_EQ(BANCO_GERAL().DLINK2("ID", coluna, "CONFIGURA", "1", false, ""), texto) << coluna;
+        EXPECT_EQ(ExecutaConsultaValor(QStringLiteral("SELECT %1 FROM CONFIGURA").arg(coluna)), texto) << coluna;
+        EXPECT_EQ(LeConfigura(coluna), texto) << coluna;
+        EXPECT_EQ(LeConfiguracaoGeral(coluna), texto) << coluna;
+        Registros lista = cx.consulta(QStringLiteral("SELECT %1 FROM CONFIGURA").arg(coluna));
+        QComboBox caixa;
+        PreencheListaRecordset(lista, &caixa);
+        EXPECT_EQ(caixa.itemText(0), texto) << coluna;
+    }
+    EXPECT_EQ(r.texto("D"), "1234567890123,4567");
+    EXPECT_EQ(r.texto("R"), "0,125");
+    EXPECT_EQ(r.texto("DIA"), "15/12/2026");
+    EXPECT_EQ(r.texto("MOMENTO"), "15/12/2026 09:05:07");
+    EXPECT_EQ(r.texto("HORA"), "09:05:07");
+    reiniciaConfiguracaoGeral();
+    cx.executa("DROP TABLE CONFIGURA");
 }
 
 } // namespace

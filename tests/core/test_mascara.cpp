@@ -1,4 +1,3 @@
-#include "core/apoiotexto.h"
 #include "core/editmonetario.h"
 #include "core/erros.h"
 #include "core/mascara.h"
@@ -238,45 +237,3 @@ TEST(EditMonetario, TextoDefinidoEArredondadoNasCasas)
     EXPECT_EQ(v.Text(), "-0,500");
 }
 
-struct CasoNumero {
-    const char* texto;
-    int casas;
-    const char* esperado;    // nullptr: not a number
-};
-
-class NumeroNaTela : public testing::TestWithParam<CasoNumero> {};
-
-TEST_P(NumeroNaTela, ArredondaMetadeParaLongeDoZero)
-{
-    const auto r = core::apoio::numeroNaTela(QString::fromUtf8(GetParam().texto), GetParam().casas);
-    if (GetParam().esperado)
-        EXPECT_EQ(r.value_or("<nenhum>"), GetParam().esperado);
-    else
-        EXPECT_FALSE(r.has_value()) << r->toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Numeros, NumeroNaTela, testing::Values(
-    CasoNumero {"1234,5", 2, "1.234,50"},
-    CasoNumero {"-0,5", 3, "-0,500"},
-    CasoNumero {"0,125", 2, "0,13"},
-    CasoNumero {"-0,125", 2, "-0,13"},
-    CasoNumero {"999,995", 2, "1.000,00"},
-    CasoNumero {"1.234.567", 2, "1.234.567,00"},
-    CasoNumero {"1234.56", 2, "1.234,56"},
-    CasoNumero {"-0,001", 2, "0,00"},
-    CasoNumero {",5", 2, "0,50"},
-    CasoNumero {"007", 0, "7"},
-    CasoNumero {"abc", 2, nullptr},
-    CasoNumero {"", 2, nullptr},
-    CasoNumero {"1.2.3", 2, nullptr},
-    CasoNumero {"1,2,3", 2, nullptr},
-    CasoNumero {"12a", 2, nullptr}));
-
-TEST(NumeroNaTela, ValoresDoBancoPeloValor)
-{
-    EXPECT_EQ(core::apoio::numeroNaTela(QVariant(1.005), 2).value_or(""), "1,01");
-    EXPECT_EQ(core::apoio::numeroNaTela(QVariant(2.675), 2).value_or(""), "2,68");
-    EXPECT_EQ(core::apoio::numeroNaTela(QVariant(qlonglong(1234567)), 2).value_or(""), "1.234.567,00");
-    EXPECT_EQ(core::apoio::numeroNaTela(QVariant(1e20), 0).value_or(""), "100.000.000.000.000.000.000");
-    EXPECT_FALSE(core::apoio::numeroNaTela(QVariant(), 2).has_value());
-}

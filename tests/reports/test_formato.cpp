@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using reports::Formato;
-using reports::Quantia;
+using reports::quantiaDe;
 
 namespace {
 
@@ -64,13 +64,15 @@ TEST(Formato, FormatoDesconhecidoOuComTresSecoesRecusado)
 
 TEST(Quantia, SomaDeDecimaisBinariosFicaExata)
 {
-    Quantia soma;
+    core::Decimal soma;
     for (int i = 0; i < 10; ++i)
-        soma += *Quantia::de(0.1);
-    EXPECT_EQ(soma, *Quantia::deTexto(QStringLiteral("1")));
+        soma += *quantiaDe(0.1);
+    EXPECT_TRUE(soma == core::Decimal(1));
     EXPECT_EQ(Formato(QStringLiteral("#,##0.00")).aplica(soma), QStringLiteral("1,00"));
-    EXPECT_FALSE(Quantia::deTexto(QStringLiteral("1,2,3")));
-    EXPECT_FALSE(Quantia::deTexto(QStringLiteral("12a")));
+    EXPECT_TRUE(*quantiaDe(QVariant::fromValue(*core::Decimal::leSql(u"1234.5"))) == *quantiaDe(QString("1.234,5")));
+    EXPECT_TRUE(*quantiaDe(QString("1.005")) == *core::Decimal::leSql(u"1.005"));   // one point: the SQL form
+    for (const QVariant& v : {QVariant(), QVariant(true), QVariant(QString("1,2,3")), QVariant(QString("12a"))})
+        EXPECT_FALSE(quantiaDe(v)) << v.toString().toStdString();
 }
 
 } // namespace

@@ -101,7 +101,7 @@ Relatorio listagem(const core::Registros& regs)
     r.aoFormatar("segmento.rodape", [](Formatacao& f) {
         const QString soma = f.elemento("somaSegmento").texto;
         f.elemento("grfSegmentos").barras << reports::Barra {f.texto("SEGMENTO"), soma,
-                                                             reports::Quantia::deTexto(soma)->aproximada()};
+                                                             core::Decimal::le(soma)->paraDouble()};
     });
     return r;
 }

@@ -1,11 +1,11 @@
 #include "formato.h"
 
+#include "core/conversoes.h"
 #include "core/erros.h"
 
 #include <algorithm>
 
 #include <QDate>
-
 #include <QDateTime>
 #include <QObject>
 #include <QRegularExpression>
@@ -13,171 +13,13 @@
 
 namespace reports {
 
-namespace {
-
-constexpr __int128 potencia10(int n)
+std::optional<core::Decimal> quantiaDe(const QVariant& valor)
 {
-    __int128 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-
-constexpr __int128 kUnidade = potencia10(Quantia::kCasas);
-
-QString digitos(__int128 n)   // n >= 0
-{
-    if (n == 0)
-        return QStringLiteral("0");
-    QString s;
-    while (n > 0) {
-        s.prepend(QChar(u'0' + int(n % 10)));
-        n /= 10;
-    }
-    return s;
-}
-
-} // namespace
-
-Quantia Quantia::deInteiro(qint64 n)
-{
-    Quantia q;
-    q.m_valor = __int128(n) * kUnidade;
-    return q;
-}
-
-std::optional<Quantia> Quantia::de(const QVariant& valor)
-{
-    if (valor.isNull() || !valor.isValid())
+    if (valor.isNull() || !valor.isValid() || valor.typeId() == QMetaType::Bool)
         return std::nullopt;
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return deInteiro(valor.toLongLong());
-    case QMetaType::ULongLong: {
-        Quantia q;
-        q.m_valor = __int128(valor.toULongLong()) * kUnidade;
-        return q;
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        // The shortest decimal text that reads back as the stored double is the
-        // value the database meant (0.1 and not 0.1000000000000000055...).
-        return deTexto(QString::number(valor.toDouble(), 'g', 15));
-    case QMetaType::Bool:
-        return std::nullopt;
-    default:
-        return deTexto(valor.toString());
-    }
-}
-
-std::optional<Quantia> Quantia::deTexto(QString texto)
-{
-    texto = texto.trimmed();
-    if (texto.isEmpty())
-        return std::nullopt;
-    if (texto.contains(u',')) {          // Brazilian form: thousands dots, decimal comma
-        texto.remove(u'.');
-        texto.replace(u',', u'.');
-    }
-    bool negativo = false;
-    int i = 0;
-    if (texto[0] == u'-' || texto[0] == u'+') {
-        negativo = texto[0] == u'-';
-        i = 1;
-    }
-    int expoente = 0;
-    int e = int(texto.indexOf(u'e'));
-    if (e < 0)
-        e = int(texto.indexOf(u'E'));
-    if (e > 0) {
-        bool ok = false;
-        expoente = texto.mid(e + 1).toInt(&ok);
-        if (!ok || expoente > 30 || expoente < -30)
-            return std::nullopt;
-        texto.truncate(e);
-    }
-    __int128 mantissa = 0;
-    int casas = 0;
-    bool ponto = false, algum = false;
-    for (; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (c == u'.') {
-            if (ponto)
-                return std::nullopt;
-            ponto = true;
-        } else if (c.isDigit() && c.unicode() < 128) {
-            if (mantissa > potencia10(30))
-                return std::nullopt;
-            mantissa = mantissa * 10 + (c.unicode() - u'0');
-            if (ponto)
-                ++casas;
-            algum = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!algum)
-        return std::nullopt;
-    casas -= expoente;
-    // Bring to kCasas decimals, rounding half away from zero what lies beyond.
-    while (casas < Quantia::kCasas) {
-        mantissa *= 10;
-        ++casas;
-    }
-    if (casas > Quantia::kCasas) {
-        const __int128 divisor = potencia10(casas - Quantia::kCasas);
-        const __int128 resto = mantissa % divisor;
-        mantissa /= divisor;
-        if (resto * 2 >= divisor)
-            ++mantissa;
-    }
-    Quantia q;
-    q.m_valor = negativo ? -mantissa : mantissa;
-    return q;
-}
-
-Quantia Quantia::absoluta() const
-{
-    Quantia q;
-    q.m_valor = m_valor < 0 ? -m_valor : m_valor;
-    return q;
-}
-
-Quantia Quantia::vezes100() const
-{
-    Quantia q;
-    q.m_valor = m_valor * 100;
-    return q;
-}
-
-Quantia Quantia::arredondada(int casas) const
-{
-    casas = std::clamp(casas, 0, kCasas);
-    const __int128 passo = potencia10(kCasas - casas);
-    const __int128 abs = m_valor < 0 ? -m_valor : m_valor;
-    __int128 r = (abs / passo) * passo;
-    if ((abs % passo) * 2 >= passo)
-        r += passo;
-    Quantia q;
-    q.m_valor = m_valor < 0 ? -r : r;
-    return q;
-}
-
-double Quantia::aproximada() const
-{
-    return double(m_valor) / double(kUnidade);
-}
-
-void Quantia::partes(int casas, QString& inteira, QString& decimais) const
-{
-    casas = std::clamp(casas, 0, kCasas);
-    const __int128 abs = arredondada(casas).absoluta().m_valor;
-    inteira = digitos(abs / kUnidade);
-    decimais = digitos(abs % kUnidade).rightJustified(kCasas, u'0').left(casas);
+    if (valor.typeId() == QMetaType::QString)
+        return core::LeNumeroTelaOuSql(valor.toString());
+    return core::NumeroDoValor(valor);
 }
 
 // ---------------------------------------------------------------------------
@@ -247,7 +89,7 @@ Formato::Secao Formato::leSecao(const QString& texto)
     const int ponto = int(num.indexOf(u'.'));
     const QString inteira = ponto < 0 ? num : num.left(ponto);
     const QString decimais = ponto < 0 ? QString() : num.mid(ponto + 1);
-    if (decimais.contains(u',') || decimais.contains(u'.') || decimais.size() > Quantia::kCasas)
+    if (decimais.contains(u',') || decimais.contains(u'.') || decimais.size() > kCasasMaximas)
         throw core::Erro(QObject::tr("formato \"%1\" com casas decimais inválidas").arg(texto));
     s.milhar = inteira.contains(u',');
     s.minInteiros = int(inteira.count(u'0'));
@@ -262,15 +104,9 @@ QString Formato::aplica(const QVariant& valor) const
         return {};
     switch (m_tipo) {
     case Tipo::Nenhum:
-        if (valor.typeId() == QMetaType::QDate)
-            return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        if (valor.typeId() == QMetaType::QDateTime)
-            return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        if (valor.typeId() == QMetaType::Double)
-            return QString::number(valor.toDouble(), 'g', 15).replace(u'.', u',');
-        return valor.toString();
+        return core::NuloParaVazio(valor);
     case Tipo::Numero:
-        if (const auto q = Quantia::de(valor))
+        if (const auto q = quantiaDe(valor))
             return aplicaNumero(*q);
         return valor.toString();
     case Tipo::Data:
@@ -279,7 +115,7 @@ QString Formato::aplica(const QVariant& valor) const
     return {};
 }
 
-QString Formato::aplica(const Quantia& valor) const
+QString Formato::aplica(const core::Decimal& valor) const
 {
     if (m_tipo == Tipo::Numero)
         return aplicaNumero(valor);
@@ -287,13 +123,16 @@ QString Formato::aplica(const Quantia& valor) const
     return simples.aplicaNumero(valor);
 }
 
-QString Formato::aplicaNumero(const Quantia& valor) const
+QString Formato::aplicaNumero(const core::Decimal& valor) const
 {
-    const bool negativo = valor.negativa();
+    const bool negativo = valor.negativo();
     const Secao& s = (negativo && m_negativo) ? *m_negativo : m_positivo;
-    Quantia v = s.percentual ? valor.vezes100() : valor;
-    QString inteira, decimais;
-    v.partes(s.maxDecimais, inteira, decimais);
+    const core::Decimal v = s.percentual ? valor * 100 : valor;
+    // Digits of the absolute value rounded half away from zero: whole part and decimals.
+    const QString digitos = v.abs().formata(s.maxDecimais, false);
+    const qsizetype virgula = digitos.indexOf(u',');
+    QString inteira = virgula < 0 ? digitos : digitos.left(virgula);
+    QString decimais = virgula < 0 ? QString() : digitos.mid(virgula + 1);
     while (decimais.size() > s.minDecimais && decimais.endsWith(u'0'))
         decimais.chop(1);
     if (inteira == u"0" && s.minInteiros == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -7,35 +9,12 @@
 
 namespace reports {
 
-// An exact decimal amount for the sums of a report: six decimal places held in a
-// 128-bit integer, so money never passes through binary floating point.
-class Quantia {
-public:
-    static constexpr int kCasas = 6;
-
-    Quantia() = default;
-    static Quantia deInteiro(qint64 n);
-    // "1234.5", "1.234,50", "-0,5", an integer or a double read from the database;
-    // empty when the value is Null, empty or not a number.
-    static std::optional<Quantia> de(const QVariant& valor);
-    static std::optional<Quantia> deTexto(QString texto);
-
-    Quantia& operator+=(const Quantia& outra) { m_valor += outra.m_valor; return *this; }
-    bool operator==(const Quantia& outra) const { return m_valor == outra.m_valor; }
-    bool negativa() const { return m_valor < 0; }
-    bool zero() const { return m_valor == 0; }
-    Quantia absoluta() const;
-    Quantia negada() const { Quantia q; q.m_valor = -m_valor; return q; }
-    Quantia vezes100() const;
-    // Rounded half away from zero to `casas` decimals (0 to kCasas).
-    Quantia arredondada(int casas) const;
-    double aproximada() const;   // for drawing only (chart bar heights)
-    // Plain digits of the absolute value rounded to `casas`: integer part and decimals.
-    void partes(int casas, QString& inteira, QString& decimais) const;
-
-private:
-    __int128 m_valor = 0;   // value × 10^kCasas
-};
+// The amount a field value holds under a number format or in a sum, never
+// through binary floating point: numbers by their value (a double at the 15
+// digits it carries), DECIMAL values as they came, texts in the screen form
+// ("1.234,50") or, with one point and no comma, the SQL form ("1234.5"; see
+// core::LeNumeroTelaOuSql). Empty for Null, booleans and what is not a number.
+std::optional<core::Decimal> quantiaDe(const QVariant& valor);
 
 // One small formatter for the formats layouts write, in the Visual Basic style the
 // layouts were designed with, printed the Brazilian way:
@@ -45,9 +24,11 @@ private:
 //            "dd/mm/yyyy hh:mm:ss" (mm next to hours or seconds means minutes)
 // A value the format cannot read (a text under a number format, a non-date under a
 // date format) prints as it is; Null prints empty; the zero date prints empty.
+// Without a format a value prints as core::NuloParaVazio writes it.
 class Formato {
 public:
     enum class Tipo { Nenhum, Numero, Data };
+    static constexpr int kCasasMaximas = 6;   // decimals a number format may ask for
 
     Formato() = default;
     // Raises core::Erro naming the format when it is neither a number nor a date format.
@@ -56,13 +37,13 @@ public:
     Tipo tipo() const { return m_tipo; }
     const QString& texto() const { return m_texto; }
     QString aplica(const QVariant& valor) const;
-    QString aplica(const Quantia& valor) const;
+    QString aplica(const core::Decimal& valor) const;
 
 private:
     struct Secao { QString prefixo, sufixo; int minInteiros = 1; int minDecimais = 0; int maxDecimais = 0;
                    bool milhar = false; bool percentual = false; };
     static Secao leSecao(const QString& texto);
-    QString aplicaNumero(const Quantia& valor) const;
+    QString aplicaNumero(const core::Decimal& valor) const;
     QString aplicaData(const QVariant& valor) const;
 
     Tipo m_tipo = Tipo::Nenhum;

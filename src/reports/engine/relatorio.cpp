@@ -2,6 +2,8 @@
 
 #include "codigobarras.h"
 
+#include "core/conversoes.h"
+
 #include "platform/caminhos.h"
 #include "platform/interaction.h"
 
@@ -152,7 +154,7 @@ private:
     {
         for (Elemento* e : m_agregados)
             if (e->escopo == escopo) {
-                m_somas[e] = Quantia();
+                m_somas[e] = core::Decimal();
                 m_contas[e] = 0;
             }
         for (Elemento* e : m_graficos)
@@ -168,8 +170,8 @@ private:
                 continue;
             m_contas[e] += sinal;
             if (e->tipo == TipoElemento::Soma)
-                if (const auto q = Quantia::de(valor(linha, e->campo)))
-                    m_somas[e] += sinal < 0 ? q->negada() : *q;
+                if (const auto q = quantiaDe(valor(linha, e->campo)))
+                    m_somas[e] += sinal < 0 ? -*q : *q;
         }
         if (soPagina)
             return;
@@ -177,13 +179,13 @@ private:
             if (e->campoRotulo.isEmpty())
                 continue;
             const QVariant v = valor(linha, e->campoValor);
-            const auto q = Quantia::de(v);
-            if (e->omiteZero && (!q || q->zero()))
+            const auto q = quantiaDe(v);
+            if (e->omiteZero && (!q || q->ehZero()))
                 continue;
-            QString rotulo = valor(linha, e->campoRotulo).toString();
+            QString rotulo = core::NuloParaVazio(valor(linha, e->campoRotulo));
             if (e->rotuloMaximo > 0)
                 rotulo = rotulo.left(e->rotuloMaximo);
-            e->barras << Barra {rotulo, v.toString(), q ? q->aproximada() : 0.0};
+            e->barras << Barra {rotulo, core::NuloParaVazio(v), q ? q->paraDouble() : 0.0};
         }
     }
 
@@ -198,7 +200,7 @@ private:
                 break;
             case TipoElemento::Contador:
                 e.texto = e.prefixo + (e.formato.tipo() == Formato::Tipo::Numero
-                                           ? e.formato.aplica(Quantia::deInteiro(m_contas[&e]))
+                                           ? e.formato.aplica(core::Decimal(qlonglong(m_contas[&e])))
                                            : QString::number(m_contas[&e])) + e.sufixo;
                 break;
             case TipoElemento::Soma:
@@ -213,7 +215,7 @@ private:
                 break;
             case TipoElemento::CodigoBarras:
                 if (!e.campo.isEmpty())
-                    e.texto = valor(linha, e.campo).toString().trimmed();
+                    e.texto = core::NuloParaVazio(valor(linha, e.campo)).trimmed();
                 break;
             default:
                 break;
@@ -493,7 +495,7 @@ private:
     const QFont* m_fonteAtual = nullptr;
     std::vector<Elemento*> m_agregados;
     std::vector<Elemento*> m_graficos;
-    std::map<const Elemento*, Quantia> m_somas;
+    std::map<const Elemento*, core::Decimal> m_somas;
     std::map<const Elemento*, qint64> m_contas;
     int m_linhas = 0;
     int m_pagina = 0;
@@ -790,9 +792,9 @@ bool Relatorio::exportaPlanilha(const QString& nomeArquivo, QWidget* pai)
             if (e->tipo == TipoElemento::Campo && e->formato.tipo() == Formato::Tipo::Numero && linha >= 0
                 && !e->campo.isEmpty()) {
                 const QVariant v = m_registros.linha(linha).value(m_registros.indiceColuna(e->campo));
-                const auto q = Quantia::de(v);
+                const auto q = quantiaDe(v);
                 if (q && e->texto == e->prefixo + e->formato.aplica(*q) + e->sufixo) {
-                    worksheet_write_number(folha, linhaPlanilha, lxw_col_t(c), q->aproximada(),
+                    worksheet_write_number(folha, linhaPlanilha, lxw_col_t(c), q->paraDouble(),
                                            formatoNumero(e->formato.texto()));
                     continue;
                 }

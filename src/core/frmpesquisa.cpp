@@ -261,7 +261,7 @@ void FrmPesquisa::executa(const QString& texto, int geracao)
     const Registros rs = conexaoDoModulo().consulta(i.sql, i.valores);
     reiniciaGrade();
     for (int r = 0; r < rs.quantidade(); ++r) {
-        m_grid->adicionaCelulas({textoDoValor(rs.linha(r).value(0))}, 1);
+        m_grid->adicionaCelulas({NuloParaVazio(rs.linha(r).value(0))}, 1);
         if (!continua(geracao))
             return;
     }
@@ -327,8 +327,8 @@ void FrmPesqDet::executa(const QString& texto, int geracao)
     m_skinLabel1->clear();
     for (int r = 0; r < rs.quantidade(); ++r) {
         const QVector<QVariant>& l = rs.linha(r);
-        m_grid->adicionaCelulas({textoDoValor(l.value(0)), NomeProprio(textoDoValor(l.value(1))),
-                                 textoDoValor(l.value(2)), textoDoValor(l.value(3)), textoDoValor(l.value(4))},
+        m_grid->adicionaCelulas({NuloParaVazio(l.value(0)), NomeProprio(NuloParaVazio(l.value(1))),
+                                 NuloParaVazio(l.value(2)), NuloParaVazio(l.value(3)), NuloParaVazio(l.value(4))},
                                 1);
         m_skinLabel1->setText(tr("%1 Registro(s) retornados !").arg(m_grid->Rows() - 2));
         if (!continua(geracao))
@@ -396,9 +396,9 @@ void FrmPesqProd::executa(const QString& texto, int geracao)
     reiniciaGrade();
     for (int r = 0; r < rs.quantidade(); ++r) {
         const QVector<QVariant>& l = rs.linha(r);
-        m_grid->adicionaCelulas({textoDoValor(l.value(0)), textoDoValor(l.value(1)),
-                                 FormataNumero(textoDoValor(l.value(5)), 3),
-                                 FormataNumero(textoDoValor(l.value(4)), 2), textoDoValor(l.value(2))},
+        m_grid->adicionaCelulas({NuloParaVazio(l.value(0)), NuloParaVazio(l.value(1)),
+                                 FormataNumero(NuloParaVazio(l.value(5)), 3),
+                                 FormataNumero(NuloParaVazio(l.value(4)), 2), NuloParaVazio(l.value(2))},
                                 m_grid->Rows() - 1);
         if (!continua(geracao))
             return;

@@ -188,7 +188,7 @@ void FrmPesquisaAvancada::preencheGrade()
         deValor[i] = m_def.colunaDeValor(m_grid->TextMatrix(0, i));
     for (m_registros.primeiro(); !m_registros.eof(); m_registros.proximo()) {
         for (int i = 0; i < n; ++i) {
-            const QString valor = textoDoValor(m_registros.campo(i));
+            const QString valor = NuloParaVazio(m_registros.campo(i));
             AdicionaCelulaGrid(deValor[i] ? FormataNumero(valor, 2) : valor);
         }
         AdicionaLinhaGrid(m_grid, m_grid->Rows() - 1);

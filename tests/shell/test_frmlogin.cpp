@@ -316,3 +316,36 @@ TEST_F(LoginTest, EscFechaETerminaOPrograma)
     shell::FrmLogin login;
     EXPECT_THROW(QTest::keyClick(&login, Qt::Key_Escape), platform::ProgramaEncerrado);
 }
+
+TEST_F(LoginTest, NenhumaSenhaNemPalavraFicaEmTextoClaroNoBancoOuNaInstalacao)
+{
+    const QString senhaOperador = "Operador-Secreto-42";
+    const QString palavra = "PalavraSecreta77";
+    operador(9, 9, "Operador-Secreto-42");   // left in the clear by an earlier installation
+    ASSERT_TRUE(shell::DefinePalavraServico(shell::chaves::PalavraIntegridade, palavra));
+    amb.escreve("C:\\ENTRADARAPIDA.INI", ("9\r\n" + core::Cifra(senhaOperador) + "\r\n").toLatin1());
+    {
+        testsupport::ScriptedInteraction roteiro;
+        shell::FrmLogin login;
+        digita(login, "9", senhaOperador.toLower());
+        entra(login);
+        ASSERT_EQ(principais, 1);
+    }
+    // Every row of every table of the database, as text.
+    QString tudo;
+    const core::Registros tabelas = cx().consulta(
+        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+    for (int i = 0; i < tabelas.quantidade(); ++i) {
+        const core::Registros r = cx().consulta("SELECT * FROM `" + tabelas.linha(i)[0].toString() + "`");
+        for (int l = 0; l < r.quantidade(); ++l)
+            for (const QVariant& v : r.linha(l))
+                tudo += v.toString() + '\n';
+    }
+    QFile instalacao(platform::Instalacao::arquivo());
+    ASSERT_TRUE(instalacao.open(QIODevice::ReadOnly));
+    tudo += QString::fromLatin1(instalacao.readAll());
+    tudo += QString::fromLatin1(amb.le("C:\\ENTRADARAPIDA.INI"));
+    EXPECT_FALSE(tudo.contains(senhaOperador, Qt::CaseInsensitive));
+    EXPECT_FALSE(tudo.contains(palavra, Qt::CaseInsensitive));
+    EXPECT_TRUE(tudo.contains("$argon2id$"));
+}

@@ -461,12 +461,16 @@ TEST_F(CadProp, PesquisaPorNomeEF10)
         QApplication::setActiveWindow(d);
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         EXPECT_TRUE(d->windowTitle().startsWith(u"Pesquisa de Empresa Proprietária"_qs)) << d->windowTitle().toStdString();
+        QTest::keyClicks(d->findChild<QLineEdit*>("TXTPESQ"), "BETA");
         auto* grade = d->findChild<core::Grade*>("GRID");
         int linha = -1;
-        for (int i = 1; i < grade->Rows(); ++i)
-            if (grade->TextMatrix(i, 0) == "2")
-                linha = i;
-        EXPECT_GT(linha, 0);
+        for (int vez = 0; vez < 100 && linha < 0; ++vez) {
+            QTest::qWait(20);
+            for (int i = 1; i < grade->Rows(); ++i)
+                if (grade->TextMatrix(i, 0) == "2")
+                    linha = i;
+        }
+        EXPECT_GT(linha, 0) << grade->Rows() << " " << grade->Cols() << " " << grade->TextMatrix(1, 0).toStdString() << "/" << grade->TextMatrix(1, 1).toStdString() << "/" << grade->TextMatrix(0, 0).toStdString();
         if (linha < 0)
             return int(QDialog::Rejected);
         const QPoint ponto = grade->visualItemRect(grade->item(linha - 1, 0)).center();

@@ -738,6 +738,9 @@ void FrmCadProp::btnsalvar_Click()
     const QString cnae = m_txtCNAE->text().trimmed();
     if (!cnae.isEmpty() && cnae.size() != 7)
         return void(falha(QStringLiteral("O CNAE DIGITADO NÃO TEM 7 DIGITOS, VERIFIQUE"), m_txtCNAE));
+    if (m_txtSenha->text().toUtf8().size() > TamanhoMaximoSenhaCertificado())
+        return void(falha(QStringLiteral("A senha do certificado é longa demais para ser guardada, verifique."),
+                          m_txtSenha));
     if (m_txtnserie->text().trimmed().isEmpty()) {
         const bool continua = platform::interaction().show(
                                   this, {atencao(),

@@ -171,6 +171,7 @@ struct CadProp : testing::Test {
         poe("TxtForCNPJ", "11.222.333/0001-81");
         poe("TxtForIE", "110.042.490.114");
         poe("txtForDTCad", platform::hoje().toString("dd/MM/yyyy"));
+        poe("txtSenha", "");
         poe("txtCNAE", "4751201");
         poe("txtcst", "102");
         w<QRadioButton>("optsimples")->click();
@@ -275,6 +276,8 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
         {"sem regime", [](CadProp& t) { t.w<QRadioButton>("optsimples")->click(); },
          u"SELECIONE O REGIME DA EMPRESA"_qs},
         {"cnae", [](CadProp& t) { t.poe("txtCNAE", "475120"); }, u"O CNAE DIGITADO NÃO TEM 7 DIGITOS, VERIFIQUE"_qs},
+        {"senha longa demais para a coluna", [](CadProp& t) { t.poe("txtSenha", QString(20, QChar(0x00E7))); },
+         u"A senha do certificado é longa demais para ser guardada, verifique."_qs},
     };
     for (const Caso& c : casos) {
         testsupport::ScriptedInteraction roteiro;
@@ -503,7 +506,7 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
 {
     CertificadoDeTeste cert;
     testsupport::ScriptedInteraction roteiro;
-    form();
+    preenche("1");
     // A bad file or password changes nothing.
     const QString vazio = cert.arquivo("vazio.pfx", {});
     roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
@@ -531,7 +534,6 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     EXPECT_EQ(w<QLabel>("txtnomecert")->text(), "EMPRESA TESTE LTDA:11222333000181");
     EXPECT_EQ(w("txtSenha")->echoMode(), QLineEdit::Password);
 
-    preenche("1");
     roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     roteiro.verifyDone();

@@ -282,8 +282,7 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
     for (const Caso& c : casos) {
         testsupport::ScriptedInteraction roteiro;
         preenche("1");
-        // Every earlier check also fails in the next case's fixture only when
-        // its own field is broken, so each message is the first one shown.
+        // A valid firm with one field broken: its message is the only one shown.
         c.estraga(*this);
         if (std::string(c.nome) == "sem regime")
             w<QRadioButton>("optsimples")->setChecked(false);
@@ -292,8 +291,9 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
         roteiro.verifyDone();
         ASSERT_EQ(roteiro.messages().size(), 1) << c.nome;
         EXPECT_EQ(roteiro.messages().at(0).text.toStdString(), c.mensagem.toStdString()) << c.nome;
-        if (c.icone == Icon::Critical)
+        if (c.icone == Icon::Critical) {
             EXPECT_EQ(roteiro.messages().at(0).title, u"Atenção"_qs) << c.nome;
+        }
         EXPECT_EQ(contagem(), 0) << c.nome;
     }
     // The cap empties the code and the name.

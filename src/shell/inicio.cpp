@@ -4,6 +4,7 @@
 #include "frmconfigini.h"
 #include "frmconfgerais.h"
 #include "frmcadoperador.h"
+#include "frmcadprop.h"
 #include "frmlogin.h"
 #include "mdicadastros.h"
 #include "frmpermissao.h"
@@ -76,6 +77,7 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("MDICadastros"), [](QWidget* parent) { return new MDICadastros(parent); });
     core::registraFormulario(QStringLiteral("FrmConfGerais"), [](QWidget* parent) { return new FrmConfGerais(parent); });
     core::registraFormulario(QStringLiteral("frmCadOperador"), [](QWidget* parent) { return new frmCadOperador(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadProp"), [](QWidget* parent) { return new FrmCadProp(parent); });
     core::registraFormulario(QStringLiteral("FrmPermissao"), [](QWidget* parent) { return new FrmPermissao(parent); });
     core::registraFormulario(QStringLiteral("FrmSenha"), [](QWidget* parent) { return new FrmSenha(parent); });
     core::registraFormulario(QStringLiteral("FrmCaptSenha"), [](QWidget* parent) { return new FrmCaptSenha(parent); });

@@ -1,0 +1,839 @@
+#include "frmcadprop.h"
+
+#include "certificado.h"
+
+#include "core/campos.h"
+#include "core/conexao.h"
+#include "core/conversoes.h"
+#include "core/cp1252.h"
+#include "core/documentos.h"
+#include "core/erros.h"
+#include "core/frmpesquisa.h"
+#include "core/globais.h"
+#include "core/grade.h"
+#include "core/insertupdate.h"
+#include "core/mascara.h"
+#include "core/segredos.h"
+#include "platform/caminhos.h"
+#include "platform/interaction.h"
+#include "platform/relogio.h"
+#include "taxation/validaie.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace shell {
+namespace {
+
+using platform::Button;
+using platform::Icon;
+
+template <class W>
+W* nomeado(W* w, const char* nome)
+{
+    w->setObjectName(QString::fromLatin1(nome));
+    return w;
+}
+
+core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+
+const QString& atencao()
+{
+    static const QString t = QStringLiteral("Atenção");
+    return t;
+}
+
+const QStringList& ufs()
+{
+    static const QStringList l = QStringLiteral("AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR RS "
+                                                "SC SE SP TO").split(QLatin1Char(' '));
+    return l;
+}
+
+const QStringList& cstsNormais()
+{
+    static const QStringList l = QStringLiteral("00 10 20 30 40 41 50 51 60 70 90").split(QLatin1Char(' '));
+    return l;
+}
+
+const QStringList& cstsSimples()
+{
+    static const QStringList l = QStringLiteral("101 102 103 201 202 203 300 400 500 900").split(QLatin1Char(' '));
+    return l;
+}
+
+const QString MASCARA_CEP = QStringLiteral("##.###.###");
+const QString MASCARA_TEL = QStringLiteral("(##)####-####");
+const QString MASCARA_CNPJ = QStringLiteral("##.###.###/####-##");
+
+void maiusculasAoDigitar(QLineEdit* caixa)
+{
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& texto) {
+        const QString maiusculo = core::maiusculas(texto);
+        if (maiusculo == texto)
+            return;
+        const int cursor = caixa->cursorPosition();
+        caixa->setText(maiusculo);
+        caixa->setCursorPosition(cursor);
+    });
+}
+
+bool soDigitos(const QString& t)
+{
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString digitosDe(const QString& t)
+{
+    QString d;
+    for (QChar c : t)
+        if (c >= u'0' && c <= u'9')
+            d += c;
+    return d;
+}
+
+// The registration as the box accepts it: digits and , - . / or the word ISENTO.
+bool formaDaIe(const QString& ie)
+{
+    if (ie.trimmed().compare(QStringLiteral("ISENTO"), Qt::CaseInsensitive) == 0)
+        return true;
+    for (QChar c : ie)
+        if (!((c >= u'0' && c <= u'9') || c == u',' || c == u'-' || c == u'.' || c == u'/'))
+            return false;
+    return true;
+}
+
+bool imagemAceita(const QString& arquivo)
+{
+    const QString maiusculo = arquivo.toUpper();
+    return maiusculo.endsWith(QLatin1String("BMP")) || maiusculo.endsWith(QLatin1String("JPG"));
+}
+
+// A mask box's value: its text, or a box left with only the mask's prompt as empty.
+void poeNaMascara(core::MascaraEdit* caixa, const QString& mascara, const QString& valor)
+{
+    caixa->setMask(mascara);
+    try {
+        caixa->setText(valor);
+    } catch (const core::Erro&) {
+        caixa->setMask(QString());
+        caixa->setText(valor);
+    }
+}
+
+} // namespace
+
+QString MensagemCstPadrao(const QString& cst, const QString& regime)
+{
+    if (cst.isEmpty())
+        return {};
+    const bool normal = cstsNormais().contains(cst);
+    const bool simples = cstsSimples().contains(cst);
+    if (regime == QLatin1String("3")) {
+        if (normal)
+            return {};
+        if (simples)
+            return QStringLiteral("CST invalido, pois pertense ao regime SIMPLES NACIONAL, verifique");
+    } else if (regime == QLatin1String("1")) {
+        if (simples)
+            return {};
+        if (normal)
+            return QStringLiteral("CST invalido, pois pertense ao regime NORMAL, verifique");
+    } else if (normal || simples) {
+        return {};
+    }
+    return QStringLiteral("CST invalido, verifique");
+}
+
+FrmCadProp::FrmCadProp(QWidget* parent)
+    : FormularioProtegido(parent)
+    , m_TxtCodFor(nomeado(new QLineEdit, "TxtCodFor"))
+    , m_TxTForNom(nomeado(new QLineEdit, "TxTForNom"))
+    , m_TxTForEnd(nomeado(new QLineEdit, "TxTForEnd"))
+    , m_TxtForBair(nomeado(new QLineEdit, "TxtForBair"))
+    , m_TxtForCid(nomeado(new QComboBox, "TxtForCid"))
+    , m_TxtForUF(nomeado(new QComboBox, "TxtForUF"))
+    , m_TxtForCep(nomeado(new core::MascaraEdit, "TxtForCep"))
+    , m_TxtFortel(nomeado(new core::MascaraEdit, "TxtFortel"))
+    , m_TxtForFax(nomeado(new core::MascaraEdit, "TxtForFax"))
+    , m_TxtForCelVend(nomeado(new core::MascaraEdit, "TxtForCelVend"))
+    , m_TxtForEmail(nomeado(new QLineEdit, "TxtForEmail"))
+    , m_TxtForCNPJ(nomeado(new core::MascaraEdit, "TxtForCNPJ"))
+    , m_TxtForIE(nomeado(new QLineEdit, "TxtForIE"))
+    , m_mskim(nomeado(new QLineEdit, "mskim"))
+    , m_txtForDTCad(nomeado(new QLineEdit, "txtForDTCad"))
+    , m_TxtForObs(nomeado(new QLineEdit, "TxtForObs"))
+    , m_TXTNCMPADRAO(nomeado(new QLineEdit, "TXTNCMPADRAO"))
+    , m_txtInfoNFe(nomeado(new QLineEdit, "txtInfoNFe"))
+    , m_txtCNAE(nomeado(new QLineEdit, "txtCNAE"))
+    , m_txtcst(nomeado(new QLineEdit, "txtcst"))
+    , m_TXTNATUOPERPADRAO(nomeado(new QLineEdit, "TXTNATUOPERPADRAO"))
+    , m_optsimples(nomeado(new QRadioButton(QStringLiteral("SIMPLES NACIONAL")), "optsimples"))
+    , m_optnormal(nomeado(new QRadioButton(QStringLiteral("REGIME NORMAL")), "optnormal"))
+    , m_chkemppadrao(nomeado(new QCheckBox(QStringLiteral("Empresa Padrão NFE")), "chkemppadrao"))
+    , m_Picture1(nomeado(new QLabel, "Picture1"))
+    , m_CMDLOGO(nomeado(new QPushButton(QStringLiteral("Buscar Logo")), "CMDLOGO"))
+    , m_txtnserie(nomeado(new QLabel, "txtnserie"))
+    , m_MSKVENCIMENTOCERTIFICADO(nomeado(new QLabel, "MSKVENCIMENTOCERTIFICADO"))
+    , m_txtnomecert(nomeado(new QLabel, "txtnomecert"))
+    , m_txtSenha(nomeado(new QLineEdit, "txtSenha"))
+    , m_cmdCertificado(nomeado(new QPushButton(QStringLiteral("Pesquisa Certificado Digital")), "cmdCertificado"))
+    , m_btnsalvar(nomeado(new QPushButton(QStringLiteral("Salvar")), "btnsalvar"))
+    , m_btnnovo(nomeado(new QPushButton(QStringLiteral("Novo")), "btnnovo"))
+    , m_btnexcluir(nomeado(new QPushButton(QStringLiteral("Excluir")), "btnexcluir"))
+    , m_btnExit(nomeado(new QPushButton(QStringLiteral("Sair")), "btnExit"))
+    , m_GRPRO(nomeado(new core::Grade, "GRPRO"))
+{
+    setObjectName(QStringLiteral("FrmCadProp"));
+    setWindowTitle(QStringLiteral("CADASTRO DE EMPRESA"));
+    m_TxtForUF->setEditable(true);
+    m_TxtForUF->addItems(ufs());
+    m_TxtForUF->setCurrentIndex(-1);
+    m_TxtForCid->setEditable(true);
+    m_optsimples->setAutoExclusive(false);
+    m_optnormal->setAutoExclusive(false);
+    m_txtSenha->setEchoMode(QLineEdit::Password);
+    m_txtSenha->setMaxLength(TamanhoMaximoSenhaCertificado());
+    m_Picture1->setFixedSize(160, 90);
+    m_Picture1->setScaledContents(true);
+    m_txtCNAE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_txtCNAE));
+    for (QLineEdit* c : {m_mskim, m_TXTNATUOPERPADRAO})
+        maiusculasAoDigitar(c);
+
+    auto* campos = new QFormLayout;
+    campos->addRow(QStringLiteral("*Código"), m_TxtCodFor);
+    campos->addRow(QStringLiteral("*Razão Social"), m_TxTForNom);
+    campos->addRow(QStringLiteral("*Endereço"), m_TxTForEnd);
+    campos->addRow(QStringLiteral("*Bairro"), m_TxtForBair);
+    campos->addRow(QStringLiteral("*UF"), m_TxtForUF);
+    campos->addRow(QStringLiteral("*Cidade"), m_TxtForCid);
+    campos->addRow(QStringLiteral("*CEP"), m_TxtForCep);
+    campos->addRow(QStringLiteral("*Telefone"), m_TxtFortel);
+    campos->addRow(QStringLiteral("Telefone Fax"), m_TxtForFax);
+    campos->addRow(QStringLiteral("Celular"), m_TxtForCelVend);
+    campos->addRow(QStringLiteral("E-mail"), m_TxtForEmail);
+    campos->addRow(QStringLiteral("*CNPJ"), m_TxtForCNPJ);
+    campos->addRow(QStringLiteral("*Inscrição Estadual"), m_TxtForIE);
+    campos->addRow(QStringLiteral("Inscrição Municipal"), m_mskim);
+    campos->addRow(QStringLiteral("Data de Cadastro"), m_txtForDTCad);
+    campos->addRow(QStringLiteral("Observação"), m_TxtForObs);
+    auto* fiscais = new QFormLayout;
+    fiscais->addRow(QStringLiteral("NCM Padrão"), m_TXTNCMPADRAO);
+    fiscais->addRow(QStringLiteral("Informação adicional da NFE"), m_txtInfoNFe);
+    fiscais->addRow(QStringLiteral("CNAE"), m_txtCNAE);
+    fiscais->addRow(QStringLiteral("CST Padrão"), m_txtcst);
+    fiscais->addRow(QStringLiteral("Natureza da operação padrao na NFE"), m_TXTNATUOPERPADRAO);
+    auto* regimes = new QHBoxLayout;
+    regimes->addWidget(m_optsimples);
+    regimes->addWidget(m_optnormal);
+    fiscais->addRow(QStringLiteral("Regime da empresa:"), regimes);
+    fiscais->addRow(QString(), m_chkemppadrao);
+    auto* logo = new QHBoxLayout;
+    logo->addWidget(m_Picture1);
+    logo->addWidget(m_CMDLOGO);
+    fiscais->addRow(QStringLiteral("Logo NFE"), logo);
+    fiscais->addRow(QStringLiteral("Nº Série Certificado"), m_txtnserie);
+    fiscais->addRow(QStringLiteral("Vencimento"), m_MSKVENCIMENTOCERTIFICADO);
+    fiscais->addRow(QStringLiteral("Descrição do Certificado"), m_txtnomecert);
+    fiscais->addRow(QStringLiteral("Senha Certificado"), m_txtSenha);
+    fiscais->addRow(QString(), m_cmdCertificado);
+    auto* colunas = new QHBoxLayout;
+    colunas->addLayout(campos);
+    colunas->addLayout(fiscais);
+    auto* botoes = new QHBoxLayout;
+    for (QPushButton* b : {m_btnnovo, m_btnsalvar, m_btnexcluir, m_btnExit}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    m_CMDLOGO->setAutoDefault(false);
+    m_cmdCertificado->setAutoDefault(false);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addLayout(colunas);
+    raiz->addWidget(m_GRPRO);
+    raiz->addLayout(botoes);
+    ConfGRpro();
+    m_GRPRO->hide();
+
+    using core::ComportamentoCampo;
+    for (QWidget* c : std::initializer_list<QWidget*> {
+             m_TxtCodFor, m_TxTForNom, m_TxTForEnd, m_TxtForBair, m_TxtForUF, m_TxtForCid, m_TxtForCep, m_TxtFortel,
+             m_TxtForFax, m_TxtForCelVend, m_TxtForEmail, m_TxtForCNPJ, m_mskim, m_txtForDTCad, m_TxtForObs,
+             m_TXTNCMPADRAO, m_txtInfoNFe, m_txtCNAE, m_txtcst, m_TXTNATUOPERPADRAO, m_txtSenha})
+        ComportamentoCampo::aplica(c);
+    ComportamentoCampo::Opcoes semEnter;
+    semEnter.enterAvanca = false;
+    ComportamentoCampo::aplica(m_TxtForIE, semEnter);
+    for (QWidget* c : std::initializer_list<QWidget*> {m_TxtCodFor, m_TxtForCid, m_TxtForIE, m_txtcst, m_TxtForCep,
+                                                       m_TxtFortel, m_TxtForFax, m_TxtForCelVend, m_TxtForCNPJ})
+        c->installEventFilter(this);
+    m_GRPRO->viewport()->installEventFilter(this);
+
+    connect(m_TxtCodFor, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!soDigitos(t))
+            m_TxtCodFor->clear();
+    });
+    connect(m_TxtForIE, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!digitosDe(t).isEmpty() || t == QLatin1String("ISENTO"))
+            return;
+        for (QChar c : t)
+            if (QStringLiteral("ISENTO").contains(c.toUpper())) {
+                m_TxtForIE->setText(QStringLiteral("ISENTO"));
+                return;
+            }
+    });
+    connect(m_TxtForUF, &QComboBox::activated, this, &FrmCadProp::TxtForUF_Click);
+    connect(m_optsimples, &QRadioButton::clicked, this, [this] {
+        escolheRegime(m_optsimples);
+        verificaCst();
+    });
+    connect(m_optnormal, &QRadioButton::clicked, this, [this] {
+        escolheRegime(m_optnormal);
+        verificaCst();
+    });
+    connect(m_chkemppadrao, &QCheckBox::clicked, this, &FrmCadProp::chkemppadrao_Click);
+    connect(m_CMDLOGO, &QPushButton::clicked, this, &FrmCadProp::CMDLOGO_Click);
+    connect(m_cmdCertificado, &QPushButton::clicked, this, &FrmCadProp::cmdCertificado_Click);
+    connect(m_btnsalvar, &QPushButton::clicked, this, &FrmCadProp::btnsalvar_Click);
+    connect(m_btnnovo, &QPushButton::clicked, this, &FrmCadProp::btnnovo_Click);
+    connect(m_btnexcluir, &QPushButton::clicked, this, &FrmCadProp::btnexcluir_Click);
+    connect(m_btnExit, &QPushButton::clicked, this, &FrmCadProp::btnExit_Click);
+
+    protege(m_btnexcluir, QStringLiteral("CAPTION"));
+    protege(m_btnnovo, QStringLiteral("CAPTION"));
+    protege(m_btnsalvar, QStringLiteral("CAPTION"));
+}
+
+void FrmCadProp::carrega()
+{
+    m_txtForDTCad->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    m_GRPRO->hide();
+    m_TxtCodFor->setText(proximoCodigo());
+}
+
+QString FrmCadProp::proximoCodigo()
+{
+    const core::Registros r = cx().consulta(QStringLiteral("SELECT MAX(EMP_COD)AS COD FROM EMPRESAS"));
+    if (r.eof() || r.campo(0).isNull())
+        return QStringLiteral("1");
+    return QString::number(r.campo(0).toLongLong() + 1);
+}
+
+QString FrmCadProp::regime() const
+{
+    if (m_optsimples->isChecked())
+        return QStringLiteral("1");
+    if (m_optnormal->isChecked())
+        return QStringLiteral("3");
+    return {};
+}
+
+void FrmCadProp::escolheRegime(QRadioButton* escolhido)
+{
+    m_optsimples->setChecked(escolhido == m_optsimples);
+    m_optnormal->setChecked(escolhido == m_optnormal);
+}
+
+QString FrmCadProp::textoMascara(core::MascaraEdit* caixa)
+{
+    const QString t = caixa->text();
+    if (!caixa->Mask().isEmpty() && t == caixa->textoVazio())
+        return {};
+    return t.trimmed();
+}
+
+bool FrmCadProp::verificaCst()
+{
+    const QString msg = MensagemCstPadrao(m_txtcst->text().trimmed(), regime());
+    if (msg.isEmpty())
+        return true;
+    platform::aviso(this, msg, Icon::Critical, atencao());
+    m_txtcst->clear();
+    m_txtcst->setFocus();
+    return false;
+}
+
+bool FrmCadProp::eventFilter(QObject* obj, QEvent* ev)
+{
+    if (ev->type() == QEvent::FocusOut) {
+        if (obj == m_TxtCodFor)
+            TxtCodFor_LostFocus();
+        else if (obj == m_TxtForCid)
+            TxtForCid_LostFocus();
+        else if (obj == m_TxtForIE)
+            TxtForIE_LostFocus();
+        else if (obj == m_txtcst)
+            txtcst_LostFocus();
+    } else if (ev->type() == QEvent::FocusIn) {
+        if (obj == m_TxtForCep || obj == m_TxtFortel || obj == m_TxtForFax || obj == m_TxtForCelVend
+            || obj == m_TxtForCNPJ) {
+            auto* caixa = static_cast<core::MascaraEdit*>(obj);
+            const QString mascara = caixa == m_TxtForCep ? MASCARA_CEP
+                                    : caixa == m_TxtForCNPJ ? MASCARA_CNPJ
+                                                            : MASCARA_TEL;
+            if (caixa->Mask().isEmpty())
+                poeNaMascara(caixa, mascara, caixa->text());
+        }
+    } else if (ev->type() == QEvent::KeyPress && obj == m_TxtForIE) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        const int codigo = core::codigoDaTecla(k);
+        if (codigo == 13) {
+            focusNextChild();
+            return true;
+        }
+        if (codigo == 'I' || codigo == 'i') {
+            m_TxtForIE->setText(QStringLiteral("ISENTO"));
+            return true;
+        }
+        if (codigo >= '0' && codigo <= '9') {
+            if (m_TxtForIE->text() == QLatin1String("ISENTO"))
+                m_TxtForIE->clear();
+            return false;
+        }
+        if (codigo == 0 || codigo == 8 || codigo == ',' || codigo == '-' || codigo == '.' || codigo == '/')
+            return false;
+        return true;
+    } else if (ev->type() == QEvent::MouseButtonDblClick && obj == m_GRPRO->viewport()) {
+        GRPRO_DblClick();
+        return true;
+    }
+    return FormularioProtegido::eventFilter(obj, ev);
+}
+
+void FrmCadProp::keyPressEvent(QKeyEvent* ev)
+{
+    if (ev->key() == Qt::Key_Escape) {
+        btnExit_Click();
+        return;
+    }
+    if (ev->key() == Qt::Key_F10) {
+        pesquisaF10();
+        return;
+    }
+    FormularioProtegido::keyPressEvent(ev);
+}
+
+void FrmCadProp::pesquisaF10()
+{
+    const QString codigo = core::PesquisaDetalhada(
+        QStringLiteral("EMP_COD"), QStringLiteral("EMPRESAS"), QStringLiteral("Pesquisa de Empresa Proprietária"),
+        QStringLiteral("EMP_NOM"), QStringLiteral("EMP_CID"), QStringLiteral("EMP_END"), QStringLiteral("EMP_TEL1"),
+        QString(), QString());
+    if (codigo.trimmed().isEmpty() || !soDigitos(codigo.trimmed()))
+        return;
+    m_TxtCodFor->setText(codigo.trimmed());
+    MOSTRA_PROPRIETARIOS();
+}
+
+void FrmCadProp::Limpa_PRO()
+{
+    for (QLineEdit* c : {m_TxtCodFor, m_TxTForNom, m_TxTForEnd, m_TxtForBair, m_TxtForEmail, m_TxtForIE, m_mskim,
+                         m_txtForDTCad, m_TxtForObs, m_TXTNCMPADRAO, m_txtInfoNFe, m_txtCNAE, m_txtcst,
+                         m_TXTNATUOPERPADRAO, m_txtSenha})
+        c->clear();
+    for (core::MascaraEdit* c : {m_TxtForCep, m_TxtFortel, m_TxtForFax, m_TxtForCelVend, m_TxtForCNPJ}) {
+        c->setMask(QString());
+        c->setText(QString());
+    }
+    m_TxtForCid->clear();
+    m_TxtForCid->setEditText(QString());
+    m_TxtForUF->setCurrentIndex(-1);
+    m_TxtForUF->setEditText(QString());
+    for (QLabel* l : {m_txtnserie, m_MSKVENCIMENTOCERTIFICADO, m_txtnomecert})
+        l->clear();
+    m_chkemppadrao->setChecked(false);
+    escolheRegime(nullptr);
+    m_Picture1->clear();
+    m_logo.clear();
+    m_txtForDTCad->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void FrmCadProp::ConfGRpro()
+{
+    m_GRPRO->Clear();
+    m_GRPRO->setRows(1);
+    m_GRPRO->setCols(3);
+    m_GRPRO->setTextMatrix(0, 0, QStringLiteral("Código"));
+    m_GRPRO->setTextMatrix(0, 1, QStringLiteral("Nome"));
+    m_GRPRO->setTextMatrix(0, 2, QStringLiteral("Cidade"));
+    const int larguras[] = {1600, 5100, 5100};
+    for (int i = 0; i < 3; ++i) {
+        m_GRPRO->setColWidth(i, larguras[i]);
+        m_GRPRO->setColAlignment(i, 1);
+    }
+    m_GRPRO->setFont(QFont(QStringLiteral("Tahoma"), 10));
+}
+
+void FrmCadProp::PROCPRO(const QString& parte)
+{
+    if (parte.isEmpty())
+        return;
+    ConfGRpro();
+    core::Registros r = cx().consulta(
+        QStringLiteral("SELECT EMP_COD, EMP_NOM, EMP_CID FROM EMPRESAS WHERE EMP_NOM LIKE CONCAT('%', ?, '%')"),
+        {parte});
+    if (r.eof()) {
+        platform::aviso(this, QStringLiteral("Não há Proprietários cadastrado com este nome."), Icon::Information,
+                        QStringLiteral("Aviso de Sistema "));
+        return;
+    }
+    for (; !r.eof(); r.proximo())
+        m_GRPRO->adicionaCelulas({r.texto(0), r.texto(1), r.texto(2)}, m_GRPRO->Rows());
+    m_GRPRO->show();
+    m_GRPRO->setFocus();
+}
+
+void FrmCadProp::GRPRO_DblClick()
+{
+    if (m_GRPRO->Row() < m_GRPRO->FixedRows() || m_GRPRO->Row() >= m_GRPRO->Rows())
+        return;
+    const QString codigo = m_GRPRO->TextMatrix(m_GRPRO->Row(), 0);
+    ConfGRpro();
+    m_GRPRO->hide();
+    m_TxtCodFor->setText(codigo);
+    m_TxtCodFor->setFocus();
+    m_TxTForNom->setFocus();
+    if (!m_TxtCodFor->hasFocus() && window()->isActiveWindow() == false)
+        MOSTRA_PROPRIETARIOS();   // no focus change without an active window: load it here
+}
+
+void FrmCadProp::mostraLogo(const QString& arquivo)
+{
+    m_Picture1->setPixmap(QPixmap(arquivo));
+}
+
+void FrmCadProp::MOSTRA_PROPRIETARIOS()
+{
+    const QString codigo = m_TxtCodFor->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    const core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM EMPRESAS WHERE EMP_COD = ?"), {codigo});
+    Limpa_PRO();
+    m_TxtCodFor->setText(codigo);
+    if (r.eof())
+        return;
+    const auto t = [&r](const char* coluna) { return r.texto(QString::fromLatin1(coluna)); };
+    m_TxTForNom->setText(t("EMP_NOM").isEmpty() ? t("EMP_RSOC") : t("EMP_NOM"));
+    m_TxTForEnd->setText(t("EMP_END"));
+    m_TxtForBair->setText(t("EMP_BAI"));
+    m_TxtForUF->setEditText(t("EMP_UF"));
+    TxtForUF_Click();
+    m_TxtForCid->setEditText(t("EMP_CID"));
+    poeNaMascara(m_TxtForCep, MASCARA_CEP, t("EMP_CEP"));
+    poeNaMascara(m_TxtFortel, MASCARA_TEL, t("EMP_TEL1"));
+    poeNaMascara(m_TxtForFax, MASCARA_TEL, t("EMP_FAX"));
+    poeNaMascara(m_TxtForCelVend, MASCARA_TEL, t("EMP_TEL2"));
+    poeNaMascara(m_TxtForCNPJ, MASCARA_CNPJ, t("EMP_CNPJ"));
+    m_TxtForEmail->setText(t("EMP_MAIL"));
+    m_TxtForIE->setText(digitosDe(t("EMP_IE")));
+    m_mskim->setText(t("EMP_IM"));
+    const QVariant data = r.campo(QStringLiteral("EMP_DTCAD"));
+    m_txtForDTCad->setText(data.isNull() ? QString() : data.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_TxtForObs->setText(t("EMP_OBS"));
+    m_TXTNCMPADRAO->setText(t("EMP_NCMPADRAO"));
+    m_txtInfoNFe->setText(t("EMP_INFONFE").trimmed());
+    m_txtCNAE->setText(t("EMP_CNAE").trimmed());
+    m_txtcst->setText(t("EMP_CSTPADRAO"));
+    m_TXTNATUOPERPADRAO->setText(t("EMP_NATUREZA_PADRAO"));
+    m_txtnserie->setText(t("EMP_NSERIECERTIFICADO"));
+    m_MSKVENCIMENTOCERTIFICADO->setText(t("EMP_VENCIMENTOCERTIFICADO"));
+    m_txtnomecert->setText(t("EMP_NOMECERTIFICADO"));
+    m_txtSenha->clear();
+    m_chkemppadrao->setChecked(t("EMP_PADRAO_NFE") == QLatin1String("S"));
+    const QString reg = t("EMP_REGIME");
+    escolheRegime(reg == QLatin1String("1") ? m_optsimples : reg == QLatin1String("3") ? m_optnormal : nullptr);
+    const QString logo = t("EMP_LOGO");
+    if (!logo.isEmpty()) {
+        if (QFileInfo::exists(platform::caminho(logo))) {
+            mostraLogo(platform::caminho(logo));
+            m_logo = logo;
+        } else {
+            platform::aviso(this, QStringLiteral("Não foi possivel carregar o LOGO."), Icon::Information, atencao());
+        }
+    }
+}
+
+void FrmCadProp::TxtForUF_Click()
+{
+    const QString uf = m_TxtForUF->currentText().trimmed();
+    if (uf.isEmpty())
+        return;
+    if (cx().consulta(QStringLiteral("SELECT EST_SIGL FROM ESTADOS WHERE EST_SIGL = ?"), {uf}).eof())
+        return;
+    core::Registros r = cx().consulta(
+        QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_EST = ? AND CID_COD IS NOT NULL AND CID_COD <> ''"),
+        {uf});
+    const QString atual = m_TxtForCid->currentText();
+    m_TxtForCid->clear();
+    for (; !r.eof(); r.proximo())
+        m_TxtForCid->addItem(r.texto(0));
+    m_TxtForCid->setEditText(atual);
+}
+
+void FrmCadProp::TxtForCid_LostFocus()
+{
+    const QString cidade = m_TxtForCid->currentText();
+    if (cx().consulta(QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_NOM = ? AND CID_EST = ?"),
+                      {cidade, m_TxtForUF->currentText()})
+            .eof())
+        platform::aviso(this, QStringLiteral("Cidade não localizada, verifique"), Icon::Critical, atencao());
+}
+
+void FrmCadProp::TxtForIE_LostFocus()
+{
+    const QString uf = core::maiusculas(m_TxtForUF->currentText().trimmed());
+    if (!ufs().contains(uf)) {
+        platform::aviso(this, QStringLiteral("Impossivel validar IE sem o preenchimento da UF, verifique."),
+                        Icon::Critical, atencao());
+        return;
+    }
+    if (!formaDaIe(m_TxtForIE->text()) || !taxation::ValidaInscricaoEstadual(uf, m_TxtForIE->text()))
+        platform::aviso(this, QStringLiteral("IE invalida, verifique."), Icon::Critical, atencao());
+}
+
+bool FrmCadProp::outraPadraoUnica()
+{
+    const core::Registros r = cx().consulta(
+        QStringLiteral("SELECT COUNT(*) FROM EMPRESAS WHERE EMP_COD <> ? AND EMP_PADRAO_NFE = 'S'"),
+        {m_TxtCodFor->text().trimmed()});
+    return !r.eof() && r.campo(0).toLongLong() == 1;
+}
+
+static const QString& perguntaPadrao()
+{
+    static const QString t = QStringLiteral(
+        "Existe outra empresa selecionada como sendo padrão na NFE, deseja desmarca-la para selecionar a empresa "
+        "atual ?");
+    return t;
+}
+
+void FrmCadProp::chkemppadrao_Click()
+{
+    const QString codigo = m_TxtCodFor->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    if (m_chkemppadrao->isChecked()) {
+        if (outraPadraoUnica()) {
+            if (!platform::perguntaSimNao(this, perguntaPadrao(), atencao()))
+                return;
+            core::Transacao t(cx());
+            cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'N'"));
+            cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'S' WHERE EMP_COD = ?"), {codigo});
+            t.commit();
+            return;
+        }
+        cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'S' WHERE EMP_COD = ?"), {codigo});
+    } else {
+        cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'N' WHERE EMP_COD = ?"), {codigo});
+    }
+}
+
+void FrmCadProp::CMDLOGO_Click()
+{
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja buscar uma imagem para o logo da nfe ?"), atencao())) {
+        platform::FileRequest pedido;
+        pedido.filter = QStringLiteral("Imagens (*.bmp *.jpg)");
+        const std::optional<QString> arquivo = platform::interaction().chooseFile(this, pedido);
+        if (arquivo && !arquivo->isEmpty()) {
+            if (!imagemAceita(*arquivo)) {
+                platform::aviso(this, QStringLiteral("Somente imatgens .BMP e .JPG são aceitas, verifique"),
+                                Icon::Critical, atencao());
+                return;
+            }
+            const QPixmap imagem(*arquivo);
+            if (imagem.isNull()) {
+                platform::aviso(this, QStringLiteral("O arquivo escolhido não é uma imagem válida, verifique."),
+                                Icon::Critical, atencao());
+                return;
+            }
+            m_Picture1->setPixmap(imagem);
+            m_logo = *arquivo;
+        }
+    }
+    focusNextChild();
+}
+
+void FrmCadProp::cmdCertificado_Click()
+{
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja pesquisar um certificado ?"), atencao())) {
+        m_btnsalvar->setFocus();
+        return;
+    }
+    // The labels change only once a certificate was read: a cancelled choice or
+    // an unreadable file leaves the firm's certificate as it was.
+    const std::optional<EscolhaCertificado> escolha = EscolheCertificado(this);
+    if (!escolha)
+        return;
+    m_txtnserie->setText(escolha->dados.serie);
+    m_MSKVENCIMENTOCERTIFICADO->setText(escolha->dados.vencimento);
+    m_txtnomecert->setText(escolha->dados.nome);
+    m_txtSenha->setText(escolha->senha);
+    m_btnsalvar->setFocus();
+}
+
+bool FrmCadProp::falha(const QString& texto, QWidget* foco)
+{
+    platform::aviso(this, texto, Icon::Critical, atencao());
+    if (foco)
+        foco->setFocus();
+    return false;
+}
+
+void FrmCadProp::btnsalvar_Click()
+{
+    const QString codigo = m_TxtCodFor->text().trimmed();
+    if (!codigo.isEmpty() && codigo.toLongLong() > 9) {
+        platform::aviso(this, QStringLiteral("VOCÊ NÃO PODE TER UM NÚMERO MAIOR QUE 09 EMPRESAS CADASTRADAS"),
+                        Icon::None);
+        m_TxtCodFor->clear();
+        m_TxTForNom->clear();
+        return;
+    }
+    if (codigo.isEmpty() || codigo.toLongLong() < 1)
+        return void(falha(QStringLiteral(" PREENCHA O CÓDGIO DA EMPRESA."), m_TxtCodFor));
+    if (m_TxTForNom->text().trimmed().isEmpty())
+        return void(falha(QStringLiteral("PREENCHA O NOME DA EMPRESA"), m_TxTForNom));
+    const QString data = m_txtForDTCad->text().trimmed();
+    if (!data.isEmpty() && !core::LeData(data))
+        return void(falha(QStringLiteral("O CAMPO DATA ESTÁ COM DADOS INCORRETOS, POR FAVOR, CORRIGE"), m_txtForDTCad));
+    if (m_TxTForEnd->text().trimmed().isEmpty())
+        return void(falha(QStringLiteral("PREENCHA O ENDEREÇO DA EMPRESA"), m_TxTForEnd));
+    if (m_TxtForBair->text().trimmed().isEmpty())
+        return void(falha(QStringLiteral("PREENCHA O BAIRRO DA EMPRESA"), m_TxtForBair));
+    if (m_TxtForCid->currentText().trimmed().isEmpty())
+        return void(falha(QStringLiteral("PREENCHA A CIDADE DA EMPRESA"), m_TxtForCid));
+    if (m_TxtForUF->currentText().trimmed().isEmpty())
+        return void(falha(QStringLiteral("PREENCHA O UF DA EMPRESA"), m_TxtForUF));
+    const QString uf = core::maiusculas(m_TxtForUF->currentText().trimmed());
+    if (!ufs().contains(uf))
+        return void(falha(QStringLiteral("IMPOSSIVEL VALIDAR IE SEM O PREENCHIMENTO DA UF, VERIFIQUE."), m_TxtForUF));
+    const QString ie = m_TxtForIE->text().trimmed();
+    if (!formaDaIe(ie) || !taxation::ValidaInscricaoEstadual(uf, ie))
+        return void(falha(QStringLiteral("PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"), m_TxtForIE));
+    const QString cnpj = textoMascara(m_TxtForCNPJ);
+    if (cnpj.isEmpty())
+        return void(falha(QStringLiteral("PREENCHA O CNPJ DA EMPRESA"), m_TxtForCNPJ));
+    if (ie.size() > 15)
+        return void(falha(QStringLiteral("PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"), m_TxtForIE));
+    // A CNPJ whose check digits are wrong is refused with the length check's message.
+    if (cnpj.size() > 18 || digitosDe(cnpj).size() != 14 || !core::ValidaCnpj(digitosDe(cnpj)))
+        return void(falha(QStringLiteral("PREENCHA CORRETAMENTE O CNPJ DA EMPRESA"), m_TxtForCNPJ));
+    if (regime().isEmpty())
+        return void(falha(QStringLiteral("SELECIONE O REGIME DA EMPRESA")));
+    const QString cnae = m_txtCNAE->text().trimmed();
+    if (!cnae.isEmpty() && cnae.size() != 7)
+        return void(falha(QStringLiteral("O CNAE DIGITADO NÃO TEM 7 DIGITOS, VERIFIQUE"), m_txtCNAE));
+    if (m_txtSenha->text().toUtf8().size() > TamanhoMaximoSenhaCertificado())
+        return void(falha(QStringLiteral("A senha do certificado é longa demais para ser guardada, verifique."),
+                          m_txtSenha));
+    if (m_txtnserie->text().trimmed().isEmpty()) {
+        const bool continua = platform::interaction().show(
+                                  this, {atencao(),
+                                         QStringLiteral("Número de série do certificado não preenchido. Deseja "
+                                                        "continuar ?\r\nObs.: será utilizado o nº de serie que consta "
+                                                        "no registro do windows."),
+                                         Icon::Question, {Button::Yes, Button::No}, Button::No})
+                              == Button::Yes;
+        if (!continua) {
+            m_cmdCertificado->setFocus();
+            return;
+        }
+    }
+    if (m_chkemppadrao->isChecked() && outraPadraoUnica()
+        && platform::perguntaSimNao(this, perguntaPadrao(), atencao())) {
+        core::Transacao t(cx());
+        cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'N'"));
+        cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'S' WHERE EMP_COD = ?"), {codigo});
+        t.commit();
+    }
+    CADASTRA_PROPRIETARIOS();
+}
+
+void FrmCadProp::CADASTRA_PROPRIETARIOS()
+{
+    m_txtForDTCad->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    const QString codigo = m_TxtCodFor->text().trimmed();
+    const bool existe = core::ExisteRegistro(QStringLiteral("EMPRESAS"), QStringLiteral("EMP_COD = ?"), {codigo});
+    using core::AdicionaCampoValor;
+    core::LimpaCamposValores();
+    if (!existe)
+        AdicionaCampoValor(QStringLiteral("EMP_COD"), codigo);
+    AdicionaCampoValor(QStringLiteral("EMP_NOM"), m_TxTForNom->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_END"), m_TxTForEnd->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_BAI"), m_TxtForBair->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_CID"), m_TxtForCid->currentText().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_UF"), m_TxtForUF->currentText().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_CEP"), textoMascara(m_TxtForCep));
+    AdicionaCampoValor(QStringLiteral("EMP_TEL1"), textoMascara(m_TxtFortel));
+    AdicionaCampoValor(QStringLiteral("EMP_FAX"), textoMascara(m_TxtForFax));
+    AdicionaCampoValor(QStringLiteral("EMP_TEL2"), textoMascara(m_TxtForCelVend));
+    AdicionaCampoValor(QStringLiteral("EMP_MAIL"), m_TxtForEmail->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_CNPJ"), textoMascara(m_TxtForCNPJ));
+    AdicionaCampoValor(QStringLiteral("EMP_IE"), m_TxtForIE->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_IM"), m_mskim->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_DTCAD"), platform::hoje().toString(QStringLiteral("yyyy-MM-dd")));
+    AdicionaCampoValor(QStringLiteral("EMP_OBS"), m_TxtForObs->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_NCMPADRAO"), m_TXTNCMPADRAO->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_INFONFE"), m_txtInfoNFe->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_CNAE"), m_txtCNAE->text().trimmed());
+    AdicionaCampoValor(QStringLiteral("EMP_CSTPADRAO"), m_txtcst->text());
+    AdicionaCampoValor(QStringLiteral("EMP_NATUREZA_PADRAO"), m_TXTNATUOPERPADRAO->text());
+    AdicionaCampoValor(QStringLiteral("EMP_REGIME"), regime());
+    AdicionaCampoValor(QStringLiteral("EMP_PADRAO_NFE"),
+                       m_chkemppadrao->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    AdicionaCampoValor(QStringLiteral("EMP_LOGO"), m_logo);
+    AdicionaCampoValor(QStringLiteral("EMP_NSERIECERTIFICADO"), m_txtnserie->text());
+    AdicionaCampoValor(QStringLiteral("EMP_VENCIMENTOCERTIFICADO"), m_MSKVENCIMENTOCERTIFICADO->text());
+    AdicionaCampoValor(QStringLiteral("EMP_NOMECERTIFICADO"), m_txtnomecert->text());
+    if (!m_txtSenha->text().isEmpty())
+        AdicionaCampoValor(QStringLiteral("EMP_SENHACERTIFICADO"), core::Cifra(m_txtSenha->text()));
+    if (existe)
+        core::ExecutaUpdate(QStringLiteral("EMPRESAS"), QStringLiteral("EMP_COD = ?"), {codigo});
+    else
+        core::ExecutaInsert(QStringLiteral("EMPRESAS"));
+    platform::aviso(this, existe ? QStringLiteral("Empresa alterada com sucesso")
+                                 : QStringLiteral("Empresa cadastrada com sucesso"),
+                    Icon::Information, atencao());
+    btnnovo_Click();
+}
+
+void FrmCadProp::btnnovo_Click()
+{
+    Limpa_PRO();
+    m_TxtCodFor->setText(proximoCodigo());
+    m_txtForDTCad->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void FrmCadProp::btnexcluir_Click()
+{
+    const QString codigo = m_TxtCodFor->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente excluir essa empresa?"), atencao()))
+        return;
+    core::ExecutaDelete(QStringLiteral("EMPRESAS"), QStringLiteral("EMP_COD = ?"), {codigo});
+    btnnovo_Click();
+}
+
+void FrmCadProp::btnExit_Click()
+{
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair do formulário?"), atencao()))
+        close();
+}
+
+} // namespace shell

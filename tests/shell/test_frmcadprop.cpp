@@ -1,0 +1,569 @@
+#include "shell/certificado.h"
+#include "shell/frmcadprop.h"
+#include "shell/mdicadastros.h"
+
+#include "core/conexao.h"
+#include "core/grade.h"
+#include "core/segredos.h"
+#include "platform/lancador.h"
+#include "platform/relogio.h"
+#include "support/ambiente.h"
+#include "support/bancodeteste.h"
+#include "support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using platform::Button;
+using platform::Icon;
+
+namespace {
+
+core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+
+const QString SENHA = QStringLiteral("SenhaSecreta9");
+
+// A PKCS#12 file made here by the openssl program: 20 days of validity.
+struct CertificadoDeTeste {
+    QTemporaryDir dir;
+    QString pfx;
+    CertificadoDeTeste()
+    {
+        const QString chave = dir.filePath("chave.pem");
+        const QString cert = dir.filePath("cert.pem");
+        pfx = dir.filePath("empresa.pfx");
+        auto& l = platform::lancador();
+        const auto a = l.executa("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", chave,
+                                             "-out", cert, "-days", "20", "-subj",
+                                             "/O=Teste/CN=EMPRESA TESTE LTDA:11222333000181", "-set_serial",
+                                             "0x1A2B3C4D5E6F7081"});
+        EXPECT_EQ(a.codigoSaida, 0) << a.saidaErro.toStdString();
+        const auto b = l.executa("openssl", {"pkcs12", "-export", "-in", cert, "-inkey", chave, "-out", pfx,
+                                             "-passout", "pass:" + SENHA});
+        EXPECT_EQ(b.codigoSaida, 0) << b.saidaErro.toStdString();
+    }
+    static QString vencimento()
+    {
+        return QDateTime::currentDateTimeUtc().addDays(20).date().toString("dd/MM/yyyy");
+    }
+    QString arquivo(const QString& nome, const QByteArray& conteudo)
+    {
+        QFile f(dir.filePath(nome));
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+        return f.fileName();
+    }
+};
+
+TEST(SerieCertificado, ParesEmMinusculas)
+{
+    const struct { const char* hex; const char* pares; } casos[] = {
+        {"1A2B3C4D5E6F7081", "1a 2b 3c 4d 5e 6f 70 81 "},
+        {"ABC", "ab "},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(shell::SerieEmPares(c.hex).toStdString(), c.pares) << c.hex;
+}
+
+TEST(LeituraCertificado, SerieVencimentoENome)
+{
+    CertificadoDeTeste t;
+    const auto lido = shell::LeCertificadoPkcs12(t.pfx, SENHA);
+    ASSERT_TRUE(lido.dados) << lido.erro.toStdString();
+    EXPECT_EQ(lido.dados->serie.toStdString(), "1a 2b 3c 4d 5e 6f 70 81 ");
+    EXPECT_EQ(lido.dados->vencimento, CertificadoDeTeste::vencimento());
+    EXPECT_EQ(lido.dados->nome.toStdString(), "EMPRESA TESTE LTDA:11222333000181");
+}
+
+TEST(LeituraCertificado, EntradasRuins)
+{
+    CertificadoDeTeste t;
+    const struct { QString arquivo; QString senha; QString mensagem; } casos[] = {
+        {t.pfx, "senhasecreta9", u"Senha do certificado incorreta"_qs},    // the case counts
+        {t.pfx, "", u"Senha do certificado incorreta"_qs},
+        {t.arquivo("vazio.pfx", {}), SENHA, u"está vazio"_qs},
+        {t.arquivo("texto.pfx", "isto nao e um certificado"), SENHA, u"não é um certificado digital"_qs},
+        {t.dir.filePath("nao_existe.pfx"), SENHA, u"Não foi possível abrir"_qs},
+    };
+    for (const auto& c : casos) {
+        const auto lido = shell::LeCertificadoPkcs12(c.arquivo, c.senha);
+        EXPECT_FALSE(lido.dados) << c.arquivo.toStdString();
+        EXPECT_TRUE(lido.erro.contains(c.mensagem)) << lido.erro.toStdString();
+    }
+}
+
+TEST(CstPadrao, ConformeORegime)
+{
+    const struct { const char* cst; const char* regime; QString msg; } casos[] = {
+        {"00", "3", ""},
+        {"101", "3", u"CST invalido, pois pertense ao regime SIMPLES NACIONAL, verifique"_qs},
+        {"99", "3", u"CST invalido, verifique"_qs},
+        {"102", "1", ""},
+        {"60", "1", u"CST invalido, pois pertense ao regime NORMAL, verifique"_qs},
+        {"41", "", ""},
+        {"900", "", ""},
+        {"7", "", u"CST invalido, verifique"_qs},
+        {"", "3", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(shell::MensagemCstPadrao(c.cst, c.regime), c.msg) << c.cst << "/" << c.regime;
+}
+
+struct CadProp : testing::Test {
+    testsupport::AmbienteTemporario amb;
+    CadProp()
+    {
+        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
+        cx().executa("DELETE FROM EMPRESAS");
+        cx().executa("DELETE FROM CIDADES");
+        cx().executa("DELETE FROM ESTADOS");
+        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
+        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO'), "
+                     "('3548500', 'SP', 'SANTOS'), ('', 'SP', 'SEM CODIGO')");
+    }
+    static void empresa(int cod, const QString& nome, const QString& padrao = "N", const QString& logo = {})
+    {
+        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CID, EMP_PADRAO_NFE, EMP_LOGO) VALUES (?, ?, 'SANTOS', ?, ?)",
+                     {cod, nome, padrao, logo});
+    }
+    static QString campo(const QString& coluna, int cod)
+    {
+        const core::Registros r = cx().consulta("SELECT " + coluna + " FROM EMPRESAS WHERE EMP_COD = ?", {cod});
+        return r.eof() ? "<sem linha>" : r.texto(0);
+    }
+    static int contagem() { return cx().consulta("SELECT COUNT(*) FROM EMPRESAS").campo(0).toInt(); }
+
+    shell::FrmCadProp& form()
+    {
+        if (!m_form) {
+            m_form = std::make_unique<shell::FrmCadProp>();
+            m_form->abreSemPortao();
+        }
+        return *m_form;
+    }
+    template <class W = QLineEdit>
+    W* w(const char* nome) { return form().findChild<W*>(nome); }
+    QString texto(const char* nome) { return w(nome)->text(); }
+    void poe(const char* nome, const QString& t) { w(nome)->setText(t); }
+    // A firm that passes every check (no certificate yet).
+    void preenche(const QString& codigo)
+    {
+        poe("TxtCodFor", codigo);
+        poe("TxTForNom", "  KORVANTO COMERCIO LTDA ");
+        poe("TxTForEnd", "RUA DAS FLORES, 10");
+        poe("TxtForBair", "CENTRO");
+        w<QComboBox>("TxtForUF")->setEditText("SP");
+        w<QComboBox>("TxtForCid")->setEditText("SAO PAULO");
+        poe("TxtForCep", "01.001.000");
+        poe("TxtFortel", "(11)3333-4444");
+        poe("TxtForCNPJ", "11.222.333/0001-81");
+        poe("TxtForIE", "110.042.490.114");
+        poe("txtForDTCad", platform::hoje().toString("dd/MM/yyyy"));
+        poe("txtSenha", "");
+        poe("txtCNAE", "4751201");
+        poe("txtcst", "102");
+        w<QRadioButton>("optsimples")->click();
+    }
+    std::unique_ptr<shell::FrmCadProp> m_form;
+};
+
+TEST_F(CadProp, AbreNoProximoCodigoESalvaECarrega)
+{
+    empresa(2, "OUTRA");
+    form();
+    EXPECT_EQ(texto("TxtCodFor"), "3");
+    EXPECT_EQ(texto("txtForDTCad"), platform::hoje().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(w<core::Grade>("GRPRO")->isHidden());
+
+    testsupport::ScriptedInteraction roteiro;
+    preenche("3");
+    roteiro.expect(Icon::Question, u"Número de série do certificado não preenchido"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    roteiro.verifyDone();
+    EXPECT_EQ(texto("TxtCodFor"), "4") << "back to a new firm";
+    EXPECT_EQ(campo("EMP_NOM", 3), "KORVANTO COMERCIO LTDA");
+    EXPECT_EQ(campo("EMP_CNPJ", 3), "11.222.333/0001-81");
+    EXPECT_EQ(campo("EMP_CEP", 3), "01.001.000");
+    EXPECT_EQ(campo("EMP_REGIME", 3), "1");
+    EXPECT_EQ(campo("EMP_PADRAO_NFE", 3), "N");
+    EXPECT_EQ(campo("EMP_SENHACERTIFICADO", 3), "");
+
+    poe("TxtCodFor", "3");
+    form().TxtCodFor_LostFocus();
+    EXPECT_EQ(texto("TxTForNom"), "KORVANTO COMERCIO LTDA");
+    EXPECT_EQ(w<QComboBox>("TxtForCid")->currentText(), "SAO PAULO");
+    EXPECT_EQ(w<QComboBox>("TxtForCid")->count(), 2) << "cities of the state with a code";
+    EXPECT_EQ(texto("TxtForCNPJ"), "11.222.333/0001-81");
+    EXPECT_EQ(texto("TxtForIE"), "110042490114") << "digits only";
+    EXPECT_TRUE(w<QRadioButton>("optsimples")->isChecked());
+    EXPECT_FALSE(w<QRadioButton>("optnormal")->isChecked());
+
+    // Saved again: an update.
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    EXPECT_EQ(contagem(), 2);
+
+    // A code not in the table keeps the code and empties the rest.
+    poe("TxtCodFor", "3");
+    form().TxtCodFor_LostFocus();
+    poe("TxtCodFor", "7");
+    form().TxtCodFor_LostFocus();
+    EXPECT_EQ(texto("TxtCodFor"), "7");
+    EXPECT_EQ(texto("TxTForNom"), "");
+    EXPECT_FALSE(w<QRadioButton>("optsimples")->isChecked());
+}
+
+TEST_F(CadProp, LinhaComNulosENomeVazioMostraRazaoSocial)
+{
+    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_RSOC, EMP_IE, EMP_REGIME) VALUES (5, 'RAZAO', 'ISENTO', '3')");
+    testsupport::ScriptedInteraction roteiro;
+    poe("TxtCodFor", "5");
+    form().MOSTRA_PROPRIETARIOS();
+    EXPECT_EQ(texto("TxTForNom"), "RAZAO");
+    EXPECT_EQ(texto("TxtForIE"), "");
+    EXPECT_EQ(texto("TxTForEnd"), "");
+    EXPECT_TRUE(w<QRadioButton>("optnormal")->isChecked());
+}
+
+TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
+{
+    form();
+    struct Caso {
+        const char* nome;
+        std::function<void(CadProp&)> estraga;
+        QString mensagem;
+        Icon icone = Icon::Critical;
+    };
+    const Caso casos[] = {
+        {"codigo 10", [](CadProp& t) { t.poe("TxtCodFor", "10"); },
+         u"VOCÊ NÃO PODE TER UM NÚMERO MAIOR QUE 09 EMPRESAS CADASTRADAS"_qs, Icon::None},
+        {"sem codigo", [](CadProp& t) { t.poe("TxtCodFor", ""); }, u" PREENCHA O CÓDGIO DA EMPRESA."_qs},
+        {"sem nome", [](CadProp& t) { t.poe("TxTForNom", "  "); }, u"PREENCHA O NOME DA EMPRESA"_qs},
+        {"data", [](CadProp& t) { t.poe("txtForDTCad", "31/02/2020"); },
+         u"O CAMPO DATA ESTÁ COM DADOS INCORRETOS, POR FAVOR, CORRIGE"_qs},
+        {"endereco", [](CadProp& t) { t.poe("TxTForEnd", ""); }, u"PREENCHA O ENDEREÇO DA EMPRESA"_qs},
+        {"bairro", [](CadProp& t) { t.poe("TxtForBair", ""); }, u"PREENCHA O BAIRRO DA EMPRESA"_qs},
+        {"cidade", [](CadProp& t) { t.w<QComboBox>("TxtForCid")->setEditText(""); },
+         u"PREENCHA A CIDADE DA EMPRESA"_qs},
+        {"uf", [](CadProp& t) { t.w<QComboBox>("TxtForUF")->setEditText(""); }, u"PREENCHA O UF DA EMPRESA"_qs},
+        {"uf errada", [](CadProp& t) { t.w<QComboBox>("TxtForUF")->setEditText("XX"); },
+         u"IMPOSSIVEL VALIDAR IE SEM O PREENCHIMENTO DA UF, VERIFIQUE."_qs},
+        {"ie invalida", [](CadProp& t) { t.poe("TxtForIE", "110.042.490.115"); },
+         u"PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"_qs},
+        {"ie com letras", [](CadProp& t) { t.poe("TxtForIE", "110042490114AB"); },
+         u"PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"_qs},
+        {"sem cnpj", [](CadProp& t) { t.poe("TxtForCNPJ", ""); }, u"PREENCHA O CNPJ DA EMPRESA"_qs},
+        {"ie longa", [](CadProp& t) { t.poe("TxtForIE", "110.042.490.114."); },
+         u"PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"_qs},
+        {"cnpj longo", [](CadProp& t) { t.poe("TxtForCNPJ", "11.222.333/0001-811"); },
+         u"PREENCHA CORRETAMENTE O CNPJ DA EMPRESA"_qs},
+        {"cnpj digitos errados", [](CadProp& t) { t.poe("TxtForCNPJ", "11.222.333/0001-82"); },
+         u"PREENCHA CORRETAMENTE O CNPJ DA EMPRESA"_qs},
+        {"sem regime", [](CadProp& t) { t.w<QRadioButton>("optsimples")->click(); },
+         u"SELECIONE O REGIME DA EMPRESA"_qs},
+        {"cnae", [](CadProp& t) { t.poe("txtCNAE", "475120"); }, u"O CNAE DIGITADO NÃO TEM 7 DIGITOS, VERIFIQUE"_qs},
+        {"senha longa demais para a coluna", [](CadProp& t) { t.poe("txtSenha", QString(20, QChar(0x00E7))); },
+         u"A senha do certificado é longa demais para ser guardada, verifique."_qs},
+    };
+    for (const Caso& c : casos) {
+        testsupport::ScriptedInteraction roteiro;
+        preenche("1");
+        // A valid firm with one field broken: its message is the only one shown.
+        c.estraga(*this);
+        if (std::string(c.nome) == "sem regime")
+            w<QRadioButton>("optsimples")->setChecked(false);
+        roteiro.expect(c.icone, c.mensagem, Button::Ok);
+        form().btnsalvar_Click();
+        roteiro.verifyDone();
+        ASSERT_EQ(roteiro.messages().size(), 1) << c.nome;
+        EXPECT_EQ(roteiro.messages().at(0).text.toStdString(), c.mensagem.toStdString()) << c.nome;
+        if (c.icone == Icon::Critical) {
+            EXPECT_EQ(roteiro.messages().at(0).title, u"Atenção"_qs) << c.nome;
+        }
+        EXPECT_EQ(contagem(), 0) << c.nome;
+    }
+    // The cap empties the code and the name.
+    testsupport::ScriptedInteraction roteiro;
+    preenche("10");
+    roteiro.expect(Icon::None, u"MAIOR QUE 09"_qs, Button::Ok);
+    form().btnsalvar_Click();
+    EXPECT_EQ(texto("TxtCodFor"), "");
+    EXPECT_EQ(texto("TxTForNom"), "");
+    // No to the serial question stops before anything is written.
+    preenche("1");
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::No);
+    form().btnsalvar_Click();
+    EXPECT_EQ(contagem(), 0);
+}
+
+TEST_F(CadProp, CaixaDaInscricaoECst)
+{
+    testsupport::ScriptedInteraction roteiro;
+    QLineEdit* ie = w("TxtForIE");
+    QTest::keyClicks(ie, "i");
+    EXPECT_EQ(ie->text(), "ISENTO");
+    QTest::keyClicks(ie, "12a.3");
+    EXPECT_EQ(ie->text(), "12.3") << "a digit empties ISENTO; letters are dropped";
+    ie->setText("sen");   // pasted: letters of the word without a digit
+    EXPECT_EQ(ie->text(), "ISENTO");
+
+    w<QComboBox>("TxtForUF")->setEditText("");
+    roteiro.expect(Icon::Critical, "Impossivel validar IE sem o preenchimento da UF, verifique.", Button::Ok);
+    form().TxtForIE_LostFocus();
+    w<QComboBox>("TxtForUF")->setEditText("SP");
+    form().TxtForIE_LostFocus();   // ISENTO passes
+    ie->setText("110042490115");
+    roteiro.expect(Icon::Critical, "IE invalida, verifique.", Button::Ok);
+    form().TxtForIE_LostFocus();
+
+    w<QRadioButton>("optnormal")->click();
+    poe("txtcst", "101");
+    roteiro.expect(Icon::Critical, "CST invalido, pois pertense ao regime SIMPLES NACIONAL, verifique", Button::Ok);
+    form().txtcst_LostFocus();
+    EXPECT_EQ(texto("txtcst"), "");
+    poe("txtcst", "00");
+    roteiro.expect(Icon::Critical, "CST invalido, pois pertense ao regime NORMAL, verifique", Button::Ok);
+    w<QRadioButton>("optsimples")->click();
+    EXPECT_EQ(texto("txtcst"), "");
+    EXPECT_TRUE(w<QRadioButton>("optsimples")->isChecked());
+    EXPECT_FALSE(w<QRadioButton>("optnormal")->isChecked());
+}
+
+TEST_F(CadProp, EmpresaPadraoSoNoCliqueDoOperador)
+{
+    empresa(1, "PRIMEIRA", "S");
+    empresa(2, "SEGUNDA");
+    testsupport::ScriptedInteraction roteiro;
+    // Loading a default firm and clearing the form ask and write nothing.
+    poe("TxtCodFor", "1");
+    form().MOSTRA_PROPRIETARIOS();
+    EXPECT_TRUE(w<QCheckBox>("chkemppadrao")->isChecked());
+    form().btnnovo_Click();
+    EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "S");
+
+    poe("TxtCodFor", "2");
+    form().MOSTRA_PROPRIETARIOS();
+    roteiro.expect(Icon::Question, "Existe outra empresa selecionada como sendo padrão na NFE", Button::No);
+    w<QCheckBox>("chkemppadrao")->click();
+    EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "S");
+    EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "N");
+    w<QCheckBox>("chkemppadrao")->click();   // unchecked: 'N' on this row
+    EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "N");
+    roteiro.expect(Icon::Question, "Existe outra empresa selecionada como sendo padrão na NFE", Button::Yes);
+    w<QCheckBox>("chkemppadrao")->click();
+    EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "N");
+    EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "S");
+
+    // With two other defaults nothing is asked and this one becomes a default too.
+    empresa(3, "TERCEIRA", "S");
+    poe("TxtCodFor", "1");
+    form().MOSTRA_PROPRIETARIOS();
+    w<QCheckBox>("chkemppadrao")->click();
+    EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "S");
+    roteiro.verifyDone();
+}
+
+TEST_F(CadProp, Logo)
+{
+    QTemporaryDir dir;
+    const QString jpg = dir.filePath("logo.jpg");
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(jpg, "JPG"));
+    const QString png = dir.filePath("logo.png");
+    ASSERT_TRUE(img.save(png, "PNG"));
+    const QString falso = dir.filePath("falso.JPG");
+    {
+        QFile f(falso);
+        f.open(QIODevice::WriteOnly);
+        f.write("texto");
+    }
+    testsupport::ScriptedInteraction roteiro;
+    form();
+    const auto pergunta = [&](std::optional<QString> arquivo) {
+        roteiro.expect(Icon::Question, "Deseja buscar uma imagem para o logo da nfe ?", Button::Yes);
+        roteiro.expectFile(arquivo);
+    };
+    pergunta(png);
+    roteiro.expect(Icon::Critical, u"Somente imatgens .BMP e .JPG são aceitas, verifique"_qs, Button::Ok);
+    form().CMDLOGO_Click();
+    pergunta(falso);
+    roteiro.expect(Icon::Critical, u"não é uma imagem válida"_qs, Button::Ok);
+    form().CMDLOGO_Click();
+    EXPECT_EQ(form().caminhoLogo(), "");
+    EXPECT_TRUE(w<QLabel>("Picture1")->pixmap().isNull());
+    pergunta(jpg);
+    form().CMDLOGO_Click();
+    EXPECT_EQ(form().caminhoLogo(), jpg);
+    EXPECT_FALSE(w<QLabel>("Picture1")->pixmap().isNull());
+
+    preenche("1");
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    EXPECT_EQ(campo("EMP_LOGO", 1), jpg);
+    EXPECT_EQ(form().caminhoLogo(), "") << "cleared with the form";
+
+    // Loaded and saved again without a new choice: the logo stays.
+    poe("TxtCodFor", "1");
+    form().MOSTRA_PROPRIETARIOS();
+    EXPECT_EQ(form().caminhoLogo(), jpg);
+    EXPECT_FALSE(w<QLabel>("Picture1")->pixmap().isNull());
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    EXPECT_EQ(campo("EMP_LOGO", 1), jpg);
+
+    empresa(2, "SEM LOGO", "N", dir.filePath("sumiu.jpg"));
+    poe("TxtCodFor", "2");
+    roteiro.expect(Icon::Information, u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
+    form().MOSTRA_PROPRIETARIOS();
+    EXPECT_EQ(form().caminhoLogo(), "");
+    roteiro.verifyDone();
+}
+
+TEST_F(CadProp, PesquisaPorNomeEF10)
+{
+    empresa(1, "ALFA COMERCIO");
+    empresa(2, "BETA SERVICOS");
+    empresa(3, "ALFAMA LTDA");
+    testsupport::ScriptedInteraction roteiro;
+    auto* g = w<core::Grade>("GRPRO");
+    form().PROCPRO("ALFA");
+    EXPECT_FALSE(g->isHidden());
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(0, 1), "Nome");
+    EXPECT_EQ(g->ColWidth(1), 5100);
+    EXPECT_EQ(g->TextMatrix(2, 0), "3");
+    EXPECT_EQ(g->TextMatrix(2, 2), "SANTOS");
+    g->setRow(2);
+    form().GRPRO_DblClick();
+    EXPECT_TRUE(g->isHidden());
+    EXPECT_EQ(texto("TxtCodFor"), "3");
+    EXPECT_EQ(texto("TxTForNom"), "ALFAMA LTDA");
+
+    roteiro.expect(Icon::Information, u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
+    form().PROCPRO("GAMA");
+
+    roteiro.expectModal("FrmPesqDet", [](QDialog* d) {
+        d->show();
+        QApplication::setActiveWindow(d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_TRUE(d->windowTitle().startsWith(u"Pesquisa de Empresa Proprietária"_qs)) << d->windowTitle().toStdString();
+        QTest::keyClicks(d->findChild<QLineEdit*>("TXTPESQ"), "BETA");
+        auto* grade = d->findChild<core::Grade*>("GRID");
+        int linha = -1;
+        for (int vez = 0; vez < 100 && linha < 0; ++vez) {
+            QTest::qWait(20);
+            for (int i = 1; i < grade->Rows(); ++i)
+                if (grade->TextMatrix(i, 0) == "2")
+                    linha = i;
+        }
+        EXPECT_GT(linha, 0) << grade->Rows() << " " << grade->Cols() << " " << grade->TextMatrix(1, 0).toStdString() << "/" << grade->TextMatrix(1, 1).toStdString() << "/" << grade->TextMatrix(0, 0).toStdString();
+        if (linha < 0)
+            return int(QDialog::Rejected);
+        const QPoint ponto = grade->visualItemRect(grade->item(linha - 1, 0)).center();
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+        return d->result();
+    });
+    QTest::keyClick(&form(), Qt::Key_F10);
+    roteiro.verifyDone();
+    EXPECT_EQ(texto("TxtCodFor"), "2");
+    EXPECT_EQ(texto("TxTForNom"), "BETA SERVICOS");
+}
+
+TEST_F(CadProp, ExcluiDepoisDeConfirmar)
+{
+    empresa(4, "QUARTA");
+    testsupport::ScriptedInteraction roteiro;
+    poe("TxtCodFor", "4");
+    form().MOSTRA_PROPRIETARIOS();
+    roteiro.expect(Icon::Question, "Deseja realmente excluir essa empresa?", Button::No);
+    form().btnexcluir_Click();
+    EXPECT_EQ(contagem(), 1);
+    roteiro.expect(Icon::Question, "Deseja realmente excluir essa empresa?", Button::Yes);
+    form().btnexcluir_Click();
+    EXPECT_EQ(contagem(), 0);
+    EXPECT_EQ(texto("TxtCodFor"), "1");
+}
+
+TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
+{
+    CertificadoDeTeste cert;
+    testsupport::ScriptedInteraction roteiro;
+    preenche("1");
+    // A bad file or password changes nothing.
+    const QString vazio = cert.arquivo("vazio.pfx", {});
+    roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expectFile(vazio);
+    roteiro.expectInput("senha", SENHA);
+    roteiro.expect(Icon::Critical, u"está vazio"_qs, Button::Ok);
+    form().cmdCertificado_Click();
+    roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expectFile(cert.pfx);
+    roteiro.expectInput("senha", "SENHASECRETA9");
+    roteiro.expect(Icon::Critical, "Senha do certificado incorreta", Button::Ok);
+    form().cmdCertificado_Click();
+    EXPECT_EQ(w<QLabel>("txtnserie")->text(), "");
+    EXPECT_EQ(texto("txtSenha"), "");
+
+    roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expectFile(cert.pfx);
+    roteiro.expectInput("senha", SENHA);
+    form().cmdCertificado_Click();
+    roteiro.verifyDone();
+    ASSERT_TRUE(roteiro.shown().size() >= 3);
+    EXPECT_TRUE(roteiro.shown().at(roteiro.shown().size() - 1).input.password);
+    EXPECT_EQ(w<QLabel>("txtnserie")->text(), "1a 2b 3c 4d 5e 6f 70 81 ");
+    EXPECT_EQ(w<QLabel>("MSKVENCIMENTOCERTIFICADO")->text(), CertificadoDeTeste::vencimento());
+    EXPECT_EQ(w<QLabel>("txtnomecert")->text(), "EMPRESA TESTE LTDA:11222333000181");
+    EXPECT_EQ(w("txtSenha")->echoMode(), QLineEdit::Password);
+
+    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    roteiro.verifyDone();
+
+    // No column of the row holds the password.
+    const core::Registros r = cx().consulta("SELECT * FROM EMPRESAS WHERE EMP_COD = 1");
+    ASSERT_FALSE(r.eof());
+    for (int i = 0; i < r.colunas(); ++i)
+        EXPECT_FALSE(r.texto(i).contains(SENHA, Qt::CaseInsensitive)) << i;
+    const QString selado = campo("EMP_SENHACERTIFICADO", 1);
+    EXPECT_TRUE(core::EhCifrado(selado));
+    EXPECT_EQ(core::Decifra(selado).value_or(""), SENHA) << "the letter case is kept";
+    EXPECT_EQ(campo("EMP_NSERIECERTIFICADO", 1), "1a 2b 3c 4d 5e 6f 70 81 ");
+
+    // Loaded: the box stays empty, and a save without a new password keeps the sealed one.
+    poe("TxtCodFor", "1");
+    form().MOSTRA_PROPRIETARIOS();
+    EXPECT_EQ(texto("txtSenha"), "");
+    EXPECT_EQ(w<QLabel>("txtnserie")->text(), "1a 2b 3c 4d 5e 6f 70 81 ");
+    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    EXPECT_EQ(campo("EMP_SENHACERTIFICADO", 1), selado);
+
+    // The main window's warning for this firm.
+    const auto aviso = shell::MensagemVencimentoCertificado("1", campo("EMP_NOM", 1),
+                                                            campo("EMP_VENCIMENTOCERTIFICADO", 1),
+                                                            QDateTime::currentDateTimeUtc().date());
+    ASSERT_TRUE(aviso);
+    EXPECT_EQ(*aviso, u"O certificado digital da empresa '1 - KORVANTO COMERCIO LTDA' vence em 20 dia(s) ('"_qs
+                          + CertificadoDeTeste::vencimento() + u"'), verifique."_qs);
+}
+
+} // namespace

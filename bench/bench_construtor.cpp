@@ -2,7 +2,7 @@
 // connection: through Conexao (the ODBC path the builder runs on) and through
 // plain QSqlQuery (Qt's QODBC driver) on the same QSqlDatabase.
 //
-// Needs a server: KORVANTO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (bench/construtor.sh
+// Needs a server: KORVANTO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (bench/com-servidor.sh bench_construtor
 // starts a private one). Makes its own database and drops it at the end.
 #include "core/conexao.h"
 #include "core/erros.h"
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (qEnvironmentVariableIsEmpty("KORVANTO_TEST_DB_HOST")) {
-        std::fprintf(stderr, "KORVANTO_TEST_DB_HOST is not set: run bench/construtor.sh\n");
+        std::fprintf(stderr, "KORVANTO_TEST_DB_HOST is not set: run bench/com-servidor.sh bench_construtor\n");
         return 2;
     }
     const QString banco = QStringLiteral("kb_construtor_%1").arg(QCoreApplication::applicationPid());

@@ -1,7 +1,7 @@
 // The advanced search over 100,000 customers: the first screen after a
 // keystroke (the statement on the server, the rows read, the grid filled).
 //
-// Needs a server: KORVANTO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (bench/pesquisa.sh
+// Needs a server: KORVANTO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (bench/com-servidor.sh bench_pesquisa
 // starts a private one). Makes its own database with the declared CLIENTES table
 // and drops it at the end. Runs under the offscreen platform.
 #include "core/conexao.h"
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (qEnvironmentVariableIsEmpty("KORVANTO_TEST_DB_HOST")) {
-        std::fprintf(stderr, "KORVANTO_TEST_DB_HOST is not set: run bench/pesquisa.sh\n");
+        std::fprintf(stderr, "KORVANTO_TEST_DB_HOST is not set: run bench/com-servidor.sh bench_pesquisa\n");
         return 2;
     }
     const QString banco = QStringLiteral("kb_pesquisa_%1").arg(QCoreApplication::applicationPid());

@@ -228,4 +228,18 @@ QString SqlSemMascara(const QString& coluna)
         + QStringLiteral(",'-',''),'(',''),')',''),'.','')");
 }
 
+std::optional<qlonglong> InteiroDigitado(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 10)
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qlonglong n = t.toLongLong();
+    if (n > 2147483647LL)
+        return std::nullopt;
+    return n;
+}
+
 } // namespace core

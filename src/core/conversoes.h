@@ -73,4 +73,8 @@ QString SqlSemMascara(const QString& coluna);
 void TituloComEmpresa(QWidget* form);
 void TituloComEmpresa(QWidget* form, Conexao& cx);
 
+// A code or number typed by the operator: digits only (blanks around allowed),
+// within an int column's range; empty when it is anything else.
+std::optional<qlonglong> InteiroDigitado(const QString& texto);
+
 } // namespace core

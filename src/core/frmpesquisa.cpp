@@ -1,4 +1,5 @@
 #include "frmpesquisa.h"
+#include "nomeado.h"
 
 #include "campos.h"
 #include "conexao.h"
@@ -22,12 +23,7 @@
 namespace core {
 namespace {
 
-template <class W>
-W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
+using core::nomeado;
 
 bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 

@@ -1,4 +1,5 @@
 #include "frmintegridade.h"
+#include "core/nomeado.h"
 
 #include "chaves.h"
 #include "correcao.h"
@@ -17,12 +18,7 @@
 namespace schema {
 namespace {
 
-template <class W>
-W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
+using core::nomeado;
 
 QLabel* rotulo(const QString& texto, const char* nome)
 {

@@ -1,4 +1,6 @@
 #include "frmcadoperador.h"
+#include "core/conversoes.h"
+#include "core/nomeado.h"
 
 #include "core/campos.h"
 #include "core/buscas.h"
@@ -31,28 +33,14 @@ namespace {
 using platform::Button;
 using platform::Icon;
 
-template <class W>
-W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
+using core::nomeado;
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 // A code or login number: digits only, within the columns' range.
 std::optional<qlonglong> numeroInteiro(const QString& texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty() || t.size() > 10)
-        return std::nullopt;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    const qlonglong n = t.toLongLong();
-    if (n > 2147483647LL)
-        return std::nullopt;
-    return n;
+    return core::InteiroDigitado(texto);
 }
 
 void maiusculasAoDigitar(QLineEdit* caixa)

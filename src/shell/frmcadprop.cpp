@@ -1,4 +1,5 @@
 #include "frmcadprop.h"
+#include "core/nomeado.h"
 
 #include "certificado.h"
 
@@ -41,12 +42,7 @@ namespace {
 using platform::Button;
 using platform::Icon;
 
-template <class W>
-W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
+using core::nomeado;
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 

@@ -1,4 +1,6 @@
 #include "frmpermissao.h"
+#include "core/conversoes.h"
+#include "core/nomeado.h"
 
 #include "frmcadoperador.h"
 
@@ -22,27 +24,13 @@
 namespace shell {
 namespace {
 
-template <class W>
-W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
+using core::nomeado;
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 std::optional<qlonglong> codigoDigitado(const QString& texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty() || t.size() > 10)
-        return std::nullopt;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    const qlonglong n = t.toLongLong();
-    if (n > 2147483647LL)
-        return std::nullopt;
-    return n;
+    return core::InteiroDigitado(texto);
 }
 
 // A grid number as the database wants it back ("5" or "5,5").

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release), starts a private MariaDB server on a free
-# loopback port, runs bench_construtor (extra arguments go to it) and stops the server.
+# Usage: bench/com-servidor.sh <benchmark> [arguments...]
+# Builds the benchmark (Release), starts a private MariaDB server on a free
+# loopback port, runs it (the arguments go to it) and stops the server.
 set -euo pipefail
+bench=${1:?usage: bench/com-servidor.sh <benchmark> [arguments...]}
+shift
 source "$(dirname "$0")/../scripts/lib.sh"
 
 korvanto_install_packages
 build=$KORVANTO_ROOT/build/bench
 cmake -S "$KORVANTO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANTO_BENCH=ON \
     -DKORVANTO_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target bench_construtor
+cmake --build "$build" -j4 --target "$bench"
 
 tmp=$(mktemp -d /tmp/korvanto-bench.XXXXXX)
 datadir=$tmp/data socket=$tmp/mariadb.sock
@@ -27,4 +30,4 @@ export ODBCSYSINI=$tmp/odbc
 export KORVANTO_TEST_DB_HOST=127.0.0.1 KORVANTO_TEST_DB_PORT=$port
 export KORVANTO_TEST_DB_USER=korvanto_bench KORVANTO_TEST_DB_PASSWORD=$password
 export KORVANTO_INSTALACAO=$tmp/instalacao.ini
-"$build/bench/bench_construtor" "$@"
+"$build/bench/$bench" "$@"

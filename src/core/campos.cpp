@@ -1,5 +1,7 @@
 #include "campos.h"
 
+#include "cp1252.h"
+
 #include "editmonetario.h"
 #include "erros.h"
 #include "grade.h"
@@ -374,6 +376,18 @@ bool ComportamentoCampo::eventFilter(QObject* objeto, QEvent* evento)
         break;
     }
     return false;
+}
+
+void MaiusculasAoDigitar(QLineEdit* caixa)
+{
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& texto) {
+        const QString maiusculo = maiusculas(texto);
+        if (maiusculo == texto)
+            return;
+        const int cursor = caixa->cursorPosition();
+        caixa->setText(maiusculo);
+        caixa->setCursorPosition(cursor);
+    });
 }
 
 } // namespace core

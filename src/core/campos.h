@@ -10,6 +10,8 @@ class QComboBox;
 class QFocusEvent;
 class QKeyEvent;
 
+class QLineEdit;
+
 namespace core {
 
 // A rectangle drawn around fields, painted with the focus colours.
@@ -60,6 +62,9 @@ int corTextoDoCampo(const QWidget* campo);
 // Selects the whole text of a text, masked or editable combo box; a box that
 // has no selectable text is left alone.
 void SelecionaTexto(QWidget* controle);
+
+// Letters typed into the box become capitals as they are typed; the caret stays.
+void MaiusculasAoDigitar(QLineEdit* caixa);
 // Post the key to the program's focused widget (never to other programs); the
 // key acts after the current event returns.
 void EnviaTab();

@@ -43,17 +43,6 @@ std::optional<qlonglong> numeroInteiro(const QString& texto)
     return core::InteiroDigitado(texto);
 }
 
-void maiusculasAoDigitar(QLineEdit* caixa)
-{
-    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& texto) {
-        const QString maiusculo = core::maiusculas(texto);
-        if (maiusculo == texto)
-            return;
-        const int cursor = caixa->cursorPosition();
-        caixa->setText(maiusculo);
-        caixa->setCursorPosition(cursor);
-    });
-}
 
 QString agoraSql() { return platform::agora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -103,7 +92,7 @@ frmCadOperador::frmCadOperador(QWidget* parent)
     m_chkADM->addItems({QStringLiteral("ADM"), QStringLiteral("USU"), QStringLiteral("TEC")});
     m_txtSenha->setEchoMode(QLineEdit::Password);
     for (QLineEdit* c : {m_txtNome, m_txtEndereco, m_txtEmail})
-        maiusculasAoDigitar(c);
+        core::MaiusculasAoDigitar(c);
     const QRegularExpression soDigitos(QStringLiteral("[0-9]*"));
     for (QLineEdit* c : {m_txtCPF, m_txtRG, m_txtSenha})
         c->setValidator(new QRegularExpressionValidator(soDigitos, c));
@@ -318,13 +307,14 @@ void frmCadOperador::btnSalvar_Click()
     grava(existe);
 }
 
-void frmCadOperador::insere(qlonglong codigo, qlonglong numero)
+void frmCadOperador::camposDoOperador(qlonglong numero, bool comSenha)
 {
     using core::AdicionaCampoValor;
-    AdicionaCampoValor(QStringLiteral("SHCOD"), QString::number(codigo));
+    const auto marca = [](const QCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
     AdicionaCampoValor(QStringLiteral("SHNOM"), m_txtNome->text());
     AdicionaCampoValor(QStringLiteral("SHNROPER"), QString::number(numero));
-    AdicionaCampoValor(QStringLiteral("SENHA"), core::RegistroSenha(m_txtSenha->text()));
+    if (comSenha)
+        AdicionaCampoValor(QStringLiteral("SENHA"), core::RegistroSenha(m_txtSenha->text()));
     AdicionaCampoValor(QStringLiteral("SHEND"), m_txtEndereco->text());
     AdicionaCampoValor(QStringLiteral("SHEMAIL"), m_txtEmail->text());
     AdicionaCampoValor(QStringLiteral("SHRG"), m_txtRG->text());
@@ -333,8 +323,14 @@ void frmCadOperador::insere(qlonglong codigo, qlonglong numero)
     AdicionaCampoValor(QStringLiteral("NOMECOMP"), core::NomeComputador().toLower());
     AdicionaCampoValor(QStringLiteral("DTULTALT"), agoraSql());
     AdicionaCampoValor(QStringLiteral("QUEMALT"), core::sessao().NRO_OPERADOR);
-    AdicionaCampoValor(QStringLiteral("SHCONFERENOTA"), m_CHKCONFERE->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
-    AdicionaCampoValor(QStringLiteral("SHEDITA"), m_chkEdita->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    AdicionaCampoValor(QStringLiteral("SHCONFERENOTA"), marca(m_CHKCONFERE));
+    AdicionaCampoValor(QStringLiteral("SHEDITA"), marca(m_chkEdita));
+}
+
+void frmCadOperador::insere(qlonglong codigo, qlonglong numero)
+{
+    core::AdicionaCampoValor(QStringLiteral("SHCOD"), QString::number(codigo));
+    camposDoOperador(numero, true);
     core::ExecutaInsert(QStringLiteral("SENHA_ABERTURA"));
 }
 
@@ -375,22 +371,8 @@ void frmCadOperador::grava(bool existe)
         if (numeroEmUso(numero, codigo))
             return;
         if (platform::perguntaSimNao(this, QStringLiteral("Deseja alterar os dados desse operador?"))) {
-            using core::AdicionaCampoValor;
-            AdicionaCampoValor(QStringLiteral("SHNOM"), m_txtNome->text());
-            AdicionaCampoValor(QStringLiteral("SHNROPER"), QString::number(numero));
-            if (!m_txtSenha->text().isEmpty())
-                AdicionaCampoValor(QStringLiteral("SENHA"), core::RegistroSenha(m_txtSenha->text()));
-            AdicionaCampoValor(QStringLiteral("SHEND"), m_txtEndereco->text());
-            AdicionaCampoValor(QStringLiteral("SHEMAIL"), m_txtEmail->text());
-            AdicionaCampoValor(QStringLiteral("SHRG"), m_txtRG->text());
-            AdicionaCampoValor(QStringLiteral("SHCPF"), m_txtCPF->text());
-            AdicionaCampoValor(QStringLiteral("STATUS"), m_chkADM->currentText());
-            AdicionaCampoValor(QStringLiteral("NOMECOMP"), core::NomeComputador().toLower());
-            AdicionaCampoValor(QStringLiteral("DTULTALT"), agoraSql());
-            AdicionaCampoValor(QStringLiteral("QUEMALT"), core::sessao().NRO_OPERADOR);
-            AdicionaCampoValor(QStringLiteral("SHCONFERENOTA"),
-                               m_CHKCONFERE->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
-            AdicionaCampoValor(QStringLiteral("SHEDITA"), m_chkEdita->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+            // An empty password box keeps the stored password.
+            camposDoOperador(numero, !m_txtSenha->text().isEmpty());
             core::ExecutaUpdate(QStringLiteral("SENHA_ABERTURA"), QStringLiteral("SHCOD = ?"), {codigo});
             platform::interaction().show(this, {QString(), QStringLiteral("Registro Alterado com Sucesso!"), Icon::Warning});
         }

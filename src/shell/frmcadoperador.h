@@ -44,6 +44,7 @@ private:
     void ListaOperadores();
     void limpaSeteCaixas();
     void grava(bool existe);
+    void camposDoOperador(qlonglong numero, bool comSenha);
     void insere(qlonglong codigo, qlonglong numero);
     bool numeroEmUso(qlonglong numero, qlonglong codigo);
 

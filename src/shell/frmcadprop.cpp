@@ -75,17 +75,6 @@ const QString MASCARA_CEP = QStringLiteral("##.###.###");
 const QString MASCARA_TEL = QStringLiteral("(##)####-####");
 const QString MASCARA_CNPJ = QStringLiteral("##.###.###/####-##");
 
-void maiusculasAoDigitar(QLineEdit* caixa)
-{
-    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& texto) {
-        const QString maiusculo = core::maiusculas(texto);
-        if (maiusculo == texto)
-            return;
-        const int cursor = caixa->cursorPosition();
-        caixa->setText(maiusculo);
-        caixa->setCursorPosition(cursor);
-    });
-}
 
 bool soDigitos(const QString& t)
 {
@@ -210,7 +199,7 @@ FrmCadProp::FrmCadProp(QWidget* parent)
     m_Picture1->setScaledContents(true);
     m_txtCNAE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_txtCNAE));
     for (QLineEdit* c : {m_mskim, m_TXTNATUOPERPADRAO})
-        maiusculasAoDigitar(c);
+        core::MaiusculasAoDigitar(c);
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("*Código"), m_TxtCodFor);

@@ -1,5 +1,6 @@
 #include "senhas.h"
 
+#include "core/campos.h"
 #include "core/conexao.h"
 #include "core/cp1252.h"
 #include "core/globais.h"
@@ -44,18 +45,6 @@ void mostraFrmSenha()
     platform::interaction().runModal(&prompt);
 }
 
-// Typing shown in upper case as it is typed.
-void maiusculasAoDigitar(QLineEdit* caixa)
-{
-    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& texto) {
-        const QString maiusculo = core::maiusculas(texto);
-        if (maiusculo == texto)
-            return;
-        const int cursor = caixa->cursorPosition();
-        caixa->setText(maiusculo);
-        caixa->setCursorPosition(cursor);
-    });
-}
 
 } // namespace
 
@@ -302,7 +291,7 @@ FrmCaptSenha::FrmCaptSenha(QWidget* parent)
     setWindowTitle(tr("Entre com a Senha"));
     m_txtSenha->setObjectName(QStringLiteral("txtSenha"));
     m_txtSenha->setEchoMode(QLineEdit::Password);
-    maiusculasAoDigitar(m_txtSenha);
+    core::MaiusculasAoDigitar(m_txtSenha);
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(m_txtSenha);
     m_txtSenha->installEventFilter(this);

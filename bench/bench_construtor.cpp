@@ -4,6 +4,7 @@
 //
 // Needs a server: KORVANTO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (bench/com-servidor.sh bench_construtor
 // starts a private one). Makes its own database and drops it at the end.
+#include "bancodebench.h"
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "core/insertupdate.h"
@@ -138,38 +139,13 @@ BENCHMARK(SelectConstrutor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SelectConexao)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SelectQSqlQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-QString texto(const QString& banco)
-{
-    return core::TextoConexao({qEnvironmentVariable("KORVANTO_ODBC_DRIVER", platform::chaves::DriverOdbcPadrao),
-                               qEnvironmentVariable("KORVANTO_TEST_DB_HOST"), banco,
-                               qEnvironmentVariable("KORVANTO_TEST_DB_USER"),
-                               qEnvironmentVariable("KORVANTO_TEST_DB_PASSWORD"),
-                               qEnvironmentVariable("KORVANTO_TEST_DB_PORT")});
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANTO_TEST_DB_HOST")) {
-        std::fprintf(stderr, "KORVANTO_TEST_DB_HOST is not set: run bench/com-servidor.sh bench_construtor\n");
-        return 2;
-    }
-    const QString banco = QStringLiteral("kb_construtor_%1").arg(QCoreApplication::applicationPid());
-    int rc = 0;
-    try {
-        {
-            core::Conexao admin(QStringLiteral("BENCH_ADMIN"));
-            QString erro;
-            if (!admin.abre(texto(QString()), &erro))
-                throw core::Erro(erro);
-            admin.executa(QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(banco));
-        }
-        QString erro;
-        if (!cx().abre(texto(banco), &erro))
-            throw core::Erro(erro);
+    return bench::executaComBanco("bench_construtor", [] {
         cx().executa("CREATE TABLE BENCH_INS (ID INT AUTO_INCREMENT PRIMARY KEY, NOME VARCHAR(60), "
                      "CIDADE VARCHAR(40), UF CHAR(2), VALOR DECIMAL(12,2), QTD INT) ENGINE=InnoDB");
         cx().executa("CREATE TABLE BENCH_SEL (ID INT PRIMARY KEY, NOME VARCHAR(60), CIDADE VARCHAR(40), "
@@ -179,16 +155,5 @@ int main(int argc, char** argv)
             valores += QStringLiteral("%1(%2,'CLIENTE %2 DA SILVA','SAO PAULO','SP',%2.25,%2,'2026-12-15')")
                            .arg(i == 1 ? "" : ",").arg(i);
         cx().executa("INSERT INTO BENCH_SEL VALUES " + valores);
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const core::Erro& e) {
-        std::fprintf(stderr, "bench_construtor: %s\n", qPrintable(e.texto()));
-        rc = 1;
-    }
-    try {
-        cx().executa(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(banco));
-    } catch (const core::Erro&) {
-    }
-    cx().fecha();
-    benchmark::Shutdown();
-    return rc;
+    });
 }

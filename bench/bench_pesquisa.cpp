@@ -4,6 +4,7 @@
 // Needs a server: KORVANTO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (bench/com-servidor.sh bench_pesquisa
 // starts a private one). Makes its own database with the declared CLIENTES table
 // and drops it at the end. Runs under the offscreen platform.
+#include "bancodebench.h"
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "core/frmpesquisaavancada.h"
@@ -27,15 +28,6 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 constexpr int kClientes = 100000;
-
-QString texto(const QString& banco)
-{
-    return core::TextoConexao({qEnvironmentVariable("KORVANTO_ODBC_DRIVER", platform::chaves::DriverOdbcPadrao),
-                               qEnvironmentVariable("KORVANTO_TEST_DB_HOST"), banco,
-                               qEnvironmentVariable("KORVANTO_TEST_DB_USER"),
-                               qEnvironmentVariable("KORVANTO_TEST_DB_PASSWORD"),
-                               qEnvironmentVariable("KORVANTO_TEST_DB_PORT")});
-}
 
 void preencheClientes()
 {
@@ -151,34 +143,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANTO_TEST_DB_HOST")) {
-        std::fprintf(stderr, "KORVANTO_TEST_DB_HOST is not set: run bench/com-servidor.sh bench_pesquisa\n");
-        return 2;
-    }
-    const QString banco = QStringLiteral("kb_pesquisa_%1").arg(QCoreApplication::applicationPid());
-    int rc = 0;
-    try {
-        {
-            core::Conexao admin(QStringLiteral("BENCH_ADMIN"));
-            QString erro;
-            if (!admin.abre(texto(QString()), &erro))
-                throw core::Erro(erro);
-            admin.executa(QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(banco));
-        }
-        QString erro;
-        if (!cx().abre(texto(banco), &erro))
-            throw core::Erro(erro);
+    return bench::executaComBanco("bench_pesquisa", [] {
         preencheClientes();
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const core::Erro& e) {
-        std::fprintf(stderr, "bench_pesquisa: %s\n", qPrintable(e.texto()));
-        rc = 1;
-    }
-    try {
-        cx().executa(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(banco));
-    } catch (const core::Erro&) {
-    }
-    cx().fecha();
-    benchmark::Shutdown();
-    return rc;
+    });
 }

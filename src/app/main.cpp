@@ -2,10 +2,8 @@
 #include "core/configini.h"
 #include "core/erros.h"
 #include "core/segredos.h"
-#include "schema/acoesmanutencao.h"
+#include "programa/ligacao.h"
 #include "schema/criacao.h"
-#include "schema/reparo.h"
-#include "shell/direitos.h"
 #include "shell/inicio.h"
 
 #include "platform/fim.h"
@@ -75,11 +73,7 @@ int main(int argc, char** argv)
     try {
         if (argc == 2 && qstrcmp(argv[1], "--cria-tabelas") == 0)
             return criaTabelas();
-        shell::registraFormularios();
-        schema::registraRotinasManutencao();
-        schema::registraFormularios(schema::acoesManutencao());
-        shell::instalaPortaoDeAcesso();
-        shell::ligaGanchosPrincipal();
+        programa::LigaPrograma();
         shell::LeUnidadeConexao();
         shell::IniciaSistema();
     } catch (const std::exception& e) {

@@ -62,7 +62,12 @@ Foto fotografa(core::Conexao& cx, const QHash<QString, QStringList>& soEstas = {
         for (const QString& c : *t) {
             const QString tipo = tipos[t.key()][c];
             const bool bytes = tipo.contains("char") || tipo.contains("text") || tipo.contains("blob");
-            expr << QString("IFNULL(%1(`%2`%3), '<nulo>')").arg(bytes ? "HEX" : "CAST", c, bytes ? "" : " AS CHAR");
+            const bool numero = tipo.contains("int") || tipo == "double" || tipo == "float" || tipo == "decimal";
+            // A number as its value: 1500.25 in double(19,2) is 1500.250 in double(19,3).
+            const QString e = bytes    ? QString("HEX(`%1`)").arg(c)
+                              : numero ? QString("CAST(CAST(`%1` AS DOUBLE) AS CHAR)").arg(c)
+                                       : QString("CAST(`%1` AS CHAR)").arg(c);
+            expr << QString("IFNULL(%1, '<nulo>')").arg(e);
         }
         for (core::Registros r = cx.consulta("SELECT " + expr.join(", ") + " FROM `" + t.key() + "`"); !r.eof();
              r.proximo()) {
@@ -112,9 +117,12 @@ struct BaseAntiga : testing::Test {
     }
     void TearDown() override
     {
+        QList<QPointer<QWidget>> principais;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "MDICadastros")
-                delete w;
+                principais << w;
+        for (const QPointer<QWidget>& w : principais)
+            delete w.data();
         core::CONEXAO_GERAL().fecha();
     }
 

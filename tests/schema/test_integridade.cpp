@@ -584,7 +584,9 @@ TEST_P(MudancaNumerica, SoAplicaQuandoNenhumValorMuda)
     admin.executa(QString("ALTER TABLE %1 MODIFY %2 %3").arg(c.tabela, c.coluna, c.antes));
     for (const QString& i : c.insercoes)
         admin.executa(i);
-    const QString leitura = QString("SELECT CAST(%1 AS CHAR) FROM %2 ORDER BY 1").arg(c.coluna, c.tabela);
+    // Values as numbers: 2.5 in double(19,4) shows as 2.5000, in double(19,3) as 2.500.
+    const QString leitura =
+        QString("SELECT CAST(CAST(%1 AS DOUBLE) AS CHAR) FROM %2 ORDER BY 1").arg(c.coluna, c.tabela);
     const auto valores = [&] {
         QStringList l;
         for (core::Registros r = admin.consulta(leitura); !r.eof(); r.proximo())

@@ -2,6 +2,8 @@
 #include "shell/instalacao_shell.h"
 
 #include "core/conexao.h"
+#include "schema/criacao.h"
+#include "schema/declaracoes.h"
 #include "core/configini.h"
 #include "core/formularios.h"
 #include "core/segredos.h"
@@ -136,6 +138,14 @@ TEST_F(LoginTest, ZeroZeroSeteEntraComoOperadorSete)
     // the two archive tables now exist, empty
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CONTAS_EXCLUIDAS_BACKUP").campo(0).toInt(), 0);
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CONTAS_PAGAR_EXCLUIDAS").campo(0).toInt(), 0);
+    // The declared tables back for the next tests of this database.
+    QList<schema::Tabela> arquivos;
+    for (const schema::Tabela& t : schema::tabelasDeclaradas())
+        if (t.nome == "CONTAS_EXCLUIDAS_BACKUP" || t.nome == "CONTAS_PAGAR_EXCLUIDAS") {
+            cx().executa("DROP TABLE " + t.nome);
+            arquivos << t;
+        }
+    schema::CriaTabelas(cx(), arquivos);
 }
 
 TEST_F(LoginTest, NomeDoOperadorNaoCadastrado)

@@ -51,6 +51,8 @@ public:
         try {
             return QApplication::notify(receptor, evento);
         } catch (const std::exception& e) {
+            if (platform::trataErroEvento(receptor, e))
+                return true;
             platform::aviso(nullptr, QString::fromUtf8(e.what()), platform::Icon::Critical);
             platform::encerraPrograma(1);
         }

@@ -251,8 +251,23 @@ void AbreConexao()
     p.usuario = ini().INI_USUARIO;
     p.senha = platform::Instalacao::valor(platform::chaves::SenhaBanco, platform::chaves::SenhaBancoPadrao);
     p.porta = platform::Instalacao::valor(platform::chaves::PortaBanco);
-    if (!cx.abre(TextoConexao(p)))
-        TrataErroConexao(QLatin1String(ErroFalhaConexao));
+    QString erro;
+    if (cx.abre(TextoConexao(p), &erro))
+        return;
+    // The server answered but has no such database: not a network fault.
+    static const QRegularExpression semBanco(QStringLiteral("Unknown database|\\b1049\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (erro.contains(semBanco)) {
+        platform::interaction().show(
+            nullptr, {QStringLiteral("Atenção erro de conexão."),
+                      QStringLiteral("O banco de dados \"%1\" não existe no servidor %2.\r\n"
+                                     "Verifique o nome do banco no arquivo de configuração (BANCO) ou crie o banco "
+                                     "de dados no servidor.\r\n Por esta razão o sistema será Suspenso.")
+                          .arg(p.banco, p.servidor),
+                      platform::Icon::Critical, {platform::Button::Ok}, platform::Button::Ok});
+        platform::encerraPrograma();
+    }
+    TrataErroConexao(QLatin1String(ErroFalhaConexao));
 }
 
 } // namespace core

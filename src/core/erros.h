@@ -18,6 +18,15 @@ private:
 class ErroConversao : public Erro { public: using Erro::Erro; };
 class ErroArquivo : public Erro { public: using Erro::Erro; };
 
+// A row set read by a name it does not hold (a column the table lacks).
+class ErroCampoInexistente : public Erro {
+public:
+    ErroCampoInexistente(const QString& texto, const QString& campo) : Erro(texto), m_campo(campo) {}
+    QString campo() const { return m_campo; }
+private:
+    QString m_campo;
+};
+
 // A statement the server refused; numero is the driver's native error code when known.
 class ErroBanco : public Erro {
 public:

@@ -31,7 +31,7 @@ QVariant Registros::campo(const QString& nome) const
 {
     const int i = indiceColuna(nome);
     if (i < 0)
-        throw Erro(QObject::tr("Campo %1 inexistente no conjunto de registros.").arg(nome));
+        throw ErroCampoInexistente(QObject::tr("Campo %1 inexistente no conjunto de registros.").arg(nome), nome);
     return campo(i);
 }
 

@@ -30,4 +30,19 @@ EscritaEmAndamento::EscritaEmAndamento() { ++g_escritas; }
 EscritaEmAndamento::~EscritaEmAndamento() { --g_escritas; }
 bool EscritaEmAndamento::ativa() { return g_escritas > 0; }
 
+namespace {
+TratadorErroEvento& tratadorErroEvento()
+{
+    static TratadorErroEvento t;
+    return t;
+}
+} // namespace
+
+void setTratadorErroEvento(TratadorErroEvento tratador) { tratadorErroEvento() = std::move(tratador); }
+
+bool trataErroEvento(QObject* receptor, const std::exception& erro)
+{
+    return tratadorErroEvento() && tratadorErroEvento()(receptor, erro);
+}
+
 } // namespace platform

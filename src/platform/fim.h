@@ -3,6 +3,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QObject;
+
 namespace platform {
 
 // Thrown where the program ends while a test drives it.
@@ -22,6 +24,13 @@ using EncerramentoHandler = std::function<void(int)>;
 // The handler must not return; when it does, the process exits.
 void setEncerramentoHandler(EncerramentoHandler handler);
 void encerramentoLancaExcecao();   // tests: throw ProgramaEncerrado
+
+// What the application does with an error that left an event handler: the
+// handler returns true when it dealt with it and the program goes on. The
+// program and the test main both ask it before anything else.
+using TratadorErroEvento = std::function<bool(QObject* receptor, const std::exception& erro)>;
+void setTratadorErroEvento(TratadorErroEvento tratador);
+bool trataErroEvento(QObject* receptor, const std::exception& erro);
 
 // A write that must not be cut by the stop signal holds one of these while it runs.
 class EscritaEmAndamento {

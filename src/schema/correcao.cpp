@@ -4,6 +4,7 @@
 #include "criacao.h"
 #include "declaracoes.h"
 #include "integridade.h"
+#include "segredosbase.h"
 
 #include "core/conexao.h"
 #include "platform/interaction.h"
@@ -50,6 +51,16 @@ struct Declarada {
     bool numera = false;
 };
 
+// Once the base holds every declaration, the secrets earlier installations kept
+// in the clear are sealed (CONEXAO_SCHEMA open).
+void selaSeEmDia(Painel& painel, const QStringList& registro)
+{
+    if (!DivergenciasDoEsquema(leEsquemaAtual(CONEXAO_SCHEMA(), esquemaComparado()), registro).isEmpty())
+        return;
+    ModoEstrito modo(core::CONEXAO_GERAL());
+    SelaSegredosDaFerramenta(core::CONEXAO_GERAL(), painel);
+}
+
 } // namespace
 
 QString ComandoCriaCorrigeCampo(const QString& tabela, const Coluna& coluna, bool autoIncremento,
@@ -74,6 +85,43 @@ QString ComandoCriaCorrigeCampo(const QString& tabela, const Coluna& coluna, boo
     return QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + c + u' ' + y + sufixo(classe, numera, false);
 }
 
+QString CondicaoValorMuda(const QString& tipo, const QString& x)
+{
+    static const QRegularExpression duplo(QStringLiteral("^double\\((\\d+),(\\d+)\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression inteiro(QStringLiteral("^int(\\(\\d+\\))?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString t = tipo.trimmed();
+    if (const auto m = duplo.match(t); m.hasMatch()) {
+        const int p = m.captured(1).toInt();
+        const int d = m.captured(2).toInt();
+        // Rounded to d places, or past the p - d digits before the point.
+        return QStringLiteral("(%1 <> ROUND(%1, %2) OR ABS(ROUND(%1, %2)) >= POW(10, %3))").arg(x).arg(d).arg(p - d);
+    }
+    if (inteiro.match(t).hasMatch())
+        return QStringLiteral("(%1 <> ROUND(%1) OR %1 > 2147483647 OR %1 < -2147483648)").arg(x);
+    return {};
+}
+
+ValoresAlterados ValoresQueMudariam(core::Conexao& cx, const QString& tabela, const Coluna& coluna)
+{
+    const QString c = nomeSql(coluna.nome);
+    const QString condicao = CondicaoValorMuda(coluna.tipo, QStringLiteral("CAST(") + c + QStringLiteral(" AS DOUBLE)"));
+    if (condicao.isEmpty())
+        return {};
+    const QString onde = QStringLiteral(" FROM ") + nomeSql(tabela) + QStringLiteral(" WHERE ") + c
+        + QStringLiteral(" IS NOT NULL AND ") + condicao;
+    ValoresAlterados r;
+    r.quantidade = cx.consulta(QStringLiteral("SELECT COUNT(*)") + onde).campo(0).toLongLong();
+    if (r.quantidade == 0)
+        return r;
+    const core::Registros exemplos =
+        cx.consulta(QStringLiteral("SELECT CAST(") + c + QStringLiteral(" AS CHAR)") + onde + QStringLiteral(" LIMIT 5"));
+    for (const auto& l : exemplos.linhas())
+        r.exemplos << l[0].toString();
+    return r;
+}
+
 bool TemChavePrimaria(const QString& tabela)
 {
     return !CONEXAO_SCHEMA()
@@ -94,6 +142,7 @@ void CriaTabelasCampos(Painel& painel, const QStringList& declaracoes)
         const QStringList linhas = linhasDoArquivo(arquivoErroTabelas());
         const qsizetype n = !linhas.isEmpty() && linhas.last().isEmpty() ? linhas.size() - 1 : linhas.size();
         if (n <= 0) {
+            selaSeEmDia(painel, registro);
             platform::aviso(painel.janela(),
                             QStringLiteral("Nenhum Campo/Tabela encontrado para ser corrigido/criado !"),
                             platform::Icon::Information);
@@ -132,7 +181,21 @@ void CriaTabelasCampos(Painel& painel, const QStringList& declaracoes)
             if (estado.colunaExiste && d->numera)
                 estado.temChavePrimaria = TemChavePrimaria(tabela);
             const QString comando = ComandoCriaCorrigeCampo(tabela, d->coluna, d->numera, estado);
-            if (!comando.isEmpty() && executaComando(core::CONEXAO_GERAL(), comando, falhas))
+            // The server rounds numbers to a new type without a word, even in strict
+            // mode: a change that would alter any stored value is refused here.
+            bool recusado = false;
+            if (!comando.isEmpty() && estado.colunaExiste) {
+                const ValoresAlterados v = ValoresQueMudariam(core::CONEXAO_GERAL(), tabela, d->coluna);
+                if (v.quantidade > 0) {
+                    recusado = true;
+                    falhas.append({comando, QStringLiteral("%1 valor(es) gravado(s) em %2.%3 mudaria(m) com o tipo %4, "
+                                                           "por exemplo: %5")
+                                                .arg(v.quantidade)
+                                                .arg(tabela, d->coluna.nome, d->coluna.tipo,
+                                                     v.exemplos.join(QStringLiteral("; ")))});
+                }
+            }
+            if (!comando.isEmpty() && !recusado && executaComando(core::CONEXAO_GERAL(), comando, falhas))
                 atual.colunas[tabela.toUpper()].insert(d->coluna.nome.toUpper(),
                                                        {d->coluna.nome, d->coluna.tipo, {}, {}});
             painel.setStatus(QStringLiteral("Criando/Corrigindo: ") + tabela + u':' + d->coluna.nome);
@@ -143,6 +206,8 @@ void CriaTabelasCampos(Painel& painel, const QStringList& declaracoes)
         }
         if (!anterior.isEmpty())
             RecriaChavesIndices(anterior, registro, falhas, &painel);
+        if (falhas.isEmpty())
+            selaSeEmDia(painel, registro);
     }
     informaResultado(painel, falhas, QStringLiteral("Campos Criados com sucesso !"));
 }

@@ -173,15 +173,17 @@ bool executaComando(core::Conexao& cx, const QString& comando, QList<Falha>& fal
 
 ModoEstrito::ModoEstrito(core::Conexao& cx) : m_cx(cx)
 {
-    m_cx.executa(QStringLiteral("SET @korvanto_modo_ferramenta = @@SESSION.sql_mode"));
+    // Kept here, not in a session variable, so that guards may nest.
+    m_anterior = m_cx.consulta(QStringLiteral("SELECT @@SESSION.sql_mode")).texto(0);
     m_cx.executa(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'"));
 }
 
 ModoEstrito::~ModoEstrito()
 {
+    static const QRegularExpression modo(QStringLiteral("^[A-Za-z_,]*$"));
     try {
-        if (m_cx.aberta())
-            m_cx.executa(QStringLiteral("SET SESSION sql_mode = @korvanto_modo_ferramenta"));
+        if (m_cx.aberta() && modo.match(m_anterior).hasMatch())
+            m_cx.executa(QStringLiteral("SET SESSION sql_mode = '%1'").arg(m_anterior));
     } catch (...) {
     }
 }

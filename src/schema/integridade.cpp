@@ -30,14 +30,14 @@ EsquemaAtual leEsquemaAtual(core::Conexao& cx, const QString& esquema)
 {
     EsquemaAtual r;
     core::Registros c = cx.consulta(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, COLUMN_KEY, EXTRA "
-                                                   "FROM COLUMNS WHERE TABLE_SCHEMA = ?"),
+                                                   "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"),
                                     {esquema});
     for (const auto& l : c.linhas()) {
         const QString nome = l[1].toString();
         r.colunas[l[0].toString().toUpper()].insert(nome.toUpper(),
                                                     {nome, l[2].toString(), l[3].toString(), l[4].toString()});
     }
-    core::Registros s = cx.consulta(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM STATISTICS "
+    core::Registros s = cx.consulta(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.STATISTICS "
                                                    "WHERE TABLE_SCHEMA = ? AND INDEX_NAME <> 'PRIMARY'"),
                                     {esquema});
     for (const auto& l : s.linhas())
@@ -85,15 +85,8 @@ QString arquivoErroTabelas()
     return platform::caminho(core::UNIDADE_CONEXAO() + QStringLiteral("\\ERRO_TAB.TXT"));
 }
 
-int VerificaTabelasDeclaradas(Painel& painel)
+QStringList DivergenciasDoEsquema(const EsquemaAtual& atual, const QStringList& linhas, Painel* painel)
 {
-    struct Fecha {
-        ~Fecha() { CONEXAO_SCHEMA().fecha(); }
-    } fecha;
-    painel.setStatus({});
-    painel.setErros(0);
-    const QStringList linhas = linhasDoArquivo(arquivoRegistroTabelas());
-    const EsquemaAtual atual = leEsquemaAtual(CONEXAO_SCHEMA(), esquemaComparado());
     QSet<QString> numeradasPeloPrograma;
     for (const Tabela& t : tabelasDasLinhas(linhas))
         if (t.autoIncremento() && !autoIncrementoPossivel(t))
@@ -104,19 +97,44 @@ int VerificaTabelasDeclaradas(Painel& painel)
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const QString linha = linhas[i].trimmed();
         if (linha.startsWith(u'=') || linha.isEmpty()) {
-            painel.progresso(i, n);
+            if (painel)
+                painel->progresso(i, n);
             continue;
         }
         const QString tabela = TabelaDaLinha(linha);
         QString declaracao = CampoDaLinha(linha) + u'+' + ChavesDaLinha(linha);
         if (declaracao.endsWith(u'+'))
             declaracao.chop(1);
-        if (!CampoConfere(atual, tabela, declaracao, !numeradasPeloPrograma.contains(tabela.toUpper()), &painel)) {
+        if (!CampoConfere(atual, tabela, declaracao, !numeradasPeloPrograma.contains(tabela.toUpper()), painel)) {
             erradas << tabela + u':' + declaracao;
-            painel.setErros(int(erradas.size()));
+            if (painel)
+                painel->setErros(int(erradas.size()));
         }
-        painel.progresso(i, n);
+        if (painel)
+            painel->progresso(i, n);
     }
+    return erradas;
+}
+
+QStringList DivergenciasDaBase(core::Conexao& cx, const QString& esquema)
+{
+    QStringList linhas;
+    for (const Tabela& t : tabelasDeclaradas())
+        for (const Coluna& c : t.colunas)
+            linhas << t.nome + u':' + c.declaracao();
+    return DivergenciasDoEsquema(leEsquemaAtual(cx, esquema), linhas);
+}
+
+int VerificaTabelasDeclaradas(Painel& painel)
+{
+    struct Fecha {
+        ~Fecha() { CONEXAO_SCHEMA().fecha(); }
+    } fecha;
+    painel.setStatus({});
+    painel.setErros(0);
+    const QStringList linhas = linhasDoArquivo(arquivoRegistroTabelas());
+    const EsquemaAtual atual = leEsquemaAtual(CONEXAO_SCHEMA(), esquemaComparado());
+    const QStringList erradas = DivergenciasDoEsquema(atual, linhas, &painel);
     gravaArquivoFerramenta(arquivoErroTabelas(), textoRegistroTabelas(erradas));
     painel.adicionaRelatorio(QStringLiteral("Verificação de Tabelas Concluído"));
     return int(erradas.size());

@@ -26,7 +26,8 @@ struct EsquemaAtual {
     const ColunaAtual* coluna(const QString& tabela, const QString& coluna) const;
     bool indexada(const QString& tabela, const QString& coluna) const;
 };
-// Two queries on CONEXAO_SCHEMA: the columns and the indexes of the schema.
+// Two queries: the columns and the indexes of the schema (any connection that
+// may read the server's information schema).
 EsquemaAtual leEsquemaAtual(core::Conexao& cxSchema, const QString& esquema);
 
 // Whether the server's column type is the declared one, letter case aside. A
@@ -39,6 +40,15 @@ bool tiposConferem(const QString& declarado, const QString& doServidor);
 // server (a column numbered per firm is numbered by the program and has no flag).
 bool CampoConfere(const EsquemaAtual& atual, const QString& tabela, const QString& declaracao,
                   bool numeraSozinho = true, Painel* painel = nullptr);
+
+// The declaration lines (REG_TAB.TXT's layout) the server does not hold as
+// declared, as "table:declaration", in the lines' order. With a panel, its
+// status, error count and progress follow the comparison.
+QStringList DivergenciasDoEsquema(const EsquemaAtual& atual, const QStringList& linhas, Painel* painel = nullptr);
+
+// The same comparison for the program's own declarations, on any connection
+// (the login's check); empty when the base is current.
+QStringList DivergenciasDaBase(core::Conexao& cx, const QString& esquema);
 
 // ERRO_TAB.TXT under UNIDADE_CONEXAO.
 QString arquivoErroTabelas();

@@ -543,10 +543,12 @@ void FrmCadProp::MOSTRA_PROPRIETARIOS()
     const QString reg = t("EMP_REGIME");
     escolheRegime(reg == QLatin1String("1") ? m_optsimples : reg == QLatin1String("3") ? m_optnormal : nullptr);
     const QString logo = t("EMP_LOGO");
+    // The stored path stays the firm's logo even when this workstation lacks the
+    // file; only choosing a new logo changes it.
+    m_logo = logo;
     if (!logo.isEmpty()) {
         if (QFileInfo::exists(platform::caminho(logo))) {
             mostraLogo(platform::caminho(logo));
-            m_logo = logo;
         } else {
             platform::aviso(this, QStringLiteral("Não foi possivel carregar o LOGO."), Icon::Information, atencao());
         }

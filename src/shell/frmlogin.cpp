@@ -10,6 +10,8 @@
 #include "core/sessao.h"
 #include "core/textos.h"
 #include "platform/fim.h"
+#include "schema/integridade.h"
+#include "schema/segredosbase.h"
 #include "platform/interaction.h"
 #include "platform/sistema.h"
 
@@ -303,11 +305,36 @@ void FrmLogin::btnChave_Click()
         erro(this, QStringLiteral("Operador Inativo"));
         return;
     }
-    // A password left in the clear by an earlier installation becomes its hash now.
+    // A password left in the clear by an earlier installation becomes its hash
+    // now, unless its column cannot hold the hash: then it stays as it is.
     if (!core::RegistroEhHash(linha[1].toString()))
-        cx.executa(QStringLiteral("UPDATE SENHA_ABERTURA SET SENHA = ? WHERE SHCOD = ?"),
-                   {core::RegistroSenha(senha), linha[0]});
+        schema::GravaHashSenhaOperador(cx, linha[0], linha[1].toString(), core::RegistroSenha(senha));
     concluiLogin(linha[0].toString(), linha[2].toString());
+}
+
+void FrmLogin::avisaBaseDesatualizada()
+{
+    QStringList divergencias;
+    try {
+        divergencias = schema::DivergenciasDaBase(core::CONEXAO_GERAL(), core::ini().INI_BANCO);
+    } catch (const core::Erro&) {
+        return;   // the comparison is a courtesy: the login goes on
+    }
+    if (divergencias.isEmpty())
+        return;
+    QStringList exemplos;
+    for (const QString& d : divergencias.mid(0, 5))
+        exemplos << d.section(u'*', 0, 0);
+    platform::interaction().show(
+        this, {QStringLiteral("Atenção"),
+               QStringLiteral("A base de dados desta instalação não está atualizada: %1 campo(s) não conferem com "
+                              "o sistema (%2%3).\r\nA instalação precisa ser atualizada com a ferramenta de "
+                              "integridade da base de dados. Até lá, uma tela que precisar do que falta "
+                              "avisará e será fechada.")
+                   .arg(divergencias.size())
+                   .arg(exemplos.join(QStringLiteral(", ")),
+                        divergencias.size() > exemplos.size() ? QStringLiteral(", ...") : QString()),
+               Icon::Warning});
 }
 
 void FrmLogin::concluiLogin(const QString& codigo, const QString& nivel)
@@ -329,6 +356,7 @@ void FrmLogin::concluiLogin(const QString& codigo, const QString& nivel)
         cx.executa(QStringLiteral("CREATE TABLE IF NOT EXISTS CONTAS_PAGAR_EXCLUIDAS SELECT * FROM CONTAS WHERE CON_ID = 0"));
     });
     core::sessao().NRO_OPERADOR = m_txtShOp->text();
+    avisaBaseDesatualizada();
     m_concluido = true;
     semErro([&] {
         QDialog* principal = core::criaFormulario(QStringLiteral("MDICadastros"), tr("Korvanto"));

@@ -38,6 +38,7 @@ private:
     void entradaRapida();
     void ferramenta(const QString& nome, const QString& titulo);
     void concluiLogin(const QString& codigo, const QString& nivel);
+    void avisaBaseDesatualizada();
 
     QLineEdit* m_txtShOp;
     QLineEdit* m_txtPass;

@@ -8,6 +8,7 @@
 #include "core/configura.h"
 #include "core/conversoes.h"
 #include "core/erros.h"
+#include "core/faltaesquema.h"
 #include "core/formularios.h"
 #include "core/insertupdate.h"
 #include "core/registros.h"
@@ -257,6 +258,7 @@ MDICadastros::MDICadastros(QWidget* parent)
     , m_timer2(new QTimer(this))
 {
     setObjectName(QStringLiteral("MDICadastros"));
+    core::marcaJanelaPrincipal(this);
     setWindowTitle(tr("Korvanto"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
@@ -332,6 +334,21 @@ void MDICadastros::showEvent(QShowEvent* ev)
         QTimer::singleShot(0, this, &MDICadastros::carrega);
 }
 
+namespace {
+// A load step that meets a column or table an older database lacks is skipped;
+// the login has told the operator that the base must be brought up to date.
+template <class F>
+void passoDaCarga(F&& passo)
+{
+    try {
+        passo();
+    } catch (const core::Erro& e) {
+        if (!core::FaltaNoEsquema(e))
+            throw;
+    }
+}
+} // namespace
+
 void MDICadastros::carrega()
 {
     if (m_carregado)
@@ -355,37 +372,47 @@ void MDICadastros::carrega()
     // 4 to 9.
     preencheReferencias();
     // 10.
-    REPRODUTOR_AUDIO() = core::LeConfigura(QStringLiteral("CONF_REPRO_AUDIO_CH"));
-    DIRETORIO_AUDIOS() = core::LeConfigura(QStringLiteral("CONF_DIRET_AUDIOS_CH"));
+    passoDaCarga([] { REPRODUTOR_AUDIO() = core::LeConfigura(QStringLiteral("CONF_REPRO_AUDIO_CH")); });
+    passoDaCarga([] { DIRETORIO_AUDIOS() = core::LeConfigura(QStringLiteral("CONF_DIRET_AUDIOS_CH")); });
 }
 
 void MDICadastros::preencheReferencias()
 {
     // The flags live in the one settings row: without it every flag would read
     // empty and no flag update would stick, so the fills would run at every start.
-    GarantaLinhaConfigura();
+    passoDaCarga([] { GarantaLinhaConfigura(); });
     CargasReferencia& cargas = cargasReferencia();
     const QString cfop = QStringLiteral("CONF_VERIFICA_CFOP");
-    if (!flagLigada(cfop) && cargas.CarregaTabelaCfop())
-        gravaFlag(cfop);
+    passoDaCarga([&] {
+        if (!flagLigada(cfop) && cargas.CarregaTabelaCfop())
+            gravaFlag(cfop);
+    });
     const QString cidades = QStringLiteral("CONF_VERIF_CIDADE_ESTADO");
-    if (!flagLigada(cidades)) {
-        const bool estados = cargas.CriaTabelaEstados();
-        if (cargas.CriaTabelaCidades() && estados)
-            gravaFlag(cidades);
-    }
+    passoDaCarga([&] {
+        if (!flagLigada(cidades)) {
+            const bool estados = cargas.CriaTabelaEstados();
+            if (cargas.CriaTabelaCidades() && estados)
+                gravaFlag(cidades);
+        }
+    });
     const QString cest = QStringLiteral("CONF_VERIF_TAB_CEST");
-    if (!flagLigada(cest) && cargas.CarregaTabelaCest())
-        gravaFlag(cest);
-    if (core::LeConfigura(QStringLiteral("CONF_IMPR_IMPOSTO_CUPOM")) == QLatin1String("S")) {
-        const QString ibpt = platform::pastaPrograma() + QStringLiteral("/TabelaIBPT.csv");
-        if (!core::ArquivoExiste(ibpt).isEmpty())
-            cargas.ImportaIbpt(ibpt, true, nullptr, this);
-    }
-    AvisaVencimentoCertificado();
+    passoDaCarga([&] {
+        if (!flagLigada(cest) && cargas.CarregaTabelaCest())
+            gravaFlag(cest);
+    });
+    passoDaCarga([&] {
+        if (core::LeConfigura(QStringLiteral("CONF_IMPR_IMPOSTO_CUPOM")) == QLatin1String("S")) {
+            const QString ibpt = platform::pastaPrograma() + QStringLiteral("/TabelaIBPT.csv");
+            if (!core::ArquivoExiste(ibpt).isEmpty())
+                cargas.ImportaIbpt(ibpt, true, nullptr, this);
+        }
+    });
+    passoDaCarga([&] { AvisaVencimentoCertificado(); });
     const QString aliquotas = QStringLiteral("CONF_ALIQUOTAS_INTERESTADUAIS_CRIADAS");
-    if (!flagLigada(aliquotas) && cargas.CriaAliquotasInterestaduais())
-        gravaFlag(aliquotas);
+    passoDaCarga([&] {
+        if (!flagLigada(aliquotas) && cargas.CriaAliquotasInterestaduais())
+            gravaFlag(aliquotas);
+    });
 }
 
 void MDICadastros::AvisaVencimentoCertificado()

@@ -1,4 +1,5 @@
 #include "core/conexao.h"
+#include "core/configini.h"
 #include "core/decimal.h"
 #include "core/erros.h"
 
@@ -101,6 +102,19 @@ TEST_F(ConexaoTest, SenhaErradaDaMensagemDeTresLinhasEEncerra)
     EXPECT_EQ(m.text, "Sistema não responde a conexão.\r\n"
                       "Verifique  sua rede, ela não responde a conexão.\r\n"
                       " Por esta razão o sistema será Suspenso.");
+    EXPECT_FALSE(core::CONEXAO_GERAL().aberta());
+}
+
+TEST_F(ConexaoTest, BancoInexistenteTemMensagemPropriaEEncerra)
+{
+    core::CONEXAO_GERAL().fecha();
+    core::ini().INI_BANCO = "NAO_EXISTE_KV";
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Critical, u"O banco de dados \"NAO_EXISTE_KV\" não existe no servidor "_qs, Button::Ok);
+    EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
+    ASSERT_EQ(roteiro.messages().size(), 1);
+    EXPECT_EQ(roteiro.messages()[0].title, "Atenção erro de conexão.");
+    EXPECT_FALSE(roteiro.messages()[0].text.contains("Sistema não responde"));
     EXPECT_FALSE(core::CONEXAO_GERAL().aberta());
 }
 

@@ -565,3 +565,67 @@ TEST_F(Janela, BotoesDasOutrasRotinasChamamSeusGanchos)
                                      "cmdCorrCadastro"}));
     clica("CmdRepara");   // not wired: nothing happens
 }
+
+// A numeric column whose declared type differs from the one the server holds:
+// the change is applied only when every stored value comes through unchanged.
+struct CasoNumerico {
+    const char* nome;
+    const char* tabela;
+    const char* coluna;
+    const char* antes;             // the column as an older database holds it
+    QStringList insercoes;
+    bool recusado;
+    QStringList citados;           // values the refusal names
+};
+class MudancaNumerica : public Integridade, public testing::WithParamInterface<CasoNumerico> {};
+TEST_P(MudancaNumerica, SoAplicaQuandoNenhumValorMuda)
+{
+    const CasoNumerico& c = GetParam();
+    admin.executa(QString("ALTER TABLE %1 MODIFY %2 %3").arg(c.tabela, c.coluna, c.antes));
+    for (const QString& i : c.insercoes)
+        admin.executa(i);
+    // Values as numbers: 2.5 in double(19,4) shows as 2.5000, in double(19,3) as 2.500.
+    const QString leitura =
+        QString("SELECT CAST(CAST(%1 AS DOUBLE) AS CHAR) FROM %2 ORDER BY 1").arg(c.coluna, c.tabela);
+    const auto valores = [&] {
+        QStringList l;
+        for (core::Registros r = admin.consulta(leitura); !r.eof(); r.proximo())
+            l << r.texto(0);
+        return l;
+    };
+    const QStringList antes = valores();
+    const QString tipoAntes = definicao(c.tabela, c.coluna).tipo;
+    verifica();
+    const platform::Message m = cria(c.recusado ? Icon::Critical : Icon::Information);
+    if (c.recusado) {
+        EXPECT_TRUE(m.text.contains(QString("%1 valor(es) gravado(s) em %2.%3").arg(c.citados.size()).arg(c.tabela, c.coluna)))
+            << m.text.toStdString();
+        for (const QString& v : c.citados)
+            EXPECT_TRUE(m.text.contains(v)) << v.toStdString() << " in " << m.text.toStdString();
+        EXPECT_EQ(definicao(c.tabela, c.coluna).tipo, tipoAntes);
+    } else {
+        EXPECT_EQ(m.text.toStdString(), "Campos Criados com sucesso !");
+        EXPECT_NE(definicao(c.tabela, c.coluna).tipo, tipoAntes);
+    }
+    EXPECT_EQ(valores(), antes);
+}
+INSTANTIATE_TEST_SUITE_P(Casos, MudancaNumerica, testing::Values(
+    CasoNumerico{"quatro_casas_para_tres_arredondaria", "TESTE_A", "A_VALOR", "double(19,4) NOT NULL DEFAULT '0'",
+                 {"INSERT INTO TESTE_A (A_VALOR) VALUES (1.2345), (2.5), (-0.0004)"}, true, {"1.2345", "-0.0004"}},
+    CasoNumerico{"quatro_casas_com_valores_de_tres", "TESTE_A", "A_VALOR", "double(19,4) NOT NULL DEFAULT '0'",
+                 {"INSERT INTO TESTE_A (A_VALOR) VALUES (1.234), (2.5), (0)"}, false, {}},
+    CasoNumerico{"duplo_sem_casas_estouraria", "TESTE_A", "A_VALOR", "double NOT NULL DEFAULT '0'",
+                 {"INSERT INTO TESTE_A (A_VALOR) VALUES (1e17), (3.5)"}, true, {"1e17"}},
+    CasoNumerico{"duas_casas_para_tres", "TESTE_A", "A_VALOR", "double(15,2) NOT NULL DEFAULT '0'",
+                 {"INSERT INTO TESTE_A (A_VALOR) VALUES (1234567890123.45), (0.1)"}, false, {}},
+    CasoNumerico{"fracao_para_inteiro", "TESTE_B", "B_QTD", "double NOT NULL DEFAULT '0'",
+                 {"INSERT INTO TESTE_B (B_COD, B_LOJA, B_QTD) VALUES ('1', '1', 1.5), ('2', '1', 4)"}, true, {"1.5"}},
+    CasoNumerico{"inteiros_guardados_como_duplo", "TESTE_B", "B_QTD", "double NOT NULL DEFAULT '0'",
+                 {"INSERT INTO TESTE_B (B_COD, B_LOJA, B_QTD) VALUES ('1', '1', 4), ('2', '1', -7)"}, false, {}},
+    CasoNumerico{"inteiro_grande_demais", "TESTE_B", "B_QTD", "bigint NOT NULL DEFAULT '0'",
+                 {"INSERT INTO TESTE_B (B_COD, B_LOJA, B_QTD) VALUES ('1', '1', 3000000000)"}, true, {"3000000000"}},
+    CasoNumerico{"texto_com_casas_demais", "TESTE_A", "A_VALOR", "varchar(20) NOT NULL DEFAULT ''",
+                 {"INSERT INTO TESTE_A (A_VALOR) VALUES ('1.23456'), ('7')"}, true, {"1.23456"}},
+    CasoNumerico{"texto_que_cabe", "TESTE_A", "A_VALOR", "varchar(20) NOT NULL DEFAULT ''",
+                 {"INSERT INTO TESTE_A (A_VALOR) VALUES ('1.5'), ('7')"}, false, {}}),
+    [](const auto& i) { return std::string(i.param.nome); });

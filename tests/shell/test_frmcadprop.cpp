@@ -428,11 +428,29 @@ TEST_F(CadProp, Logo)
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_LOGO", 1), jpg);
 
-    empresa(2, "SEM LOGO", "N", dir.filePath("sumiu.jpg"));
+    // A logo whose file is not on this workstation: its path stays through a save;
+    // only choosing a new logo changes it.
+    const QString sumiu = dir.filePath("sumiu.jpg");
+    empresa(2, "SEM LOGO", "N", sumiu);
     poe("TxtCodFor", "2");
     roteiro.expect(Icon::Information, u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
     form().MOSTRA_PROPRIETARIOS();
-    EXPECT_EQ(form().caminhoLogo(), "");
+    EXPECT_EQ(form().caminhoLogo(), sumiu);
+    EXPECT_TRUE(w<QLabel>("Picture1")->pixmap().isNull());
+    preenche("2");
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    EXPECT_EQ(campo("EMP_LOGO", 2), sumiu);
+    poe("TxtCodFor", "2");
+    roteiro.expect(Icon::Information, u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
+    form().MOSTRA_PROPRIETARIOS();
+    pergunta(jpg);
+    form().CMDLOGO_Click();
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    EXPECT_EQ(campo("EMP_LOGO", 2), jpg);
     roteiro.verifyDone();
 }
 

@@ -2,6 +2,8 @@
 #include "shell/instalacao_shell.h"
 
 #include "core/conexao.h"
+#include "schema/criacao.h"
+#include "schema/declaracoes.h"
 #include "core/configini.h"
 #include "core/formularios.h"
 #include "core/segredos.h"
@@ -36,8 +38,6 @@ struct LoginTest : testing::Test {
     {
         BancoDeTeste::instancia().comEsquema().conectaGeral();
         cx().executa("DELETE FROM SENHA_ABERTURA");
-        cx().executa("DROP TABLE IF EXISTS CONTAS_EXCLUIDAS_BACKUP");
-        cx().executa("DROP TABLE IF EXISTS CONTAS_PAGAR_EXCLUIDAS");
         core::reiniciaSessao();
         core::ini().INI_ENTRADARAPIDA = "N";
         core::registraFormulario("MDICadastros", [this](QWidget* parent) {
@@ -120,7 +120,11 @@ TEST_F(LoginTest, FalhaDoNomeDoHostDeixaJanelaSemVersaoNemEntradaRapida)
 TEST_F(LoginTest, ZeroZeroSeteEntraComoOperadorSete)
 {
     operador(7, 7, core::RegistroSenha("Abc'1"), "TEC", "A", "Maria");
+    cx().executa("DROP TABLE IF EXISTS CONTAS_EXCLUIDAS_BACKUP");
+    cx().executa("DROP TABLE IF EXISTS CONTAS_PAGAR_EXCLUIDAS");
     testsupport::ScriptedInteraction roteiro;
+    // Made from the tables they copy, without their declared keys: the base is behind.
+    roteiro.expect(Icon::Warning, u"A base de dados desta instalação não está atualizada"_qs, Button::Ok);
     shell::FrmLogin login;
     digita(login, "007", "abc'1");
     login.txtShOp_LostFocus();
@@ -134,6 +138,14 @@ TEST_F(LoginTest, ZeroZeroSeteEntraComoOperadorSete)
     // the two archive tables now exist, empty
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CONTAS_EXCLUIDAS_BACKUP").campo(0).toInt(), 0);
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CONTAS_PAGAR_EXCLUIDAS").campo(0).toInt(), 0);
+    // The declared tables back for the next tests of this database.
+    QList<schema::Tabela> arquivos;
+    for (const schema::Tabela& t : schema::tabelasDeclaradas())
+        if (t.nome == "CONTAS_EXCLUIDAS_BACKUP" || t.nome == "CONTAS_PAGAR_EXCLUIDAS") {
+            cx().executa("DROP TABLE " + t.nome);
+            arquivos << t;
+        }
+    schema::CriaTabelas(cx(), arquivos);
 }
 
 TEST_F(LoginTest, NomeDoOperadorNaoCadastrado)
@@ -202,6 +214,50 @@ TEST_F(LoginTest, SenhaAntigaEmTextoViraHashNoLogin)
     EXPECT_TRUE(core::RegistroEhHash(guardada));
     EXPECT_TRUE(core::ConfereSenha("segredo' or '1'='1", guardada));
 }
+
+// A password left in the clear by an earlier installation, in a column of this
+// width: both logins work, and the hash is stored only when it is stored whole.
+struct CasoLargura { const char* nome; int largura; bool corta; bool viraHash; };
+class SenhaEmTextoNaColuna : public LoginTest, public testing::WithParamInterface<CasoLargura> {
+public:
+    ~SenhaEmTextoNaColuna() override
+    {
+        cx().executa("DROP TRIGGER IF EXISTS corta_senha");
+        cx().executa("ALTER TABLE SENHA_ABERTURA MODIFY SENHA varchar(100) NOT NULL DEFAULT ''");
+    }
+};
+TEST_P(SenhaEmTextoNaColuna, DuasEntradasFuncionamEOHashSoFicaInteiro)
+{
+    const CasoLargura& c = GetParam();
+    cx().executa(QString("ALTER TABLE SENHA_ABERTURA MODIFY SENHA varchar(%1) NOT NULL DEFAULT ''").arg(c.largura));
+    if (c.corta)   // a server that keeps less than it was given
+        cx().executa("CREATE TRIGGER corta_senha BEFORE UPDATE ON SENHA_ABERTURA FOR EACH ROW "
+                     "SET NEW.SENHA = LEFT(NEW.SENHA, 20)");
+    operador(4, 4, "segredo");
+    for (int vez = 1; vez <= 2; ++vez) {
+        testsupport::ScriptedInteraction roteiro;
+        if (c.largura < 100)   // narrower than declared: told once at each login
+            roteiro.expect(Icon::Warning, u"não está atualizada: 1 campo(s) não conferem com o sistema "
+                                          u"(SENHA_ABERTURA:SENHA)"_qs, Button::Ok);
+        shell::FrmLogin login;
+        digita(login, "4", "SEGREDO");
+        entra(login);
+        EXPECT_EQ(principais, vez) << "login " << vez;
+    }
+    const QString guardada = cx().consulta("SELECT SENHA FROM SENHA_ABERTURA WHERE SHCOD = 4").texto(0);
+    if (c.viraHash) {
+        EXPECT_TRUE(core::RegistroEhHash(guardada));
+        EXPECT_TRUE(core::ConfereSenha("segredo", guardada));
+    } else {
+        EXPECT_EQ(guardada, "segredo");
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Casos, SenhaEmTextoNaColuna, testing::Values(
+    CasoLargura{"coluna_de_10", 10, false, false},
+    CasoLargura{"coluna_de_20", 20, false, false},
+    CasoLargura{"coluna_de_100", 100, false, true},
+    CasoLargura{"servidor_que_corta", 100, true, false}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 struct CasoPalavra { const char* nome; const char* operador; const char* senha; const char* ferramenta; };
 class PalavrasDeServico : public LoginTest, public testing::WithParamInterface<CasoPalavra> {};

@@ -42,7 +42,9 @@ int criaTabelas()
     return 0;
 }
 
-// An error nobody caught is shown in an error box and ends the program.
+// An error nobody caught is shown in an error box and ends the program, but a
+// lost connection (its write rolled back) or a value refused before anything
+// ran leaves nothing half done: those are shown and the program goes on.
 class Aplicacao final : public QApplication {
 public:
     using QApplication::QApplication;
@@ -50,10 +52,17 @@ public:
     {
         try {
             return QApplication::notify(receptor, evento);
+        } catch (const core::ErroConexaoInterrompida& e) {
+            platform::aviso(nullptr, core::MensagemParaOperador(e), platform::Icon::Critical);
+        } catch (const core::ErroValorRecusado& e) {
+            platform::aviso(nullptr, core::MensagemParaOperador(e), platform::Icon::Critical);
+        } catch (const core::ErroRegistroAlterado& e) {
+            platform::aviso(nullptr, core::MensagemParaOperador(e), platform::Icon::Warning);
         } catch (const std::exception& e) {
-            platform::aviso(nullptr, QString::fromUtf8(e.what()), platform::Icon::Critical);
+            platform::aviso(nullptr, core::MensagemParaOperador(e), platform::Icon::Critical);
             platform::encerraPrograma(1);
         }
+        return true;
     }
 };
 

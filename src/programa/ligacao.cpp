@@ -1,6 +1,7 @@
 #include "ligacao.h"
 
 #include "schema/acoesmanutencao.h"
+#include "schema/larguras.h"
 #include "schema/reparo.h"
 #include "shell/direitos.h"
 #include "shell/inicio.h"
@@ -9,6 +10,7 @@ namespace programa {
 
 void LigaPrograma()
 {
+    schema::instalaLarguras();
     shell::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());

@@ -42,7 +42,9 @@ int criaTabelas()
     return 0;
 }
 
-// An error nobody caught is shown in an error box and ends the program.
+// An error nobody caught goes first to the handler the program's wiring
+// installed (errors it survives: nothing was left half done); any other is
+// shown in an error box and ends the program.
 class Aplicacao final : public QApplication {
 public:
     using QApplication::QApplication;
@@ -53,9 +55,10 @@ public:
         } catch (const std::exception& e) {
             if (platform::trataErroEvento(receptor, e))
                 return true;
-            platform::aviso(nullptr, QString::fromUtf8(e.what()), platform::Icon::Critical);
+            platform::aviso(nullptr, core::MensagemParaOperador(e), platform::Icon::Critical);
             platform::encerraPrograma(1);
         }
+        return true;
     }
 };
 

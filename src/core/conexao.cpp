@@ -2,6 +2,7 @@
 
 #include "configini.h"
 #include "erros.h"
+#include "gravavel.h"
 #include "odbc.h"
 
 #include "platform/fim.h"
@@ -11,6 +12,7 @@
 #include "platform/sistema.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -32,7 +34,39 @@ QString valorOdbc(const QString& v)
     return '{' + dentro + '}';
 }
 
+// The server went away or stopped answering within the time-outs.
+bool conexaoPerdida(const ErroBanco& e)
+{
+    static const QStringList numeros {QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
+                                      QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1927"),
+                                      QStringLiteral("4031")};
+    return e.estado().startsWith(QLatin1String("08")) || e.estado().startsWith(QLatin1String("HYT0"))
+        || numeros.contains(e.numero());
+}
+
+int segundos(const char* chave, int padrao)
+{
+    bool ok = false;
+    const int n = platform::Instalacao::valor(chave, QString::number(padrao)).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : padrao;
+}
+
+QString mensagemInterrompida()
+{
+    return QObject::tr("A conexão com o banco de dados foi perdida e a operação não foi concluída; "
+                       "o que ela gravava foi desfeito. Confira os dados e tente de novo.");
+}
+
 } // namespace
+
+QString AtributosDaSessao()
+{
+    using namespace chavesConexao;
+    return QStringLiteral(";CONN_TIMEOUT=%1;READ_TIMEOUT=%2;WRITE_TIMEOUT=%3;CHARSET=utf8mb4")
+        .arg(segundos(TempoConexao, TempoConexaoPadrao))
+        .arg(segundos(TempoLeitura, TempoLeituraPadrao))
+        .arg(segundos(TempoEscrita, TempoEscritaPadrao));
+}
 
 QString TextoConexao(const ParametrosConexao& p, bool mascararSenha)
 {
@@ -72,21 +106,46 @@ bool Conexao::aberta() const { return QSqlDatabase::contains(m_nome) && banco().
 bool Conexao::abre(const QString& textoConexao, QString* erro)
 {
     QSqlDatabase db = banco();
-    db.setDatabaseName(textoConexao);
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+    db.setDatabaseName(textoConexao + AtributosDaSessao());
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1")
+                             .arg(segundos(chavesConexao::TempoConexao, chavesConexao::TempoConexaoPadrao)));
     if (!db.open()) {
         if (erro)
             *erro = db.lastError().text();
         return false;
     }
+    m_transacoes = 0;
+    m_pendentes.clear();
     QString modo = platform::Instalacao::valor(platform::chaves::SqlMode, QString());
     static const QRegularExpression so(QStringLiteral("^[A-Za-z_,]*$"));
     if (!modo.contains(so))
         modo.clear();
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SET SESSION sql_mode='%1'").arg(modo));
-    q.exec(QStringLiteral("SET NAMES utf8mb4"));
-    m_transacoes = 0;
+    // The session must speak UTF-8 both ways; a session that does not would
+    // store every accent as "?", so it is refused here, loudly. The driver
+    // refuses a SET NAMES statement: the character set is the connection
+    // string's CHARSET, and what the server took is read back.
+    QString falha;
+    try {
+        odbc::executa(db, QStringLiteral("SET SESSION sql_mode='%1'").arg(modo), {});
+        const Registros r = odbc::executa(db, QStringLiteral("SELECT @@character_set_client, "
+                                                             "@@character_set_connection, @@character_set_results"),
+                                          {})
+                                .registros;
+        for (int i = 0; i < 3; ++i)
+            if (r.eof() || r.campo(i).toString() != QLatin1String("utf8mb4"))
+                falha = QObject::tr("A sessão do banco de dados não aceitou o conjunto de caracteres utf8mb4.");
+    } catch (const ErroBanco& e) {
+        qWarning().noquote() << "preparo da sessão:" << e.detalhe();
+        falha = QObject::tr("A sessão do banco de dados não pôde ser preparada: %1").arg(e.texto());
+    }
+    if (!falha.isEmpty()) {
+        db.close();
+        qWarning().noquote() << falha;
+        if (erro)
+            *erro = falha;
+        return false;
+    }
+    m_textoConexao = textoConexao;
     return true;
 }
 
@@ -96,6 +155,60 @@ void Conexao::fecha()
         banco().close();
     m_transacoes = 0;
     m_pendentes.clear();   // the server drops a closed session's locks
+    m_textoConexao.clear();
+}
+
+void Conexao::perdeConexao()
+{
+    // The server dropped the session: its transaction was rolled back there
+    // and its locks released, so nothing is left to end here.
+    const QString texto = m_textoConexao;
+    if (QSqlDatabase::contains(m_nome))
+        banco().close();
+    m_transacoes = 0;
+    m_pendentes.clear();
+    m_textoConexao = texto;
+}
+
+void Conexao::reabre()
+{
+    const QString texto = m_textoConexao;
+    perdeConexao();
+    QString erro;
+    if (abre(texto, &erro))
+        return;
+    m_textoConexao = texto;   // tried again by the next statement
+    qWarning().noquote() << "reabertura da conexão" << m_nome << "falhou:" << erro;
+    if (m_encerraSemServidor)
+        TrataErroConexao(QLatin1String(ErroFalhaConexao));
+    throw ErroConexaoInterrompida(QObject::tr("Sistema não responde a conexão. Verifique sua rede e tente de novo."));
+}
+
+Registros Conexao::roda(const QString& sql, const QVariantList& valores, qint64* afetados)
+{
+    const QVariantList v = ValoresParaServidor(sql, valores);
+    if (!aberta() && !m_textoConexao.isEmpty())
+        reabre();   // lost by an earlier statement
+    try {
+        odbc::Resultado r = odbc::executa(banco(), sql, v);
+        if (afetados)
+            *afetados = r.afetados;
+        return std::move(r.registros);
+    } catch (const ErroBanco& e) {
+        qWarning().noquote() << "erro do banco de dados:" << e.detalhe();
+        if (!conexaoPerdida(e) || m_textoConexao.isEmpty())
+            throw;
+        const bool repete = m_transacoes == 0 && InstrucaoDeLeitura(sql);
+        if (!repete) {
+            perdeConexao();
+            throw ErroConexaoInterrompida(mensagemInterrompida(), e.numero(), e.estado(), e.detalhe());
+        }
+        reabre();
+    }
+    odbc::Resultado r = odbc::executa(banco(), sql, v);
+    if (afetados)
+        *afetados = r.afetados;
+    return std::move(r.registros);
 }
 
 bool Conexao::pendenteAoFimDaTransacao(const QString& chave) const
@@ -130,12 +243,14 @@ void Conexao::executaPendentes()
 
 Registros Conexao::consulta(const QString& sql, const QVariantList& valores)
 {
-    return odbc::executa(banco(), sql, valores).registros;
+    return roda(sql, valores, nullptr);
 }
 
 qint64 Conexao::executa(const QString& sql, const QVariantList& valores)
 {
-    return odbc::executa(banco(), sql, valores).afetados;
+    qint64 afetados = -1;
+    roda(sql, valores, &afetados);
+    return afetados;
 }
 
 qint64 Conexao::ultimoIdInserido()
@@ -146,6 +261,8 @@ qint64 Conexao::ultimoIdInserido()
 
 bool Conexao::iniciaTransacao()
 {
+    if (!aberta() && !m_textoConexao.isEmpty())
+        reabre();   // lost by an earlier statement
     if (!banco().transaction())
         return false;
     ++m_transacoes;
@@ -164,7 +281,8 @@ bool Conexao::confirmaTransacao()
 
 bool Conexao::desfazTransacao()
 {
-    const bool ok = banco().rollback();
+    // A lost session's transaction ended with it (and no transaction is counted).
+    const bool ok = m_transacoes > 0 && aberta() && banco().rollback();
     if (m_transacoes > 0)
         --m_transacoes;
     executaPendentes();
@@ -193,6 +311,8 @@ void Transacao::commit()
 Conexao& CONEXAO_GERAL()
 {
     static Conexao cx(QStringLiteral("CONEXAO_GERAL"));
+    static const bool encerra = (cx.defineEncerraSemServidor(true), true);
+    Q_UNUSED(encerra);
     return cx;
 }
 

@@ -25,7 +25,30 @@ struct ParametrosConexao {
 // With mascararSenha the password shows as "****" (for display only).
 QString TextoConexao(const ParametrosConexao& p, bool mascararSenha = false);
 
+// Installation settings of every connection: seconds to wait for the server
+// to accept a connection, to answer a statement and to take what is sent.
+namespace chavesConexao {
+inline constexpr const char* TempoConexao = "TEMPO_CONEXAO_BANCO";
+inline constexpr int TempoConexaoPadrao = 10;
+inline constexpr const char* TempoLeitura = "TEMPO_LEITURA_BANCO";
+inline constexpr int TempoLeituraPadrao = 60;
+inline constexpr const char* TempoEscrita = "TEMPO_ESCRITA_BANCO";
+inline constexpr int TempoEscritaPadrao = 60;
+} // namespace chavesConexao
+
+// The attributes abre() adds to a connection string: the time-outs above and
+// the UTF-8 character set.
+QString AtributosDaSessao();
+
 // One database connection. Nothing outside this area touches Qt SQL.
+//
+// A connection lost while a statement runs (server stopped, restarted or
+// frozen beyond the time-outs) is reopened once: a read outside a transaction
+// is repeated on the new session; a write, or any statement inside a
+// transaction (which the server rolled back), is not repeated and raises
+// ErroConexaoInterrompida with a message for the operator. When the server
+// cannot be reached again, CONEXAO_GERAL shows the connection-failure message
+// and ends the program; another connection raises ErroConexaoInterrompida.
 class Conexao {
 public:
     explicit Conexao(const QString& nome);
@@ -59,6 +82,9 @@ public:
 
     QSqlDatabase banco() const;
 
+    // Whether a server that stays away ends the program (CONEXAO_GERAL does).
+    void defineEncerraSemServidor(bool encerra) { m_encerraSemServidor = encerra; }
+
 private:
     struct Pendente {
         QString chave;
@@ -66,7 +92,12 @@ private:
         QVariantList valores;
     };
     void executaPendentes();
+    Registros roda(const QString& sql, const QVariantList& valores, qint64* afetados);
+    void reabre();
+    void perdeConexao();
     QString m_nome;
+    QString m_textoConexao;   // the last string abre() opened, for a reopen
+    bool m_encerraSemServidor = false;
     int m_transacoes = 0;
     QList<Pendente> m_pendentes;
     friend class Transacao;

@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 #include "erros.h"
+#include "gravavel.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -57,12 +58,14 @@ QString escapaLike(const QString& texto)
     QString s;
     s.reserve(texto.size() + 4);
     for (QChar c : texto) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            s += QLatin1Char('\\');
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            s += QLatin1Char('!');
         s += c;
     }
     return s;
 }
+
+QString ClausulaEscape() { return QStringLiteral(" ESCAPE '!'"); }
 
 namespace {
 
@@ -157,8 +160,10 @@ struct Montagem {
             trecho(l.itens[k]);
         }
     }
-    void valorDoPar(const CampoValor& p)
+    void valorDoPar(const QString& tabela, const CampoValor& p)
     {
+        if (!p.expressao)
+            VerificaValorGravavel(tabela, p.coluna, p.valor, p.rotulo);
         if (p.expressao)
             trecho(p.trecho.sql, p.trecho.valores, colunaSecreta(p.coluna));
         else
@@ -228,10 +233,10 @@ void Construtor::adicionaOrdem(const QString& sql, const QVariantList& valores)
     ordens.adiciona({sql, valores});
 }
 
-void Construtor::adicionaCampoValor(const QString& coluna, const QString& valor, int lista)
+void Construtor::adicionaCampoValor(const QString& coluna, const QString& valor, int lista, const QString& rotulo)
 {
     descartaFalhas();
-    pares(lista).adiciona({coluna, semAspas(valor), false, {}});
+    pares(lista).adiciona({coluna, semAspas(valor), false, {}, rotulo});
 }
 
 void Construtor::adicionaCampoExpressao(const QString& coluna, const QString& expressao,
@@ -294,7 +299,7 @@ Instrucao Construtor::montaInsert(const QString& tabela, int lista) const
     for (int k = 0; k < l.usados(); ++k) {
         if (k > 0)
             m << QStringLiteral(",");
-        m.valorDoPar(l.itens[k]);
+        m.valorDoPar(tabela, l.itens[k]);
     }
     m << QStringLiteral(") ");
     return m.i;
@@ -309,7 +314,7 @@ void setDoUpdate(Montagem& m, const QString& tabela, const ListaSql<CampoValor>&
         const CampoValor& p = l.itens[k];
         verificaIdentificador(p.coluna, QObject::tr("coluna"));
         m << (k > 0 ? QStringLiteral(",") : QString()) << p.coluna << QStringLiteral(" = ");
-        m.valorDoPar(p);
+        m.valorDoPar(tabela, p);
     }
 }
 } // namespace

@@ -20,6 +20,7 @@ struct CampoValor {
     QString valor;
     bool expressao = false;
     Trecho trecho;
+    QString rotulo;   // the field's name in a refusal message (the column when empty)
 };
 
 // A finished statement: the text that runs, with "?" in place of every value
@@ -63,7 +64,11 @@ public:
     void adicionaAgrupamento(const QString& sql, const QVariantList& valores = {});
     void adicionaOrdem(const QString& sql, const QVariantList& valores = {});
     // A typed value: apostrophes and double quotes are deleted, the rest is data.
-    void adicionaCampoValor(const QString& coluna, const QString& valor, int lista = 1);
+    // Before anything runs, a typed value is checked against the tables: a
+    // character Windows-1252 lacks, a NUL or a text longer than the column's
+    // declared width raises ErroValorRecusado naming rotulo (or the column).
+    void adicionaCampoValor(const QString& coluna, const QString& valor, int lista = 1,
+                            const QString& rotulo = {});
     // An expression written in code ("PROD_ESTOQUE + ?") and its bound values.
     void adicionaCampoExpressao(const QString& coluna, const QString& expressao,
                                 const QVariantList& valores = {}, int lista = 1);
@@ -104,9 +109,12 @@ bool colunaSecreta(const QString& nome);
 // Apostrophes and double-quote characters deleted.
 QString semAspas(const QString& valor);
 
-// A typed text for a LIKE pattern: "%", "_" and "\" match only themselves
-// (the server's default escape character is "\").
+// A typed text for a LIKE pattern whose statement carries ClausulaEscape():
+// "%", "_" and the escape character match only themselves, under any session
+// mode (the escape character is "!", which needs no escaping in a literal).
 QString escapaLike(const QString& texto);
+// " ESCAPE '!'", written after every "LIKE ?" whose pattern escapaLike made.
+QString ClausulaEscape();
 
 // The "?" markers of a piece of SQL, outside quoted texts and quoted names.
 int contaMarcadores(const QString& sql);

@@ -28,15 +28,36 @@ private:
 };
 
 // A statement the server refused; numero is the driver's native error code when known.
+// The text is the driver's message alone; detalhe() adds the statement, for the log.
 class ErroBanco : public Erro {
 public:
-    ErroBanco(const QString& texto, const QString& numero = {}, const QString& estado = {})
-        : Erro(texto), m_numero(numero), m_estado(estado) {}
+    ErroBanco(const QString& texto, const QString& numero = {}, const QString& estado = {},
+              const QString& detalhe = {})
+        : Erro(texto), m_numero(numero), m_estado(estado), m_detalhe(detalhe) {}
     QString numero() const { return m_numero; }
     QString estado() const { return m_estado; }   // SQLSTATE
+    QString detalhe() const { return m_detalhe.isEmpty() ? texto() : m_detalhe; }
 private:
     QString m_numero;
     QString m_estado;
+    QString m_detalhe;
 };
+
+// The connection to the server was lost while a statement ran; it was not
+// repeated (a write, or a statement inside a transaction, which the server
+// rolled back). The text is for the operator.
+class ErroConexaoInterrompida : public ErroBanco { public: using ErroBanco::ErroBanco; };
+
+// A value the tables cannot hold as typed (a character outside Windows-1252,
+// a NUL, a text longer than its column): refused before anything ran.
+class ErroValorRecusado : public Erro { public: using Erro::Erro; };
+
+// Another workstation changed the row an edit form loaded; nothing was written.
+class ErroRegistroAlterado : public Erro { public: using Erro::Erro; };
+
+// What an operator is shown for an error: the text of the system's own errors;
+// for a statement the server refused, a Portuguese line with the error number
+// and never the statement (that goes to the log).
+QString MensagemParaOperador(const std::exception& e);
 
 } // namespace core

@@ -55,7 +55,7 @@ Instrucao InstrucaoPesquisaSimples(const QString& campos, const QString& tabela,
     verificaIdentificador(tabela, QObject::tr("tabela"));
     verifica(colunaPesquisa);
     verifica(colunaOrdem);
-    return instrucaoEscrita(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIKE ? ORDER BY %4 DESC")
+    return instrucaoEscrita(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIKE ? ESCAPE '!' ORDER BY %4 DESC")
                                 .arg(campos, tabela, colunaPesquisa, colunaOrdem),
                             {PadraoPesquisa(texto, dinamica)});
 }
@@ -68,7 +68,7 @@ Instrucao InstrucaoPesquisaDetalhada(const QString& chave, const QString& tabela
     verificaIdentificador(tabela, QObject::tr("tabela"));
     for (const QString& c : {chave, nome, cidade, endereco, telefone, colunaPesquisa})
         verifica(c);
-    QString sql = QStringLiteral("SELECT %1,%2,%3,%4,%5 FROM %6 WHERE %7 LIKE ?")
+    QString sql = QStringLiteral("SELECT %1,%2,%3,%4,%5 FROM %6 WHERE %7 LIKE ? ESCAPE '!'")
                       .arg(chave, nome, cidade, endereco, telefone, tabela, colunaPesquisa);
     if (!condicaoExtra.trimmed().isEmpty())
         sql += QStringLiteral(" AND ") + condicaoExtra;
@@ -79,7 +79,7 @@ Instrucao InstrucaoPesquisaDetalhada(const QString& chave, const QString& tabela
 Instrucao InstrucaoPesquisaProduto(const QString& texto, bool dinamica)
 {
     return instrucaoEscrita(QStringLiteral("SELECT PROD_CODIGO,PROD_NOME,PROD_UNIDADE,PROD_PRECOCUSTO,"
-                                           "PROD_PRECOVENDA,PROD_ESTOQUE FROM PRODUTOS WHERE PROD_NOME LIKE ? "
+                                           "PROD_PRECOVENDA,PROD_ESTOQUE FROM PRODUTOS WHERE PROD_NOME LIKE ? ESCAPE '!' "
                                            "ORDER BY PROD_NOME"),
                             {PadraoPesquisa(texto, dinamica)});
 }

@@ -64,8 +64,14 @@ void AdicionaAgrupamento(const QString& texto, const QVariantList& valores)
 void AdicionaOrdem(const QString& texto, const QVariantList& valores) { L().adicionaOrdem(texto, valores); }
 void LimpaSelect() { L().limpaSelect(); }
 
-void AdicionaCampoValor(const QString& coluna, const QString& valor) { L().adicionaCampoValor(coluna, valor, 1); }
-void AdicionaCampoValor2(const QString& coluna, const QString& valor) { L().adicionaCampoValor(coluna, valor, 2); }
+void AdicionaCampoValor(const QString& coluna, const QString& valor, const QString& rotulo)
+{
+    L().adicionaCampoValor(coluna, valor, 1, rotulo);
+}
+void AdicionaCampoValor2(const QString& coluna, const QString& valor, const QString& rotulo)
+{
+    L().adicionaCampoValor(coluna, valor, 2, rotulo);
+}
 void AdicionaCampoExpressao(const QString& coluna, const QString& expressao, const QVariantList& valores)
 {
     L().adicionaCampoExpressao(coluna, expressao, valores, 1);

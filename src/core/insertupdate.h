@@ -56,8 +56,10 @@ void AdicionaOrdem(const QString& texto, const QVariantList& valores = {});
 void LimpaSelect();
 
 // A typed value: quote characters deleted, always data (also when it begins with "*").
-void AdicionaCampoValor(const QString& coluna, const QString& valor);
-void AdicionaCampoValor2(const QString& coluna, const QString& valor);
+// rotulo names the field when the value is refused (a character the tables
+// cannot hold, a text longer than the column): the column's name when empty.
+void AdicionaCampoValor(const QString& coluna, const QString& valor, const QString& rotulo = {});
+void AdicionaCampoValor2(const QString& coluna, const QString& valor, const QString& rotulo = {});
 // An expression the program writes, as "PROD_ESTOQUE + ?", with its bound values.
 void AdicionaCampoExpressao(const QString& coluna, const QString& expressao, const QVariantList& valores = {});
 void AdicionaCampoExpressao2(const QString& coluna, const QString& expressao, const QVariantList& valores = {});

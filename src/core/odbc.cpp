@@ -50,7 +50,8 @@ private:
     } else {
         mensagem = QObject::tr("Erro desconhecido do driver ODBC.");
     }
-    throw ErroBanco(mensagem + QStringLiteral("\n") + sql.left(2000), numero, sqlstate);
+    // The statement goes only into the detail, for the log: never before an operator.
+    throw ErroBanco(mensagem, numero, sqlstate, mensagem + QStringLiteral("\n") + sql.left(2000));
 }
 
 // One bound value and the storage it points at until the statement ran.

@@ -61,14 +61,24 @@ QString PadraoPesquisa(const QString& texto, bool dinamica)
     return dinamica ? QStringLiteral("%") + escapado + QStringLiteral("%") : escapado + QStringLiteral("%");
 }
 
+QString TextoSemMascara(const QString& texto)
+{
+    QString s = texto;
+    s.remove(QLatin1Char('-')).remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char('.'));
+    return s;
+}
+
 Trecho DefinicaoPesquisa::condicao(const ColunaPesquisa& coluna, const QString& texto, bool dinamica) const
 {
+    // The typed text loses the same characters as the column.
     if (!coluna.pesquisavel)
-        return {SqlSemMascara(coluna.expressao) + QStringLiteral(" = ?"), {texto}};
+        return {SqlSemMascara(coluna.expressao) + QStringLiteral(" = ?"), {TextoSemMascara(texto)}};
     const bool nomeDeProduto = maiusculas(tabela) == QLatin1String("PRODUTOS")
         && maiusculas(coluna.expressao) == QLatin1String("PROD_NOME");
-    const QString alvo = nomeDeProduto ? coluna.expressao : SqlSemMascara(coluna.expressao);
-    return {alvo + QStringLiteral(" LIKE ?"), {PadraoPesquisa(texto, dinamica)}};
+    if (nomeDeProduto)
+        return {coluna.expressao + QStringLiteral(" LIKE ?") + ClausulaEscape(), {PadraoPesquisa(texto, dinamica)}};
+    return {SqlSemMascara(coluna.expressao) + QStringLiteral(" LIKE ?") + ClausulaEscape(),
+            {PadraoPesquisa(TextoSemMascara(texto), dinamica)}};
 }
 
 bool DefinicaoPesquisa::preenche(Construtor& c, const QString& tituloEscolhido, const QString& texto,

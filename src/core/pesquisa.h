@@ -86,5 +86,7 @@ bool ExecutaPesquisaDefinida(const DefinicaoPesquisa& d, Registros& rs, const QS
 
 // The pattern for a LIKE on typed text: "%", "_" and "\" match only themselves.
 QString PadraoPesquisa(const QString& texto, bool dinamica);
+// The typed text without the characters SqlSemMascara removes from a column.
+QString TextoSemMascara(const QString& texto);
 
 } // namespace core

@@ -1,24 +1,49 @@
 #include "ligacao.h"
 
+#include "core/erros.h"
 #include "core/faltaesquema.h"
 #include "platform/fim.h"
+#include "platform/interaction.h"
 
 #include "schema/acoesmanutencao.h"
+#include "schema/larguras.h"
 #include "schema/reparo.h"
 #include "shell/direitos.h"
 #include "shell/inicio.h"
 
 namespace programa {
+namespace {
+
+// An error that left an event handler and that the program survives: a missing
+// column or table closes its window; a lost connection, a refused value or a
+// record changed by another terminal is told to the operator, and the program
+// goes on. Anything else is the application's to handle.
+bool trataErroDeEvento(QObject* receptor, const std::exception& erro)
+{
+    if (core::TrataFaltaNoEsquema(receptor, erro))
+        return true;
+    platform::Icon icone = platform::Icon::Critical;
+    if (dynamic_cast<const core::ErroRegistroAlterado*>(&erro))
+        icone = platform::Icon::Warning;
+    else if (!dynamic_cast<const core::ErroConexaoInterrompida*>(&erro)
+             && !dynamic_cast<const core::ErroValorRecusado*>(&erro))
+        return false;
+    platform::aviso(nullptr, core::MensagemParaOperador(erro), icone);
+    return true;
+}
+
+} // namespace
 
 void LigaPrograma()
 {
+    schema::instalaLarguras();
     shell::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();
     shell::ligaGanchosPrincipal();
-    // A form that meets a column or table the database lacks closes; the program goes on.
-    platform::setTratadorErroEvento(core::TrataFaltaNoEsquema);
+    // Errors the program survives are told to the operator; the program goes on.
+    platform::setTratadorErroEvento(trataErroDeEvento);
 }
 
 } // namespace programa

@@ -6,12 +6,14 @@
 #include "core/buscas.h"
 #include "core/codigos.h"
 #include "core/conexao.h"
+#include "core/gravacao.h"
 #include "core/cp1252.h"
 #include "core/insertupdate.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
+#include "schema/larguras.h"
 #include "reports/engine/relatorio.h"
 
 #include <QCheckBox>
@@ -162,7 +164,28 @@ frmCadOperador::frmCadOperador(QWidget* parent)
     protege(m_btnNovo, QStringLiteral("CAPTION"));
     protege(m_btnSalvar, QStringLiteral("CAPTION"));
     protege(m_btnExcluir, QStringLiteral("CAPTION"));
+
+    const QString t = QStringLiteral("SENHA_ABERTURA");
+    schema::LimitaLargura(m_txtNome, t, QStringLiteral("SHNOM"));
+    schema::LimitaLargura(m_txtEndereco, t, QStringLiteral("SHEND"));
+    schema::LimitaLargura(m_txtEmail, t, QStringLiteral("SHEMAIL"));
+    schema::LimitaLargura(m_txtCPF, t, QStringLiteral("SHCPF"));
+    schema::LimitaLargura(m_txtRG, t, QStringLiteral("SHRG"));
 }
+
+namespace {
+// Every column the save writes, compared with what was loaded.
+const QStringList& colunasDoOperador()
+{
+    static const QStringList c {
+        QStringLiteral("SHNOM"),  QStringLiteral("SHNROPER"), QStringLiteral("SENHA"),  QStringLiteral("SHEND"),
+        QStringLiteral("SHEMAIL"), QStringLiteral("SHRG"),     QStringLiteral("SHCPF"),  QStringLiteral("STATUS"),
+        QStringLiteral("NOMECOMP"), QStringLiteral("DTULTALT"), QStringLiteral("QUEMALT"),
+        QStringLiteral("SHCONFERENOTA"), QStringLiteral("SHEDITA"),
+    };
+    return c;
+}
+} // namespace
 
 void frmCadOperador::carrega() { AtualizaTotalOperadores(); }
 
@@ -225,9 +248,11 @@ void frmCadOperador::TXTCODIGO_Enter()
     }
     m_TXTCODIGO->setText(QString::number(*codigo));
     const core::Registros r = cx().consulta(
-        QStringLiteral("SELECT SHNOM, SHEND, SHEMAIL, SHCPF, SHRG, SHNROPER, STATUS, SHEDITA, SHCONFERENOTA "
-                       "FROM SENHA_ABERTURA WHERE SHCOD = ?"),
+        QStringLiteral("SELECT ") + colunasDoOperador().join(QLatin1Char(',')) + QStringLiteral(
+                       " FROM SENHA_ABERTURA WHERE SHCOD = ?"),
         {*codigo});
+    m_carregada = {};
+    m_codigoCarregado = -1;
     if (r.eof()) {
         const bool cria = platform::perguntaSimNao(
             this, QStringLiteral("Operador não encontrado. Deseja criar um operador com esse código?"),
@@ -243,6 +268,8 @@ void frmCadOperador::TXTCODIGO_Enter()
         return;
     }
     m_novo = false;
+    m_carregada = core::ValoresDaLinha(r, colunasDoOperador());
+    m_codigoCarregado = *codigo;
     m_txtNome->setText(core::maiusculas(r.texto(QStringLiteral("SHNOM"))));
     m_txtEndereco->setText(core::maiusculas(r.texto(QStringLiteral("SHEND"))));
     m_txtEmail->setText(r.texto(QStringLiteral("SHEMAIL")));
@@ -259,6 +286,8 @@ void frmCadOperador::TXTCODIGO_Enter()
 void frmCadOperador::btnNovo_Click()
 {
     LimpaCamposOperador();
+    m_carregada = {};
+    m_codigoCarregado = -1;
     const QString codigo = core::proximoCodigoEm(cx(), QStringLiteral("SHCOD"), QStringLiteral("SENHA_ABERTURA"), false);
     m_TXTCODIGO->setText(codigo);
     m_txtOperador->setText(codigo);
@@ -311,14 +340,14 @@ void frmCadOperador::camposDoOperador(qlonglong numero, bool comSenha)
 {
     using core::AdicionaCampoValor;
     const auto marca = [](const QCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
-    AdicionaCampoValor(QStringLiteral("SHNOM"), m_txtNome->text());
+    AdicionaCampoValor(QStringLiteral("SHNOM"), m_txtNome->text(), QStringLiteral("NOME DO AUTORIZADO"));
     AdicionaCampoValor(QStringLiteral("SHNROPER"), QString::number(numero));
     if (comSenha)
         AdicionaCampoValor(QStringLiteral("SENHA"), core::RegistroSenha(m_txtSenha->text()));
-    AdicionaCampoValor(QStringLiteral("SHEND"), m_txtEndereco->text());
-    AdicionaCampoValor(QStringLiteral("SHEMAIL"), m_txtEmail->text());
-    AdicionaCampoValor(QStringLiteral("SHRG"), m_txtRG->text());
-    AdicionaCampoValor(QStringLiteral("SHCPF"), m_txtCPF->text());
+    AdicionaCampoValor(QStringLiteral("SHEND"), m_txtEndereco->text(), QStringLiteral("ENDEREÇO"));
+    AdicionaCampoValor(QStringLiteral("SHEMAIL"), m_txtEmail->text(), QStringLiteral("EMAIL PARA NOTIFICACOES"));
+    AdicionaCampoValor(QStringLiteral("SHRG"), m_txtRG->text(), QStringLiteral("RG"));
+    AdicionaCampoValor(QStringLiteral("SHCPF"), m_txtCPF->text(), QStringLiteral("CPF"));
     AdicionaCampoValor(QStringLiteral("STATUS"), m_chkADM->currentText());
     AdicionaCampoValor(QStringLiteral("NOMECOMP"), core::NomeComputador().toLower());
     AdicionaCampoValor(QStringLiteral("DTULTALT"), agoraSql());
@@ -338,7 +367,10 @@ void frmCadOperador::grava(bool existe)
 {
     const qlonglong codigo = *numeroInteiro(m_TXTCODIGO->text());
     const qlonglong numero = *numeroInteiro(m_txtOperador->text());
-    if (!existe) {
+    // Only the operator this form loaded is edited; a row another workstation
+    // removed since is not written again.
+    const bool edicao = !m_novo && !m_carregada.vazia() && m_codigoCarregado == codigo;
+    if (!existe && !edicao) {
         // The code typed or proposed, unless another workstation took it since:
         // then the next free one, and a login number that followed the code follows it.
         bool recusado = false;
@@ -350,19 +382,23 @@ void frmCadOperador::grava(bool existe)
             return livre ? QString::number(codigo)
                          : core::proximoCodigoEm(c, QStringLiteral("SHCOD"), QStringLiteral("SENHA_ABERTURA"), atual);
         };
-        const QString usado = core::GravaComNovoCodigo(
-            cx(), QStringLiteral("SENHA_ABERTURA"), QStringLiteral("SHCOD"),
-            [&](const QString& novo) {
-                const qlonglong c = novo.toLongLong();
-                const qlonglong n = (c != codigo && numero == codigo) ? c : numero;
-                if (numeroEmUso(n, c)) {
-                    recusado = true;
-                    return;
-                }
-                insere(c, n);
-            },
-            escolhe);
-        if (recusado)
+        QString usado;
+        core::LimpaCamposValores();
+        const bool gravou = core::ExecutaGravacao(this, [&] {
+            usado = core::GravaComNovoCodigo(
+                cx(), QStringLiteral("SENHA_ABERTURA"), QStringLiteral("SHCOD"),
+                [&](const QString& novo) {
+                    const qlonglong c = novo.toLongLong();
+                    const qlonglong n = (c != codigo && numero == codigo) ? c : numero;
+                    if (numeroEmUso(n, c)) {
+                        recusado = true;
+                        return;
+                    }
+                    insere(c, n);
+                },
+                escolhe);
+        });
+        if (recusado || !gravou)
             return;
         m_TXTCODIGO->setText(usado);
         platform::interaction().show(this, {QStringLiteral("Atenção"), QStringLiteral("Registro Adicionado com Sucesso"),
@@ -372,8 +408,17 @@ void frmCadOperador::grava(bool existe)
             return;
         if (platform::perguntaSimNao(this, QStringLiteral("Deseja alterar os dados desse operador?"))) {
             // An empty password box keeps the stored password.
-            camposDoOperador(numero, !m_txtSenha->text().isEmpty());
-            core::ExecutaUpdate(QStringLiteral("SENHA_ABERTURA"), QStringLiteral("SHCOD = ?"), {codigo});
+            core::LimpaCamposValores();
+            const bool gravou = core::ExecutaGravacao(this, [&] {
+                core::GravaEdicao(cx(), QStringLiteral("SENHA_ABERTURA"), m_carregada, QStringLiteral("SHCOD = ?"),
+                                  {codigo}, [&] {
+                                      camposDoOperador(numero, !m_txtSenha->text().isEmpty());
+                                      core::ExecutaUpdate(QStringLiteral("SENHA_ABERTURA"),
+                                                          QStringLiteral("SHCOD = ?"), {codigo});
+                                  });
+            });
+            if (!gravou)
+                return;
             platform::interaction().show(this, {QString(), QStringLiteral("Registro Alterado com Sucesso!"), Icon::Warning});
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/gravacao.h"
+
 #include "formularioprotegido.h"
 
 #include "core/registros.h"
@@ -68,6 +70,9 @@ private:
     QPushButton* m_btnSair;
     // "Novo" or a new code accepted at its box: the save inserts, never updates.
     bool m_novo = false;
+    // The operator as loaded, for the edit's check against other workstations.
+    core::LinhaCarregada m_carregada;
+    qlonglong m_codigoCarregado = -1;
 };
 
 } // namespace shell

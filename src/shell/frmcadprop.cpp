@@ -10,12 +10,16 @@
 #include "core/documentos.h"
 #include "core/erros.h"
 #include "core/frmpesquisa.h"
+#include "core/gravacao.h"
+#include "core/codigos.h"
+#include "core/buscas.h"
 #include "core/globais.h"
 #include "core/grade.h"
 #include "core/insertupdate.h"
 #include "core/mascara.h"
 #include "core/segredos.h"
 #include "platform/caminhos.h"
+#include "schema/larguras.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
 #include "taxation/validaie.h"
@@ -35,6 +39,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace shell {
 namespace {
@@ -302,6 +308,38 @@ FrmCadProp::FrmCadProp(QWidget* parent)
     protege(m_btnexcluir, QStringLiteral("CAPTION"));
     protege(m_btnnovo, QStringLiteral("CAPTION"));
     protege(m_btnsalvar, QStringLiteral("CAPTION"));
+
+    // Every box that writes a column takes the column's declared width.
+    const QString t = QStringLiteral("EMPRESAS");
+    const std::pair<QLineEdit*, const char*> caixas[] = {
+        {m_TxTForNom, "EMP_NOM"},   {m_TxTForEnd, "EMP_END"},         {m_TxtForBair, "EMP_BAI"},
+        {m_TxtForEmail, "EMP_MAIL"}, {m_TxtForIE, "EMP_IE"},           {m_mskim, "EMP_IM"},
+        {m_TxtForObs, "EMP_OBS"},    {m_TXTNCMPADRAO, "EMP_NCMPADRAO"}, {m_txtInfoNFe, "EMP_INFONFE"},
+        {m_txtCNAE, "EMP_CNAE"},     {m_txtcst, "EMP_CSTPADRAO"},      {m_TXTNATUOPERPADRAO, "EMP_NATUREZA_PADRAO"},
+    };
+    for (const auto& [caixa, coluna] : caixas)
+        schema::LimitaLargura(caixa, t, QString::fromLatin1(coluna));
+    schema::LimitaLargura(m_TxtForCid, t, QStringLiteral("EMP_CID"));
+    schema::LimitaLargura(m_TxtForUF, t, QStringLiteral("EMP_UF"));
+}
+
+// The columns an edit compares with what it loaded: every column the save
+// writes but the default-issuer mark, which the switch and the other firms'
+// saves change on their own.
+const QStringList& FrmCadProp::colunasComparadas()
+{
+    static const QStringList c {
+        QStringLiteral("EMP_NOM"), QStringLiteral("EMP_END"), QStringLiteral("EMP_BAI"), QStringLiteral("EMP_CID"),
+        QStringLiteral("EMP_UF"), QStringLiteral("EMP_CEP"), QStringLiteral("EMP_TEL1"), QStringLiteral("EMP_FAX"),
+        QStringLiteral("EMP_TEL2"), QStringLiteral("EMP_MAIL"), QStringLiteral("EMP_CNPJ"), QStringLiteral("EMP_IE"),
+        QStringLiteral("EMP_IM"), QStringLiteral("EMP_DTCAD"), QStringLiteral("EMP_OBS"),
+        QStringLiteral("EMP_NCMPADRAO"), QStringLiteral("EMP_INFONFE"), QStringLiteral("EMP_CNAE"),
+        QStringLiteral("EMP_CSTPADRAO"), QStringLiteral("EMP_NATUREZA_PADRAO"), QStringLiteral("EMP_REGIME"),
+        QStringLiteral("EMP_LOGO"), QStringLiteral("EMP_NSERIECERTIFICADO"),
+        QStringLiteral("EMP_VENCIMENTOCERTIFICADO"), QStringLiteral("EMP_NOMECERTIFICADO"),
+        QStringLiteral("EMP_SENHACERTIFICADO"),
+    };
+    return c;
 }
 
 void FrmCadProp::carrega()
@@ -446,6 +484,8 @@ void FrmCadProp::Limpa_PRO()
     m_Picture1->clear();
     m_logo.clear();
     m_txtForDTCad->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    m_carregada = {};
+    m_codigoCarregado.clear();
 }
 
 void FrmCadProp::ConfGRpro()
@@ -470,8 +510,8 @@ void FrmCadProp::PROCPRO(const QString& parte)
         return;
     ConfGRpro();
     core::Registros r = cx().consulta(
-        QStringLiteral("SELECT EMP_COD, EMP_NOM, EMP_CID FROM EMPRESAS WHERE EMP_NOM LIKE CONCAT('%', ?, '%')"),
-        {parte});
+        QStringLiteral("SELECT EMP_COD, EMP_NOM, EMP_CID FROM EMPRESAS WHERE EMP_NOM LIKE ?") + core::ClausulaEscape(),
+        {QStringLiteral("%") + core::escapaLike(parte) + QStringLiteral("%")});
     if (r.eof()) {
         platform::aviso(this, QStringLiteral("Não há Proprietários cadastrado com este nome."), Icon::Information,
                         QStringLiteral("Aviso de Sistema "));
@@ -512,6 +552,8 @@ void FrmCadProp::MOSTRA_PROPRIETARIOS()
     m_TxtCodFor->setText(codigo);
     if (r.eof())
         return;
+    m_carregada = core::ValoresDaLinha(r, colunasComparadas());
+    m_codigoCarregado = codigo;
     const auto t = [&r](const char* coluna) { return r.texto(QString::fromLatin1(coluna)); };
     m_TxTForNom->setText(t("EMP_NOM").isEmpty() ? t("EMP_RSOC") : t("EMP_NOM"));
     m_TxTForEnd->setText(t("EMP_END"));
@@ -741,59 +783,99 @@ void FrmCadProp::btnsalvar_Click()
             return;
         }
     }
-    if (m_chkemppadrao->isChecked() && outraPadraoUnica()
-        && platform::perguntaSimNao(this, perguntaPadrao(), atencao())) {
-        core::Transacao t(cx());
-        cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'N'"));
-        cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'S' WHERE EMP_COD = ?"), {codigo});
-        t.commit();
-    }
+    // The other firms lose the default mark in the save's own transaction.
+    m_desmarcaOutras = m_chkemppadrao->isChecked() && outraPadraoUnica()
+        && platform::perguntaSimNao(this, perguntaPadrao(), atencao());
     CADASTRA_PROPRIETARIOS();
+}
+
+void FrmCadProp::camposDaEmpresa()
+{
+    // A typed text is named by its box's caption when the tables cannot hold it.
+    const auto par = [](const char* coluna, const QString& valor, const char* rotulo = nullptr) {
+        core::AdicionaCampoValor(QString::fromLatin1(coluna), valor, rotulo ? QString::fromUtf8(rotulo) : QString());
+    };
+    par("EMP_NOM", m_TxTForNom->text().trimmed(), "Razão Social");
+    par("EMP_END", m_TxTForEnd->text().trimmed(), "Endereço");
+    par("EMP_BAI", m_TxtForBair->text().trimmed(), "Bairro");
+    par("EMP_CID", m_TxtForCid->currentText().trimmed(), "Cidade");
+    par("EMP_UF", m_TxtForUF->currentText().trimmed(), "UF");
+    par("EMP_CEP", textoMascara(m_TxtForCep), "CEP");
+    par("EMP_TEL1", textoMascara(m_TxtFortel), "Telefone");
+    par("EMP_FAX", textoMascara(m_TxtForFax), "Telefone Fax");
+    par("EMP_TEL2", textoMascara(m_TxtForCelVend), "Celular");
+    par("EMP_MAIL", m_TxtForEmail->text().trimmed(), "E-mail");
+    par("EMP_CNPJ", textoMascara(m_TxtForCNPJ), "CNPJ");
+    par("EMP_IE", m_TxtForIE->text().trimmed(), "Inscrição Estadual");
+    par("EMP_IM", m_mskim->text().trimmed(), "Inscrição Municipal");
+    par("EMP_DTCAD", platform::hoje().toString(QStringLiteral("yyyy-MM-dd")));
+    par("EMP_OBS", m_TxtForObs->text().trimmed(), "Observação");
+    par("EMP_NCMPADRAO", m_TXTNCMPADRAO->text().trimmed(), "NCM Padrão");
+    par("EMP_INFONFE", m_txtInfoNFe->text().trimmed(), "Informação adicional da NFE");
+    par("EMP_CNAE", m_txtCNAE->text().trimmed(), "CNAE");
+    par("EMP_CSTPADRAO", m_txtcst->text(), "CST Padrão");
+    par("EMP_NATUREZA_PADRAO", m_TXTNATUOPERPADRAO->text(), "Natureza da operação padrao na NFE");
+    par("EMP_REGIME", regime());
+    par("EMP_PADRAO_NFE", m_chkemppadrao->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    par("EMP_LOGO", m_logo, "Logo NFE");
+    par("EMP_NSERIECERTIFICADO", m_txtnserie->text(), "Nº Série Certificado");
+    par("EMP_VENCIMENTOCERTIFICADO", m_MSKVENCIMENTOCERTIFICADO->text(), "Vencimento");
+    par("EMP_NOMECERTIFICADO", m_txtnomecert->text(), "Descrição do Certificado");
+    if (!m_txtSenha->text().isEmpty())
+        par("EMP_SENHACERTIFICADO", core::Cifra(m_txtSenha->text()), "Senha Certificado");
 }
 
 void FrmCadProp::CADASTRA_PROPRIETARIOS()
 {
     m_txtForDTCad->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
     const QString codigo = m_TxtCodFor->text().trimmed();
-    const bool existe = core::ExisteRegistro(QStringLiteral("EMPRESAS"), QStringLiteral("EMP_COD = ?"), {codigo});
-    using core::AdicionaCampoValor;
+    const QString tabela = QStringLiteral("EMPRESAS");
+    // The firm this form loaded is edited; any other code is a new firm, which
+    // only ever inserts: the typed code when still free, else the next one.
+    const bool edicao = !m_codigoCarregado.isEmpty() && m_codigoCarregado == codigo;
+    const bool desmarca = std::exchange(m_desmarcaOutras, false);
+    const auto marcaPadrao = [&](const QString& c) {
+        if (!desmarca)
+            return;
+        cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'N'"));
+        cx().executa(QStringLiteral("UPDATE EMPRESAS SET EMP_PADRAO_NFE = 'S' WHERE EMP_COD = ?"), {c});
+    };
+    const auto escolhe = [&](core::Conexao& c, bool atual) -> QString {
+        const bool livre = c.consulta(QStringLiteral("SELECT EMP_COD FROM EMPRESAS WHERE EMP_COD = ?")
+                                          + (atual ? QStringLiteral(" FOR UPDATE") : QString()),
+                                      {codigo})
+                               .eof();
+        const QString escolhido = livre ? codigo : core::proximoCodigoEm(c, QStringLiteral("EMP_COD"), tabela, atual);
+        if (escolhido.toLongLong() > 9)
+            throw core::ErroValorRecusado(
+                QStringLiteral("VOCÊ NÃO PODE TER UM NÚMERO MAIOR QUE 09 EMPRESAS CADASTRADAS"));
+        return escolhido;
+    };
     core::LimpaCamposValores();
-    if (!existe)
-        AdicionaCampoValor(QStringLiteral("EMP_COD"), codigo);
-    AdicionaCampoValor(QStringLiteral("EMP_NOM"), m_TxTForNom->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_END"), m_TxTForEnd->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_BAI"), m_TxtForBair->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_CID"), m_TxtForCid->currentText().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_UF"), m_TxtForUF->currentText().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_CEP"), textoMascara(m_TxtForCep));
-    AdicionaCampoValor(QStringLiteral("EMP_TEL1"), textoMascara(m_TxtFortel));
-    AdicionaCampoValor(QStringLiteral("EMP_FAX"), textoMascara(m_TxtForFax));
-    AdicionaCampoValor(QStringLiteral("EMP_TEL2"), textoMascara(m_TxtForCelVend));
-    AdicionaCampoValor(QStringLiteral("EMP_MAIL"), m_TxtForEmail->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_CNPJ"), textoMascara(m_TxtForCNPJ));
-    AdicionaCampoValor(QStringLiteral("EMP_IE"), m_TxtForIE->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_IM"), m_mskim->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_DTCAD"), platform::hoje().toString(QStringLiteral("yyyy-MM-dd")));
-    AdicionaCampoValor(QStringLiteral("EMP_OBS"), m_TxtForObs->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_NCMPADRAO"), m_TXTNCMPADRAO->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_INFONFE"), m_txtInfoNFe->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_CNAE"), m_txtCNAE->text().trimmed());
-    AdicionaCampoValor(QStringLiteral("EMP_CSTPADRAO"), m_txtcst->text());
-    AdicionaCampoValor(QStringLiteral("EMP_NATUREZA_PADRAO"), m_TXTNATUOPERPADRAO->text());
-    AdicionaCampoValor(QStringLiteral("EMP_REGIME"), regime());
-    AdicionaCampoValor(QStringLiteral("EMP_PADRAO_NFE"),
-                       m_chkemppadrao->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
-    AdicionaCampoValor(QStringLiteral("EMP_LOGO"), m_logo);
-    AdicionaCampoValor(QStringLiteral("EMP_NSERIECERTIFICADO"), m_txtnserie->text());
-    AdicionaCampoValor(QStringLiteral("EMP_VENCIMENTOCERTIFICADO"), m_MSKVENCIMENTOCERTIFICADO->text());
-    AdicionaCampoValor(QStringLiteral("EMP_NOMECERTIFICADO"), m_txtnomecert->text());
-    if (!m_txtSenha->text().isEmpty())
-        AdicionaCampoValor(QStringLiteral("EMP_SENHACERTIFICADO"), core::Cifra(m_txtSenha->text()));
-    if (existe)
-        core::ExecutaUpdate(QStringLiteral("EMPRESAS"), QStringLiteral("EMP_COD = ?"), {codigo});
-    else
-        core::ExecutaInsert(QStringLiteral("EMPRESAS"));
-    platform::aviso(this, existe ? QStringLiteral("Empresa alterada com sucesso")
+    const bool gravou = core::ExecutaGravacao(this, [&] {
+        core::Transacao t(cx());
+        if (edicao) {
+            core::GravaEdicao(cx(), tabela, m_carregada, QStringLiteral("EMP_COD = ?"), {codigo}, [&] {
+                camposDaEmpresa();
+                core::ExecutaUpdate(tabela, QStringLiteral("EMP_COD = ?"), {codigo});
+                marcaPadrao(codigo);
+            });
+        } else {
+            core::GravaComNovoCodigo(
+                cx(), tabela, QStringLiteral("EMP_COD"),
+                [&](const QString& novo) {
+                    core::AdicionaCampoValor(QStringLiteral("EMP_COD"), novo);
+                    camposDaEmpresa();
+                    core::ExecutaInsert(tabela);
+                    marcaPadrao(novo);
+                },
+                escolhe);
+        }
+        t.commit();
+    });
+    if (!gravou)
+        return;
+    platform::aviso(this, edicao ? QStringLiteral("Empresa alterada com sucesso")
                                  : QStringLiteral("Empresa cadastrada com sucesso"),
                     Icon::Information, atencao());
     btnnovo_Click();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/gravacao.h"
+
 #include "formularioprotegido.h"
 
 class QCheckBox;
@@ -64,6 +66,8 @@ private:
     bool outraPadraoUnica();
     void mostraLogo(const QString& arquivo);
     static QString textoMascara(core::MascaraEdit* caixa);
+    static const QStringList& colunasComparadas();
+    void camposDaEmpresa();
 
     QLineEdit* m_TxtCodFor;
     QLineEdit* m_TxTForNom;
@@ -102,6 +106,9 @@ private:
     QPushButton* m_btnExit;
     core::Grade* m_GRPRO;
     QString m_logo;
+    core::LinhaCarregada m_carregada;   // the firm as loaded, for the edit's check
+    QString m_codigoCarregado;
+    bool m_desmarcaOutras = false;
 };
 
 } // namespace shell

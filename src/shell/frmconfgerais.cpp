@@ -7,12 +7,15 @@
 #include "core/configura.h"
 #include "core/cp1252.h"
 #include "core/formularios.h"
+#include "core/gravacao.h"
+#include "core/gravavel.h"
 #include "core/grade.h"
 #include "core/insertupdate.h"
 #include "core/modgrade.h"
 #include "core/registros.h"
 #include "core/segredos.h"
 #include "platform/interaction.h"
+#include "schema/larguras.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -250,6 +253,9 @@ FrmConfGerais::FrmConfGerais(QWidget* parent)
     connect(m_GridConfig, &QTableWidget::cellDoubleClicked, this,
             [this](int linha, int) { GridConfig_DblClick(linha + m_GridConfig->FixedRows()); });
 
+    schema::LimitaLargura(m_txtFraseEtiqueta, Tabela, QStringLiteral("CONF_FRASE_ETIQUETA_NFE"));
+    schema::LimitaLargura(m_txtIpservidorboleto, Tabela, QStringLiteral("CONF_IP_SERVIDOR_BOLETO"));
+
     resize(900, 720);
     GarantaLinhaConfigura();
     CarregaConfiguracoes();
@@ -264,7 +270,9 @@ void FrmConfGerais::CarregaConfiguracoes()
     core::AdicionaTabela(Tabela);
     core::Registros rs;
     core::ExecutaSelect(rs);
+    m_carregada = {};
     if (!rs.eof()) {
+        m_carregada = core::ValoresDaLinha(rs, rs.nomesColunas());
         QCheckBox* marcas[] = {m_CHKFORNRELAVANCADO, m_CHKHABBOTCADDETCLI, m_CHKBOTAOCLILOCALENTREGA,
                                m_CHKBOTCLICONTATO,   m_chkentnotpend,      m_chkimprimechamadoaosalvar,
                                m_chkPesqCli};
@@ -311,10 +319,12 @@ void FrmConfGerais::AdicionaLinhaConfiguracao(const QString& colunaConfig, const
 
 int FrmConfGerais::coluna(const QString& titulo) const { return core::ColunaPorTitulo(m_GridConfig, titulo).toInt(); }
 
-void FrmConfGerais::gravaColuna(const QString& colunaConfig, const QString& valor)
+void FrmConfGerais::gravaColuna(const QString& colunaConfig, const QString& valor, const QString& rotulo)
 {
-    core::AdicionaCampoValor(colunaConfig, valor);
-    core::ExecutaUpdate(Tabela, QString());
+    core::ExecutaGravacao(this, [&] {
+        core::AdicionaCampoValor(colunaConfig, valor, rotulo);
+        core::ExecutaUpdate(Tabela, QString());
+    });
 }
 
 void FrmConfGerais::GridConfig_DblClick(int linha)
@@ -332,6 +342,9 @@ void FrmConfGerais::GridConfig_DblClick(int linha)
         m_TXTVALOR->setGeometry(QRect(canto, celula.size()));
         const bool senha = colunaConfig == ColunaSenhaFtp;
         m_TXTVALOR->setEchoMode(senha ? QLineEdit::Password : QLineEdit::Normal);
+        m_TXTVALOR->setMaxLength(32767);
+        if (!senha)
+            schema::LimitaLargura(m_TXTVALOR, Tabela, colunaConfig);
         m_TXTVALOR->setText(senha ? QString() : m_GridConfig->TextMatrix(linha, cValor));
         m_linhaEditada = linha;
         m_TXTVALOR->setVisible(true);
@@ -373,9 +386,15 @@ void FrmConfGerais::TXTVALOR_Enter()
         if (!digitado.isEmpty())
             gravaColuna(colunaConfig, core::Cifra(digitado));
     } else {
+        const QString descricao = m_GridConfig->TextMatrix(linha, coluna(QStringLiteral("DESCRIÇÃO")));
+        const QString recusa = core::RecusaTexto(descricao, digitado, schema::LarguraDeclarada(Tabela, colunaConfig));
+        if (!recusa.isEmpty()) {
+            platform::aviso(this, recusa, Icon::Critical, QStringLiteral("Atenção"));
+            return;
+        }
         m_GridConfig->setTextMatrix(linha, coluna(QStringLiteral("VALOR")), digitado);
         fechaEdicao();
-        gravaColuna(colunaConfig, digitado);
+        gravaColuna(colunaConfig, digitado, descricao);
     }
     m_TXTVALOR->clear();
     m_linhaEditada = 0;
@@ -393,10 +412,21 @@ void FrmConfGerais::BtnSalvarEmp_Click()
     core::AdicionaCampoValor(QStringLiteral("CONF_CLIENTE_HABILITA_BOTAO_CONTATOS"), sn(m_CHKBOTCLICONTATO));
     core::AdicionaCampoValor(QStringLiteral("CONF_ENTRADA_NOTA_PENDENTE"), sn(m_chkentnotpend));
     core::AdicionaCampoValor(QStringLiteral("CONF_IMPRIME_CHAMADO_AO_SALVAR"), sn(m_chkimprimechamadoaosalvar));
-    core::AdicionaCampoValor(QStringLiteral("CONF_FRASE_ETIQUETA_NFE"), m_txtFraseEtiqueta->text().trimmed());
-    core::AdicionaCampoValor(QStringLiteral("CONF_IP_SERVIDOR_BOLETO"), m_txtIpservidorboleto->text());
+    core::AdicionaCampoValor(QStringLiteral("CONF_FRASE_ETIQUETA_NFE"), m_txtFraseEtiqueta->text().trimmed(),
+                             tr("Frase Etiqueta NFe"));
+    core::AdicionaCampoValor(QStringLiteral("CONF_IP_SERVIDOR_BOLETO"), m_txtIpservidorboleto->text(),
+                             tr("IP do Servidor de Boletos"));
     core::AdicionaCampoValor(QStringLiteral("CONF_PESQ_CLI_COM_BOLETO_LIMITE"), sn(m_chkPesqCli));
-    core::ExecutaUpdate(Tabela, QString());
+    // The single row is written only when no other workstation changed these
+    // settings since this form loaded them.
+    const bool gravou = core::ExecutaGravacao(this, [&] {
+        core::GravaEdicao(core::conexaoDoModulo(), Tabela, m_carregada, QString(), {},
+                          [&] { core::ExecutaUpdate(Tabela, QString()); });
+    });
+    if (!gravou) {
+        core::LimpaCamposValores();
+        return;
+    }
     platform::interaction().show(this, {QStringLiteral("Atenção"), QStringLiteral("Configurações foram salvas com sucesso"),
                                         Icon::Information});
     accept();

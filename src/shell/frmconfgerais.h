@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/gravacao.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -52,7 +54,7 @@ private:
     void CarregaConfiguracoes();
     void MontaGradeConfiguracao();
     void AdicionaLinhaConfiguracao(const QString& coluna, const QString& descricao, bool chave, bool numerico);
-    void gravaColuna(const QString& coluna, const QString& valor);
+    void gravaColuna(const QString& coluna, const QString& valor, const QString& rotulo = {});
     int coluna(const QString& titulo) const;
     void fechaEdicao();
 
@@ -76,6 +78,7 @@ private:
     QPushButton* m_Command1;
     QLabel* m_lblRegistrosProcessados;
     int m_linhaEditada = 0;
+    core::LinhaCarregada m_carregada;   // the settings as loaded, for the save's check
 };
 
 } // namespace shell

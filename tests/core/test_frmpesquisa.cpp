@@ -75,16 +75,16 @@ struct BuscaTest : testing::Test {
 TEST(InstrucoesDasBuscas, TextoDoCodigoComOTextoLigado)
 {
     core::Instrucao i = core::InstrucaoPesquisaSimples("FUCOD,FUNOM", "FUNCIONARIOS", "FUNOM", "FUNOM", "an", true);
-    EXPECT_EQ(i.sql.toStdString(), "SELECT FUCOD,FUNOM FROM FUNCIONARIOS WHERE FUNOM LIKE ? ORDER BY FUNOM DESC");
+    EXPECT_EQ(i.sql.toStdString(), "SELECT FUCOD,FUNOM FROM FUNCIONARIOS WHERE FUNOM LIKE ? ESCAPE '!' ORDER BY FUNOM DESC");
     EXPECT_EQ(i.valores, QVariantList {"%an%"});
     i = core::InstrucaoPesquisaDetalhada("FUCOD", "FUNCIONARIOS", "FUNOM", "FUCID", "FUEND", "FUTEL", "FUCID",
                                          "FUSTATUS = 'A'", "50%_", false);
-    EXPECT_EQ(i.sql.toStdString(), "SELECT FUCOD,FUNOM,FUCID,FUEND,FUTEL FROM FUNCIONARIOS WHERE FUCID LIKE ? "
+    EXPECT_EQ(i.sql.toStdString(), "SELECT FUCOD,FUNOM,FUCID,FUEND,FUTEL FROM FUNCIONARIOS WHERE FUCID LIKE ? ESCAPE '!' "
                                    "AND FUSTATUS = 'A' ORDER BY FUNOM");
-    EXPECT_EQ(i.valores, QVariantList {"50\\%\\_%"});
+    EXPECT_EQ(i.valores, QVariantList {"50!%!_%"});
     i = core::InstrucaoPesquisaProduto("x", false);
     EXPECT_EQ(i.sql.toStdString(), "SELECT PROD_CODIGO,PROD_NOME,PROD_UNIDADE,PROD_PRECOCUSTO,PROD_PRECOVENDA,"
-                                   "PROD_ESTOQUE FROM PRODUTOS WHERE PROD_NOME LIKE ? ORDER BY PROD_NOME");
+                                   "PROD_ESTOQUE FROM PRODUTOS WHERE PROD_NOME LIKE ? ESCAPE '!' ORDER BY PROD_NOME");
     EXPECT_THROW(core::InstrucaoPesquisaSimples("X", "FUNCIONARIOS WHERE 1=1 --", "FUNOM", "FUNOM", "a", true),
                  core::Erro);
 }

@@ -403,15 +403,15 @@ TEST_F(ConstrutorNoServidor, ValoresHostisSaoGravadosComoDadoENadaMaisMuda)
 
 TEST_F(ConstrutorNoServidor, PorcentagemESublinhadoNumaBuscaLikeCasamSoElesMesmos)
 {
-    const char* nomes[] = {"100%", "100 REAIS", "A_B", "AXB", "BARRA\\", "BARRAS"};
+    const char* nomes[] = {"100%", "100 REAIS", "A_B", "AXB", "BARRA\\", "BARRAS", "OI!", "OI"};
     int cod = 1;
     for (const char* n : nomes)
         insere(cod++, n);
     struct Caso { const char* digitado; int achados; };
-    for (const Caso& c : {Caso{"%", 1}, Caso{"_", 1}, Caso{"\\", 1}, Caso{"100", 2}}) {
+    for (const Caso& c : {Caso{"%", 1}, Caso{"_", 1}, Caso{"\\", 1}, Caso{"!", 1}, Caso{"100", 2}}) {
         AdicionaCampo("COUNT(*)");
         AdicionaTabela("CLIENTES");
-        AdicionaCondicao("CLINOM LIKE ?", {"%" + escapaLike(c.digitado) + "%"});
+        AdicionaCondicao("CLINOM LIKE ?" + ClausulaEscape(), {"%" + escapaLike(c.digitado) + "%"});
         EXPECT_EQ(SelectPrimeiroValor().toInt(), c.achados) << c.digitado;
     }
 }

@@ -124,7 +124,7 @@ TEST_F(PesquisaTest, ExemploDoClienteDaOTextoEOParametro)
         const core::Instrucao i = core::DEFINICAO_PESQUISA().instrucao("Cliente", "MERCADO", false);
         EXPECT_EQ(i.sql.toStdString(),
                   "Select CLICOD,CLINOM,CLIEND,CLITEL,CLITELTRAB,CLICPF,CLICNPJ From CLIENTES Where "
-                  "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ? AND "
+                  "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ? ESCAPE '!' AND "
                   "CLISTATUS <> 'I' AND CLIINAT <> 'S' Order By CLINOM");
         EXPECT_EQ(i.valores, QVariantList {QStringLiteral("MERCADO%")});
         EXPECT_EQ(filho<QComboBox>(d, "cmbCampos")->currentText().toStdString(), "Cliente");
@@ -163,19 +163,24 @@ TEST_P(CondicaoDaPesquisa, MontaOTrechoComOTextoLigado)
 INSTANTIATE_TEST_SUITE_P(
     Casos, CondicaoDaPesquisa,
     testing::Values(
+        CasoCondicao {"mascara_sai_do_digitado", "CLIENTES", "CLIEND", true, u"AV. SAO-JOAO (12)", false,
+                      "REPLACE(REPLACE(REPLACE(REPLACE(CLIEND,'-',''),'(',''),')',''),'.','') LIKE ? ESCAPE '!'",
+                      u"AV SAOJOAO 12%"},
+        CasoCondicao {"codigo_sem_mascara", "CLIENTES", "CLICPF", false, u"123.456.789-01", false,
+                      "REPLACE(REPLACE(REPLACE(REPLACE(CLICPF,'-',''),'(',''),')',''),'.','') = ?", u"12345678901"},
         CasoCondicao {"codigo_igual", "CLIENTES", "CLICOD", false, u"12", false,
                       "REPLACE(REPLACE(REPLACE(REPLACE(CLICOD,'-',''),'(',''),')',''),'.','') = ?", u"12"},
         CasoCondicao {"nome_de_produto_sem_replace", "PRODUTOS", "PROD_NOME", true, u"PARAF", false,
-                      "PROD_NOME LIKE ?", u"PARAF%"},
+                      "PROD_NOME LIKE ? ESCAPE '!'", u"PARAF%"},
         CasoCondicao {"outra_coluna_de_produto", "PRODUTOS", "PROD_UNIDADE", true, u"UN", false,
-                      "REPLACE(REPLACE(REPLACE(REPLACE(PROD_UNIDADE,'-',''),'(',''),')',''),'.','') LIKE ?", u"UN%"},
+                      "REPLACE(REPLACE(REPLACE(REPLACE(PROD_UNIDADE,'-',''),'(',''),')',''),'.','') LIKE ? ESCAPE '!'", u"UN%"},
         CasoCondicao {"dinamica_contem", "CLIENTES", "CLINOM", true, u"ERC", true,
-                      "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ?", u"%ERC%"},
-        CasoCondicao {"curingas_e_barra_literais", "CLIENTES", "CLINOM", true, u"50%_A\\", false,
-                      "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ?",
-                      u"50\\%\\_A\\\\%"},
+                      "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ? ESCAPE '!'", u"%ERC%"},
+        CasoCondicao {"curingas_e_escape_literais", "CLIENTES", "CLINOM", true, u"50%_A\\!", false,
+                      "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ? ESCAPE '!'",
+                      u"50!%!_A\\!!%"},
         CasoCondicao {"aspas_sao_dado", "CLIENTES", "CLINOM", true, u"D'AVILA", false,
-                      "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ?",
+                      "REPLACE(REPLACE(REPLACE(REPLACE(CLINOM,'-',''),'(',''),')',''),'.','') LIKE ? ESCAPE '!'",
                       u"D'AVILA%"}),
     [](const auto& i) { return std::string(i.param.nome); });
 

@@ -322,3 +322,54 @@ TEST_F(CadOperador, BotoesNegadosPeloPortaoMostramMarcas)
 }
 
 } // namespace
+
+// Two workstations edit one operator: the one whose row changed since it was
+// loaded writes nothing and says so, and the other's change is kept.
+TEST_F(CadOperador, DuasEstacoesEditandoOMesmoOperadorRecusaASegunda)
+{
+    operador(2, 2, "JOANA", "11");
+    core::Conexao& outra = testsupport::BancoDeTeste::instancia().admin();
+    testsupport::ScriptedInteraction roteiro;
+    digita("TXTCODIGO", "2");
+    form().TXTCODIGO_Enter();
+    outra.executa("UPDATE SENHA_ABERTURA SET SHEND = 'RUA DA OUTRA' WHERE SHCOD = 2");
+    digita("txtNome", "JOANA SILVA");
+    roteiro.expect(Icon::Question, "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Warning, u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
+                   Button::Ok);
+    form().btnSalvar_Click();
+    roteiro.verifyDone();
+    EXPECT_EQ(campo("SHNOM", 2), "JOANA");
+    EXPECT_EQ(campo("SHEND", 2), "RUA DA OUTRA");
+
+    // Loaded again, the change goes in.
+    form().TXTCODIGO_Enter();
+    digita("txtNome", "JOANA SILVA");
+    roteiro.expect(Icon::Question, "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Warning, "Registro Alterado com Sucesso!", Button::Ok);
+    form().btnSalvar_Click();
+    EXPECT_EQ(campo("SHNOM", 2), "JOANA SILVA");
+    EXPECT_EQ(campo("SHEND", 2), "RUA DA OUTRA");
+}
+
+// Texts the tables cannot hold are refused naming the field; nothing is written.
+TEST_F(CadOperador, TextoQueATabelaNaoGuardaERecusado)
+{
+    EXPECT_EQ(caixa("txtNome")->maxLength(), 100);
+    const struct { const char* caixa; QString texto; QString mensagem; } casos[] = {
+        {"txtNome", u"ŁUKASZ"_qs, u"O campo NOME DO AUTORIZADO contém o caractere \"Ł\", que não pode ser gravado, verifique."_qs},
+        {"txtEndereco", u"RUA 😀"_qs, u"O campo ENDEREÇO contém o caractere \"😀\", que não pode ser gravado, verifique."_qs},
+        {"txtRG", "12" + QString(QChar(0)) + "3", u"O campo RG contém um caractere nulo, que não pode ser gravado, verifique."_qs},
+    };
+    for (const auto& c : casos) {
+        testsupport::ScriptedInteraction roteiro;
+        form().btnNovo_Click();
+        digita("txtNome", "MARIA");
+        digita("txtSenha", "1234");
+        digita(c.caixa, c.texto);
+        roteiro.expect(Icon::Critical, c.mensagem, Button::Ok);
+        form().btnSalvar_Click();
+        roteiro.verifyDone();
+        EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 0) << c.caixa;
+    }
+}

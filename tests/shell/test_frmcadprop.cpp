@@ -2,6 +2,7 @@
 #include "shell/frmcadprop.h"
 #include "shell/mdicadastros.h"
 
+#include "core/codigos.h"
 #include "core/conexao.h"
 #include "core/grade.h"
 #include "core/segredos.h"
@@ -585,3 +586,99 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
 }
 
 } // namespace
+
+// Two workstations creating a firm at once: both firms are kept, the second
+// under the next code.
+TEST_F(CadProp, DuasEstacoesComEmpresasNovasGuardamAsDuas)
+{
+    EXPECT_EQ(texto("TxtCodFor"), "1");
+    core::Conexao& outra = testsupport::BancoDeTeste::instancia().admin();
+    core::GravaComNovoCodigo(outra, "EMPRESAS", "EMP_COD", [&](const QString& c) {
+        outra.executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM) VALUES (?, 'DA OUTRA')", {c});
+    });
+    testsupport::ScriptedInteraction roteiro;
+    preenche("1");
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    roteiro.verifyDone();
+    EXPECT_EQ(contagem(), 2);
+    EXPECT_EQ(campo("EMP_NOM", 1), "DA OUTRA");
+    EXPECT_EQ(campo("EMP_NOM", 2), "KORVANTO COMERCIO LTDA");
+}
+
+// Two workstations editing one firm: the second save is refused and the first kept.
+TEST_F(CadProp, DuasEstacoesEditandoAMesmaEmpresaRecusaASegunda)
+{
+    empresa(2, "ORIGINAL");
+    core::Conexao& outra = testsupport::BancoDeTeste::instancia().admin();
+    testsupport::ScriptedInteraction roteiro;
+    poe("TxtCodFor", "2");
+    form().TxtCodFor_LostFocus();
+    outra.executa("UPDATE EMPRESAS SET EMP_END = 'RUA DA OUTRA' WHERE EMP_COD = 2");
+    preenche("2");
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Warning,
+                   u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
+                   Button::Ok);
+    form().btnsalvar_Click();
+    roteiro.verifyDone();
+    EXPECT_EQ(campo("EMP_END", 2), "RUA DA OUTRA");
+    EXPECT_EQ(campo("EMP_NOM", 2), "ORIGINAL");
+    EXPECT_EQ(contagem(), 1) << "an edit never becomes a new firm";
+
+    poe("TxtCodFor", "2");
+    form().TxtCodFor_LostFocus();
+    preenche("2");
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    EXPECT_EQ(campo("EMP_END", 2), "RUA DAS FLORES, 10");
+}
+
+// Hostile texts through the form: stored literally or refused with the
+// field's name, never "?" or a cut value; the name search finds nothing.
+TEST_F(CadProp, TextosHostisGuardadosOuRecusados)
+{
+    EXPECT_EQ(w("TxTForNom")->maxLength(), 100);
+    EXPECT_EQ(w("TxtForObs")->maxLength(), 200);
+    EXPECT_EQ(w<QComboBox>("TxtForCid")->lineEdit()->maxLength(), 100);
+    poe("TxtForObs", QString(5000, 'A'));
+    EXPECT_EQ(texto("TxtForObs").size(), 200) << "the box holds no more than its column";
+
+    const struct { const char* nome; std::function<void(CadProp&)> poe; QString mensagem; } recusados[] = {
+        {"cidade", [](CadProp& t) { t.w<QComboBox>("TxtForCid")->setEditText(u"Łódź"_qs); },
+         u"O campo Cidade contém o caractere \"Ł\", que não pode ser gravado, verifique."_qs},
+        {"nome", [](CadProp& t) { t.poe("TxTForNom", u"LOJA 😀"_qs); },
+         u"O campo Razão Social contém o caractere \"😀\", que não pode ser gravado, verifique."_qs},
+        {"obs", [](CadProp& t) { t.poe("TxtForObs", u"日本"_qs); },
+         u"O campo Observação contém o caractere \"日\", que não pode ser gravado, verifique."_qs},
+        {"nulo", [](CadProp& t) { t.poe("TxtForObs", "A" + QString(QChar(0)) + "B"); },
+         u"O campo Observação contém um caractere nulo, que não pode ser gravado, verifique."_qs},
+    };
+    for (const auto& c : recusados) {
+        testsupport::ScriptedInteraction roteiro;
+        preenche("1");
+        c.poe(*this);
+        roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+        roteiro.expect(Icon::Critical, c.mensagem, Button::Ok);
+        form().btnsalvar_Click();
+        roteiro.verifyDone();
+        EXPECT_EQ(contagem(), 0) << c.nome;
+    }
+
+    testsupport::ScriptedInteraction roteiro;
+    preenche("1");
+    poe("TxtForObs", u"C:\\PASTA\\ 100% _X_ D'AVILA"_qs);
+    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    form().btnsalvar_Click();
+    EXPECT_EQ(campo("EMP_OBS", 1), u"C:\\PASTA\\ 100% _X_ DAVILA"_qs);
+
+    // The name search: such a text finds nothing; "%" only itself.
+    for (const QString& parte : {u"Łódź"_qs, u"😀"_qs, u"%"_qs}) {
+        roteiro.expect(Icon::Information, u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
+        form().PROCPRO(parte);
+    }
+    roteiro.verifyDone();
+}

@@ -6,6 +6,7 @@
 #include "core/formularios.h"
 #include "core/grade.h"
 #include "core/segredos.h"
+#include "schema/larguras.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
@@ -342,4 +343,37 @@ TEST_F(ConfGeraisTest, SemTributacaoOsBotoesMostramAVisaoProvisoria)
     shell::FrmConfGerais f;
     roteiro.expectModal("MigraTributacaoProdutos");
     QTest::mouseClick(botao(f, "cmdTribSimples2"), Qt::LeftButton);
+}
+
+// Another workstation saved the settings after this form loaded them: this
+// save writes nothing and says so; the form stays open.
+TEST_F(ConfGeraisTest, SalvarDepoisDeOutraEstacaoAlterarNaoSobrescreve)
+{
+    linha();
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmConfGerais f;
+    mostra(f);
+    BancoDeTeste::instancia().admin().executa("UPDATE CONFIGURA SET CONF_FRASE_ETIQUETA_NFE = 'DA OUTRA'");
+    QTest::keyClicks(caixa(f, "txtFraseEtiqueta"), "minha");
+    roteiro.expect(Icon::Question, "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Warning,
+                   u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
+                   Button::Ok);
+    QTest::mouseClick(botao(f, "BtnSalvarEmp"), Qt::LeftButton);
+    roteiro.verifyDone();
+    EXPECT_EQ(configurado("CONF_FRASE_ETIQUETA_NFE"), "DA OUTRA");
+    EXPECT_TRUE(f.isVisible());
+
+    // A text the table cannot hold is refused with the box's name.
+    shell::FrmConfGerais g;
+    mostra(g);
+    caixa(g, "txtIpservidorboleto")->setText(u"srv.ŁÓDŹ"_qs);
+    roteiro.expect(Icon::Question, "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Critical,
+                   u"O campo IP do Servidor de Boletos contém o caractere \"Ł\", que não pode ser gravado, verifique."_qs,
+                   Button::Ok);
+    QTest::mouseClick(botao(g, "BtnSalvarEmp"), Qt::LeftButton);
+    roteiro.verifyDone();
+    EXPECT_EQ(configurado("CONF_IP_SERVIDOR_BOLETO"), "");
+    EXPECT_EQ(caixa(g, "txtFraseEtiqueta")->maxLength(), schema::LarguraDeclarada("CONFIGURA", "CONF_FRASE_ETIQUETA_NFE"));
 }

@@ -11,6 +11,7 @@ KORVANTO_PACKAGES=(
     libxlsxwriter-dev zlib1g-dev libzint-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-stdnum poppler-utils zbar-tools xvfb xauth
+    g++-mingw-w64-x86-64
 )
 
 as_root() {

@@ -14,7 +14,34 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace {
+
+// A window program on Windows has no console: a command-line switch reads and
+// writes the console of whoever started it (a prompt, a script), when there is
+// one. Streams the caller redirected to files or pipes are kept as they are.
+void ligaConsoleDoPai()
+{
+#ifdef Q_OS_WIN
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    const auto liga = [](std::FILE* fluxo, const char* nome, const char* modo) {
+        if (_fileno(fluxo) < 0) {
+            std::FILE* f = nullptr;
+            freopen_s(&f, nome, modo, fluxo);
+        }
+    };
+    liga(stdin, "CONIN$", "r");
+    liga(stdout, "CONOUT$", "w");
+    liga(stderr, "CONOUT$", "w");
+#endif
+}
 
 // "korvanto --protege-senha": reads a password on standard input and prints it
 // sealed with this installation's key, as line 2 of the quick-login file wants it.
@@ -66,6 +93,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    if (argc > 1)
+        ligaConsoleDoPai();
     if (argc == 2 && qstrcmp(argv[1], "--protege-senha") == 0) {
         QCoreApplication app(argc, argv);
         return protegeSenha();

@@ -307,7 +307,7 @@ bool ImprimeBruto(const QString& impressora, const QByteArray& dados)
 
 QString AbreArquivoImpressao()
 {
-    const QString pasta = QDir(platform::pastaPrograma()).filePath(QStringLiteral("IMPRESSOES"));
+    const QString pasta = QDir(platform::pastaDados()).filePath(QStringLiteral("IMPRESSOES"));
     if (!QDir().mkpath(pasta))
         throw ErroArquivo(QObject::tr("Não foi possível criar a pasta %1").arg(pasta));
     const QString arquivo =

@@ -9,6 +9,13 @@
 #include <QSqlDriver>
 #include <QTime>
 
+#ifdef Q_OS_WIN
+// The Windows ODBC headers need the Windows types first.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 

@@ -1,5 +1,7 @@
 #include "caminhos.h"
 
+#include "instalacao.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -8,39 +10,73 @@ namespace platform {
 namespace {
 QString g_raiz;
 QString g_pastaPrograma;
+QString g_pastaDados;
+
+QString pastaDadosDoUsuario()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/korvanto";
+}
 }
 
-QString raizDrives()
+QString raizDrivesExplicita()
 {
     if (!g_raiz.isEmpty())
         return g_raiz;
     const QString env = qEnvironmentVariable("KORVANTO_DRIVES");
     if (!env.isEmpty())
         return env;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/korvanto/drives";
+    return Instalacao::valor(chaves::RaizDrives).trimmed();
+}
+
+QString raizDrives()
+{
+    const QString raiz = raizDrivesExplicita();
+    return raiz.isEmpty() ? pastaDadosDoUsuario() + "/drives" : raiz;
 }
 
 void setRaizDrives(const QString& folder) { g_raiz = folder; }
 
-QString caminho(const QString& windowsPath)
+QString caminhoSobRaiz(const QString& windowsPath, const QString& raiz)
 {
-#ifdef Q_OS_WIN
-    return windowsPath;
-#else
     QString p = windowsPath;
     p.replace('\\', '/');
     if (p.size() >= 2 && p[1] == ':' && p[0].isLetter()) {
+        QString base = raiz;
+        base.replace('\\', '/');
+        while (base.size() > 1 && base.endsWith('/'))
+            base.chop(1);
         const QString drive = p.left(1).toLower();
         QString rest = p.mid(2);
         if (!rest.startsWith('/'))
             rest.prepend('/');
         if (rest == "/")
-            return raizDrives() + "/" + drive;
-        return raizDrives() + "/" + drive + rest;
+            return base + "/" + drive;
+        return base + "/" + drive + rest;
     }
     return p;
+}
+
+QString caminho(const QString& windowsPath)
+{
+#ifdef Q_OS_WIN
+    const QString raiz = raizDrivesExplicita();
+    if (raiz.isEmpty())
+        return windowsPath;
+    return caminhoSobRaiz(windowsPath, raiz);
+#else
+    return caminhoSobRaiz(windowsPath, raizDrives());
 #endif
 }
+
+QString pastaDados()
+{
+    if (!g_pastaDados.isEmpty())
+        return g_pastaDados;
+    const QString env = qEnvironmentVariable("KORVANTO_DADOS");
+    return env.isEmpty() ? pastaDadosDoUsuario() : env;
+}
+
+void setPastaDados(const QString& folder) { g_pastaDados = folder; }
 
 QString nomeBaseSeguro(const QString& name)
 {

@@ -6,14 +6,65 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <aclapi.h>
+
+#include <string>
+#include <vector>
+#endif
+
 namespace platform {
 namespace {
 QString g_arquivo;
-
-void restringe(const QString& path)
-{
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
+
+bool restringeAoDono(const QString& arquivo)
+{
+#ifdef Q_OS_WIN
+    // The current user, from the process's own token.
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD tamanho = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &tamanho);
+    std::vector<unsigned char> usuario(tamanho ? tamanho : 1);
+    const bool leu = tamanho && GetTokenInformation(token, TokenUser, usuario.data(), tamanho, &tamanho);
+    CloseHandle(token);
+    if (!leu)
+        return false;
+    unsigned char sistema[SECURITY_MAX_SID_SIZE];
+    unsigned char administradores[SECURITY_MAX_SID_SIZE];
+    DWORD tamanhoSistema = sizeof(sistema), tamanhoAdministradores = sizeof(administradores);
+    if (!CreateWellKnownSid(WinLocalSystemSid, nullptr, sistema, &tamanhoSistema)
+        || !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administradores, &tamanhoAdministradores))
+        return false;
+    PSID contas[] = {reinterpret_cast<TOKEN_USER*>(usuario.data())->User.Sid, sistema, administradores};
+    EXPLICIT_ACCESS_W acessos[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        acessos[i].grfAccessPermissions = GENERIC_ALL;
+        acessos[i].grfAccessMode = SET_ACCESS;
+        acessos[i].grfInheritance = NO_INHERITANCE;
+        acessos[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        acessos[i].Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
+        acessos[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(contas[i]);
+    }
+    PACL lista = nullptr;
+    if (SetEntriesInAclW(3, acessos, nullptr, &lista) != ERROR_SUCCESS)
+        return false;
+    std::wstring nome = QDir::toNativeSeparators(arquivo).toStdWString();
+    // Protected: nothing inherited from the folder stays on the file.
+    const DWORD r = SetNamedSecurityInfoW(nome.data(), SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                          nullptr, nullptr, lista, nullptr);
+    LocalFree(lista);
+    return r == ERROR_SUCCESS;
+#else
+    return QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 }
 
 QString Instalacao::arquivo()
@@ -45,6 +96,15 @@ bool Instalacao::setValor(const QString& chave, const QString& valor)
 {
     const QString path = arquivo();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The file is made private before a value goes in: a secret is never
+    // written into a file others may read.
+    if (!QFileInfo::exists(path)) {
+        QFile novo(path);
+        if (!novo.open(QIODevice::WriteOnly))
+            return false;
+    }
+    if (!restringeAoDono(path))
+        return false;
     {
         QSettings s(path, QSettings::IniFormat);
         s.setValue(chave, valor);
@@ -52,7 +112,12 @@ bool Instalacao::setValor(const QString& chave, const QString& valor)
         if (s.status() != QSettings::NoError)
             return false;
     }
-    restringe(path);
+    // Saving may have replaced the file by a new one: restrict that too, or take
+    // the value out again.
+    if (!restringeAoDono(path)) {
+        remove(chave);
+        return false;
+    }
     return true;
 }
 

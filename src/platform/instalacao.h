@@ -15,10 +15,16 @@ public:
     // The stored value, or the shipped default when the key was never set.
     static QString valor(const QString& chave, const QString& padrao = {});
     static bool contem(const QString& chave);
-    // False when the store could not be written.
+    // False when the store could not be written, or could not be made readable
+    // by its owner only (then the value is not stored).
     static bool setValor(const QString& chave, const QString& valor);
     static bool remove(const QString& chave);
 };
+
+// Leaves a file readable and writable only by its owner: on Windows an access
+// list for the current user, SYSTEM and Administrators only (nothing inherited);
+// elsewhere mode 0600. False when that could not be done.
+bool restringeAoDono(const QString& arquivo);
 
 // Keys and shipped defaults shared by the core.
 namespace chaves {
@@ -29,6 +35,7 @@ inline constexpr const char* DriverOdbcPadrao = "MySQL ODBC 3.51 Driver";
 inline constexpr const char* PortaBanco = "PORTA_BANCO";          // empty: the driver's default
 inline constexpr const char* SqlMode = "SQL_MODE";                // session sql_mode
 inline constexpr const char* PastaOdbc = "ODBC_INI_DIR";          // folder of a private odbcinst.ini
+inline constexpr const char* RaizDrives = "RAIZ_DRIVES";          // empty: Windows paths as written
 } // namespace chaves
 
 } // namespace platform

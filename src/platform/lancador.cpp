@@ -9,12 +9,16 @@ class LancadorReal final : public Lancador {
 public:
     bool inicia(const QString& programa, const QStringList& argumentos, const QString& pasta) override
     {
+        if (!programaPermitido(programa))
+            return false;
         return QProcess::startDetached(programa, argumentos, pasta);
     }
 
     Execucao executa(const QString& programa, const QStringList& argumentos, const QString& entrada,
                      const QString& saida, const QStringList& ambienteExtra) override
     {
+        if (!programaPermitido(programa))
+            return {};
         QProcess p;
         if (!entrada.isEmpty())
             p.setStandardInputFile(entrada);
@@ -42,6 +46,15 @@ LancadorReal g_real;
 Lancador* g_instalado = nullptr;
 
 } // namespace
+
+bool programaPermitido(const QString& programa)
+{
+    QString nome = programa;
+    while (!nome.isEmpty() && (nome.endsWith(u'.') || nome.endsWith(u' ')))
+        nome.chop(1);
+    return !nome.endsWith(QStringLiteral(".bat"), Qt::CaseInsensitive)
+        && !nome.endsWith(QStringLiteral(".cmd"), Qt::CaseInsensitive);
+}
 
 Lancador& lancador() { return g_instalado ? *g_instalado : g_real; }
 void instalaLancador(Lancador* replacement) { g_instalado = replacement; }

@@ -11,6 +11,11 @@ struct Execucao {
     QByteArray saidaErro;
 };
 
+// False for batch files (.bat, .cmd, in any case, trailing dots and blanks
+// ignored as Windows ignores them): Windows runs them through its command
+// interpreter, which reads the arguments as commands. The launcher refuses them.
+bool programaPermitido(const QString& programa);
+
 // Starts outside programs with an argument list, never through a shell.
 class Lancador {
 public:

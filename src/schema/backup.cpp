@@ -8,6 +8,7 @@
 #include "platform/instalacao.h"
 #include "platform/interaction.h"
 #include "platform/lancador.h"
+#include "platform/sistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ QString valorOpcao(const QString& valor)
 QStringList argumentosServidor(const QString& arquivoOpcoes)
 {
     QStringList a{QStringLiteral("--defaults-extra-file=") + arquivoOpcoes,
-                  QStringLiteral("--host=") + core::ini().INI_IP.trimmed()};
+                  QStringLiteral("--host=") + servidorParaCliente()};
     const QString porta = platform::Instalacao::valor(platform::chaves::PortaBanco).trimmed();
     if (!porta.isEmpty())
         a << QStringLiteral("--port=") + porta;
@@ -102,7 +103,7 @@ std::unique_ptr<QTemporaryFile> arquivoOpcoesCliente()
 {
     auto f = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("korvanto-cliente-XXXXXX.cnf")));
     // Owner-only before the password goes in.
-    if (!f->open() || !f->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!f->open() || !platform::restringeAoDono(f->fileName()))
         return {};
     const QString usuario =
         platform::Instalacao::valor(chaves::UsuarioAdminBanco, chaves::UsuarioAdminBancoPadrao);
@@ -116,6 +117,12 @@ std::unique_ptr<QTemporaryFile> arquivoOpcoesCliente()
     return f;
 }
 
+QString servidorParaCliente()
+{
+    const QString servidor = core::ini().INI_IP.trimmed();
+    return platform::enderecoServidorValido(servidor) ? servidor : QString();
+}
+
 QString bancoParaCliente()
 {
     const QString banco = core::ini().INI_BANCO.trimmed();
@@ -127,9 +134,11 @@ QStringList argumentosCliente(const QString& arquivoOpcoes, const QStringList& e
     return argumentosServidor(arquivoOpcoes) + extras << bancoParaCliente();
 }
 
-QStringList argumentosDump(const QString& arquivoOpcoes)
+QStringList argumentosDump(const QString& arquivoOpcoes, const QString& destino)
 {
-    return argumentosServidor(arquivoOpcoes) << bancoParaCliente();
+    // The dump writes its file itself: on Windows standard output would turn
+    // its line ends into CR LF.
+    return argumentosServidor(arquivoOpcoes) << QStringLiteral("--result-file=") + QDir::toNativeSeparators(destino) << bancoParaCliente();
 }
 
 bool RestauraBackup(const PainelManutencao& painel, QWidget* parent)
@@ -155,6 +164,8 @@ bool RestauraBackup(const PainelManutencao& painel, QWidget* parent)
         return falha(QStringLiteral("Arquivo não encontrado: ") + arquivoRestauracao());
     if (bancoParaCliente().isEmpty())
         return falha(QStringLiteral("Nome de base inválido: ") + banco);
+    if (servidorParaCliente().isEmpty())
+        return falha(QStringLiteral("Endereço do servidor inválido: ") + core::ini().INI_IP);
     const auto opcoes = arquivoOpcoesCliente();
     if (!opcoes)
         return falha(QStringLiteral("Não foi possível preparar o acesso ao servidor."));
@@ -184,6 +195,8 @@ bool GeraBackup(const PainelManutencao& painel, QWidget* parent)
     };
     if (bancoParaCliente().isEmpty())
         return falha(QStringLiteral("Nome de base inválido: ") + core::ini().INI_BANCO);
+    if (servidorParaCliente().isEmpty())
+        return falha(QStringLiteral("Endereço do servidor inválido: ") + core::ini().INI_IP);
     const auto opcoes = arquivoOpcoesCliente();
     if (!opcoes)
         return falha(QStringLiteral("Não foi possível preparar o acesso ao servidor."));
@@ -191,7 +204,7 @@ bool GeraBackup(const PainelManutencao& painel, QWidget* parent)
     const QString destino = platform::caminho(nome);
     QDir().mkpath(QFileInfo(destino).absolutePath());
     painel.mostraStatus(QStringLiteral("Gerando Backup"));
-    const QString erro = executaCliente(programa, argumentosDump(opcoes->fileName()), {}, destino,
+    const QString erro = executaCliente(programa, argumentosDump(opcoes->fileName(), destino), {}, {},
                                         QStringLiteral("Gerando o Backup da Base: ") + core::ini().INI_BANCO);
     if (!erro.isEmpty()) {
         QFile::remove(destino);

@@ -31,12 +31,15 @@ QString localizaPrograma(const QString& programa);
 
 // The configured database (INI_BANCO) when it is a plain name; empty otherwise.
 QString bancoParaCliente();
+// The configured server (INI_IP) when it is a host name or IP address; empty otherwise.
+QString servidorParaCliente();
 
-// The arguments of the two programs: the option file first, then the server,
-// port, the extra options and the configured database (checked as a plain name;
-// empty when it is not one).
+// The arguments of the two programs: the option file first, then the server
+// (checked as a host name or IP; empty when it is not one), port, the extra
+// options (the dump: its result file) and the configured database (checked as a
+// plain name; empty when it is not one).
 QStringList argumentosCliente(const QString& arquivoOpcoes, const QStringList& extras = {});
-QStringList argumentosDump(const QString& arquivoOpcoes);
+QStringList argumentosDump(const QString& arquivoOpcoes, const QString& destino);
 
 // "Restaurar Backup Base de Dados": asks, then runs the client with C:\Bkp.sql as
 // its standard input and waits for it, with the wait window shown meanwhile.

@@ -35,11 +35,16 @@ namespace chaves {
 // The server's administrator account the repair, the dump and the restore log in with.
 inline constexpr const char* UsuarioAdminBanco = "USUARIO_ADMIN_BANCO";
 inline constexpr const char* UsuarioAdminBancoPadrao = "root";
-// The MariaDB client programs.
+// The MariaDB client programs (on Windows found through PATH).
 inline constexpr const char* ProgramaCliente = "PROGRAMA_MARIADB";
-inline constexpr const char* ProgramaClientePadrao = "/usr/bin/mariadb";
 inline constexpr const char* ProgramaDump = "PROGRAMA_MARIADB_DUMP";
+#ifdef Q_OS_WIN
+inline constexpr const char* ProgramaClientePadrao = "mariadb.exe";
+inline constexpr const char* ProgramaDumpPadrao = "mariadb-dump.exe";
+#else
+inline constexpr const char* ProgramaClientePadrao = "/usr/bin/mariadb";
 inline constexpr const char* ProgramaDumpPadrao = "/usr/bin/mariadb-dump";
+#endif
 } // namespace chaves
 
 // The connection values of the server's administrator on the configured server

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace shell {
@@ -29,10 +30,17 @@ namespace shell {
 void LeUnidadeConexao()
 {
     core::IniciaCores();
-    const QString pasta = platform::pastaPrograma();
-    const QString arquivo = pasta + QStringLiteral("/UNIDADE.TXT");
+    // The file beside the program; without one, the one a first run left in the
+    // data folder (the program folder may not be writable by a standard user).
+    QString pasta = platform::pastaPrograma();
+    QString arquivo = pasta + QStringLiteral("/UNIDADE.TXT");
+    if (!QFileInfo::exists(arquivo)) {
+        pasta = platform::pastaDados();
+        arquivo = pasta + QStringLiteral("/UNIDADE.TXT");
+    }
     QFile f(arquivo);
     if (!f.exists()) {
+        QDir().mkpath(pasta);
         QSaveFile novo(arquivo);
         if (novo.open(QIODevice::WriteOnly)) {
             novo.write("C:\r\n");

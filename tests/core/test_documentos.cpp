@@ -1,6 +1,7 @@
 #include "core/documentos.h"
 
 #include "platform/lancador.h"
+#include "support/ambiente.h"
 
 #include "impressao.h"
 
@@ -64,6 +65,7 @@ TEST(CnpjTesteNulo, NuloNaoEValido) { EXPECT_FALSE(ValidaCnpj(QVariant())); }
 // gives for each one the same number with its right check digits.
 TEST(DocumentosContraStdnum, MilharesDeNumerosGerados)
 {
+    KORVANTO_SKIP_WITHOUT_POSIX();
     const char* python = "/usr/bin/python3";
     ASSERT_TRUE(QFile::exists(python));
     QTemporaryDir dir;

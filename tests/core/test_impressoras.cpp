@@ -267,7 +267,7 @@ TEST_F(ImpressorasTest, ArquivoDeImpressaoLevaCarimboEVaiBrutoParaOEnderecoConfi
     platform::fixaAgora(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)));
     config(QStringLiteral(u"SERVIDOR:NAO\r\nENDEREÇO_IMPRE:\\\\SERVIDOR\\EPSON\r\n"));
     const QString spool = core::AbreArquivoImpressao();
-    EXPECT_EQ(spool, QDir(amb.pastaPrograma()).filePath("IMPRESSOES/IMP151226090507.TXT"));
+    EXPECT_EQ(spool, QDir(amb.pastaDados()).filePath("IMPRESSOES/IMP151226090507.TXT"));
     core::CLASSE_EPSON().NEGRITO_ATIVA("TOTAL");
     core::arquivo1().escreveLinha(QStringLiteral(u"R$ 1.234,56 à vista"));
     EXPECT_TRUE(core::EnviaArquivoImpressao());
@@ -346,6 +346,7 @@ TEST_F(ImpressorasTest, ImpressoraNaoInstaladaOuSpoolerRecusandoAvisam)
 
 TEST(CanalImpressaoReal, UsaLpComListaDeArgumentosEDadosPelaEntrada)
 {
+    KORVANTO_SKIP_WITHOUT_POSIX();   // Windows prints through its spooler
     // An "lp" that is never run: the recorder answers for it.
     QTemporaryDir bin;
     QFile lp(bin.filePath("lp"));

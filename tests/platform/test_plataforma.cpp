@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,46 @@ INSTANTIATE_TEST_SUITE_P(Casos, Caminho, testing::Values(
     CasoCaminho{"relativo", "pasta\\x.txt", "pasta/x.txt"},
     CasoCaminho{"ja_unix", "/tmp/x", "/tmp/x"}),
     [](const auto& i) { return std::string(i.param.nome); });
+
+// A Windows installation that gives a drives root: the same mapping, under a root
+// written the Windows way.
+class CaminhoRaizWindows : public testing::TestWithParam<CasoCaminho> {};
+TEST_P(CaminhoRaizWindows, LetraDeUnidadeVaiParaARaizDada)
+{
+    EXPECT_EQ(platform::caminhoSobRaiz(GetParam().windows, "D:\\Korvanto\\drives\\").toStdString(),
+              GetParam().esperado);
+}
+INSTANTIATE_TEST_SUITE_P(Casos, CaminhoRaizWindows, testing::Values(
+    CasoCaminho{"arquivo_na_raiz", "C:\\ESPERA.TXT", "D:/Korvanto/drives/c/ESPERA.TXT"},
+    CasoCaminho{"pasta_com_barra_final", "C:\\ACBrMonitorPLUS\\ENT\\", "D:/Korvanto/drives/c/ACBrMonitorPLUS/ENT/"},
+    CasoCaminho{"so_a_unidade", "H:", "D:/Korvanto/drives/h"},
+    CasoCaminho{"unidade_minuscula_sem_barra", "d:dados.txt", "D:/Korvanto/drives/d/dados.txt"},
+    CasoCaminho{"pasta_de_rede_fica", "\\\\servidor\\dados\\x.txt", "//servidor/dados/x.txt"},
+    CasoCaminho{"relativo_fica", "pasta\\x.txt", "pasta/x.txt"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// The root comes from a test, the environment or the installation setting, in
+// that order; with none of them there is no explicit root (on Windows: the
+// installation's real C:\ paths).
+TEST(RaizDrives, ConfiguracaoDaInstalacaoValeSoQuandoDada)
+{
+    testsupport::AmbienteTemporario amb;
+    const QByteArray env = qgetenv("KORVANTO_DRIVES");
+    qunsetenv("KORVANTO_DRIVES");
+    platform::setRaizDrives({});
+    EXPECT_EQ(platform::raizDrivesExplicita(), "");
+    EXPECT_TRUE(platform::raizDrives().endsWith("/korvanto/drives")) << platform::raizDrives().toStdString();
+
+    ASSERT_TRUE(platform::Instalacao::setValor(platform::chaves::RaizDrives, "E:\\Dados\\drives"));
+    EXPECT_EQ(platform::raizDrivesExplicita(), "E:\\Dados\\drives");
+    EXPECT_EQ(platform::caminho("C:\\Bkp.sql"), "E:/Dados/drives/c/Bkp.sql");
+
+    qputenv("KORVANTO_DRIVES", "/outra");
+    EXPECT_EQ(platform::caminho("C:\\Bkp.sql"), "/outra/c/Bkp.sql");
+    platform::setRaizDrives(amb.drives());
+    EXPECT_EQ(platform::caminho("C:\\Bkp.sql"), amb.drives() + "/c/Bkp.sql");
+    qputenv("KORVANTO_DRIVES", env);
+}
 
 struct CasoNome { const char* nome; const char* entrada; const char* esperado; };
 class NomeBase : public testing::TestWithParam<CasoNome> {};
@@ -96,6 +137,7 @@ TEST(Instalacao, GuardaValorSoParaODono)
 
 TEST(Instalacao, GravacaoQueFalhaEhInformada)
 {
+    KORVANTO_SKIP_WITHOUT_POSIX();
     platform::Instalacao::setArquivo("/proc/nao-existe/instalacao.ini");
     EXPECT_FALSE(platform::Instalacao::setValor("X", "1"));
     platform::Instalacao::setArquivo(qEnvironmentVariable("KORVANTO_INSTALACAO"));
@@ -103,6 +145,7 @@ TEST(Instalacao, GravacaoQueFalhaEhInformada)
 
 TEST(Lancador, ExecutaComListaDeArgumentosSemShell)
 {
+    KORVANTO_SKIP_WITHOUT_POSIX();
     QTemporaryDir dir;
     const QString saida = dir.path() + "/saida.txt";
     // A shell would expand these; the launcher hands them over as they are.
@@ -114,11 +157,82 @@ TEST(Lancador, ExecutaComListaDeArgumentosSemShell)
     EXPECT_EQ(f.readAll(), QByteArray("$HOME a;b `x`\n"));
 }
 
+struct CasoPrograma { const char* nome; const char* programa; bool permitido; };
+class ProgramaDoLancador : public testing::TestWithParam<CasoPrograma> {};
+TEST_P(ProgramaDoLancador, ArquivoDeLoteEhRecusado)
+{
+    EXPECT_EQ(platform::programaPermitido(GetParam().programa), GetParam().permitido);
+}
+INSTANTIATE_TEST_SUITE_P(Casos, ProgramaDoLancador, testing::Values(
+    CasoPrograma{"exe", "C:\\Program Files\\MariaDB\\bin\\mariadb.exe", true},
+    CasoPrograma{"sem_extensao", "/usr/bin/mariadb", true},
+    CasoPrograma{"nome_comeca_com_bat", "batch.exe", true},
+    CasoPrograma{"bat", "C:\\IMP.BAT", false},
+    CasoPrograma{"cmd_minusculo", "backup.cmd", false},
+    CasoPrograma{"bat_misto", "x.Bat", false},
+    CasoPrograma{"ponto_no_fim", "x.bat.", false},
+    CasoPrograma{"branco_no_fim", "x.cmd  ", false},
+    CasoPrograma{"pontos_e_brancos_no_fim", "x.bat. .", false}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// A batch file that would run here (a script with its interpreter line) is
+// still refused: neither started nor run to the end.
+TEST(Lancador, ArquivoDeLoteNaoRodaNemComoScript)
+{
+    KORVANTO_SKIP_WITHOUT_POSIX();
+    QTemporaryDir dir;
+    const QString marca = dir.filePath("rodou");
+    for (const QString nome : {QStringLiteral("IMP.BAT"), QStringLiteral("copia.cmd")}) {
+        QFile script(dir.filePath(nome));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch \"$1\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_FALSE(platform::lancador().executa(script.fileName(), {marca}).iniciou);
+        EXPECT_FALSE(platform::lancador().inicia(script.fileName(), {marca}));
+    }
+    QThread::msleep(300);   // what a detached start would have done by now
+    EXPECT_FALSE(QFileInfo::exists(marca));
+    // The same script under another name runs: the refusal is the name's.
+    QFile::copy(dir.filePath("IMP.BAT"), dir.filePath("imp"));
+    QFile::setPermissions(dir.filePath("imp"), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(platform::lancador().executa(dir.filePath("imp"), {marca}).codigoSaida, 0);
+    EXPECT_TRUE(QFileInfo::exists(marca));
+}
+
 TEST(Lancador, ProgramaInexistenteNaoInicia)
 {
     const auto r = platform::lancador().executa("/nao/existe", {});
     EXPECT_FALSE(r.iniciou);
 }
+
+struct CasoEndereco { const char* nome; const char* endereco; bool valido; };
+class EnderecoServidor : public testing::TestWithParam<CasoEndereco> {};
+TEST_P(EnderecoServidor, SoNomeDeHostOuIp)
+{
+    EXPECT_EQ(platform::enderecoServidorValido(QString::fromUtf8(GetParam().endereco)), GetParam().valido);
+}
+INSTANTIATE_TEST_SUITE_P(Casos, EnderecoServidor, testing::Values(
+    CasoEndereco{"ipv4", "192.168.0.10", true},
+    CasoEndereco{"localhost", "localhost", true},
+    CasoEndereco{"nome_com_dominio", "srv-01.loja.local", true},
+    CasoEndereco{"nome_netbios", "SERVIDOR_LOJA", true},
+    CasoEndereco{"ipv6", "::1", true},
+    CasoEndereco{"ipv6_completo", "fe80::1ff:fe23:4567:890a", true},
+    CasoEndereco{"vazio", "", false},
+    CasoEndereco{"opcao", "-h", false},
+    CasoEndereco{"opcao_longa", "--init-command=DROP", false},
+    CasoEndereco{"com_espaco", "127.0.0.1 --skip-ssl", false},
+    CasoEndereco{"ponto_e_virgula", "127.0.0.2;X=1", false},
+    CasoEndereco{"aspas", "\"srv\"", false},
+    CasoEndereco{"barra", "srv/x", false},
+    CasoEndereco{"comandos_do_cmd", "srv&calc", false},
+    CasoEndereco{"hifen_no_fim_do_rotulo", "srv-.loja", false},
+    CasoEndereco{"rotulo_vazio", "srv..loja", false},
+    CasoEndereco{"acento", "servidorção", false},
+    CasoEndereco{"quebra_de_linha", "srv\nx", false},
+    CasoEndereco{"rotulo_de_64", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.x", false}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 TEST(Sistema, NomeDoComputadorCortadoNoNul)
 {

@@ -9,6 +9,7 @@
 #include "platform/sistema.h"
 #include "support/lancadorgravado.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -77,7 +78,7 @@ TEST_F(Backup, ArquivoDeOpcoesSoDoDonoComASenhaQueOClienteLe)
     const QString lido = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(lido.contains("--password=" + senha)) << lido.toStdString();
     EXPECT_TRUE(lido.contains("--user=" + testsupport::servidorDeTeste().usuario)) << lido.toStdString();
-    for (const QString& a : schema::argumentosCliente(caminho) + schema::argumentosDump(caminho))
+    for (const QString& a : schema::argumentosCliente(caminho) + schema::argumentosDump(caminho, "/tmp/x.sql"))
         EXPECT_FALSE(a.contains(senha)) << a.toStdString();
     EXPECT_EQ(schema::argumentosCliente(caminho).first(), "--defaults-extra-file=" + caminho);
 }
@@ -196,4 +197,38 @@ TEST_F(Backup, DumpQueFalhaNaoDeixaArquivo)
     EXPECT_FALSE(QFile::exists(platform::caminho(schema::arquivoBackup())));
     EXPECT_TRUE(roteiro.messages().last().text.contains("Access denied")) << roteiro.messages().last().text.toStdString();
     EXPECT_FALSE(roteiro.messages().last().text.contains("senha-errada"));
+}
+
+// The server address goes on the client's command line: anything but a host
+// name or an IP address stops both programs before they run.
+TEST_F(Backup, EnderecoDoServidorQueNaoEhNomeNemIpNaoChegaAoCliente)
+{
+    const QString ip = core::ini().INI_IP;
+    core::ini().INI_IP = QStringLiteral("127.0.0.1 --init-command=DROP");
+    copiaParaRestauracao("SELECT 1;\n");
+    testsupport::LancadorGravado lancador;
+    roteiro.expect(Icon::Critical, QStringLiteral("Endereço do servidor inválido: 127.0.0.1 --init-command=DROP"),
+                   Button::Ok);
+    EXPECT_FALSE(schema::GeraBackup(painel));
+    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi restaurado !\r\nEndereço do servidor inválido"),
+                   Button::Ok);
+    EXPECT_FALSE(schema::RestauraBackup(painel));
+    core::ini().INI_IP = ip;
+    EXPECT_TRUE(lancador.pedidos.isEmpty());
+    EXPECT_TRUE(schema::servidorParaCliente() == ip.trimmed());
+}
+
+TEST_F(Backup, DumpEscreveOProprioArquivoDeResultado)
+{
+    testsupport::LancadorGravado lancador;
+    platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 32, 0)));
+    roteiro.expect(Icon::Information, QStringLiteral("Backup Realizado !"), Button::Ok);
+    EXPECT_TRUE(schema::GeraBackup(painel));
+    ASSERT_EQ(lancador.pedidos.size(), 1);
+    const auto& p = lancador.pedidos[0];
+    EXPECT_TRUE(p.arquivoSaida.isEmpty());   // not through standard output
+    EXPECT_TRUE(p.argumentos.contains(
+        "--result-file=" + QDir::toNativeSeparators(platform::caminho(schema::arquivoBackup()))));
+    EXPECT_EQ(p.argumentos.last(), core::ini().INI_BANCO);
 }

@@ -39,19 +39,25 @@ struct InicioTest : testing::Test {
 
 } // namespace
 
-TEST_F(InicioTest, UnidadeAusenteEhCriadaComCEOProgramaTermina)
+// The program folder may not be writable by a standard user (Program Files):
+// the first run writes its UNIDADE.TXT into the data folder and names it.
+TEST_F(InicioTest, UnidadeAusenteEhCriadaComCNaPastaDeDadosEOProgramaTermina)
 {
     roteiro.expect(Icon::Information,
-                   "CONFIGURE O ARQUIVO " + QDir::toNativeSeparators(amb.pastaPrograma()) + QDir::separator()
+                   "CONFIGURE O ARQUIVO " + QDir::toNativeSeparators(amb.pastaDados()) + QDir::separator()
                        + QStringLiteral(u"UNIDADE.TXT COM A UNIDADE DE CONEXÃO exemplo: c:, h:, etc..."),
                    Button::Ok);
     EXPECT_THROW(shell::LeUnidadeConexao(), platform::ProgramaEncerrado);
-    QFile f(amb.pastaPrograma() + "/UNIDADE.TXT");
+    QFile f(amb.pastaDados() + "/UNIDADE.TXT");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("C:\r\n"));
+    EXPECT_FALSE(QFile::exists(amb.pastaPrograma() + "/UNIDADE.TXT"));
     roteiro.verifyDone();
     shell::LeUnidadeConexao();   // the next start reads it
     EXPECT_EQ(core::UNIDADE_CONEXAO(), "C:");
+    unidade("H:\r\n");           // one beside the program wins
+    shell::LeUnidadeConexao();
+    EXPECT_EQ(core::UNIDADE_CONEXAO(), "H:");
 }
 
 struct CasoUnidade { const char* nome; const char* conteudo; const char* unidade; };

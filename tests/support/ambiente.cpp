@@ -15,6 +15,7 @@ AmbienteTemporario::AmbienteTemporario()
     QDir().mkpath(pastaPrograma());
     platform::setRaizDrives(drives());
     platform::setPastaPrograma(pastaPrograma());
+    platform::setPastaDados(pastaDados());
     // Keep the server settings a test set before this environment.
     const QString antigo = platform::Instalacao::arquivo();
     if (QFileInfo::exists(antigo))
@@ -26,6 +27,7 @@ AmbienteTemporario::~AmbienteTemporario()
 {
     platform::setRaizDrives({});
     platform::setPastaPrograma({});
+    platform::setPastaDados({});
     platform::Instalacao::setArquivo(qEnvironmentVariable("KORVANTO_INSTALACAO"));
 }
 

@@ -19,6 +19,9 @@ namespace shell {
 // The CST check of a firm's default CST against its regime: the message, or
 // empty when the code passes. regime: "1" Simples Nacional, "3" normal, "" none.
 QString MensagemCstPadrao(const QString& cst, const QString& regime);
+// A phone of ten digits as "(##)####-####", of eleven (a mobile) as "(##)#####-####";
+// any other text as it is.
+QString TelefoneComMascara(const QString& texto);
 
 // The firms that issue notes (codes 1 to 9), with their logo and digital certificate.
 class FrmCadProp : public FormularioProtegido {
@@ -54,6 +57,7 @@ protected:
     void carrega() override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void keyPressEvent(QKeyEvent* ev) override;
+    void closeEvent(QCloseEvent* ev) override;
 
 private:
     QString proximoCodigo();
@@ -64,6 +68,8 @@ private:
     bool outraPadraoUnica();
     void mostraLogo(const QString& arquivo);
     static QString textoMascara(core::MascaraEdit* caixa);
+    // The mobile box shows a value in the mask its digits fit.
+    void mostraCelular(const QString& valor);
 
     QLineEdit* m_TxtCodFor;
     QLineEdit* m_TxTForNom;
@@ -102,6 +108,7 @@ private:
     QPushButton* m_btnExit;
     core::Grade* m_GRPRO;
     QString m_logo;
+    bool m_saidaConfirmada = false;
 };
 
 } // namespace shell

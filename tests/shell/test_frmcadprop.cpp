@@ -234,7 +234,7 @@ TEST_F(CadProp, LinhaComNulosENomeVazioMostraRazaoSocial)
     poe("TxtCodFor", "5");
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_EQ(texto("TxTForNom"), "RAZAO");
-    EXPECT_EQ(texto("TxtForIE"), "");
+    EXPECT_EQ(texto("TxtForIE"), "ISENTO") << "a save after the load must not lose it";
     EXPECT_EQ(texto("TxTForEnd"), "");
     EXPECT_TRUE(w<QRadioButton>("optnormal")->isChecked());
 }
@@ -567,3 +567,94 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
 }
 
 } // namespace
+
+TEST(TelefoneComMascara, DezOuOnzeDigitos)
+{
+    const struct { const char* texto; const char* esperado; } casos[] = {
+        {"11987654321", "(11)98765-4321"},
+        {"(11)98765-4321", "(11)98765-4321"},
+        {"1133334444", "(11)3333-4444"},
+        {"(11)33334-444_", "(11)3333-4444"},   // a landline typed in the mobile mask
+        {"(11)9876", "(11)9876"},              // incomplete: as typed
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(shell::TelefoneComMascara(c.texto).toStdString(), c.esperado) << c.texto;
+}
+
+// Typed key by key as an operator does, saved and loaded again: no digit lost, "ISENTO" kept.
+TEST_F(CadProp, CelularCepEIsentoDigitadosVoltamInteiros)
+{
+    testsupport::ScriptedInteraction roteiro;
+    form().show();
+    QApplication::setActiveWindow(&form());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    const struct { const char* celular; const char* gravado; } casos[] = {
+        {"11987654321", "(11)98765-4321"},
+        {"1133334444", "(11)3333-4444"},
+    };
+    int codigo = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.celular);
+        preenche(QString::number(codigo));
+        const auto digita = [&](const char* caixa, const QString& teclas) {
+            w(caixa)->setFocus();
+            QTest::keyClicks(w(caixa), teclas);
+            w("TxtForEmail")->setFocus();
+        };
+        poe("TxtForCep", "");
+        digita("TxtForCep", "01001000");
+        digita("TxtForCelVend", c.celular);
+        EXPECT_EQ(texto("TxtForCelVend").toStdString(), c.gravado) << "shown in its mask on leaving";
+        poe("TxtForIE", "");
+        digita("TxtForIE", "i");
+        roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+        roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+        form().btnsalvar_Click();
+        roteiro.verifyDone();
+        EXPECT_EQ(campo("EMP_TEL2", codigo).toStdString(), c.gravado);
+        EXPECT_EQ(campo("EMP_CEP", codigo), "01.001.000");
+        EXPECT_EQ(campo("EMP_IE", codigo), "ISENTO");
+
+        poe("TxtCodFor", QString::number(codigo));
+        form().MOSTRA_PROPRIETARIOS();
+        EXPECT_EQ(texto("TxtForCelVend").toStdString(), c.gravado);
+        EXPECT_EQ(texto("TxtForCep"), "01.001.000");
+        EXPECT_EQ(texto("TxtForIE"), "ISENTO");
+        ++codigo;
+    }
+}
+
+TEST_F(CadProp, FecharPelaJanelaPerguntaComoEsc)
+{
+    testsupport::ScriptedInteraction roteiro;
+    form().show();
+    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::No);
+    EXPECT_FALSE(form().close());
+    EXPECT_TRUE(form().isVisible());
+    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::Yes);
+    EXPECT_TRUE(form().close());
+    EXPECT_FALSE(form().isVisible());
+    // "Sair" asks once, not a second time on the close that follows.
+    form().show();
+    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::Yes);
+    form().btnExit_Click();
+    roteiro.verifyDone();
+    EXPECT_FALSE(form().isVisible());
+}
+
+// A long serial and subject name must not push the form wider than a 1366x768 screen.
+TEST_F(CadProp, SerieLongaNaoAlargaOFormulario)
+{
+    const int antes = form().sizeHint().width();
+    QString serie;
+    for (int i = 0; i < 40; ++i)
+        serie += QStringLiteral("a%1 ").arg(i % 10);
+    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_NSERIECERTIFICADO, EMP_NOMECERTIFICADO) "
+                 "VALUES (6, 'SEXTA', ?, ?)", {serie, QString(120, u'N')});
+    poe("TxtCodFor", "6");
+    form().MOSTRA_PROPRIETARIOS();
+    ASSERT_EQ(w<QLabel>("txtnserie")->text(), serie);
+    EXPECT_LE(form().minimumSizeHint().width(), 1366);
+    EXPECT_LE(form().sizeHint().width(), std::max(antes, 1366));
+}

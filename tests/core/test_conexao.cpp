@@ -1,4 +1,5 @@
 #include "core/conexao.h"
+#include "core/configini.h"
 #include "core/decimal.h"
 #include "core/erros.h"
 

@@ -239,8 +239,8 @@ TEST_F(Senhas, EscComOPromptNaTelaNaoProcuraOCodigo)
         QApplication::setActiveWindow(d);
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         caixa(d, "txtcod")->setFocus();
-        QTest::keyClicks(caixa(d, "txtcod"), "1");
-        QTest::keyClick(caixa(d, "txtcod"), Qt::Key_Escape);
+        EXPECT_TRUE(caixa(d, "txtcod")->hasFocus());
+        QTest::keyClick(caixa(d, "txtcod"), Qt::Key_Escape);   // the empty code would be "not found"
         QApplication::processEvents();
         return d->result();
     });

@@ -5,7 +5,7 @@ KORVANTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Every Debian package the project builds, runs and tests with.
 KORVANTO_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache
-    qt6-base-dev libqt6sql6-odbc libgl-dev fontconfig fonts-dejavu-core
+    qt6-base-dev libqt6sql6-odbc qt6-translations-l10n libgl-dev fontconfig fonts-dejavu-core
     mariadb-server mariadb-client odbc-mariadb unixodbc unixodbc-dev
     libboost-dev libsodium-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libssl-dev
     libxlsxwriter-dev zlib1g-dev libzint-dev openssl

@@ -87,7 +87,7 @@ TEST_F(Backup, ArquivoDeOpcoesSoDoDonoComASenhaQueOClienteLe)
 
 TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
 {
-    copiaParaRestauracao("SELECT 1;\n");
+    copiaParaRestauracao("SELECT 1;\n-- Dump completed on 2026-01-15  9:30:00\n");
     QFile espera(core::programaEspera());   // the wait window's program is there
     ASSERT_TRUE(espera.open(QIODevice::WriteOnly));
     espera.close();
@@ -99,6 +99,8 @@ TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
         opcoes = p.argumentos.first().section('=', 1);
         permissoes = QFileInfo(opcoes).permissions();
         esperaFechada = QFile::exists(platform::caminho(core::arquivoFechaEspera()));
+        // What the client would load: one table, into the scratch base.
+        cx->executa("CREATE TABLE `" + schema::bancoDeRestauracao() + "`.`RESTAURADA_TESTE` (A INT)");
         return platform::Execucao{true, 0, {}};
     };
     roteiro.expect(Icon::Question, "Deseja Realmente Restaurar o Backup da Base: " + core::ini().INI_BANCO + " ?",
@@ -116,10 +118,14 @@ TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
     EXPECT_TRUE(p.aguardou);
     EXPECT_EQ(p.arquivoEntrada, platform::caminho("C:\\Bkp.sql"));
     EXPECT_TRUE(p.argumentos.contains("--host=" + core::ini().INI_IP));
-    EXPECT_EQ(p.argumentos.last(), core::ini().INI_BANCO);
+    EXPECT_EQ(p.argumentos.last(), schema::bancoDeRestauracao()) << "loaded into the scratch base, never the live one";
     EXPECT_EQ(permissoes & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_FALSE(QFile::exists(opcoes));   // gone once the client ended
+    // Swapped into the live base.
+    EXPECT_EQ(cx->consulta("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                           "AND TABLE_NAME = 'restaurada_teste'", {esquema}).texto(0), "1");
+    cx->executa("DROP TABLE IF EXISTS RESTAURADA_TESTE");
 }
 
 TEST_F(Backup, NaoNaPerguntaNaoRestaura)
@@ -261,7 +267,7 @@ TEST_F(Backup, RestosDeExecucaoMortaSaoRemovidos)
     const QString pidVivo = QString::number(QCoreApplication::applicationPid());
     const QString privada = schema::pastaPrivada();
     ASSERT_FALSE(privada.isEmpty());
-    EXPECT_EQ(QFileInfo(privada).permissions() & 0x0FFF & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+    EXPECT_EQ(QFileInfo(privada).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QDir pastaBackup = QFileInfo(platform::caminho(schema::arquivoBackup())).absoluteDir();
     QDir().mkpath(pastaBackup.absolutePath());

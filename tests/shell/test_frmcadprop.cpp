@@ -4,6 +4,7 @@
 
 #include "core/conexao.h"
 #include "core/grade.h"
+#include "core/mascara.h"
 #include "core/segredos.h"
 #include "platform/lancador.h"
 #include "platform/relogio.h"
@@ -596,13 +597,14 @@ TEST_F(CadProp, CelularCepEIsentoDigitadosVoltamInteiros)
     int codigo = 1;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.celular);
+        w("TxtForEmail")->setFocus();   // out of the code box first: leaving it loads that firm
         preenche(QString::number(codigo));
         const auto digita = [&](const char* caixa, const QString& teclas) {
             w(caixa)->setFocus();
             QTest::keyClicks(w(caixa), teclas);
             w("TxtForEmail")->setFocus();
         };
-        poe("TxtForCep", "");
+        w<core::MascaraEdit>("TxtForCep")->setText("");
         digita("TxtForCep", "01001000");
         digita("TxtForCelVend", c.celular);
         EXPECT_EQ(texto("TxtForCelVend").toStdString(), c.gravado) << "shown in its mask on leaving";
@@ -648,13 +650,13 @@ TEST_F(CadProp, SerieLongaNaoAlargaOFormulario)
 {
     const int antes = form().sizeHint().width();
     QString serie;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 32; ++i)   // 96 characters: within the column, far wider than the form's fields
         serie += QStringLiteral("a%1 ").arg(i % 10);
     cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_NSERIECERTIFICADO, EMP_NOMECERTIFICADO) "
-                 "VALUES (6, 'SEXTA', ?, ?)", {serie, QString(120, u'N')});
+                 "VALUES (6, 'SEXTA', ?, ?)", {serie, QString(100, u'N')});
     poe("TxtCodFor", "6");
     form().MOSTRA_PROPRIETARIOS();
-    ASSERT_EQ(w<QLabel>("txtnserie")->text(), serie);
+    ASSERT_EQ(w<QLabel>("txtnserie")->text().trimmed(), serie.trimmed());
     EXPECT_LE(form().minimumSizeHint().width(), 1366);
-    EXPECT_LE(form().sizeHint().width(), std::max(antes, 1366));
+    EXPECT_LE(form().sizeHint().width(), antes + 20) << "the other fields keep their room";
 }

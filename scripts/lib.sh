@@ -5,7 +5,7 @@ KORVANTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Every Debian package the project builds, runs and tests with.
 KORVANTO_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache
-    qt6-base-dev libqt6sql6-odbc libgl-dev fontconfig fonts-dejavu-core
+    qt6-base-dev libqt6sql6-odbc qt6-translations-l10n libgl-dev fontconfig fonts-dejavu-core
     mariadb-server mariadb-client odbc-mariadb unixodbc unixodbc-dev
     libboost-dev libsodium-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libssl-dev
     libxlsxwriter-dev zlib1g-dev libzint-dev openssl
@@ -98,9 +98,90 @@ korvanto_db_start() {
     return 1
 }
 
-# korvanto_db_sql <socket> <statements>
+# korvanto_db_sql <socket> <statements>; the root password, if any, in MYSQL_PWD.
 korvanto_db_sql() {
     mariadb --no-defaults --socket="$1" -uroot -e "$2"
+}
+
+korvanto_generate_password() {
+    head -c 24 /dev/urandom | base64 | tr -d '/+=\n' | head -c 24
+}
+
+# korvanto_setting <file> <key> [value]: reads a key of the installation settings
+# (an INI file with a [General] section), or sets it keeping every other line.
+korvanto_setting() {
+    python3 - "$@" <<'PY'
+import os, sys
+path, key = sys.argv[1], sys.argv[2]
+lines = open(path).read().splitlines() if os.path.exists(path) else []
+if len(sys.argv) == 3:
+    for l in lines:
+        if l.split('=', 1)[0].strip() == key:
+            print(l.split('=', 1)[1])
+            break
+    sys.exit(0)
+value = sys.argv[3]
+if '[General]' not in [l.strip() for l in lines]:
+    lines.insert(0, '[General]')
+for i, l in enumerate(lines):
+    if l.split('=', 1)[0].strip() == key:
+        lines[i] = key + '=' + value
+        break
+else:
+    at = [l.strip() for l in lines].index('[General]') + 1
+    lines.insert(at, key + '=' + value)
+old = os.umask(0o077)
+tmp = path + '.novo'
+with open(tmp, 'w') as f:
+    f.write('\n'.join(lines) + '\n')
+os.chmod(tmp, 0o600)
+os.replace(tmp, path)
+os.umask(old)
+PY
+}
+
+# korvanto_secure_server <socket> <settings file>: the program logs in as the
+# server's root with a generated password kept only in the installation settings
+# (SENHA_BANCO, and the administrator's USUARIO_ADMIN_BANCO/SENHA_ADMIN_BANCO);
+# every account of the server gets that password, anonymous ones are dropped.
+# Runs on a new server and on one provisioned before, whose root had no password.
+korvanto_secure_server() {
+    local socket=$1 settings=$2 password current accounts
+    password=$(korvanto_setting "$settings" SENHA_ADMIN_BANCO)
+    current=$password
+    # Root without a password (a new server, or one provisioned before): a new password.
+    if mariadb --no-defaults --socket="$socket" -uroot -e 'SELECT 1' >/dev/null 2>&1; then
+        current=
+        password=$(korvanto_generate_password)
+    elif [ -z "$password" ] || ! MYSQL_PWD=$password mariadb --no-defaults --socket="$socket" -uroot \
+            -e 'SELECT 1' >/dev/null 2>&1; then
+        echo "korvanto: the local server's root password is not the one in $settings" >&2
+        return 1
+    fi
+    # Local accounts get the password; a passwordless account the server cannot even
+    # name (a host name under --skip-name-resolve, anonymous users) is removed.
+    local local_hosts="'localhost', '127.0.0.1', '::1'" a sql=
+    accounts=$(MYSQL_PWD=$current mariadb --no-defaults --socket="$socket" -uroot -N -B -e \
+        "SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM mysql.user
+         WHERE is_role = 'N' AND User NOT IN ('mariadb.sys', '') AND Host IN ($local_hosts)
+           AND (authentication_string = '' OR User = 'root')
+         ORDER BY User = 'root' AND Host = 'localhost'")
+    sql+="DELETE FROM mysql.global_priv WHERE User <> 'mariadb.sys'
+            AND (User = '' OR Host NOT IN ($local_hosts))
+            AND COALESCE(JSON_VALUE(Priv, '\$.authentication_string'), '') = '';
+          FLUSH PRIVILEGES;
+          CREATE USER IF NOT EXISTS 'root'@'127.0.0.1' IDENTIFIED BY '$password';
+          GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+          CREATE DATABASE IF NOT EXISTS korvanto CHARACTER SET latin1;
+          DROP USER IF EXISTS 'korvanto'@'127.0.0.1';"
+    while IFS= read -r a; do
+        [ -n "$a" ] && sql+="ALTER USER $a IDENTIFIED BY '$password';"
+    done <<< "$accounts"
+    # The settings first: a run stopped after them finds root's password there next time.
+    korvanto_setting "$settings" SENHA_BANCO "$password"
+    korvanto_setting "$settings" USUARIO_ADMIN_BANCO root
+    korvanto_setting "$settings" SENHA_ADMIN_BANCO "$password"
+    MYSQL_PWD=$current mariadb --no-defaults --socket="$socket" -uroot -e "$sql"
 }
 
 korvanto_db_stop() {

@@ -3,6 +3,7 @@
 #include "core/erros.h"
 #include "core/segredos.h"
 #include "programa/ligacao.h"
+#include "schema/backup.h"
 #include "schema/criacao.h"
 #include "shell/inicio.h"
 
@@ -10,6 +11,7 @@
 #include "platform/interaction.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
@@ -53,20 +55,51 @@ int protegeSenha()
     return 0;
 }
 
-// "korvanto --cria-tabelas": on a database without tables, creates every declared
-// table (the provisioning of a new installation); a database with tables is left alone.
+// Without a window: every message goes to standard error, every question and form is declined.
+class InteracaoTerminal final : public platform::Interaction {
+public:
+    platform::Button show(QWidget*, const platform::Message& m) override
+    {
+        QTextStream(stderr) << "korvanto: " << (m.title.isEmpty() ? QString() : m.title + QStringLiteral(": "))
+                            << QString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << Qt::endl;
+        for (platform::Button b : {platform::Button::No, platform::Button::Cancel})
+            if (m.buttons.contains(b))
+                return b;
+        return m.defaultButton;
+    }
+    std::optional<QString> input(QWidget*, const platform::InputRequest&) override { return std::nullopt; }
+    int runModal(QDialog*) override { return 0; }
+    std::optional<QString> chooseFile(QWidget*, const platform::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> choosePrinter(QWidget*, const QStringList&, const QString&) override
+    {
+        return std::nullopt;
+    }
+};
+
+// "korvanto --cria-tabelas": creates every declared table the database lacks (the
+// provisioning of a new installation, or one a stopped run left half made). Shows
+// no window: errors go to standard error and the exit code is not 0.
 int criaTabelas()
 {
-    shell::LeUnidadeConexao();
-    core::LeConfiguracaoIni(true);
-    core::AbreConexao();
-    core::Conexao& cx = core::CONEXAO_GERAL();
-    const core::Registros r = cx.consulta(QStringLiteral(
-        "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"));
-    if (r.campo(0).toLongLong() > 0)
-        return 0;
-    schema::CriaTabelasDeclaradas(cx);
-    return 0;
+    InteracaoTerminal terminal;
+    platform::install(&terminal);
+    platform::encerramentoLancaExcecao();
+    int resultado = 0;
+    try {
+        shell::LeUnidadeConexao();
+        core::LeConfiguracaoIni(true);
+        core::AbreConexao();
+        const QStringList criadas = schema::CriaTabelasAusentes(core::CONEXAO_GERAL());
+        if (!criadas.isEmpty())
+            QTextStream(stdout) << "korvanto: " << criadas.size() << " tabelas criadas" << Qt::endl;
+    } catch (const platform::ProgramaEncerrado& e) {
+        resultado = e.code() == 0 ? 1 : e.code();   // ended before the tables were made
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "korvanto: " << QString::fromUtf8(e.what()) << Qt::endl;
+        resultado = 1;
+    }
+    platform::install(nullptr);
+    return resultado;
 }
 
 // An error nobody caught goes first to the handler the program's wiring
@@ -100,12 +133,18 @@ int main(int argc, char** argv)
         return protegeSenha();
     }
 
+    const bool soTabelas = argc == 2 && qstrcmp(argv[1], "--cria-tabelas") == 0;
+    if (soTabelas)
+        qputenv("QT_QPA_PLATFORM", "offscreen");   // never a window, with or without a display
     Aplicacao app(argc, argv);
     app.setApplicationName(QStringLiteral("korvanto"));
     platform::setProgramTitle(QStringLiteral("KORVANTO"));
+    platform::carregaTraducoes();
+    // Option files and partial dumps of a run that was killed.
+    schema::RemoveArquivosTemporarios();
 
     try {
-        if (argc == 2 && qstrcmp(argv[1], "--cria-tabelas") == 0)
+        if (soTabelas)
             return criaTabelas();
         programa::LigaPrograma();
         shell::LeUnidadeConexao();

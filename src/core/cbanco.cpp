@@ -287,9 +287,8 @@ void cBANCO::ABRE_BANCO(Conexao& cx, const QString& servidor, const QString& ban
 {
     // The administrator works on the installation's own server: with no port
     // given, the installation's port setting (empty: the driver's default).
-    abre(cx, servidor, banco,
-         platform::Instalacao::valor(chaves::UsuarioAdminBanco, chaves::UsuarioAdminBancoPadrao),
-         platform::Instalacao::valor(platform::chaves::SenhaBanco, platform::chaves::SenhaBancoPadrao),
+    const platform::CredencialAdmin admin = platform::credencialAdministrador();
+    abre(cx, servidor, banco, admin.usuario, admin.senha,
          porta.trimmed().isEmpty() ? platform::Instalacao::valor(platform::chaves::PortaBanco) : porta);
 }
 

@@ -3,6 +3,8 @@
 #include "construtor.h"
 #include "registros.h"
 
+#include "platform/instalacao.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -19,8 +21,8 @@ class Conexao;
 
 // Installation setting: the database administrator user of ABRE_BANCO.
 namespace chaves {
-inline constexpr const char* UsuarioAdminBanco = "USUARIO_ADMIN_BANCO";
-inline constexpr const char* UsuarioAdminBancoPadrao = "root";
+inline constexpr const char* UsuarioAdminBanco = platform::chaves::UsuarioAdminBanco;
+inline constexpr const char* UsuarioAdminBancoPadrao = platform::chaves::UsuarioAdminBancoPadrao;
 } // namespace chaves
 
 // The statement builder as an object: lists of its own and a connection of its

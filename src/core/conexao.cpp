@@ -68,6 +68,20 @@ QString AtributosDaSessao()
         .arg(segundos(TempoEscrita, TempoEscritaPadrao));
 }
 
+QString MotivoValorConexaoInvalido(const ParametrosConexao& p)
+{
+    // Inside the connection string these would end the value or add an attribute the
+    // configuration never asked for (a server of "127.0.0.2;X=1").
+    static const QRegularExpression proibido(QStringLiteral("[;{}=]"));
+    const struct { const QString& valor; const char* nome; } campos[] = {
+        {p.servidor, "O endereço do servidor"}, {p.banco, "O nome da base de dados"}, {p.usuario, "O usuário"}};
+    for (const auto& c : campos)
+        if (c.valor.contains(proibido))
+            return QString::fromUtf8(c.nome) + QStringLiteral(" \"") + c.valor
+                + QStringLiteral("\" do arquivo de configuração não pode conter ; { } ou =, verifique.");
+    return {};
+}
+
 QString TextoConexao(const ParametrosConexao& p, bool mascararSenha)
 {
     QString s = "DRIVER={" + QString(p.driver).replace('}', "}}") + "};SERVER=" + valorOdbc(p.servidor)
@@ -371,6 +385,12 @@ void AbreConexao()
     p.usuario = ini().INI_USUARIO;
     p.senha = platform::Instalacao::valor(platform::chaves::SenhaBanco, platform::chaves::SenhaBancoPadrao);
     p.porta = platform::Instalacao::valor(platform::chaves::PortaBanco);
+    if (const QString motivo = MotivoValorConexaoInvalido(p); !motivo.isEmpty()) {
+        platform::interaction().show(nullptr, {QStringLiteral("Atenção erro de conexão."), motivo,
+                                               platform::Icon::Critical, {platform::Button::Ok},
+                                               platform::Button::Ok});
+        platform::encerraPrograma();
+    }
     QString erro;
     if (cx.abre(TextoConexao(p), &erro))
         return;

@@ -24,6 +24,9 @@ struct ParametrosConexao {
 // The ODBC connection string; values that could add attributes are braced.
 // With mascararSenha the password shows as "****" (for display only).
 QString TextoConexao(const ParametrosConexao& p, bool mascararSenha = false);
+// Why the server, database or user cannot go into a connection string (it holds
+// ; { } or =), as the message shown; empty when they can.
+QString MotivoValorConexaoInvalido(const ParametrosConexao& p);
 
 // Installation settings of every connection: seconds to wait for the server
 // to accept a connection, to answer a statement and to take what is sent.

@@ -129,4 +129,13 @@ bool Instalacao::remove(const QString& chave)
     return s.status() == QSettings::NoError;
 }
 
+CredencialAdmin credencialAdministrador()
+{
+    CredencialAdmin c;
+    c.usuario = Instalacao::valor(chaves::UsuarioAdminBanco, chaves::UsuarioAdminBancoPadrao);
+    c.senha = Instalacao::valor(chaves::SenhaAdminBanco,
+                                Instalacao::valor(chaves::SenhaBanco, chaves::SenhaBancoPadrao));
+    return c;
+}
+
 } // namespace platform

@@ -36,6 +36,18 @@ inline constexpr const char* PortaBanco = "PORTA_BANCO";          // empty: the 
 inline constexpr const char* SqlMode = "SQL_MODE";                // session sql_mode
 inline constexpr const char* PastaOdbc = "ODBC_INI_DIR";          // folder of a private odbcinst.ini
 inline constexpr const char* RaizDrives = "RAIZ_DRIVES";          // empty: Windows paths as written
+// The server's administrator account every maintenance path logs in with (the
+// check, the repair, the dump, the restore and the builder object's ABRE_BANCO).
+inline constexpr const char* UsuarioAdminBanco = "USUARIO_ADMIN_BANCO";
+inline constexpr const char* UsuarioAdminBancoPadrao = "root";
+inline constexpr const char* SenhaAdminBanco = "SENHA_ADMIN_BANCO";  // default: SENHA_BANCO
 } // namespace chaves
+
+// The administrator credential of the maintenance paths, read from the settings above.
+struct CredencialAdmin {
+    QString usuario;
+    QString senha;
+};
+CredencialAdmin credencialAdministrador();
 
 } // namespace platform

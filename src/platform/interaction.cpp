@@ -4,7 +4,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace platform {
 namespace {
@@ -56,6 +60,10 @@ public:
         for (Button b : m.buttons)
             buttons |= toQt(b);
         box.setStandardButtons(buttons);
+        // The captions are the program's own, whatever translations the machine has.
+        for (Button b : m.buttons)
+            if (QAbstractButton* botao = box.button(toQt(b)))
+                botao->setText(textoBotao(b));
         if (m.defaultButton != Button::None)
             box.setDefaultButton(toQt(m.defaultButton));
         return fromQt(box.exec());
@@ -63,14 +71,16 @@ public:
 
     std::optional<QString> input(QWidget* parent, const InputRequest& r) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, r.title.isEmpty() ? programTitle() : r.title,
-                                                   r.prompt,
-                                                   r.password ? QLineEdit::Password : QLineEdit::Normal,
-                                                   r.defaultText, &ok);
-        if (!ok)
+        QInputDialog d(parent);
+        d.setWindowTitle(r.title.isEmpty() ? programTitle() : r.title);
+        d.setLabelText(r.prompt);
+        d.setTextEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);
+        d.setTextValue(r.defaultText);
+        d.setOkButtonText(textoBotao(Button::Ok));
+        d.setCancelButtonText(textoBotao(Button::Cancel));
+        if (d.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return d.textValue();
     }
 
     int runModal(QDialog* form) override { return form->exec(); }
@@ -97,13 +107,18 @@ public:
     std::optional<QString> choosePrinter(QWidget* parent, const QStringList& printers,
                                          const QString& current) override
     {
-        bool ok = false;
-        const int at = std::max(0, int(printers.indexOf(current)));
-        const QString chosen = QInputDialog::getItem(parent, programTitle(), QObject::tr("Impressora"),
-                                                     printers, at, false, &ok);
-        if (!ok)
+        QInputDialog d(parent);
+        d.setWindowTitle(programTitle());
+        d.setLabelText(QObject::tr("Impressora"));
+        d.setComboBoxItems(printers);
+        d.setComboBoxEditable(false);
+        if (printers.contains(current))
+            d.setTextValue(current);
+        d.setOkButtonText(textoBotao(Button::Ok));
+        d.setCancelButtonText(textoBotao(Button::Cancel));
+        if (d.exec() != QDialog::Accepted)
             return std::nullopt;
-        return chosen;
+        return d.textValue();
     }
 };
 
@@ -120,6 +135,37 @@ QString g_title = QStringLiteral("KORVANTO");
 
 Interaction& interaction() { return g_installed ? *g_installed : qtInteraction(); }
 void install(Interaction* replacement) { g_installed = replacement; }
+
+QString textoBotao(Button b)
+{
+    switch (b) {
+    case Button::Ok: return QStringLiteral("OK");
+    case Button::Cancel: return QStringLiteral("Cancelar");
+    case Button::Yes: return QStringLiteral("Sim");
+    case Button::No: return QStringLiteral("Não");
+    case Button::Abort: return QStringLiteral("Anular");
+    case Button::Retry: return QStringLiteral("Repetir");
+    case Button::Ignore: return QStringLiteral("Ignorar");
+    case Button::None: break;
+    }
+    return {};
+}
+
+bool carregaTraducoes()
+{
+    static QTranslator* traducao = nullptr;
+    if (traducao)
+        return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!t->load(QStringLiteral("qtbase_pt_BR"), pasta) && !t->load(QStringLiteral("qt_pt_BR"), pasta)) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    traducao = t;
+    return true;
+}
 
 QString programTitle() { return g_title; }
 void setProgramTitle(const QString& title) { g_title = title; }

@@ -57,6 +57,12 @@ public:
 Interaction& interaction();
 void install(Interaction* replacement);  // nullptr restores the Qt dialogs
 
+// Qt's own texts (standard buttons, file and print dialogs) in Brazilian Portuguese:
+// installs Qt's pt_BR translations; false when they are not installed here.
+bool carregaTraducoes();
+// The caption of a button of the message boxes ("Sim", "Não", "Cancelar", "OK", ...).
+QString textoBotao(Button b);
+
 // The caption message boxes carry when they have no title of their own.
 QString programTitle();
 void setProgramTitle(const QString& title);

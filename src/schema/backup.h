@@ -21,6 +21,11 @@ QString arquivoBackup();
 QString programaCliente();
 QString programaDump();
 
+// The folder, readable only by its owner, that holds the client's option files.
+QString pastaPrivada();
+// Removes option files and partial dumps left by runs that were killed; the count removed.
+int RemoveArquivosTemporarios();
+
 // An option file readable only by its owner that gives the administrator's
 // account and password to the client programs; removed when the object goes.
 // Empty when it could not be written.
@@ -41,14 +46,23 @@ QString servidorParaCliente();
 QStringList argumentosCliente(const QString& arquivoOpcoes, const QStringList& extras = {});
 QStringList argumentosDump(const QString& arquivoOpcoes, const QString& destino);
 
-// "Restaurar Backup Base de Dados": asks, then runs the client with C:\Bkp.sql as
-// its standard input and waits for it, with the wait window shown meanwhile.
-// Says "Backup Restaurado !" only when the client ended well; otherwise shows what
-// it reported. True when restored.
+// Why a dump file cannot be restored (cut short, or naming other databases); empty when it can.
+QString VerificaDump(const QString& arquivo);
+// The scratch databases of a restore: the dump is loaded into the first; the
+// second holds the replaced tables for the moment of the swap.
+QString bancoDeRestauracao();
+QString bancoAnterior();
+
+// "Restaurar Backup Base de Dados": asks, checks that C:\Bkp.sql is a complete
+// dump, loads it with the client into a scratch database (the wait window shown
+// meanwhile) and swaps its tables in with one RENAME TABLE. Any failure leaves
+// the base as it was and shows why; "Backup Restaurado !" only after the swap.
+// True when restored.
 bool RestauraBackup(const PainelManutencao& painel = {}, QWidget* parent = nullptr);
 
-// The dump of the configured database into arquivoBackup(); a dump that fails
-// leaves no file. True when written.
+// The dump of the configured database into arquivoBackup(), written under a
+// temporary name and renamed when complete; a dump that fails leaves no file.
+// True when written.
 bool GeraBackup(const PainelManutencao& painel = {}, QWidget* parent = nullptr);
 
 } // namespace schema

@@ -6,6 +6,7 @@
 #include "core/erros.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace schema {
 namespace {
@@ -131,5 +132,39 @@ void CriaTabelas(core::Conexao& cx, const QList<Tabela>& tabelas)
 }
 
 void CriaTabelasDeclaradas(core::Conexao& cx) { CriaTabelas(cx, tabelasDeclaradas()); }
+
+namespace {
+QList<Tabela> ausentes(core::Conexao& cx)
+{
+    const core::Registros r = cx.consulta(
+        QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"));
+    QSet<QString> existentes;
+    for (int i = 0; i < r.quantidade(); ++i)
+        existentes.insert(r.linha(i).value(0).toString().toUpper());
+    QList<Tabela> faltam;
+    for (const Tabela& t : tabelasDeclaradas())
+        if (!existentes.contains(t.nome.toUpper()))
+            faltam << t;
+    return faltam;
+}
+} // namespace
+
+QStringList TabelasAusentes(core::Conexao& cx)
+{
+    QStringList nomes;
+    for (const Tabela& t : ausentes(cx))
+        nomes << t.nome;
+    return nomes;
+}
+
+QStringList CriaTabelasAusentes(core::Conexao& cx)
+{
+    const QList<Tabela> faltam = ausentes(cx);
+    CriaTabelas(cx, faltam);   // each CREATE TABLE is whole or absent: a new run goes on from there
+    QStringList nomes;
+    for (const Tabela& t : faltam)
+        nomes << t.nome;
+    return nomes;
+}
 
 } // namespace schema

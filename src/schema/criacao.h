@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace core { class Conexao; }
 
@@ -33,5 +34,10 @@ QString ComandoCriaTabela(const Tabela& tabela);
 void CriaTabelas(core::Conexao& cx, const QList<Tabela>& tabelas);
 // Every declared table of the program.
 void CriaTabelasDeclaradas(core::Conexao& cx);
+// The declared tables the connection's database lacks, in declaration order.
+QStringList TabelasAusentes(core::Conexao& cx);
+// Creates only the declared tables the database lacks, so a schema left half made
+// by an interrupted run is completed; the names created.
+QStringList CriaTabelasAusentes(core::Conexao& cx);
 
 } // namespace schema

@@ -136,10 +136,9 @@ void ConectaInformationSchema(Painel& painel)
     p.driver = platform::Instalacao::valor(platform::chaves::DriverOdbc, platform::chaves::DriverOdbcPadrao);
     p.servidor = core::ini().INI_IP;
     p.banco = QStringLiteral("information_schema");
-    p.usuario = platform::Instalacao::valor(chaves::UsuarioAdmin, chaves::UsuarioAdminPadrao);
-    p.senha = platform::Instalacao::valor(
-        chaves::SenhaAdmin,
-        platform::Instalacao::valor(platform::chaves::SenhaBanco, platform::chaves::SenhaBancoPadrao));
+    const platform::CredencialAdmin admin = platform::credencialAdministrador();
+    p.usuario = admin.usuario;
+    p.senha = admin.senha;
     p.porta = porta;
     QString erro;
     if (!cx.abre(core::TextoConexao(p), &erro))

@@ -19,9 +19,9 @@ namespace schema {
 
 // Installation settings of the maintenance tool.
 namespace chaves {
-inline constexpr const char* UsuarioAdmin = "USUARIO_ADMIN_BANCO";
-inline constexpr const char* UsuarioAdminPadrao = "root";
-inline constexpr const char* SenhaAdmin = "SENHA_ADMIN_BANCO";          // default: the database password
+inline constexpr const char* UsuarioAdmin = platform::chaves::UsuarioAdminBanco;
+inline constexpr const char* UsuarioAdminPadrao = platform::chaves::UsuarioAdminBancoPadrao;
+inline constexpr const char* SenhaAdmin = platform::chaves::SenhaAdminBanco;   // default: the database password
 inline constexpr const char* VisualizadorTexto = "VISUALIZADOR_TEXTO";  // program that shows text files
 } // namespace chaves
 QString visualizadorTextoPadrao();

@@ -26,8 +26,9 @@ core::ParametrosConexao parametrosAdministrador(const QString& banco)
     p.driver = Instalacao::valor(platform::chaves::DriverOdbc, platform::chaves::DriverOdbcPadrao);
     p.servidor = core::ini().INI_IP;
     p.banco = banco;
-    p.usuario = Instalacao::valor(chaves::UsuarioAdminBanco, chaves::UsuarioAdminBancoPadrao);
-    p.senha = Instalacao::valor(platform::chaves::SenhaBanco, platform::chaves::SenhaBancoPadrao);
+    const CredencialAdmin admin = credencialAdministrador();
+    p.usuario = admin.usuario;
+    p.senha = admin.senha;
     p.porta = Instalacao::valor(platform::chaves::PortaBanco);
     return p;
 }

@@ -3,6 +3,7 @@
 #include "registro.h"
 
 #include "core/conexao.h"
+#include "platform/instalacao.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,9 +33,9 @@ struct PainelManutencao {
 // Installation settings of the maintenance steps (kept with the installation,
 // like the database password).
 namespace chaves {
-// The server's administrator account the repair, the dump and the restore log in with.
-inline constexpr const char* UsuarioAdminBanco = "USUARIO_ADMIN_BANCO";
-inline constexpr const char* UsuarioAdminBancoPadrao = "root";
+// The server's administrator account (one credential for every maintenance path).
+inline constexpr const char* UsuarioAdminBanco = platform::chaves::UsuarioAdminBanco;
+inline constexpr const char* UsuarioAdminBancoPadrao = platform::chaves::UsuarioAdminBancoPadrao;
 // The MariaDB client programs (on Windows found through PATH).
 inline constexpr const char* ProgramaCliente = "PROGRAMA_MARIADB";
 inline constexpr const char* ProgramaDump = "PROGRAMA_MARIADB_DUMP";

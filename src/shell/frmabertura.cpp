@@ -1,4 +1,5 @@
 #include "frmabertura.h"
+#include "inicio.h"
 
 #include "core/conexao.h"
 #include "core/formularios.h"
@@ -55,6 +56,7 @@ void FrmAbertura::Timer1_Timer()
         // query: report it now, as a refused connection is.
         if (!core::CONEXAO_GERAL().aberta())
             core::TrataErroConexao(QLatin1String(core::ErroFalhaConexao));
+        AvisaTabelasAusentes();
         MostraLogin();
     }
 }

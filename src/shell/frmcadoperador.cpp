@@ -426,8 +426,35 @@ void frmCadOperador::grava(bool existe)
     AtualizaTotalOperadores();
 }
 
+std::optional<QString> RecusaInativacaoOperador(qlonglong codigo)
+{
+    if (core::InteiroDigitado(core::sessao().COD_OPERADOR) == codigo)
+        return QStringLiteral("Você não pode desativar o seu próprio operador, verifique.");
+    const core::Registros alvo = cx().consulta(
+        QStringLiteral("SELECT SHCOD FROM SENHA_ABERTURA WHERE SHCOD = ? AND BINARY STATUS = 'ADM' "
+                       "AND (SHSTATUS IS NULL OR SHSTATUS <> 'I')"),
+        {codigo});
+    if (alvo.eof())
+        return std::nullopt;
+    // Inside a save's transaction the other administrators' rows stay locked until the end.
+    const core::Registros outros = cx().consulta(
+        QStringLiteral("SELECT SHCOD FROM SENHA_ABERTURA WHERE SHCOD <> ? AND BINARY STATUS = 'ADM' "
+                       "AND (SHSTATUS IS NULL OR SHSTATUS <> 'I') LIMIT 1 FOR UPDATE"),
+        {codigo});
+    if (outros.eof())
+        return QStringLiteral("Este é o último operador ADM ativo e não pode ser desativado, verifique.");
+    return std::nullopt;
+}
+
 void frmCadOperador::btnExcluir_Click()
 {
+    const auto recusa = [this](const QString& motivo) {
+        platform::interaction().show(this, {QStringLiteral("Atenção"), motivo, Icon::Critical});
+    };
+    if (const auto codigo = numeroInteiro(m_TXTCODIGO->text())) {
+        if (const auto motivo = RecusaInativacaoOperador(*codigo))
+            return recusa(*motivo);
+    }
     const bool sim = platform::interaction().show(
                          this, {QStringLiteral("Atenção"),
                                 QStringLiteral("Deseja Realmente excluir este Operador?\r\n(Obs.: As permissões serão excluídas)"),
@@ -438,6 +465,9 @@ void frmCadOperador::btnExcluir_Click()
             core::Transacao t(cx());
             const core::Registros r = cx().consulta(
                 QStringLiteral("SELECT SHNROPER FROM SENHA_ABERTURA WHERE SHCOD = ? FOR UPDATE"), {*codigo});
+            // Checked again under the locks: another workstation may have deactivated an administrator meanwhile.
+            if (const auto motivo = RecusaInativacaoOperador(*codigo))
+                return recusa(*motivo);
             cx().executa(QStringLiteral("UPDATE SENHA_ABERTURA SET SHSTATUS = 'I' WHERE SHCOD = ?"), {*codigo});
             // Rights are keyed by the login number stored for this operator; they stay
             // while another active operator logs in with the same number.

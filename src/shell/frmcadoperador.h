@@ -6,6 +6,10 @@
 
 #include "core/registros.h"
 
+#include <QString>
+
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -23,6 +27,9 @@ namespace shell {
 core::Registros ConsultaListaOperadores();
 // ActvListaOper fed those rows, with today as its emission date.
 reports::Relatorio RelatorioListaOperadores(core::Registros linhas);
+// Why the operator of this code may not be deactivated: it is the one logged in,
+// or the last active operator of level ADM. Empty when it may.
+std::optional<QString> RecusaInativacaoOperador(qlonglong codigo);
 
 // The operator register: add, edit, deactivate and list the people who log in.
 class frmCadOperador : public FormularioProtegido {

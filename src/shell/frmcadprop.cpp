@@ -25,6 +25,7 @@
 #include "taxation/validaie.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -79,6 +80,8 @@ const QStringList& cstsSimples()
 
 const QString MASCARA_CEP = QStringLiteral("##.###.###");
 const QString MASCARA_TEL = QStringLiteral("(##)####-####");
+// The mobile box takes the nine-digit mobiles too; a ten-digit number goes back to MASCARA_TEL.
+const QString MASCARA_CEL = QStringLiteral("(##)#####-####");
 const QString MASCARA_CNPJ = QStringLiteral("##.###.###/####-##");
 
 
@@ -129,6 +132,16 @@ void poeNaMascara(core::MascaraEdit* caixa, const QString& mascara, const QStrin
 }
 
 } // namespace
+
+QString TelefoneComMascara(const QString& texto)
+{
+    const QString d = digitosDe(texto);
+    if (d.size() == 11)
+        return u'(' + d.left(2) + u')' + d.mid(2, 5) + u'-' + d.mid(7);
+    if (d.size() == 10)
+        return u'(' + d.left(2) + u')' + d.mid(2, 4) + u'-' + d.mid(6);
+    return texto;
+}
 
 QString MensagemCstPadrao(const QString& cst, const QString& regime)
 {
@@ -202,6 +215,12 @@ FrmCadProp::FrmCadProp(QWidget* parent)
     m_txtSenha->setEchoMode(QLineEdit::Password);
     m_txtSenha->setMaxLength(TamanhoMaximoSenhaCertificado());
     m_Picture1->setFixedSize(160, 90);
+    // A long serial or subject name wraps within its column instead of widening the window.
+    for (QLabel* l : {m_txtnserie, m_txtnomecert}) {
+        l->setWordWrap(true);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->setMinimumWidth(200);
+    }
     m_Picture1->setScaledContents(true);
     m_txtCNAE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_txtCNAE));
     for (QLineEdit* c : {m_mskim, m_TXTNATUOPERPADRAO})
@@ -394,7 +413,9 @@ bool FrmCadProp::verificaCst()
 bool FrmCadProp::eventFilter(QObject* obj, QEvent* ev)
 {
     if (ev->type() == QEvent::FocusOut) {
-        if (obj == m_TxtCodFor)
+        if (obj == m_TxtForCelVend)
+            mostraCelular(m_TxtForCelVend->text());
+        else if (obj == m_TxtCodFor)
             TxtCodFor_LostFocus();
         else if (obj == m_TxtForCid)
             TxtForCid_LostFocus();
@@ -403,8 +424,11 @@ bool FrmCadProp::eventFilter(QObject* obj, QEvent* ev)
         else if (obj == m_txtcst)
             txtcst_LostFocus();
     } else if (ev->type() == QEvent::FocusIn) {
-        if (obj == m_TxtForCep || obj == m_TxtFortel || obj == m_TxtForFax || obj == m_TxtForCelVend
-            || obj == m_TxtForCNPJ) {
+        if (obj == m_TxtForCelVend) {
+            // Room for the eleventh digit while typing.
+            if (m_TxtForCelVend->Mask() != MASCARA_CEL)
+                poeNaMascara(m_TxtForCelVend, MASCARA_CEL, digitosDe(m_TxtForCelVend->text()));
+        } else if (obj == m_TxtForCep || obj == m_TxtFortel || obj == m_TxtForFax || obj == m_TxtForCNPJ) {
             auto* caixa = static_cast<core::MascaraEdit*>(obj);
             const QString mascara = caixa == m_TxtForCep ? MASCARA_CEP
                                     : caixa == m_TxtForCNPJ ? MASCARA_CNPJ
@@ -564,10 +588,13 @@ void FrmCadProp::MOSTRA_PROPRIETARIOS()
     poeNaMascara(m_TxtForCep, MASCARA_CEP, t("EMP_CEP"));
     poeNaMascara(m_TxtFortel, MASCARA_TEL, t("EMP_TEL1"));
     poeNaMascara(m_TxtForFax, MASCARA_TEL, t("EMP_FAX"));
-    poeNaMascara(m_TxtForCelVend, MASCARA_TEL, t("EMP_TEL2"));
+    mostraCelular(t("EMP_TEL2"));
     poeNaMascara(m_TxtForCNPJ, MASCARA_CNPJ, t("EMP_CNPJ"));
     m_TxtForEmail->setText(t("EMP_MAIL"));
-    m_TxtForIE->setText(digitosDe(t("EMP_IE")));
+    // The registration as stored: "ISENTO" stays, punctuation goes.
+    const QString ie = t("EMP_IE").trimmed();
+    m_TxtForIE->setText(ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("ISENTO")
+                                                                                       : digitosDe(ie));
     m_mskim->setText(t("EMP_IM"));
     const QVariant data = r.campo(QStringLiteral("EMP_DTCAD"));
     m_txtForDTCad->setText(data.isNull() ? QString() : data.toDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -803,7 +830,7 @@ void FrmCadProp::camposDaEmpresa()
     par("EMP_CEP", textoMascara(m_TxtForCep), "CEP");
     par("EMP_TEL1", textoMascara(m_TxtFortel), "Telefone");
     par("EMP_FAX", textoMascara(m_TxtForFax), "Telefone Fax");
-    par("EMP_TEL2", textoMascara(m_TxtForCelVend), "Celular");
+    par("EMP_TEL2", TelefoneComMascara(textoMascara(m_TxtForCelVend)), "Celular");
     par("EMP_MAIL", m_TxtForEmail->text().trimmed(), "E-mail");
     par("EMP_CNPJ", textoMascara(m_TxtForCNPJ), "CNPJ");
     par("EMP_IE", m_TxtForIE->text().trimmed(), "Inscrição Estadual");
@@ -901,8 +928,34 @@ void FrmCadProp::btnexcluir_Click()
 
 void FrmCadProp::btnExit_Click()
 {
-    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair do formulário?"), atencao()))
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair do formulário?"), atencao())) {
+        m_saidaConfirmada = true;
         close();
+    }
+}
+
+void FrmCadProp::closeEvent(QCloseEvent* ev)
+{
+    // The window's close box asks as "Sair" and Esc do.
+    if (!m_saidaConfirmada
+        && !platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair do formulário?"), atencao())) {
+        ev->ignore();
+        return;
+    }
+    m_saidaConfirmada = false;
+    FormularioProtegido::closeEvent(ev);
+}
+
+void FrmCadProp::mostraCelular(const QString& valor)
+{
+    const QString d = digitosDe(valor);
+    if (d.isEmpty())   // empty, the bare prompt, or a text without digits (kept as it is)
+        poeNaMascara(m_TxtForCelVend, MASCARA_TEL,
+                     valor == m_TxtForCelVend->textoVazio() ? QString() : valor);
+    else if (d.size() == 10)
+        poeNaMascara(m_TxtForCelVend, MASCARA_TEL, TelefoneComMascara(d));
+    else
+        poeNaMascara(m_TxtForCelVend, MASCARA_CEL, d);   // eleven digits, or a number still being typed
 }
 
 } // namespace shell

@@ -21,6 +21,9 @@ namespace shell {
 // The CST check of a firm's default CST against its regime: the message, or
 // empty when the code passes. regime: "1" Simples Nacional, "3" normal, "" none.
 QString MensagemCstPadrao(const QString& cst, const QString& regime);
+// A phone of ten digits as "(##)####-####", of eleven (a mobile) as "(##)#####-####";
+// any other text as it is.
+QString TelefoneComMascara(const QString& texto);
 
 // The firms that issue notes (codes 1 to 9), with their logo and digital certificate.
 class FrmCadProp : public FormularioProtegido {
@@ -56,6 +59,7 @@ protected:
     void carrega() override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void keyPressEvent(QKeyEvent* ev) override;
+    void closeEvent(QCloseEvent* ev) override;
 
 private:
     QString proximoCodigo();
@@ -68,6 +72,8 @@ private:
     static QString textoMascara(core::MascaraEdit* caixa);
     static const QStringList& colunasComparadas();
     void camposDaEmpresa();
+    // The mobile box shows a value in the mask its digits fit.
+    void mostraCelular(const QString& valor);
 
     QLineEdit* m_TxtCodFor;
     QLineEdit* m_TxTForNom;
@@ -109,6 +115,7 @@ private:
     core::LinhaCarregada m_carregada;   // the firm as loaded, for the edit's check
     QString m_codigoCarregado;
     bool m_desmarcaOutras = false;
+    bool m_saidaConfirmada = false;
 };
 
 } // namespace shell

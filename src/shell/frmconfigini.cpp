@@ -82,6 +82,7 @@ FrmConfigIni::FrmConfigIni(QWidget* parent)
         core::DigitaNaGrid(m_grid, *tecla);
         *tecla = 0;
     });
+    connect(m_txtValor, &QLineEdit::textEdited, this, [this] { m_valorDigitado = true; });
     connect(m_cmdSalvarArquivo, &QPushButton::clicked, this, &FrmConfigIni::cmdSalvarArquivo_Click);
     CarregaGradeConfiguracaoIni();
 }
@@ -112,9 +113,13 @@ void FrmConfigIni::EscolheLinha(int linha)
 {
     if (linha < 1 || linha >= m_grid->Rows())
         return;
+    if (linha != m_linhaValor)
+        guardaValorDigitado();
     MostraAjudaChave(linha);
     m_lblVariavel->setText(m_grid->TextMatrix(linha, 0));
     m_txtValor->setText(m_grid->TextMatrix(linha, 1));
+    m_linhaValor = linha;
+    m_valorDigitado = false;
     if (m_grid->Row() != linha)
         m_grid->setRow(linha);
     m_grid->setCol(1);
@@ -143,6 +148,7 @@ bool FrmConfigIni::eventFilter(QObject* obj, QEvent* ev)
                     m_cmdSalvarArquivo->setFocus();
                 } else {
                     m_grid->setTextMatrix(linha, 1, m_txtValor->text());
+                    m_valorDigitado = false;
                     EscolheLinha(linha + 1);
                     m_txtValor->setFocus();
                     m_txtValor->selectAll();
@@ -154,8 +160,17 @@ bool FrmConfigIni::eventFilter(QObject* obj, QEvent* ev)
     return QDialog::eventFilter(obj, ev);
 }
 
+void FrmConfigIni::guardaValorDigitado()
+{
+    // The trailing empty row takes no value.
+    if (m_valorDigitado && m_linhaValor >= 1 && m_linhaValor < m_grid->Rows() - 1)
+        m_grid->setTextMatrix(m_linhaValor, 1, m_txtValor->text());
+    m_valorDigitado = false;
+}
+
 void FrmConfigIni::GravaArquivoConfiguracao()
 {
+    guardaValorDigitado();
     QByteArray conteudo;
     for (int linha = 1; linha < m_grid->Rows() - 1; ++linha)
         conteudo += core::paraCp1252(m_grid->TextMatrix(linha, 0) + ':' + m_grid->TextMatrix(linha, 1)) + "\r\n";

@@ -32,12 +32,16 @@ private:
     void MostraAjudaChave(int linha);
     void GravaArquivoConfiguracao();
     void enterNaLinha();
+    // A value typed in the box and not yet confirmed with Enter goes into its row.
+    void guardaValorDigitado();
 
     core::Grade* m_grid;
     QLineEdit* m_txtValor;
     QLabel* m_lblVariavel;
     QLabel* m_lblMensagem;
     QPushButton* m_cmdSalvarArquivo;
+    int m_linhaValor = -1;          // the row whose value the box shows
+    bool m_valorDigitado = false;   // the box was typed in since that row was chosen
 };
 
 } // namespace shell

@@ -11,11 +11,13 @@
 #include "senhas.h"
 
 #include "core/campos.h"
+#include "core/conexao.h"
 #include "core/configini.h"
 #include "core/cp1252.h"
 #include "core/erros.h"
 #include "core/formularios.h"
 #include "platform/caminhos.h"
+#include "schema/criacao.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
 
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 namespace shell {
 
@@ -38,6 +41,13 @@ void LeUnidadeConexao()
         pasta = platform::pastaDados();
         arquivo = pasta + QStringLiteral("/UNIDADE.TXT");
     }
+    const auto configure = [&pasta] {
+        platform::aviso(nullptr,
+                        QObject::tr("CONFIGURE O ARQUIVO ") + QDir::toNativeSeparators(pasta) + QDir::separator()
+                            + QObject::tr("UNIDADE.TXT COM A UNIDADE DE CONEXÃO exemplo: c:, h:, etc..."),
+                        platform::Icon::Information);
+        platform::encerraPrograma();
+    };
     QFile f(arquivo);
     if (!f.exists()) {
         QDir().mkpath(pasta);
@@ -46,11 +56,7 @@ void LeUnidadeConexao()
             novo.write("C:\r\n");
             novo.commit();
         }
-        platform::aviso(nullptr,
-                        QObject::tr("CONFIGURE O ARQUIVO ") + QDir::toNativeSeparators(pasta) + QDir::separator()
-                            + QObject::tr("UNIDADE.TXT COM A UNIDADE DE CONEXÃO exemplo: c:, h:, etc..."),
-                        platform::Icon::Information);
-        platform::encerraPrograma();
+        configure();
     }
     if (!f.open(QIODevice::ReadOnly)) {
         platform::aviso(nullptr, QObject::tr("Não foi possível ler o arquivo %1: %2")
@@ -61,7 +67,11 @@ void LeUnidadeConexao()
     const QString texto = core::deCp1252(f.readAll());
     // Line 1 exactly as read: up to the first line end.
     qsizetype fim = texto.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    core::UNIDADE_CONEXAO() = fim < 0 ? texto : texto.left(fim);
+    const QString linha = fim < 0 ? texto : texto.left(fim);
+    // An empty base path would put every shared file in the root of the current drive.
+    if (linha.trimmed().isEmpty())
+        configure();
+    core::UNIDADE_CONEXAO() = linha;
 }
 
 void IniciaSistema()
@@ -76,6 +86,29 @@ void IniciaSistema()
     auto* splash = new FrmAbertura;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
+}
+
+void AvisaTabelasAusentes()
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    if (!cx.aberta())
+        return;
+    const QStringList faltam = schema::TabelasAusentes(cx);
+    if (faltam.isEmpty())
+        return;
+    const bool semLogin = faltam.contains(QStringLiteral("SENHA_ABERTURA"), Qt::CaseInsensitive);
+    QStringList exemplo = faltam.mid(0, 5);
+    if (faltam.size() > exemplo.size())
+        exemplo << QStringLiteral("...");
+    const QString texto = QStringLiteral("A base de dados ") + core::ini().INI_BANCO + QStringLiteral(" não tem ")
+        + QString::number(faltam.size()) + QStringLiteral(" das tabelas do sistema (") + exemplo.join(QStringLiteral(", "))
+        + QStringLiteral(").\r\nPara criá-las, rode neste computador \"korvanto --cria-tabelas\" ou use "
+                         "\"Criar Tabelas/Campos\" na ferramenta de integridade.")
+        + (semLogin ? QStringLiteral("\r\nSem elas o sistema não pode continuar.") : QString());
+    platform::aviso(nullptr, texto, semLogin ? platform::Icon::Critical : platform::Icon::Warning,
+                    QStringLiteral("Atenção"));
+    if (semLogin)
+        platform::encerraPrograma(1);
 }
 
 void registraFormularios()

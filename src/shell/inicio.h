@@ -6,6 +6,10 @@ namespace shell {
 void LeUnidadeConexao();   // line 1 of UNIDADE.TXT beside the program, or the end
 void IniciaSistema();      // the start-up file, then the splash (modeless)
 
+// On the open connection: when declared tables are missing, says so and how to mend
+// it; without the operators' table the login cannot run, so the program ends.
+void AvisaTabelasAusentes();
+
 // Registers the shell's forms in the form registry.
 void registraFormularios();
 

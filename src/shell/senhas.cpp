@@ -10,6 +10,7 @@
 #include "platform/interaction.h"
 
 #include <QFormLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,7 +160,8 @@ FrmSenha::FrmSenha(QWidget* parent)
     , m_lblnom(new QLabel)
 {
     setObjectName(QStringLiteral("FrmSenha"));
-    setWindowTitle(TITULO_SENHA());
+    // Without a title of the caller's, the prompt's own heading (never the program's file name).
+    setWindowTitle(TITULO_SENHA().isEmpty() ? tr("Solicitação de Senha") : TITULO_SENHA());
     m_txtcod->setObjectName(QStringLiteral("txtcod"));
     m_TXTSENHA->setObjectName(QStringLiteral("TXTSENHA"));
     m_TXTSENHA->setEchoMode(QLineEdit::Password);
@@ -182,7 +184,10 @@ FrmSenha::FrmSenha(QWidget* parent)
 bool FrmSenha::eventFilter(QObject* obj, QEvent* ev)
 {
     if (ev->type() == QEvent::FocusOut && obj == m_txtcod) {
-        txtcod_LostFocus();
+        // Focus taken by a message box or by the prompt closing is no leaving of the box.
+        const auto motivo = static_cast<QFocusEvent*>(ev)->reason();
+        if (!m_fechando && motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            txtcod_LostFocus();
     } else if (ehEnter(ev)) {
         if (obj == m_txtcod)
             m_TXTSENHA->setFocus();
@@ -204,6 +209,7 @@ void FrmSenha::keyPressEvent(QKeyEvent* ev)
 
 void FrmSenha::recusa(const QString& texto)
 {
+    m_fechando = true;
     erro(this, texto.isEmpty() ? QStringLiteral("VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !") : texto);
     reject();
 }
@@ -262,6 +268,7 @@ void FrmSenha::TXTSENHA_Enter()
         return;
     if (m_erros >= 3) {
         const QString m = MENSAGEM_SENHA();
+        m_fechando = true;
         erro(this, m.isEmpty() ? QStringLiteral("VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !")
                                : QStringLiteral("Senha Inválida! ") + m);
         reject();
@@ -273,6 +280,7 @@ void FrmSenha::TXTSENHA_Enter()
     if (core::ConfereSenha(digitada, m_registro)) {
         NIVEL_AUTORIZADOR() = m_nivel;
         OPERADOR_AUTORIZADOR() = m_txtcod->text();
+        m_fechando = true;
         accept();
         return;
     }

@@ -58,6 +58,7 @@ private:
     QString m_codigoConferido;   // the code text of the last lookup
     bool m_conferido = false;
     bool m_achado = false;
+    bool m_fechando = false;   // refused or closing: leaving the code box looks nothing up
     QString m_registro;          // password record of the operator found
     QString m_nivel;
     int m_erros = 0;

@@ -164,3 +164,30 @@ TEST_F(ConexaoTest, DecimalIdaEVoltaSemPassarPorDouble)
     EXPECT_EQ(r.texto("T"), "1234567890123.4567");     // bound in the SQL form
     EXPECT_EQ(r.texto("V"), "1234567890123,4567");     // shown in the screen form
 }
+
+// A server or database holding ; { } = is refused with a message, never connected to.
+TEST_F(ConexaoTest, ServidorOuBaseComCaracteresDeAtributoSaoRecusados)
+{
+    const core::ConfiguracaoIni original = core::ini();
+    struct Caso { const char* nome; QString core::ConfiguracaoIni::*campo; const char* valor; const char* mensagem; };
+    const Caso casos[] = {
+        {"servidor", &core::ConfiguracaoIni::INI_IP, ";X=1", "O endereço do servidor \""},
+        {"servidor_chave", &core::ConfiguracaoIni::INI_IP, "{127.0.0.1}", "O endereço do servidor \""},
+        {"base", &core::ConfiguracaoIni::INI_BANCO, "LOJA;SERVER=10.0.0.9", "O nome da base de dados \""},
+        {"usuario", &core::ConfiguracaoIni::INI_USUARIO, "root}", "O usuário \""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        core::CONEXAO_GERAL().fecha();
+        core::ini() = original;
+        core::ini().*c.campo = (c.campo == &core::ConfiguracaoIni::INI_IP ? original.INI_IP : QString()) + c.valor;
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Critical, QString::fromUtf8(c.mensagem), Button::Ok);
+        EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
+        roteiro.verifyDone();
+        EXPECT_TRUE(roteiro.messages().last().text.endsWith(
+            QStringLiteral(u"do arquivo de configuração não pode conter ; { } ou =, verifique.")));
+        EXPECT_FALSE(core::CONEXAO_GERAL().aberta());
+    }
+    core::ini() = original;
+}

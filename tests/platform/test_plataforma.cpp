@@ -8,11 +8,16 @@
 #include "support/ambiente.h"
 #include "support/scriptedinteraction.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -239,4 +244,39 @@ TEST(Sistema, NomeDoComputadorCortadoNoNul)
     platform::setNomeComputador(QString("CAIXA-01") + QChar(0) + "lixo");
     EXPECT_EQ(platform::nomeComputadorSistema(), "CAIXA-01");
     platform::setNomeComputador({});
+}
+
+// The Qt dialogs themselves, as the program shows them: every button in Portuguese.
+TEST(Interacao, BotoesDasCaixasEmPortugues)
+{
+    ASSERT_TRUE(platform::carregaTraducoes()) << "Qt's pt_BR translations (qt6-translations-l10n)";
+    using platform::Button;
+    const struct { QList<Button> botoes; QStringList textos; } casos[] = {
+        {{Button::Yes, Button::No}, {"Sim", "Não"}},
+        {{Button::Ok, Button::Cancel}, {"OK", "Cancelar"}},
+        {{Button::Ok}, {"OK"}},
+    };
+    for (const auto& c : casos) {
+        QStringList vistos;
+        QTimer::singleShot(0, [&] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa)
+                return;
+            for (QAbstractButton* b : caixa->buttons())
+                vistos << b->text().remove(u'&');
+            caixa->reject();
+            if (caixa->isVisible())
+                caixa->buttons().first()->click();
+        });
+        platform::interaction().show(nullptr, {"Atenção", "Confirma?", platform::Icon::Question, c.botoes,
+                                               c.botoes.first()});
+        vistos.sort();
+        QStringList esperados = c.textos;
+        esperados.sort();
+        EXPECT_EQ(vistos, esperados);
+    }
+    // Qt's own texts follow: the file dialog's and the standard buttons'.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), "Fechar");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), "File &name:");
 }

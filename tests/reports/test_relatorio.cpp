@@ -411,7 +411,15 @@ INSTANTIATE_TEST_SUITE_P(Casos, LayoutRuim, testing::Values(
     CasoLayoutRuim{"nome_repetido", R"({"detalhe": {"elementos": [{"tipo": "rotulo", "nome": "a"},
         {"tipo": "rotulo", "nome": "a"}]}})", u"elemento \"a\" repetido"},
     CasoLayoutRuim{"planilha_sem_elemento", R"({"detalhe": {}, "planilha": [{"titulo": "X", "elemento": "fldX"}]})",
-        u"\"fldX\""}),
+        u"\"fldX\""},
+    // Numbers beyond what a whole number or a colour can hold are refused, never converted.
+    CasoLayoutRuim{"largura_enorme", R"({"detalhe": {"elementos": [{"tipo": "rotulo", "nome": "a",
+        "largura": 1e300}]}})", u"\"largura\" deveria ser um número inteiro"},
+    CasoLayoutRuim{"altura_alem_de_int", R"({"detalhe": {"altura": 2147483648}})",
+        u"\"altura\" deveria ser um número inteiro"},
+    CasoLayoutRuim{"margem_enorme", R"({"pagina": {"margens": -1e20}, "detalhe": {}})",
+        u"\"margens\" deveria ser um número inteiro"},
+    CasoLayoutRuim{"cor_fora_da_faixa", R"({"detalhe": {"corFundo": 1e12}})", u"cor"}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace

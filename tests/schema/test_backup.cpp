@@ -13,7 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 using platform::Button;
 using platform::Icon;
@@ -85,7 +90,7 @@ TEST_F(Backup, ArquivoDeOpcoesSoDoDonoComASenhaQueOClienteLe)
 
 TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
 {
-    copiaParaRestauracao("SELECT 1;\n");
+    copiaParaRestauracao("SELECT 1;\n-- Dump completed on 2026-01-15  9:30:00\n");
     QFile espera(core::programaEspera());   // the wait window's program is there
     ASSERT_TRUE(espera.open(QIODevice::WriteOnly));
     espera.close();
@@ -97,6 +102,8 @@ TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
         opcoes = p.argumentos.first().section('=', 1);
         permissoes = QFileInfo(opcoes).permissions();
         esperaFechada = QFile::exists(platform::caminho(core::arquivoFechaEspera()));
+        // What the client would load: one table, into the scratch base.
+        cx->executa("CREATE TABLE `" + schema::bancoDeRestauracao() + "`.`RESTAURADA_TESTE` (A INT)");
         return platform::Execucao{true, 0, {}};
     };
     roteiro.expect(Icon::Question, "Deseja Realmente Restaurar o Backup da Base: " + core::ini().INI_BANCO + " ?",
@@ -114,10 +121,14 @@ TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
     EXPECT_TRUE(p.aguardou);
     EXPECT_EQ(p.arquivoEntrada, platform::caminho("C:\\Bkp.sql"));
     EXPECT_TRUE(p.argumentos.contains("--host=" + core::ini().INI_IP));
-    EXPECT_EQ(p.argumentos.last(), core::ini().INI_BANCO);
+    EXPECT_EQ(p.argumentos.last(), schema::bancoDeRestauracao()) << "loaded into the scratch base, never the live one";
     EXPECT_EQ(permissoes & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_FALSE(QFile::exists(opcoes));   // gone once the client ended
+    // Swapped into the live base.
+    EXPECT_EQ(cx->consulta("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                           "AND TABLE_NAME = 'restaurada_teste'", {esquema}).texto(0), "1");
+    cx->executa("DROP TABLE IF EXISTS RESTAURADA_TESTE");
 }
 
 TEST_F(Backup, NaoNaPerguntaNaoRestaura)
@@ -177,15 +188,132 @@ TEST_F(Backup, DumpERestauracaoDevolvemABaseComAcentos)
     EXPECT_EQ(cx->consulta("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
                            "AND TABLE_NAME = 'TEMPO_ESPERA'", {esquema}).texto(0), "1");
 
-    // A dump cut in the middle of a statement is a failure, and the client's words are shown.
-    const qsizetype corte = conteudo.indexOf("INSERT INTO `clientes`");
-    ASSERT_GT(corte, 0);
-    copiaParaRestauracao(conteudo.left(corte + 40));
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
-    EXPECT_FALSE(schema::RestauraBackup(painel));
-    EXPECT_TRUE(roteiro.messages().last().text.contains("ERROR")) << roteiro.messages().last().text.toStdString();
     QFile::remove(dump);
+}
+
+// A restore that cannot finish leaves every row and table of the base in place.
+TEST_F(Backup, RestauracaoQueFalhaDeixaABaseComoEstava)
+{
+    cx->executa("DELETE FROM CLIENTES WHERE CLICOD IN (9101, 9102)");
+    cx->executa("INSERT INTO CLIENTES (CLICOD, CLIRAZ) VALUES (9101, 'ANTES UM'), (9102, 'ANTES DOIS')");
+    const QByteArray conteudo = le(geraBackup());
+    ASSERT_TRUE(conteudo.trimmed().split('\n').last().startsWith("-- Dump completed")) << "the dump's own end mark";
+    cx->executa("UPDATE CLIENTES SET CLIRAZ = 'DEPOIS' WHERE CLICOD = 9101");
+    cx->executa("DELETE FROM CLIENTES WHERE CLICOD = 9102");
+    const QString contagem = "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?";
+    const QString tabelas = cx->consulta(contagem, {esquema}).texto(0);
+    const qsizetype meio = conteudo.indexOf("INSERT INTO `clientes`");
+    ASSERT_GT(meio, 0);
+
+    struct Caso { const char* nome; QByteArray dump; const char* motivo; };
+    const Caso casos[] = {
+        {"cortado no meio", conteudo.left(meio + 40), "incompleto"},
+        {"vazio", QByteArray(), "vazio"},
+        {"erro no meio e final presente",
+         conteudo.left(meio) + "INSERT INTO `nao_existe_aqui` VALUES (1);\n" + conteudo.mid(meio), "ERROR"},
+        {"outra base", "USE `mysql`;\n" + conteudo, "outras bases"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        copiaParaRestauracao(c.dump);
+        roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+        roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
+        EXPECT_FALSE(schema::RestauraBackup(painel));
+        EXPECT_TRUE(roteiro.messages().last().text.contains(c.motivo)) << roteiro.messages().last().text.toStdString();
+        EXPECT_EQ(nomeDoCliente(9101), "DEPOIS");
+        EXPECT_EQ(cx->consulta("SELECT COUNT(*) FROM CLIENTES WHERE CLICOD = 9102").texto(0), "0");
+        EXPECT_EQ(cx->consulta(contagem, {esquema}).texto(0), tabelas);
+        EXPECT_EQ(cx->consulta(contagem, {schema::bancoDeRestauracao()}).texto(0), "0") << "no scratch tables left";
+    }
+
+    // The whole dump then puts both rows back as they were.
+    copiaParaRestauracao(conteudo);
+    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Information, QStringLiteral("Backup Restaurado !"), Button::Ok);
+    EXPECT_TRUE(schema::RestauraBackup(painel));
+    EXPECT_EQ(nomeDoCliente(9101), "ANTES UM");
+    EXPECT_EQ(nomeDoCliente(9102), "ANTES DOIS");
+    EXPECT_EQ(cx->consulta(contagem, {esquema}).texto(0), tabelas);
+    for (const QString& b : {schema::bancoDeRestauracao(), schema::bancoAnterior()})
+        EXPECT_EQ(cx->consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {b}).texto(0),
+                  "0") << b.toStdString();
+}
+
+// A dump program killed half way: no file under the backup's name, nothing left behind.
+TEST_F(Backup, DumpMortoNoMeioNaoDeixaArquivoComONomeDoBackup)
+{
+    QTemporaryDir pasta;
+    const QString programa = pasta.filePath("dump-morto");
+    QFile script(programa);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf -- '-- MariaDB dump\\nCREATE TABLE `a` (\\n'\nkill -9 $$\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::Instalacao::setValor(schema::chaves::ProgramaDump, programa);
+    platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 32, 0)));
+    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi realizado !"), Button::Ok);
+    EXPECT_FALSE(schema::GeraBackup(painel));
+    platform::Instalacao::remove(schema::chaves::ProgramaDump);
+    const QFileInfo destino(platform::caminho(schema::arquivoBackup()));
+    EXPECT_FALSE(destino.exists());
+    EXPECT_TRUE(destino.absoluteDir().entryList({"Bkp_*"}, QDir::Files).isEmpty())
+        << destino.absoluteDir().entryList({"Bkp_*"}, QDir::Files).join(' ').toStdString();
+}
+
+// Files left by a run that was killed (its process gone) are removed at start; a live run's stay.
+TEST_F(Backup, RestosDeExecucaoMortaSaoRemovidos)
+{
+    QProcess morto;
+    morto.start("true");
+    ASSERT_TRUE(morto.waitForFinished(10000));
+    const QString pidMorto = QString::number(morto.processId() > 0 ? morto.processId() : 999999);
+    const QString pidVivo = QString::number(QCoreApplication::applicationPid());
+    const QString privada = schema::pastaPrivada();
+    ASSERT_FALSE(privada.isEmpty());
+    EXPECT_EQ(QFileInfo(privada).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QDir pastaBackup = QFileInfo(platform::caminho(schema::arquivoBackup())).absoluteDir();
+    QDir().mkpath(pastaBackup.absolutePath());
+    const QStringList mortos {QDir(privada).filePath("cliente-" + pidMorto + "-abc123.cnf"),
+                              pastaBackup.filePath("Bkp_x_150126093000.sql.parcial-" + pidMorto + "-abc123")};
+    const QStringList vivos {QDir(privada).filePath("cliente-" + pidVivo + "-abc123.cnf"),
+                             pastaBackup.filePath("Bkp_x_150126093000.sql.parcial-" + pidVivo + "-abc123"),
+                             pastaBackup.filePath("Bkp_x_150126093000.sql")};
+    for (const QString& a : mortos + vivos) {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << a.toStdString();
+    }
+    EXPECT_EQ(schema::RemoveArquivosTemporarios(), 2);
+    for (const QString& a : mortos)
+        EXPECT_FALSE(QFile::exists(a)) << a.toStdString();
+    for (const QString& a : vivos) {
+        EXPECT_TRUE(QFile::exists(a)) << a.toStdString();
+        QFile::remove(a);
+    }
+}
+
+// Every maintenance path logs in with the one administrator credential of the settings.
+TEST_F(Backup, UmaCredencialDeAdministradorParaTodosOsCaminhos)
+{
+    const auto s = testsupport::servidorDeTeste();
+    platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-do-programa");
+    platform::Instalacao::setValor(platform::chaves::SenhaAdminBanco, s.senha);
+    const auto opcoes = schema::arquivoOpcoesCliente();
+    ASSERT_TRUE(opcoes);
+    QFile f(opcoes->fileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray texto = f.readAll();
+    EXPECT_TRUE(texto.contains("user=\"" + s.usuario.toUtf8() + "\"")) << texto.constData();
+    EXPECT_FALSE(texto.contains("senha-do-programa"));
+    const core::ParametrosConexao p = schema::parametrosAdministrador("information_schema");
+    EXPECT_EQ(p.usuario, s.usuario);
+    EXPECT_EQ(p.senha, s.senha);
+    // The dump runs with it: the program's own password alone would be refused.
+    platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 33, 0)));
+    roteiro.expect(Icon::Information, QStringLiteral("Backup Realizado !"), Button::Ok);
+    EXPECT_TRUE(schema::GeraBackup(painel));
+    QFile::remove(platform::caminho(schema::arquivoBackup()));
+    platform::Instalacao::remove(platform::chaves::SenhaAdminBanco);
 }
 
 TEST_F(Backup, DumpQueFalhaNaoDeixaArquivo)
@@ -223,12 +351,17 @@ TEST_F(Backup, DumpEscreveOProprioArquivoDeResultado)
 {
     testsupport::LancadorGravado lancador;
     platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 32, 0)));
-    roteiro.expect(Icon::Information, QStringLiteral("Backup Realizado !"), Button::Ok);
-    EXPECT_TRUE(schema::GeraBackup(painel));
+    // The recorded launcher runs nothing, so the partial file stays empty and is refused.
+    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi realizado !"), Button::Ok);
+    EXPECT_FALSE(schema::GeraBackup(painel));
     ASSERT_EQ(lancador.pedidos.size(), 1);
     const auto& p = lancador.pedidos[0];
     EXPECT_TRUE(p.arquivoSaida.isEmpty());   // not through standard output
-    EXPECT_TRUE(p.argumentos.contains(
-        "--result-file=" + QDir::toNativeSeparators(platform::caminho(schema::arquivoBackup()))));
+    const QString destino = QDir::toNativeSeparators(platform::caminho(schema::arquivoBackup()));
+    const auto resultado = std::find_if(p.argumentos.begin(), p.argumentos.end(),
+                                        [](const QString& a) { return a.startsWith("--result-file="); });
+    ASSERT_NE(resultado, p.argumentos.end());
+    EXPECT_TRUE(resultado->startsWith("--result-file=" + destino + ".parcial-")) << resultado->toStdString();
     EXPECT_EQ(p.argumentos.last(), core::ini().INI_BANCO);
+    EXPECT_FALSE(QFileInfo::exists(platform::caminho(schema::arquivoBackup())));
 }

@@ -161,3 +161,26 @@ TEST(ComandoCriaTabela, NomesETiposSaoConferidosEPostosEntreCrases)
     EXPECT_THROW(ComandoCriaTabela({"T", {colunaDaDeclaracao("A*int(5) DEFAULT 1")}}), core::Erro);
     EXPECT_THROW(ComandoCriaTabela({"T", {}}), core::Erro);
 }
+
+// A run stopped half way left some tables: the next run creates exactly the others.
+TEST(CriaTabelas, EsquemaPelaMetadeEhCompletadoNaProximaVez)
+{
+    core::Conexao& cx = BancoDeTeste::instancia().admin();
+    const QString banco = BancoDeTeste::instancia().nome() + "_metade";
+    cx.executa(QString("DROP DATABASE IF EXISTS `%1`").arg(banco));
+    cx.executa(QString("CREATE DATABASE `%1` CHARACTER SET latin1").arg(banco));
+    cx.executa(QString("USE `%1`").arg(banco));
+    const QList<Tabela> todas = tabelasDeclaradas();
+    const QList<Tabela> metade = todas.mid(0, todas.size() / 2);
+    CriaTabelas(cx, metade);
+    const QStringList faltavam = TabelasAusentes(cx);
+    EXPECT_EQ(faltavam.size(), todas.size() - metade.size());
+    EXPECT_FALSE(faltavam.contains(metade.first().nome));
+    EXPECT_TRUE(faltavam.contains(todas.last().nome));
+    EXPECT_EQ(CriaTabelasAusentes(cx), faltavam);
+    EXPECT_TRUE(TabelasAusentes(cx).isEmpty());
+    confereEsquema(cx);
+    EXPECT_TRUE(CriaTabelasAusentes(cx).isEmpty()) << "a complete schema is left alone";
+    cx.executa(QString("DROP DATABASE `%1`").arg(banco));
+    cx.executa(QString("USE `%1`").arg(BancoDeTeste::instancia().nome()));
+}

@@ -299,8 +299,13 @@ TEST_F(CadOperador, ListagemMarcaInativosEAvisaTabelaVazia)
     EXPECT_TRUE(t.contains(QRegularExpression("ANA\\s+-\\s+INATIVO\\s+20\\s+USU"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression("BRUNO\\s+10\\s+USU")));
     EXPECT_LT(t.indexOf("ANA"), t.indexOf("BRUNO"));
-    roteiro.expectModal("ActvListaOper");
+    QString titulo;
+    roteiro.expectModal("ActvListaOper", [&](QDialog* previa) {
+        titulo = previa->windowTitle();
+        return int(QDialog::Accepted);
+    });
     form().cmdrel_Click();
+    EXPECT_EQ(titulo, "Listagem de Operador") << "the report's caption, not its layout file";
 }
 
 TEST_F(CadOperador, BotoesNegadosPeloPortaoMostramMarcas)
@@ -372,4 +377,39 @@ TEST_F(CadOperador, TextoQueATabelaNaoGuardaERecusado)
         roteiro.verifyDone();
         EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 0) << c.caixa;
     }
+}
+
+// Deactivating oneself or the last active ADM would lock every administrator out.
+TEST_F(CadOperador, NaoDesativaASiMesmoNemOUltimoAdmAtivo)
+{
+    operador(1, 1, "PRIMEIRO", "1");
+    operador(2, 2, "SEGUNDO", "2");
+    operador(3, 3, "TERCEIRO", "3");
+    operador(4, 4, "ANTIGO", "4", "I");
+    cx().executa("UPDATE SENHA_ABERTURA SET STATUS = 'ADM' WHERE SHCOD IN (2, 4)");
+    cx().executa("UPDATE SENHA_ABERTURA SET STATUS = 'adm' WHERE SHCOD = 3");   // not an administrator
+    core::sessao().COD_OPERADOR = "1";
+    testsupport::ScriptedInteraction roteiro;
+
+    struct Caso { const char* codigo; const char* mensagem; };
+    for (const Caso& c : {Caso{"1", "Você não pode desativar o seu próprio operador, verifique."},
+                          Caso{"2", "Este é o último operador ADM ativo e não pode ser desativado, verifique."}}) {
+        SCOPED_TRACE(c.codigo);
+        digita("TXTCODIGO", c.codigo);
+        roteiro.expect(Icon::Critical, QString::fromUtf8(c.mensagem), Button::Ok);
+        form().btnExcluir_Click();
+        EXPECT_EQ(roteiro.messages().last().text, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(campo("SHSTATUS", QString(c.codigo).toInt()), "A");
+    }
+
+    // With a second active ADM the first may go; then the other is the last one.
+    cx().executa("UPDATE SENHA_ABERTURA SET STATUS = 'ADM' WHERE SHCOD = 3");
+    digita("TXTCODIGO", "2");
+    roteiro.expect(Icon::Critical, "Deseja Realmente", Button::Yes);
+    form().btnExcluir_Click();
+    EXPECT_EQ(campo("SHSTATUS", 2), "I");
+    digita("TXTCODIGO", "3");
+    roteiro.expect(Icon::Critical, QStringLiteral(u"último operador ADM ativo"), Button::Ok);
+    form().btnExcluir_Click();
+    EXPECT_EQ(campo("SHSTATUS", 3), "A");
 }

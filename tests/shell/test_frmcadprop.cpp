@@ -5,6 +5,7 @@
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "core/grade.h"
+#include "core/mascara.h"
 #include "core/segredos.h"
 #include "platform/lancador.h"
 #include "platform/relogio.h"
@@ -235,7 +236,7 @@ TEST_F(CadProp, LinhaComNulosENomeVazioMostraRazaoSocial)
     poe("TxtCodFor", "5");
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_EQ(texto("TxTForNom"), "RAZAO");
-    EXPECT_EQ(texto("TxtForIE"), "");
+    EXPECT_EQ(texto("TxtForIE"), "ISENTO") << "a save after the load must not lose it";
     EXPECT_EQ(texto("TxTForEnd"), "");
     EXPECT_TRUE(w<QRadioButton>("optnormal")->isChecked());
 }
@@ -681,4 +682,96 @@ TEST_F(CadProp, TextosHostisGuardadosOuRecusados)
         form().PROCPRO(parte);
     }
     roteiro.verifyDone();
+}
+
+TEST(TelefoneComMascara, DezOuOnzeDigitos)
+{
+    const struct { const char* texto; const char* esperado; } casos[] = {
+        {"11987654321", "(11)98765-4321"},
+        {"(11)98765-4321", "(11)98765-4321"},
+        {"1133334444", "(11)3333-4444"},
+        {"(11)33334-444_", "(11)3333-4444"},   // a landline typed in the mobile mask
+        {"(11)9876", "(11)9876"},              // incomplete: as typed
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(shell::TelefoneComMascara(c.texto).toStdString(), c.esperado) << c.texto;
+}
+
+// Typed key by key as an operator does, saved and loaded again: no digit lost, "ISENTO" kept.
+TEST_F(CadProp, CelularCepEIsentoDigitadosVoltamInteiros)
+{
+    testsupport::ScriptedInteraction roteiro;
+    form().show();
+    QApplication::setActiveWindow(&form());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    const struct { const char* celular; const char* gravado; } casos[] = {
+        {"11987654321", "(11)98765-4321"},
+        {"1133334444", "(11)3333-4444"},
+    };
+    int codigo = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.celular);
+        w("TxtForEmail")->setFocus();   // out of the code box first: leaving it loads that firm
+        preenche(QString::number(codigo));
+        const auto digita = [&](const char* caixa, const QString& teclas) {
+            w(caixa)->setFocus();
+            QTest::keyClicks(w(caixa), teclas);
+            w("TxtForEmail")->setFocus();
+        };
+        w<core::MascaraEdit>("TxtForCep")->setText("");
+        digita("TxtForCep", "01001000");
+        digita("TxtForCelVend", c.celular);
+        EXPECT_EQ(texto("TxtForCelVend").toStdString(), c.gravado) << "shown in its mask on leaving";
+        poe("TxtForIE", "");
+        digita("TxtForIE", "i");
+        roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
+        roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+        form().btnsalvar_Click();
+        roteiro.verifyDone();
+        EXPECT_EQ(campo("EMP_TEL2", codigo).toStdString(), c.gravado);
+        EXPECT_EQ(campo("EMP_CEP", codigo), "01.001.000");
+        EXPECT_EQ(campo("EMP_IE", codigo), "ISENTO");
+
+        poe("TxtCodFor", QString::number(codigo));
+        form().MOSTRA_PROPRIETARIOS();
+        EXPECT_EQ(texto("TxtForCelVend").toStdString(), c.gravado);
+        EXPECT_EQ(texto("TxtForCep"), "01.001.000");
+        EXPECT_EQ(texto("TxtForIE"), "ISENTO");
+        ++codigo;
+    }
+}
+
+TEST_F(CadProp, FecharPelaJanelaPerguntaComoEsc)
+{
+    testsupport::ScriptedInteraction roteiro;
+    form().show();
+    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::No);
+    EXPECT_FALSE(form().close());
+    EXPECT_TRUE(form().isVisible());
+    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::Yes);
+    EXPECT_TRUE(form().close());
+    EXPECT_FALSE(form().isVisible());
+    // "Sair" asks once, not a second time on the close that follows.
+    form().show();
+    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::Yes);
+    form().btnExit_Click();
+    roteiro.verifyDone();
+    EXPECT_FALSE(form().isVisible());
+}
+
+// A long serial and subject name must not push the form wider than a 1366x768 screen.
+TEST_F(CadProp, SerieLongaNaoAlargaOFormulario)
+{
+    const int antes = form().sizeHint().width();
+    QString serie;
+    for (int i = 0; i < 32; ++i)   // 96 characters: within the column, far wider than the form's fields
+        serie += QStringLiteral("a%1 ").arg(i % 10);
+    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_NSERIECERTIFICADO, EMP_NOMECERTIFICADO) "
+                 "VALUES (6, 'SEXTA', ?, ?)", {serie, QString(100, u'N')});
+    poe("TxtCodFor", "6");
+    form().MOSTRA_PROPRIETARIOS();
+    ASSERT_EQ(w<QLabel>("txtnserie")->text().trimmed(), serie.trimmed());
+    EXPECT_LE(form().minimumSizeHint().width(), 1366);
+    EXPECT_LE(form().sizeHint().width(), antes + 20) << "the other fields keep their room";
 }

@@ -117,3 +117,24 @@ TEST_F(ConfigIniEditorTest, SalvarReescreveQuinzeLinhasNaOrdemETermina)
         u"PERGUNTA_CHAMADO_ATUALIZACAO:\r\nGERA_EXCEL:\r\nACBR_DIRETORIO_ENTRADA:\r\nACBR_DIRETORIO_SAIDA:\r\n"));
     EXPECT_EQ(amb.le("C:\\CONFIG_korvanto.INI"), esperado);
 }
+
+// A value typed in the box is kept without Enter: on the save, and when another row is chosen.
+TEST_F(ConfigIniEditorTest, ValorDigitadoSemEnterEntraNoArquivo)
+{
+    shell::FrmConfigIni form;
+    form.show();
+    auto* valor = form.findChild<QLineEdit*>("txtValor");
+    auto* grid = form.findChild<core::Grade*>("GRID");
+    form.EscolheLinha(4);                    // EMPRESA
+    valor->setFocus();
+    QTest::keyClicks(valor, "LOJA NOVA");
+    form.EscolheLinha(6);                    // TELEFONE, chosen without Enter
+    EXPECT_EQ(grid->TextMatrix(4, 1), "LOJA NOVA");
+    QTest::keyClicks(valor, "(11)3333-4444");
+    roteiro.expect(Icon::Information, QStringLiteral(u"Sistema será reiniciado"), Button::Ok);
+    EXPECT_THROW(form.cmdSalvarArquivo_Click(), platform::ProgramaEncerrado);
+    const QByteArray arquivo = amb.le("C:\\CONFIG_korvanto.INI");
+    EXPECT_TRUE(arquivo.contains("\r\nEMPRESA:LOJA NOVA\r\n")) << arquivo.constData();
+    EXPECT_TRUE(arquivo.contains("\r\nTELEFONE:(11)3333-4444\r\n")) << arquivo.constData();
+    EXPECT_TRUE(arquivo.contains("\r\nBANCO:loja\r\n"));   // untouched rows as they were
+}

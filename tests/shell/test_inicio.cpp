@@ -8,6 +8,7 @@
 #include "platform/caminhos.h"
 #include "platform/fim.h"
 #include "platform/sistema.h"
+#include "schema/criacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
@@ -60,6 +61,26 @@ TEST_F(InicioTest, UnidadeAusenteEhCriadaComCNaPastaDeDadosEOProgramaTermina)
     EXPECT_EQ(core::UNIDADE_CONEXAO(), "H:");
 }
 
+// An empty first line gives the same message as a missing file and writes nothing anywhere.
+TEST_F(InicioTest, UnidadeVaziaPedeConfiguracaoENaoEscreve)
+{
+    for (const QByteArray conteudo : {QByteArray(""), QByteArray("\r\nD:\r\n"), QByteArray("   \r\n")}) {
+        SCOPED_TRACE(conteudo.toStdString());
+        unidade(conteudo);
+        const QStringList antes = QDir(amb.drives()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        roteiro.expect(Icon::Information,
+                       "CONFIGURE O ARQUIVO " + QDir::toNativeSeparators(amb.pastaPrograma()) + QDir::separator()
+                           + QStringLiteral(u"UNIDADE.TXT COM A UNIDADE DE CONEXÃO exemplo: c:, h:, etc..."),
+                       Button::Ok);
+        EXPECT_THROW(shell::LeUnidadeConexao(), platform::ProgramaEncerrado);
+        roteiro.verifyDone();
+        QFile f(amb.pastaPrograma() + "/UNIDADE.TXT");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), conteudo) << "left as it was";
+        EXPECT_EQ(QDir(amb.drives()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+    }
+}
+
 struct CasoUnidade { const char* nome; const char* conteudo; const char* unidade; };
 class LinhaDaUnidade : public InicioTest, public testing::WithParamInterface<CasoUnidade> {};
 TEST_P(LinhaDaUnidade, PrimeiraLinhaComoLida)
@@ -72,7 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Casos, LinhaDaUnidade, testing::Values(
     CasoUnidade{"drive_h", "H:\r\n", "H:"},
     CasoUnidade{"brancos_no_fim_ficam", "H:  \r\noutra\r\n", "H:  "},
     CasoUnidade{"pasta_de_rede", "\\\\servidor\\dados\r\n", "\\\\servidor\\dados"},
-    CasoUnidade{"vazio", "", ""},
     CasoUnidade{"sem_fim_de_linha", "D:", "D:"}),
     [](const auto& i) { return std::string(i.param.nome); });
 
@@ -92,7 +112,7 @@ struct AberturaTest : testing::Test {
     int loginsAbertos = 0;
     AberturaTest()
     {
-        testsupport::BancoDeTeste::instancia().configura();
+        testsupport::BancoDeTeste::instancia().comEsquema().configura();
         core::CONEXAO_GERAL().fecha();
         core::registraFormulario("FrmLogin", [this](QWidget* parent) {
             ++loginsAbertos;
@@ -129,4 +149,24 @@ TEST_F(AberturaTest, LoginSoNoQuinquagesimoQuartoTiqueEConexaoAbertaUmaVez)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "FrmLogin")
             w->deleteLater();
+}
+
+// Missing declared tables are named with the way to create them; without the
+// operators' table the program ends before the login's first query would fail.
+TEST_F(AberturaTest, TabelasAusentesSaoAvisadasAntesDoLogin)
+{
+    core::Conexao& cx = testsupport::BancoDeTeste::instancia().conectaGeral();
+    cx.executa("DROP TABLE TEMPO_ESPERA");
+    roteiro.expect(Icon::Warning, QStringLiteral(u"não tem 1 das tabelas do sistema (TEMPO_ESPERA)"), Button::Ok);
+    shell::AvisaTabelasAusentes();
+    roteiro.verifyDone();
+    EXPECT_TRUE(roteiro.messages().last().text.contains("korvanto --cria-tabelas"));
+
+    cx.executa("DROP TABLE SENHA_ABERTURA");
+    roteiro.expect(Icon::Critical, QStringLiteral(u"não tem 2 das tabelas do sistema"), Button::Ok);
+    EXPECT_THROW(shell::AvisaTabelasAusentes(), platform::ProgramaEncerrado);
+    roteiro.verifyDone();
+
+    EXPECT_EQ(schema::CriaTabelasAusentes(cx).size(), 2);
+    shell::AvisaTabelasAusentes();   // complete again: nothing is shown
 }

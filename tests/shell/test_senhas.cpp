@@ -8,6 +8,7 @@
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -226,3 +227,27 @@ TEST_F(Senhas, CaixaInvisivelSoAbreComEnterESenhaCerta)
 }
 
 } // namespace
+
+// The prompt shown and focused as the program shows it: Esc in the code box gives the
+// prompt's one refusal and the caller's, not a lookup of the empty code as the box loses focus.
+TEST_F(Senhas, EscComOPromptNaTelaNaoProcuraOCodigo)
+{
+    QString titulo;
+    roteiro.expectModal("FrmSenha", [&](QDialog* d) {
+        titulo = d->windowTitle();
+        d->show();
+        QApplication::setActiveWindow(d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        caixa(d, "txtcod")->setFocus();
+        EXPECT_TRUE(caixa(d, "txtcod")->hasFocus());
+        QTest::keyClick(caixa(d, "txtcod"), Qt::Key_Escape);   // the empty code would be "not found"
+        QApplication::processEvents();
+        return d->result();
+    });
+    roteiro.expect(Icon::Critical, QStringLiteral(u"VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !"), Button::Ok);
+    roteiro.expect(Icon::Critical, QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
+    EXPECT_FALSE(shell::PedeSenhaAdm());
+    roteiro.verifyDone();
+    EXPECT_EQ(roteiro.messages().size(), 2);
+    EXPECT_EQ(titulo, QStringLiteral(u"Solicitação de Senha"));
+}

@@ -2,6 +2,9 @@
 
 #include "platform/caminhos.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,17 +49,24 @@ public:
         if (!tem(chave))
             return padrao;
         const QJsonValue v = valor(chave);
-        if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble())))
+        // Range first: converting a double outside int's range is undefined.
+        const double d = v.toDouble();
+        if (!v.isDouble() || !(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            || d != std::trunc(d)) {
             m_falha(QObject::tr("%1: \"%2\" deveria ser um número inteiro").arg(m_onde, chave));
-        return v.toInt();
+            return padrao;
+        }
+        return int(d);
     }
     double numero(const QString& chave, double padrao)
     {
         if (!tem(chave))
             return padrao;
         const QJsonValue v = valor(chave);
-        if (!v.isDouble())
+        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
             m_falha(QObject::tr("%1: \"%2\" deveria ser um número").arg(m_onde, chave));
+            return padrao;
+        }
         return v.toDouble();
     }
     bool logico(const QString& chave, bool padrao)
@@ -74,8 +84,11 @@ public:
         if (!tem(chave))
             return std::nullopt;
         const QJsonValue v = valor(chave);
-        if (v.isDouble())
-            return v.toInt();
+        if (v.isDouble()) {
+            const double d = v.toDouble();
+            if (d >= 0 && d <= 0xFFFFFF && d == std::trunc(d))
+                return int(d);
+        }
         QString t = v.toString();
         if (t.startsWith(QStringLiteral("&H"), Qt::CaseInsensitive)) {
             t = t.mid(2);
@@ -285,7 +298,7 @@ struct Carregador {
         if (l.tem(QStringLiteral("margens"))) {
             const QJsonValue m = l.valor(QStringLiteral("margens"));
             if (m.isDouble()) {
-                const int t = m.toInt();
+                const int t = l.inteiro(QStringLiteral("margens"));
                 p.margens = {t, t, t, t};
             } else {
                 Leitor lm(m, QObject::tr("margens"), falhador());
@@ -351,6 +364,7 @@ struct Carregador {
             falha(QObject::tr("o layout deveria ser um objeto JSON"));
         Leitor l(doc.object(), QObject::tr("layout"), falhador());
         l.texto(QStringLiteral("descricao"));
+        layout.titulo = l.texto(QStringLiteral("titulo"));
         if (l.tem(QStringLiteral("pagina")))
             lePagina(l.valor(QStringLiteral("pagina")));
         if (l.tem(QStringLiteral("fundo"))) {

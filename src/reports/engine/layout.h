@@ -129,6 +129,7 @@ struct ColunaPlanilha {
 struct Layout {
     QString nome;
     QString arquivo;
+    QString titulo;             // the preview window's caption; empty: the program's title
     PaginaLayout pagina;
     std::optional<Fundo> fundo;
     bool semDados = false;      // filled by code only: prints its detail once

@@ -698,7 +698,8 @@ bool Relatorio::visualiza(QWidget* pai)
     impressora.setDocName(inicial.nome);
     QPrintPreviewDialog janela(&impressora, pai);
     janela.setObjectName(inicial.nome);
-    janela.setWindowTitle(inicial.nome);
+    // The report's own caption, never its layout file's name.
+    janela.setWindowTitle(inicial.titulo.isEmpty() ? platform::programTitle() : inicial.titulo);
     std::exception_ptr falhou;
     QObject::connect(&janela, &QPrintPreviewDialog::paintRequested, &janela, [&](QPrinter* destino) {
         if (falhou)

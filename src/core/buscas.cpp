@@ -126,15 +126,49 @@ QString ExecutaConsultaValor2(const QString& sql, const QVariantList& valores)
     return ExecutaConsultaValor(sql, valores);
 }
 
-QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabela, bool leituraAtual,
-                        QString* texto)
+RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela)
 {
     verificaIdentificador(coluna, QObject::tr("coluna"));
     verificaIdentificador(tabela, QObject::tr("tabela"));
-    QString sql = QStringLiteral("SELECT MAX(abs(%1)) + 1 FROM %2 WHERE LENGTH(%1) < 10 ORDER BY %1 ASC")
-                      .arg(coluna, tabela);
-    if (leituraAtual)
-        sql += QStringLiteral(" LOCK IN SHARE MODE");
+    const Registros rs = cx.consulta(
+        QStringLiteral("SELECT DATA_TYPE, COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                       "AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+        {tabela, coluna});
+    if (rs.eof())
+        return RegraCodigo::Expressao;
+    static const QStringList inteiros{QStringLiteral("tinyint"), QStringLiteral("smallint"),
+                                      QStringLiteral("mediumint"), QStringLiteral("int"), QStringLiteral("bigint")};
+    const QString tipo = rs.texto(0).toLower();
+    // zero-filled numbers are longer as text than their digits
+    if (inteiros.contains(tipo) && !rs.texto(1).contains(QLatin1String("zerofill"), Qt::CaseInsensitive))
+        return RegraCodigo::Inteiro;
+    return RegraCodigo::Expressao;
+}
+
+QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabela, bool leituraAtual,
+                        QString* texto, std::optional<RegraCodigo> regra)
+{
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    if (!regra)
+        regra = regraDoCodigo(cx, coluna, tabela);
+    const QString trava = leituraAtual ? QStringLiteral(" LOCK IN SHARE MODE") : QString();
+    if (*regra == RegraCodigo::Inteiro) {
+        // A whole number is shorter than ten characters from -99999999 to
+        // 999999999: the highest absolute value is the highest code of the
+        // positive part or the lowest of the negative part, two index lookups.
+        const QString sql = QStringLiteral("(SELECT MAX(%1) FROM %2 WHERE %1 BETWEEN 0 AND 999999999%3) UNION ALL "
+                                           "(SELECT -MIN(%1) FROM %2 WHERE %1 BETWEEN -99999999 AND -1%3)")
+                                .arg(coluna, tabela, trava);
+        Registros rs = consultaEm(cx, instrucaoEscrita(sql, {}), texto);
+        std::optional<qlonglong> maior;
+        for (; !rs.eof(); rs.proximo())
+            if (!rs.campo(0).isNull())
+                maior = std::max(maior.value_or(0), rs.campo(0).toLongLong());
+        return maior ? QString::number(*maior + 1) : QStringLiteral("1");
+    }
+    const QString sql = QStringLiteral("SELECT MAX(abs(%1)) + 1 FROM %2 WHERE LENGTH(%1) < 10 ORDER BY %1 ASC")
+                            .arg(coluna, tabela) + trava;
     const Registros rs = consultaEm(cx, instrucaoEscrita(sql, {}), texto);
     const auto n = rs.eof() || rs.colunas() == 0 ? std::nullopt : numeroDoCampo(rs.campo(0));
     return n ? numeroComoTexto(*n) : QStringLiteral("1");

@@ -44,10 +44,11 @@ QString TextoConexao(const ParametrosConexao& p, bool mascararSenha)
     return s;
 }
 
-Conexao::Conexao(const QString& nome) : m_nome(nome) {}
+Conexao::Conexao(const QString& nome) : m_nome(nome), m_comandos(std::make_unique<odbc::Comandos>()) {}
 
 Conexao::~Conexao()
 {
+    m_comandos->limpa();
     // Static connections outlive Qt SQL's own registry at exit: leave them to the process end.
     if (!QCoreApplication::instance())
         return;
@@ -71,6 +72,7 @@ bool Conexao::aberta() const { return QSqlDatabase::contains(m_nome) && banco().
 
 bool Conexao::abre(const QString& textoConexao, QString* erro)
 {
+    m_comandos->limpa();
     QSqlDatabase db = banco();
     db.setDatabaseName(textoConexao);
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
@@ -92,6 +94,7 @@ bool Conexao::abre(const QString& textoConexao, QString* erro)
 
 void Conexao::fecha()
 {
+    m_comandos->limpa();
     if (QSqlDatabase::contains(m_nome))
         banco().close();
     m_transacoes = 0;
@@ -130,13 +133,15 @@ void Conexao::executaPendentes()
 
 Registros Conexao::consulta(const QString& sql, const QVariantList& valores)
 {
-    return odbc::executa(banco(), sql, valores).registros;
+    return odbc::executa(banco(), sql, valores, m_comandos.get()).registros;
 }
 
 qint64 Conexao::executa(const QString& sql, const QVariantList& valores)
 {
-    return odbc::executa(banco(), sql, valores).afetados;
+    return odbc::executa(banco(), sql, valores, m_comandos.get()).afetados;
 }
+
+int Conexao::comandosPreparados() const { return m_comandos->quantidade(); }
 
 qint64 Conexao::ultimoIdInserido()
 {

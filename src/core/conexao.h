@@ -10,6 +10,10 @@
 
 class QSqlDatabase;
 
+namespace core::odbc {
+class Comandos;
+}
+
 namespace core {
 
 struct ParametrosConexao {
@@ -58,6 +62,8 @@ public:
     void executaAoFimDaTransacao(const QString& chave, const QString& sql, const QVariantList& valores = {});
 
     QSqlDatabase banco() const;
+    // Statements this connection keeps prepared (for tests and benchmarks).
+    int comandosPreparados() const;
 
 private:
     struct Pendente {
@@ -67,6 +73,9 @@ private:
     };
     void executaPendentes();
     QString m_nome;
+    // Statements prepared on this connection, reused by their text; emptied
+    // before the connection closes.
+    std::unique_ptr<odbc::Comandos> m_comandos;
     int m_transacoes = 0;
     QList<Pendente> m_pendentes;
     friend class Transacao;

@@ -136,12 +136,18 @@ RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tab
         {tabela, coluna});
     if (rs.eof())
         return RegraCodigo::Expressao;
-    static const QStringList inteiros{QStringLiteral("tinyint"), QStringLiteral("smallint"),
-                                      QStringLiteral("mediumint"), QStringLiteral("int"), QStringLiteral("bigint")};
+    static const QStringList curtos{QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint")};
+    static const QStringList longos{QStringLiteral("int"), QStringLiteral("bigint")};
     const QString tipo = rs.texto(0).toLower();
+    const QString completo = rs.texto(1).toLower();
     // zero-filled numbers are longer as text than their digits
-    if (inteiros.contains(tipo) && !rs.texto(1).contains(QLatin1String("zerofill"), Qt::CaseInsensitive))
-        return RegraCodigo::Inteiro;
+    if (completo.contains(QLatin1String("zerofill")))
+        return RegraCodigo::Expressao;
+    const bool semSinal = completo.contains(QLatin1String("unsigned"));
+    if (curtos.contains(tipo))
+        return semSinal ? RegraCodigo::CurtoSemSinal : RegraCodigo::Curto;
+    if (longos.contains(tipo))
+        return semSinal ? RegraCodigo::InteiroSemSinal : RegraCodigo::Inteiro;
     return RegraCodigo::Expressao;
 }
 
@@ -153,13 +159,20 @@ QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabel
     if (!regra)
         regra = regraDoCodigo(cx, coluna, tabela);
     const QString trava = leituraAtual ? QStringLiteral(" LOCK IN SHARE MODE") : QString();
-    if (*regra == RegraCodigo::Inteiro) {
+    if (*regra != RegraCodigo::Expressao) {
         // A whole number is shorter than ten characters from -99999999 to
         // 999999999: the highest absolute value is the highest code of the
-        // positive part or the lowest of the negative part, two index lookups.
-        const QString sql = QStringLiteral("(SELECT MAX(%1) FROM %2 WHERE %1 BETWEEN 0 AND 999999999%3) UNION ALL "
-                                           "(SELECT -MIN(%1) FROM %2 WHERE %1 BETWEEN -99999999 AND -1%3)")
-                                .arg(coluna, tabela, trava);
+        // positive part or the lowest of the negative part, index lookups.
+        // The bounds are written only where the type reaches them.
+        const bool longo = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::InteiroSemSinal;
+        const bool comSinal = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::Curto;
+        QString sql = QStringLiteral("(SELECT MAX(%1) FROM %2 WHERE %1 %3%4)")
+                          .arg(coluna, tabela, longo ? QStringLiteral("BETWEEN 0 AND 999999999") : QStringLiteral(">= 0"),
+                               trava);
+        if (comSinal)
+            sql += QStringLiteral(" UNION ALL (SELECT -MIN(%1) FROM %2 WHERE %1 %3%4)")
+                       .arg(coluna, tabela,
+                            longo ? QStringLiteral("BETWEEN -99999999 AND -1") : QStringLiteral("< 0"), trava);
         Registros rs = consultaEm(cx, instrucaoEscrita(sql, {}), texto);
         std::optional<qlonglong> maior;
         for (; !rs.eof(); rs.proximo())

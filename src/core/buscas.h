@@ -41,9 +41,12 @@ QString& TABELA_CADASTRO();
 QString& PROXIMO_CODIGO();
 void ProximoCodigoCadastro();
 
-// How the highest code is found: on a whole-number column by two lookups in
-// its index; on any other column by the rule's own expression (a scan).
-enum class RegraCodigo { Inteiro, Expressao };
+// How the highest code is found: on a whole-number column by lookups in its
+// index (Inteiro: INT and BIGINT, whose longest values reach ten characters;
+// Curto: TINYINT, SMALLINT, MEDIUMINT, whose values are all shorter; the
+// unsigned ones have no negative part); on any other column by the rule's own
+// expression (a scan).
+enum class RegraCodigo { Inteiro, InteiroSemSinal, Curto, CurtoSemSinal, Expressao };
 RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela);
 
 // The same rule as ProximoCodigo on a given connection; with leituraAtual the

@@ -11,8 +11,10 @@
 namespace core {
 namespace {
 
-// Bound values of one statement: the server's limit is 65,535.
-constexpr qsizetype MaxValores = 65535;
+// Bound values of one statement. The server takes 65,535 and the ODBC driver
+// at most 32,767, but the driver's work per statement grows faster than its
+// values: groups of a few thousand values are the quickest.
+constexpr qsizetype MaxValores = 2000;
 
 // Bytes one value takes in the statement's packet, roughly: its data and the
 // type and length marks.

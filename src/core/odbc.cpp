@@ -209,13 +209,51 @@ Forma formaDe(SQLSMALLINT tipo)
     }
 }
 
-// A zero date ('0000-00-00') stays an invalid date that is not Null, as the
-// tables hold it.
-QDate dataDe(const SQL_DATE_STRUCT& d) { return QDate(d.year, d.month, d.day); }
-QTime horaDe(const SQL_TIME_STRUCT& t) { return QTime(t.hour, t.minute, t.second); }
-QDateTime dataHoraDe(const SQL_TIMESTAMP_STRUCT& t)
+// Dates and times come as their text, read by position: the driver's date
+// structures give a zero date ('0000-00-00') as Null, and a zero date must
+// stay an invalid date that is not Null, as the tables hold it.
+int digitos(const char* p, qsizetype n, qsizetype desde, qsizetype quantos)
 {
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+    if (desde + quantos > n)
+        return -1;
+    int v = 0;
+    for (qsizetype i = desde; i < desde + quantos; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QDate dataDe(const char* p, qsizetype n)
+{
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return {};
+    return QDate(digitos(p, n, 0, 4), digitos(p, n, 5, 2), digitos(p, n, 8, 2));
+}
+
+QTime horaDe(const char* p, qsizetype n, qsizetype desde = 0)
+{
+    if (n < desde + 8 || p[desde + 2] != ':' || p[desde + 5] != ':'
+        || (n > desde + 8 && p[desde + 8] != '.'))
+        return {};
+    return QTime(digitos(p, n, desde, 2), digitos(p, n, desde + 3, 2), digitos(p, n, desde + 6, 2));
+}
+
+QDateTime dataHoraDe(const char* p, qsizetype n)
+{
+    if (n < 19 || p[10] != ' ')
+        return {};
+    return QDateTime(dataDe(p, 10), horaDe(p, n, 11));
+}
+
+QVariant dataOuHora(Forma forma, const char* p, qsizetype n)
+{
+    switch (forma) {
+    case Forma::Data: return dataDe(p, n);
+    case Forma::Hora: return horaDe(p, n);
+    default: return dataHoraDe(p, n);
+    }
 }
 
 QVariant decimalDe(const QByteArray& s)
@@ -243,17 +281,12 @@ QVariant leCampo(SQLHSTMT h, SQLUSMALLINT c, Forma forma, const QString& sql)
         double v = 0;
         return pega(SQL_C_DOUBLE, &v, 0) ? QVariant(v) : QVariant();
     }
-    case Forma::Data: {
-        SQL_DATE_STRUCT v{};
-        return pega(SQL_C_TYPE_DATE, &v, sizeof v) ? QVariant(dataDe(v)) : QVariant();
-    }
-    case Forma::Hora: {
-        SQL_TIME_STRUCT v{};
-        return pega(SQL_C_TYPE_TIME, &v, sizeof v) ? QVariant(horaDe(v)) : QVariant();
-    }
+    case Forma::Data:
+    case Forma::Hora:
     case Forma::DataHora: {
-        SQL_TIMESTAMP_STRUCT v{};
-        return pega(SQL_C_TYPE_TIMESTAMP, &v, sizeof v) ? QVariant(dataHoraDe(v)) : QVariant();
+        bool nulo = false;
+        const QByteArray s = leTexto(h, c, sql, &nulo).toString().toLatin1();
+        return nulo ? QVariant() : dataOuHora(forma, s.constData(), s.size());
     }
     case Forma::Decimal: {
         bool nulo = false;
@@ -295,11 +328,11 @@ QVariant valorDoBloco(const Coluna& col, SQLULEN linha)
     case Forma::Real:
         return QVariant(*reinterpret_cast<const double*>(p));
     case Forma::Data:
-        return QVariant(dataDe(*reinterpret_cast<const SQL_DATE_STRUCT*>(p)));
     case Forma::Hora:
-        return QVariant(horaDe(*reinterpret_cast<const SQL_TIME_STRUCT*>(p)));
     case Forma::DataHora:
-        return QVariant(dataHoraDe(*reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p)));
+        if (ind == SQL_NO_TOTAL || ind >= col.largura)
+            throw Truncado{};
+        return dataOuHora(col.forma, p, qsizetype(ind));
     case Forma::Decimal:
     case Forma::Texto:
         if (ind == SQL_NO_TOTAL || ind >= col.largura)
@@ -352,9 +385,9 @@ Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool por
         switch (col.forma) {
         case Forma::Inteiro: col.tipoC = SQL_C_SBIGINT; col.largura = sizeof(SQLBIGINT); break;
         case Forma::Real: col.tipoC = SQL_C_DOUBLE; col.largura = sizeof(double); break;
-        case Forma::Data: col.tipoC = SQL_C_TYPE_DATE; col.largura = sizeof(SQL_DATE_STRUCT); break;
-        case Forma::Hora: col.tipoC = SQL_C_TYPE_TIME; col.largura = sizeof(SQL_TIME_STRUCT); break;
-        case Forma::DataHora: col.tipoC = SQL_C_TYPE_TIMESTAMP; col.largura = sizeof(SQL_TIMESTAMP_STRUCT); break;
+        case Forma::Data:
+        case Forma::Hora:
+        case Forma::DataHora: col.tipoC = SQL_C_CHAR; col.largura = 40; break;
         case Forma::Decimal: col.tipoC = SQL_C_CHAR; col.largura = SQLLEN(std::min<SQLULEN>(tamanho, 200)) + 8; break;
         case Forma::Texto:
             col.tipoC = SQL_C_CHAR;

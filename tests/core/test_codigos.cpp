@@ -204,7 +204,7 @@ TEST_P(NovoCodigoComoARegra, MesmoCodigoQueAExpressaoDaRegra)
         EXPECT_EQ(novo.toStdString(), c.esperado);
     }
     EXPECT_EQ(proximoCodigoEm(cx, "COD", "COD_EQUIV", true), novo);
-    const bool inteiro = regraDoCodigo(cx, "COD", "COD_EQUIV") == RegraCodigo::Inteiro;
+    const bool inteiro = regraDoCodigo(cx, "COD", "COD_EQUIV") != RegraCodigo::Expressao;
     EXPECT_EQ(inteiro, QString(c.tipo).contains("INT") && !QString(c.tipo).contains("ZEROFILL"));
     cx.executa("DROP TABLE COD_EQUIV");
 }
@@ -220,6 +220,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, NovoCodigoComoARegra, testing::Values(
     CasoEquivalencia{"int_zero_e_nulo", "INT(10)", {"0", "NULL"}, "1"},
     CasoEquivalencia{"bigint_codigo_de_barras_fica_fora", "BIGINT", {"17", "7891234567895", "-7891234567895"}, "18"},
     CasoEquivalencia{"smallint_sem_sinal", "SMALLINT UNSIGNED", {"9", "65535"}, "65536"},
+    CasoEquivalencia{"tinyint_negativo", "TINYINT", {"-128", "5", "127"}, "129"},
+    CasoEquivalencia{"int_sem_sinal_acima_de_dez_caracteres", "INT UNSIGNED", {"4294967295", "77"}, "78"},
+    CasoEquivalencia{"bigint_sem_sinal", "BIGINT UNSIGNED", {"18446744073709551615", "999999999"}, "1000000000"},
     CasoEquivalencia{"int_zerofill_pela_expressao", "INT(12) ZEROFILL", {"5", "7"}, nullptr},
     CasoEquivalencia{"texto_vazia", "VARCHAR(20)", {}, "1"},
     CasoEquivalencia{"texto_codigos_de_barras_e_letras", "VARCHAR(20)",

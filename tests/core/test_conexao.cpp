@@ -171,7 +171,7 @@ TEST_P(TipoDeColuna, VoltaComOMesmoValorEmBlocoECampoACampo)
     const CasoTipo& c = GetParam();
     core::Conexao& cx = core::CONEXAO_GERAL();
     cx.executa("DROP TABLE IF EXISTS TIPOS");
-    cx.executa(QString("CREATE TABLE TIPOS (V %1, L TEXT) CHARACTER SET latin1").arg(c.tipo));
+    cx.executa(QString("CREATE TABLE TIPOS (V %1, L MEDIUMTEXT) CHARACTER SET latin1").arg(c.tipo));
     cx.executa(QString("INSERT INTO TIPOS (V, L) VALUES (%1, REPEAT('x', 70000))").arg(c.valor));
     for (const char* sql : {"SELECT V FROM TIPOS", "SELECT V, L FROM TIPOS"}) {
         SCOPED_TRACE(sql);
@@ -214,6 +214,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, TipoDeColuna, testing::Values(
              QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)))},
     CasoTipo{"data_hora_zero", "DATETIME", "'0000-00-00 00:00:00'", QVariant(QDateTime())},
     CasoTipo{"hora", "TIME", "'07:08:09'", QVariant(QTime(7, 8, 9))},
+    CasoTipo{"hora_acima_de_um_dia", "TIME", "'100:00:00'", QVariant(QTime())},
+    CasoTipo{"data_hora_com_fracao", "DATETIME(3)", "'2023-01-02 03:04:05.678'",
+             QVariant(QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)))},
     CasoTipo{"blob", "BLOB", "X'00FF0041'", QVariant(QByteArray("\x00\xff\x00\x41", 4))},
     CasoTipo{"varbinary", "VARBINARY(8)", "X'0102'", QVariant(QByteArray("\x01\x02", 2))},
     CasoTipo{"texto_longo", "TEXT", "CONCAT(REPEAT('ç', 5000), 'fim')",
@@ -224,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, TipoDeColuna, testing::Values(
 TEST_F(ConexaoTest, MuitasLinhasEmBlocosNaOrdemComNulos)
 {
     core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("SET SESSION max_recursive_iterations = 10000");
     const core::Registros r = cx.consulta(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
         "SELECT i, IF(i % 7 = 0, NULL, CONCAT('linha ', i, ' ç')) AS t FROM n ORDER BY i");

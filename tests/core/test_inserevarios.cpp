@@ -1,4 +1,5 @@
 #include "core/conexao.h"
+#include "core/decimal.h"
 #include "core/erros.h"
 #include "core/inserevarios.h"
 
@@ -35,11 +36,11 @@ TEST_F(InsereVariosTest, MaisValoresQueUmaInstrucaoChegamInteiros)
     // more values than one statement may bind: the rows go in several groups
     EXPECT_EQ(InsereVarios(cx, "ITENS", {"N", "T", "V", "L"}, linhas(17000)), 17000);
     EXPECT_EQ(contagem(), 17000);
-    const Registros r = cx.consulta("SELECT T, V FROM ITENS WHERE N IN (16999, 17001, 17000) ORDER BY N");
+    const Registros r = cx.consulta("SELECT T, V FROM ITENS WHERE N IN (16998, 16999, 17001) ORDER BY N");
     ASSERT_EQ(r.quantidade(), 2);
-    EXPECT_EQ(r.texto(0), u"peça nº 16999");
-    EXPECT_EQ(r.texto(1), "16999,25");
-    EXPECT_TRUE(r.linha(1)[0].isNull());
+    EXPECT_TRUE(r.linha(0)[0].isNull());
+    EXPECT_EQ(r.linha(1)[0].toString(), QString::fromUtf8("peça nº 16999"));
+    EXPECT_EQ(r.linha(1)[1].value<Decimal>().textoExato(2, true), "16999.25");
 }
 
 TEST_F(InsereVariosTest, LinhasMaioresQueUmPacoteVaoEmVariasInstrucoes)

@@ -26,7 +26,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.skipped)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
                 tempos[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
     std::map<std::string, double> tempos;

@@ -130,23 +130,26 @@ RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tab
 {
     verificaIdentificador(coluna, QObject::tr("coluna"));
     verificaIdentificador(tabela, QObject::tr("tabela"));
-    const Registros rs = cx.consulta(
-        QStringLiteral("SELECT DATA_TYPE, COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                       "AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
-        {tabela, coluna});
-    if (rs.eof())
+    // SHOW COLUMNS with the checked names in its text, not a prepared query on
+    // information_schema: the server has crashed on the latter from several
+    // workstations at once.
+    Registros rs = cx.consulta(QStringLiteral("SHOW COLUMNS FROM %1").arg(tabela));
+    QString tipo;
+    for (; !rs.eof(); rs.proximo())
+        if (rs.texto(0).compare(coluna, Qt::CaseInsensitive) == 0) {
+            tipo = rs.texto(1).toLower();
+            break;
+        }
+    // zero-filled numbers are longer as text than their digits
+    if (tipo.isEmpty() || tipo.contains(QLatin1String("zerofill")))
         return RegraCodigo::Expressao;
+    const bool semSinal = tipo.contains(QLatin1String("unsigned"));
+    const QString base = tipo.section(u'(', 0, 0).section(u' ', 0, 0);
     static const QStringList curtos{QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint")};
     static const QStringList longos{QStringLiteral("int"), QStringLiteral("bigint")};
-    const QString tipo = rs.texto(0).toLower();
-    const QString completo = rs.texto(1).toLower();
-    // zero-filled numbers are longer as text than their digits
-    if (completo.contains(QLatin1String("zerofill")))
-        return RegraCodigo::Expressao;
-    const bool semSinal = completo.contains(QLatin1String("unsigned"));
-    if (curtos.contains(tipo))
+    if (curtos.contains(base))
         return semSinal ? RegraCodigo::CurtoSemSinal : RegraCodigo::Curto;
-    if (longos.contains(tipo))
+    if (longos.contains(base))
         return semSinal ? RegraCodigo::InteiroSemSinal : RegraCodigo::Inteiro;
     return RegraCodigo::Expressao;
 }

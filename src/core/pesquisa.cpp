@@ -52,18 +52,20 @@ IndicesDaColuna DefinicaoPesquisa::indicesDa(Conexao& cx, const ColunaPesquisa& 
     IndicesDaColuna r;
     if (nome.match(tabela).hasMatch() && nome.match(coluna.expressao).hasMatch()) {
         const QString gemea = gemeaSemMascara(tabela, coluna.expressao);
-        Registros rs = cx.consulta(
-            QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE FROM information_schema.COLUMNS "
-                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME IN (?, ?)"),
-            {tabela, coluna.expressao, gemea.isEmpty() ? coluna.expressao : gemea});
+        // SHOW COLUMNS with the checked name in its text (no prepared query on
+        // information_schema, which has crashed the server)
+        Registros rs = cx.consulta(QStringLiteral("SHOW COLUMNS FROM ") + tabela);
         static const QStringList inteiros{QStringLiteral("tinyint"), QStringLiteral("smallint"),
                                           QStringLiteral("mediumint"), QStringLiteral("int"),
                                           QStringLiteral("bigint")};
         for (; !rs.eof(); rs.proximo()) {
-            if (!gemea.isEmpty() && rs.texto(0).compare(gemea, Qt::CaseInsensitive) == 0)
+            const QString nomeColuna = rs.texto(0);
+            const QString tipo = rs.texto(1).toLower();
+            if (!gemea.isEmpty() && nomeColuna.compare(gemea, Qt::CaseInsensitive) == 0)
                 r.semMascara = gemea;
-            else if (inteiros.contains(rs.texto(1).toLower())
-                     && !rs.texto(2).contains(QLatin1String("zerofill"), Qt::CaseInsensitive))
+            else if (nomeColuna.compare(coluna.expressao, Qt::CaseInsensitive) == 0
+                     && inteiros.contains(tipo.section(u'(', 0, 0).section(u' ', 0, 0))
+                     && !tipo.contains(QLatin1String("zerofill")))
                 r.inteira = true;
         }
     }

@@ -26,8 +26,9 @@ inline QString textoConexao(const QString& banco)
 }
 
 // Makes a database of its own, opens CONEXAO_GERAL on it, lets prepara fill it,
-// runs the registered benchmarks and drops the database. The program's exit status.
-inline int executaComBanco(const char* nome, const std::function<void()>& prepara)
+// runs the registered benchmarks (unless prepara runs them itself: roda false)
+// and drops the database. The program's exit status.
+inline int executaComBanco(const char* nome, const std::function<void()>& prepara, bool roda = true)
 {
     if (qEnvironmentVariableIsEmpty("KORVANTO_TEST_DB_HOST")) {
         std::fprintf(stderr, "KORVANTO_TEST_DB_HOST is not set: run bench/com-servidor.sh %s\n", nome);
@@ -48,7 +49,8 @@ inline int executaComBanco(const char* nome, const std::function<void()>& prepar
         if (!cx.abre(textoConexao(banco), &erro))
             throw core::Erro(erro);
         prepara();
-        benchmark::RunSpecifiedBenchmarks();
+        if (roda)
+            benchmark::RunSpecifiedBenchmarks();
     } catch (const core::Erro& e) {
         std::fprintf(stderr, "%s: %s\n", nome, qPrintable(e.texto()));
         rc = 1;

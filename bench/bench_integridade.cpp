@@ -2,7 +2,9 @@
 // up-to-date database, and "Criar Tabelas/Campos" building every table of an
 // empty one. Needs the database server that scripts/test starts
 // (KORVANTO_TEST_DB_* in the environment).
+#include "proporcoes.h"
 #include "schema/correcao.h"
+#include "schema/frmintegridade.h"
 #include "schema/criacao.h"
 #include "schema/declaracoes.h"
 #include "schema/integridade.h"
@@ -13,7 +15,7 @@
 #include "platform/instalacao.h"
 #include "platform/interaction.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -76,6 +78,23 @@ void BM_VerificacaoCompleta(benchmark::State& estado)
 }
 BENCHMARK(BM_VerificacaoCompleta)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same check in the tool's window, shown, with its progress and repaints.
+void BM_VerificacaoNaJanela(benchmark::State& estado)
+{
+    baseVazia();
+    admin().executa(QStringLiteral("USE `%1`").arg(Banco));
+    schema::CriaTabelasDeclaradas(admin());
+    schema::FrmIntegridade janela;
+    janela.show();
+    QCoreApplication::processEvents();
+    for (auto _ : estado) {
+        schema::VerificaIntegridade(janela.painel());
+        QCoreApplication::processEvents();
+    }
+    estado.counters["erros"] = janela.painel().numeroErros();
+}
+BENCHMARK(BM_VerificacaoNaJanela)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_CriaEsquemaPelaFerramenta(benchmark::State& estado)
 {
     int depois = -1;
@@ -101,7 +120,8 @@ BENCHMARK(BM_CriaEsquemaPelaFerramenta)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir pasta;
     platform::Instalacao::setArquivo(pasta.filePath(QStringLiteral("instalacao.ini")));
     platform::setRaizDrives(pasta.filePath(QStringLiteral("drives")));
@@ -116,7 +136,9 @@ int main(int argc, char** argv)
     Respostas respostas;
     platform::install(&respostas);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::ColetaTempos coleta;
+    benchmark::RunSpecifiedBenchmarks(&coleta);
+    bench::imprimeProporcoes(coleta, {{"BM_VerificacaoNaJanela", "BM_VerificacaoCompleta", 1.5}});
     benchmark::Shutdown();
     admin().executa(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Banco));
     platform::install(nullptr);

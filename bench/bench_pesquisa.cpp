@@ -5,6 +5,8 @@
 // starts a private one). Makes its own database with the declared CLIENTES table
 // and drops it at the end. Runs under the offscreen platform.
 #include "bancodebench.h"
+#include "proporcoes.h"
+#include "core/inserevarios.h"
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "core/frmpesquisaavancada.h"
@@ -19,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <mysql.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,31 +33,34 @@ namespace {
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 constexpr int kClientes = 100000;
 
-void preencheClientes()
+void criaClientes()
 {
     const QList<schema::Tabela>& todas = schema::tabelasDeclaradas();
     for (const schema::Tabela& t : todas)
         if (t.nome.compare(QLatin1String("CLIENTES"), Qt::CaseInsensitive) == 0)
             schema::CriaTabelas(cx(), {t});
+}
+
+// The table grows to n customers (codes 1 to n).
+void garanteClientes(int n)
+{
+    const int ja = cx().consulta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).campo(0).toInt();
     const char* ramos[] = {"MERCADO", "PADARIA", "FARMACIA", "AUTO PECAS", "LOJA", "SUPERMERCADO", "BAR",
                            "RESTAURANTE", "OFICINA", "PAPELARIA"};
-    constexpr int lote = 2000;
-    for (int inicio = 1; inicio <= kClientes; inicio += lote) {
-        QString sql = QStringLiteral("INSERT INTO CLIENTES (CLICOD,CLINOM,CLIRAZ,CLIEND,CLITEL,CLICPF,CLISTATUS,"
-                                     "CLIINAT) VALUES ");
-        QVariantList v;
-        for (int i = inicio; i < inicio + lote && i <= kClientes; ++i) {
-            sql += i == inicio ? QStringLiteral("(?,?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?,?)");
-            const QString nome = QStringLiteral("%1 %2").arg(QString::fromLatin1(ramos[i % 10])).arg(i);
-            v << i << nome << nome + QStringLiteral(" LTDA") << QStringLiteral("RUA %1, %2").arg(i % 500).arg(i)
-              << QStringLiteral("(11)3%1-%2").arg(i % 1000, 3, 10, QLatin1Char('0')).arg(i % 10000, 4, 10, QLatin1Char('0'))
-              << QStringLiteral("%1.%2.%3-%4").arg(i % 1000, 3, 10, QLatin1Char('0')).arg((i * 7) % 1000, 3, 10, QLatin1Char('0'))
-                     .arg((i * 13) % 1000, 3, 10, QLatin1Char('0')).arg(i % 100, 2, 10, QLatin1Char('0'))
-              << (i % 50 == 0 ? QStringLiteral("I") : QStringLiteral("A"))
-              << (i % 20 == 0 ? QStringLiteral("S") : QStringLiteral("N"));
-        }
-        cx().executa(sql, v);
+    QList<QVariantList> linhas;
+    for (int i = ja + 1; i <= n; ++i) {
+        const QString nome = QStringLiteral("%1 %2").arg(QString::fromLatin1(ramos[i % 10])).arg(i);
+        linhas.append({i, nome, nome + QStringLiteral(" LTDA"), QStringLiteral("RUA %1, %2").arg(i % 500).arg(i),
+                       QStringLiteral("(11)3%1-%2").arg(i % 1000, 3, 10, QLatin1Char('0')).arg(i % 10000, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("%1.%2.%3-%4").arg(i % 1000, 3, 10, QLatin1Char('0')).arg((i * 7) % 1000, 3, 10, QLatin1Char('0'))
+                           .arg((i * 13) % 1000, 3, 10, QLatin1Char('0')).arg(i % 100, 2, 10, QLatin1Char('0')),
+                       i % 50 == 0 ? QStringLiteral("I") : QStringLiteral("A"),
+                       i % 20 == 0 ? QStringLiteral("S") : QStringLiteral("N")});
     }
+    if (!linhas.isEmpty())
+        core::InsereVarios(cx(), QStringLiteral("CLIENTES"),
+                           {"CLICOD", "CLINOM", "CLIRAZ", "CLIEND", "CLITEL", "CLICPF", "CLISTATUS", "CLIINAT"}, linhas);
+    cx().executa(QStringLiteral("ANALYZE TABLE CLIENTES"));
 }
 
 // The dialog as PesquisaCliente(true) opens it.
@@ -130,11 +137,53 @@ void EnterPreencheTodos(benchmark::State& st)
     st.counters["linhas_na_grade"] = double(grid->Rows() - 2);
 }
 
-BENCHMARK(DigitaPrimeiraLetraMuitosAchados)->Unit(benchmark::kMillisecond);
-BENCHMARK(DigitaNomePoucosAchados)->Unit(benchmark::kMillisecond);
-BENCHMARK(DigitaCpfPorDigitos)->Unit(benchmark::kMillisecond);
-BENCHMARK(DigitaCodigoExato)->Unit(benchmark::kMillisecond);
-BENCHMARK(EnterPreencheTodos)->Unit(benchmark::kMillisecond);
+// The floors, through the MariaDB C API: the same first screen as a primary-key
+// and as an index lookup.
+MYSQL* capi()
+{
+    static MYSQL* m = [] {
+        MYSQL* c = mysql_init(nullptr);
+        const QByteArray host = qgetenv("KORVANTO_TEST_DB_HOST"), user = qgetenv("KORVANTO_TEST_DB_USER"),
+                         pass = qgetenv("KORVANTO_TEST_DB_PASSWORD"),
+                         banco = cx().consulta(QStringLiteral("SELECT DATABASE()")).texto(0).toUtf8();
+        if (!mysql_real_connect(c, host.constData(), user.constData(), pass.constData(), banco.constData(),
+                                qEnvironmentVariableIntValue("KORVANTO_TEST_DB_PORT"), nullptr, 0))
+            throw core::Erro(QString::fromUtf8(mysql_error(c)));
+        mysql_set_character_set(c, "utf8mb4");
+        return c;
+    }();
+    return m;
+}
+
+void piso(benchmark::State& st, const QStringList& consultas)
+{
+    MYSQL* m = capi();
+    int i = 0;
+    for (auto _ : st) {
+        const QByteArray q = consultas[i++ % consultas.size()].toUtf8();
+        mysql_real_query(m, q.constData(), q.size());
+        MYSQL_RES* r = mysql_store_result(m);
+        size_t n = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(r))
+            n += row[0] ? 1 : 0;
+        benchmark::DoNotOptimize(n);
+        mysql_free_result(r);
+    }
+}
+
+const QString kColunas = QStringLiteral("Select CLICOD,CLINOM,CLIEND,CLITEL,CLITELTRAB,CLICPF,CLICNPJ From CLIENTES Where ");
+const QString kFiltros = QStringLiteral(" AND CLISTATUS <> 'I' AND CLIINAT <> 'S' ");
+
+void PisoChave(benchmark::State& st)
+{
+    piso(st, {kColunas + QStringLiteral("CLICOD = 4711") + kFiltros + QStringLiteral("Order By CLICOD LIMIT 300"),
+              kColunas + QStringLiteral("CLICOD = 815") + kFiltros + QStringLiteral("Order By CLICOD LIMIT 300")});
+}
+void PisoIndice(benchmark::State& st)
+{
+    piso(st, {kColunas + QStringLiteral("CLINOM_SM LIKE 'LOJA 1234%'") + kFiltros + QStringLiteral("Order By CLINOM LIMIT 300"),
+              kColunas + QStringLiteral("CLINOM_SM LIKE 'BAR 2346%'") + kFiltros + QStringLiteral("Order By CLINOM LIMIT 300")});
+}
 
 } // namespace
 
@@ -143,7 +192,32 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    return bench::executaComBanco("bench_pesquisa", [] {
-        preencheClientes();
-    });
+    auto registra = [](const char* nome, int clientes, void (*f)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(nome, [clientes, f](benchmark::State& st) {
+            garanteClientes(clientes);
+            f(st);
+        })->Unit(benchmark::kMillisecond);
+    };
+    // the first screen at 10,000 customers, then the same at 100,000
+    registra("Codigo10Mil", 10000, DigitaCodigoExato);
+    registra("Nome10Mil", 10000, DigitaNomePoucosAchados);
+    registra("Codigo100Mil", 100000, DigitaCodigoExato);
+    registra("Nome100Mil", 100000, DigitaNomePoucosAchados);
+    registra("PisoChave", 100000, PisoChave);
+    registra("PisoIndice", 100000, PisoIndice);
+    registra("DigitaPrimeiraLetraMuitosAchados", 100000, DigitaPrimeiraLetraMuitosAchados);
+    registra("DigitaCpfPorDigitos", 100000, DigitaCpfPorDigitos);
+    registra("EnterPreencheTodos", 100000, EnterPreencheTodos);
+    bench::ColetaTempos coleta;
+    const int rc = bench::executaComBanco("bench_pesquisa", [&] {
+        criaClientes();
+        benchmark::RunSpecifiedBenchmarks(&coleta);
+        bench::imprimeProporcoes(coleta, {
+            {"Codigo100Mil", "PisoChave", 3.0},
+            {"Nome100Mil", "PisoIndice", 3.0},
+            {"Codigo100Mil", "Codigo10Mil", 1.0},
+            {"Nome100Mil", "Nome10Mil", 1.0},
+        });
+    }, false);
+    return rc;
 }

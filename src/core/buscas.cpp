@@ -126,15 +126,65 @@ QString ExecutaConsultaValor2(const QString& sql, const QVariantList& valores)
     return ExecutaConsultaValor(sql, valores);
 }
 
-QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabela, bool leituraAtual,
-                        QString* texto)
+RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela)
 {
     verificaIdentificador(coluna, QObject::tr("coluna"));
     verificaIdentificador(tabela, QObject::tr("tabela"));
-    QString sql = QStringLiteral("SELECT MAX(abs(%1)) + 1 FROM %2 WHERE LENGTH(%1) < 10 ORDER BY %1 ASC")
-                      .arg(coluna, tabela);
-    if (leituraAtual)
-        sql += QStringLiteral(" LOCK IN SHARE MODE");
+    // SHOW COLUMNS with the checked names in its text, not a prepared query on
+    // information_schema: the server has crashed on the latter from several
+    // workstations at once.
+    Registros rs = cx.consulta(QStringLiteral("SHOW COLUMNS FROM %1").arg(tabela));
+    QString tipo;
+    for (; !rs.eof(); rs.proximo())
+        if (rs.texto(0).compare(coluna, Qt::CaseInsensitive) == 0) {
+            tipo = rs.texto(1).toLower();
+            break;
+        }
+    // zero-filled numbers are longer as text than their digits
+    if (tipo.isEmpty() || tipo.contains(QLatin1String("zerofill")))
+        return RegraCodigo::Expressao;
+    const bool semSinal = tipo.contains(QLatin1String("unsigned"));
+    const QString base = tipo.section(u'(', 0, 0).section(u' ', 0, 0);
+    static const QStringList curtos{QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint")};
+    static const QStringList longos{QStringLiteral("int"), QStringLiteral("bigint")};
+    if (curtos.contains(base))
+        return semSinal ? RegraCodigo::CurtoSemSinal : RegraCodigo::Curto;
+    if (longos.contains(base))
+        return semSinal ? RegraCodigo::InteiroSemSinal : RegraCodigo::Inteiro;
+    return RegraCodigo::Expressao;
+}
+
+QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabela, bool leituraAtual,
+                        QString* texto, std::optional<RegraCodigo> regra)
+{
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    if (!regra)
+        regra = regraDoCodigo(cx, coluna, tabela);
+    const QString trava = leituraAtual ? QStringLiteral(" LOCK IN SHARE MODE") : QString();
+    if (*regra != RegraCodigo::Expressao) {
+        // A whole number is shorter than ten characters from -99999999 to
+        // 999999999: the highest absolute value is the highest code of the
+        // positive part or the lowest of the negative part, index lookups.
+        // The bounds are written only where the type reaches them.
+        const bool longo = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::InteiroSemSinal;
+        const bool comSinal = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::Curto;
+        QString sql = QStringLiteral("(SELECT MAX(%1) FROM %2 WHERE %1 %3%4)")
+                          .arg(coluna, tabela, longo ? QStringLiteral("BETWEEN 0 AND 999999999") : QStringLiteral(">= 0"),
+                               trava);
+        if (comSinal)
+            sql += QStringLiteral(" UNION ALL (SELECT -MIN(%1) FROM %2 WHERE %1 %3%4)")
+                       .arg(coluna, tabela,
+                            longo ? QStringLiteral("BETWEEN -99999999 AND -1") : QStringLiteral("< 0"), trava);
+        Registros rs = consultaEm(cx, instrucaoEscrita(sql, {}), texto);
+        std::optional<qlonglong> maior;
+        for (; !rs.eof(); rs.proximo())
+            if (!rs.campo(0).isNull())
+                maior = std::max(maior.value_or(0), rs.campo(0).toLongLong());
+        return maior ? QString::number(*maior + 1) : QStringLiteral("1");
+    }
+    const QString sql = QStringLiteral("SELECT MAX(abs(%1)) + 1 FROM %2 WHERE LENGTH(%1) < 10 ORDER BY %1 ASC")
+                            .arg(coluna, tabela) + trava;
     const Registros rs = consultaEm(cx, instrucaoEscrita(sql, {}), texto);
     const auto n = rs.eof() || rs.colunas() == 0 ? std::nullopt : numeroDoCampo(rs.campo(0));
     return n ? numeroComoTexto(*n) : QStringLiteral("1");

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
+
 namespace core {
 
 class Conexao;
@@ -39,11 +41,20 @@ QString& TABELA_CADASTRO();
 QString& PROXIMO_CODIGO();
 void ProximoCodigoCadastro();
 
+// How the highest code is found: on a whole-number column by lookups in its
+// index (Inteiro: INT and BIGINT, whose longest values reach ten characters;
+// Curto: TINYINT, SMALLINT, MEDIUMINT, whose values are all shorter; the
+// unsigned ones have no negative part); on any other column by the rule's own
+// expression (a scan).
+enum class RegraCodigo { Inteiro, InteiroSemSinal, Curto, CurtoSemSinal, Expressao };
+RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela);
+
 // The same rule as ProximoCodigo on a given connection; with leituraAtual the
 // rows are read with a locking read (current rows, also inside a transaction).
-// The statement text goes to *texto when given.
+// The statement text goes to *texto when given; the column's rule is looked up
+// unless given.
 QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabela, bool leituraAtual,
-                        QString* texto = nullptr);
+                        QString* texto = nullptr, std::optional<RegraCodigo> regra = std::nullopt);
 
 // "SELECT resultado FROM tabela", then " WHERE chave = ?" when the key is not
 // empty or sempreWhere; the value bound as text (aspas) or as a number.

@@ -36,8 +36,12 @@ QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& co
     verificaIdentificador(coluna, QObject::tr("coluna"));
     const QString chave = tabela.toLower();
     const bool transacao = cx.emTransacao();
+    // the column's type is read before the lock, which then covers only the
+    // lookup and the write
+    const std::optional<RegraCodigo> regra =
+        escolhe ? std::nullopt : std::optional<RegraCodigo>(regraDoCodigo(cx, coluna, tabela));
     auto escolha = [&] {
-        return escolhe ? escolhe(cx, transacao) : proximoCodigoEm(cx, coluna, tabela, transacao);
+        return escolhe ? escolhe(cx, transacao) : proximoCodigoEm(cx, coluna, tabela, transacao, nullptr, regra);
     };
     if (transacao) {
         const QString pendencia = QStringLiteral("trava-codigo:") + chave;

@@ -92,10 +92,11 @@ QString TextoConexao(const ParametrosConexao& p, bool mascararSenha)
     return s;
 }
 
-Conexao::Conexao(const QString& nome) : m_nome(nome) {}
+Conexao::Conexao(const QString& nome) : m_nome(nome), m_comandos(std::make_unique<odbc::Comandos>()) {}
 
 Conexao::~Conexao()
 {
+    m_comandos->limpa();
     // Static connections outlive Qt SQL's own registry at exit: leave them to the process end.
     if (!QCoreApplication::instance())
         return;
@@ -119,6 +120,7 @@ bool Conexao::aberta() const { return QSqlDatabase::contains(m_nome) && banco().
 
 bool Conexao::abre(const QString& textoConexao, QString* erro)
 {
+    m_comandos->limpa();
     QSqlDatabase db = banco();
     db.setDatabaseName(textoConexao + AtributosDaSessao());
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1")
@@ -165,6 +167,7 @@ bool Conexao::abre(const QString& textoConexao, QString* erro)
 
 void Conexao::fecha()
 {
+    m_comandos->limpa();
     if (QSqlDatabase::contains(m_nome))
         banco().close();
     m_transacoes = 0;
@@ -177,6 +180,7 @@ void Conexao::perdeConexao()
     // The server dropped the session: its transaction was rolled back there
     // and its locks released, so nothing is left to end here.
     const QString texto = m_textoConexao;
+    m_comandos->limpa();   // their handles belong to the dead session
     if (QSqlDatabase::contains(m_nome))
         banco().close();
     m_transacoes = 0;
@@ -204,7 +208,7 @@ Registros Conexao::roda(const QString& sql, const QVariantList& valores, qint64*
     if (!aberta() && !m_textoConexao.isEmpty())
         reabre();   // lost by an earlier statement
     try {
-        odbc::Resultado r = odbc::executa(banco(), sql, v);
+        odbc::Resultado r = odbc::executa(banco(), sql, v, m_comandos.get());
         if (afetados)
             *afetados = r.afetados;
         return std::move(r.registros);
@@ -219,7 +223,7 @@ Registros Conexao::roda(const QString& sql, const QVariantList& valores, qint64*
         }
         reabre();
     }
-    odbc::Resultado r = odbc::executa(banco(), sql, v);
+    odbc::Resultado r = odbc::executa(banco(), sql, v, m_comandos.get());
     if (afetados)
         *afetados = r.afetados;
     return std::move(r.registros);
@@ -266,6 +270,8 @@ qint64 Conexao::executa(const QString& sql, const QVariantList& valores)
     roda(sql, valores, &afetados);
     return afetados;
 }
+
+int Conexao::comandosPreparados() const { return m_comandos->quantidade(); }
 
 qint64 Conexao::ultimoIdInserido()
 {

@@ -10,6 +10,10 @@
 
 class QSqlDatabase;
 
+namespace core::odbc {
+class Comandos;
+}
+
 namespace core {
 
 struct ParametrosConexao {
@@ -84,6 +88,8 @@ public:
     void executaAoFimDaTransacao(const QString& chave, const QString& sql, const QVariantList& valores = {});
 
     QSqlDatabase banco() const;
+    // Statements this connection keeps prepared (for tests and benchmarks).
+    int comandosPreparados() const;
 
     // Whether a server that stays away ends the program (CONEXAO_GERAL does).
     void defineEncerraSemServidor(bool encerra) { m_encerraSemServidor = encerra; }
@@ -101,6 +107,9 @@ private:
     QString m_nome;
     QString m_textoConexao;   // the last string abre() opened, for a reopen
     bool m_encerraSemServidor = false;
+    // Statements prepared on this connection, reused by their text; emptied
+    // before the connection closes.
+    std::unique_ptr<odbc::Comandos> m_comandos;
     int m_transacoes = 0;
     QList<Pendente> m_pendentes;
     friend class Transacao;

@@ -19,6 +19,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <list>
+#include <optional>
 #include <vector>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
@@ -128,13 +131,16 @@ void liga(SQLHSTMT h, SQLUSMALLINT n, const QVariant& v, Parametro& p, const QSt
         falha(SQL_HANDLE_STMT, h, sql);
 }
 
+// Texts come as narrow characters in the connection's character set (UTF-8) and
+// are decoded once; the driver's per-field conversion to wide characters is
+// what made reading slow.
 QVariant leTexto(SQLHSTMT h, SQLUSMALLINT c, const QString& sql, bool* nulo)
 {
-    QString out;
-    SQLWCHAR buf[4096];
+    QByteArray out;
+    char buf[16384];
     for (;;) {
         SQLLEN ind = 0;
-        const SQLRETURN r = SQLGetData(h, c, SQL_C_WCHAR, buf, sizeof(buf), &ind);
+        const SQLRETURN r = SQLGetData(h, c, SQL_C_CHAR, buf, sizeof(buf), &ind);
         if (r == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(r))
@@ -143,15 +149,14 @@ QVariant leTexto(SQLHSTMT h, SQLUSMALLINT c, const QString& sql, bool* nulo)
             *nulo = true;
             return {};
         }
-        const qsizetype cabe = qsizetype(std::size(buf)) - 1;
-        qsizetype n = (ind == SQL_NO_TOTAL || ind / qsizetype(sizeof(SQLWCHAR)) > cabe)
-            ? cabe : ind / qsizetype(sizeof(SQLWCHAR));
-        out += deWide(buf, n);
+        const qsizetype cabe = qsizetype(sizeof(buf)) - 1;
+        const qsizetype n = (ind == SQL_NO_TOTAL || ind > cabe) ? cabe : qsizetype(ind);
+        out.append(buf, n);
         if (r == SQL_SUCCESS)
             break;
     }
     *nulo = false;
-    return out;
+    return QString::fromUtf8(out);
 }
 
 QVariant leBytes(SQLHSTMT h, SQLUSMALLINT c, const QString& sql)
@@ -175,64 +180,187 @@ QVariant leBytes(SQLHSTMT h, SQLUSMALLINT c, const QString& sql)
     return out;
 }
 
-QVariant leCampo(SQLHSTMT h, SQLUSMALLINT c, SQLSMALLINT tipo, const QString& sql)
+// How a column is fetched and turned into a value.
+enum class Forma { Inteiro, Real, Decimal, Data, Hora, DataHora, Texto, Bytes };
+
+Forma formaDe(SQLSMALLINT tipo)
 {
-    SQLLEN ind = 0;
     switch (tipo) {
     case SQL_BIT:
     case SQL_TINYINT:
     case SQL_SMALLINT:
     case SQL_INTEGER:
-    case SQL_BIGINT: {
-        SQLBIGINT v = 0;
-        if (!SQL_SUCCEEDED(SQLGetData(h, c, SQL_C_SBIGINT, &v, 0, &ind)))
-            falha(SQL_HANDLE_STMT, h, sql);
-        return ind == SQL_NULL_DATA ? QVariant() : QVariant(qlonglong(v));
-    }
+    case SQL_BIGINT:
+        return Forma::Inteiro;
     case SQL_REAL:
     case SQL_FLOAT:
-    case SQL_DOUBLE: {
-        double v = 0;
-        if (!SQL_SUCCEEDED(SQLGetData(h, c, SQL_C_DOUBLE, &v, 0, &ind)))
-            falha(SQL_HANDLE_STMT, h, sql);
-        return ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
-    }
+    case SQL_DOUBLE:
+        return Forma::Real;
     case SQL_DECIMAL:
-    case SQL_NUMERIC: {
-        bool nulo = false;
-        const QString s = leTexto(h, c, sql, &nulo).toString();
-        if (nulo)
-            return {};
-        const auto d = Decimal::leSql(s.trimmed());
-        return d ? QVariant::fromValue(*d) : QVariant(s);
-    }
+    case SQL_NUMERIC:
+        return Forma::Decimal;
     case SQL_BINARY:
     case SQL_VARBINARY:
     case SQL_LONGVARBINARY:
-        return leBytes(h, c, sql);
+        return Forma::Bytes;
     case SQL_TYPE_DATE:
     case SQL_DATE:
+        return Forma::Data;
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+        return Forma::Hora;
     case SQL_TYPE_TIMESTAMP:
     case SQL_TIMESTAMP:
-    case SQL_TYPE_TIME:
-    case SQL_TIME: {
-        bool nulo = false;
-        const QString s = leTexto(h, c, sql, &nulo).toString();
-        if (nulo)
-            return {};
-        if (tipo == SQL_TYPE_DATE || tipo == SQL_DATE)
-            return QDate::fromString(s.left(10), Qt::ISODate);   // a zero date gives an invalid QDate
-        if (tipo == SQL_TYPE_TIME || tipo == SQL_TIME)
-            return QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
-        return QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return Forma::DataHora;
+    default:
+        return Forma::Texto;
     }
-    default: {
+}
+
+// Dates and times come as their text, read by position: the driver's date
+// structures give a zero date ('0000-00-00') as Null, and a zero date must
+// stay an invalid date that is not Null, as the tables hold it.
+int digitos(const char* p, qsizetype n, qsizetype desde, qsizetype quantos)
+{
+    if (desde + quantos > n)
+        return -1;
+    int v = 0;
+    for (qsizetype i = desde; i < desde + quantos; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QDate dataDe(const char* p, qsizetype n)
+{
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return {};
+    return QDate(digitos(p, n, 0, 4), digitos(p, n, 5, 2), digitos(p, n, 8, 2));
+}
+
+QTime horaDe(const char* p, qsizetype n, qsizetype desde = 0)
+{
+    if (n < desde + 8 || p[desde + 2] != ':' || p[desde + 5] != ':'
+        || (n > desde + 8 && p[desde + 8] != '.'))
+        return {};
+    return QTime(digitos(p, n, desde, 2), digitos(p, n, desde + 3, 2), digitos(p, n, desde + 6, 2));
+}
+
+QDateTime dataHoraDe(const char* p, qsizetype n)
+{
+    if (n < 19 || p[10] != ' ')
+        return {};
+    return QDateTime(dataDe(p, 10), horaDe(p, n, 11));
+}
+
+QVariant dataOuHora(Forma forma, const char* p, qsizetype n)
+{
+    switch (forma) {
+    case Forma::Data: return dataDe(p, n);
+    case Forma::Hora: return horaDe(p, n);
+    default: return dataHoraDe(p, n);
+    }
+}
+
+QVariant decimalDe(const QByteArray& s)
+{
+    const QString t = QString::fromLatin1(s).trimmed();
+    const auto d = Decimal::leSql(t);
+    return d ? QVariant::fromValue(*d) : QVariant(t);
+}
+
+// One field read with SQLGetData (columns too long to bind).
+QVariant leCampo(SQLHSTMT h, SQLUSMALLINT c, Forma forma, const QString& sql)
+{
+    SQLLEN ind = 0;
+    auto pega = [&](SQLSMALLINT tipoC, void* alvo, SQLLEN tamanho) {
+        if (!SQL_SUCCEEDED(SQLGetData(h, c, tipoC, alvo, tamanho, &ind)))
+            falha(SQL_HANDLE_STMT, h, sql);
+        return ind != SQL_NULL_DATA;
+    };
+    switch (forma) {
+    case Forma::Inteiro: {
+        SQLBIGINT v = 0;
+        return pega(SQL_C_SBIGINT, &v, 0) ? QVariant(qlonglong(v)) : QVariant();
+    }
+    case Forma::Real: {
+        double v = 0;
+        return pega(SQL_C_DOUBLE, &v, 0) ? QVariant(v) : QVariant();
+    }
+    case Forma::Data:
+    case Forma::Hora:
+    case Forma::DataHora: {
+        bool nulo = false;
+        const QByteArray s = leTexto(h, c, sql, &nulo).toString().toLatin1();
+        return nulo ? QVariant() : dataOuHora(forma, s.constData(), s.size());
+    }
+    case Forma::Decimal: {
+        bool nulo = false;
+        const QVariant s = leTexto(h, c, sql, &nulo);
+        return nulo ? QVariant() : decimalDe(s.toString().toLatin1());
+    }
+    case Forma::Bytes:
+        return leBytes(h, c, sql);
+    case Forma::Texto: {
         bool nulo = false;
         QVariant v = leTexto(h, c, sql, &nulo);
         return nulo ? QVariant() : v;
     }
     }
+    return {};
 }
+
+// A bound column of a block fetch: one slot per row of the block.
+struct Coluna {
+    Forma forma = Forma::Texto;
+    SQLSMALLINT tipoC = SQL_C_CHAR;
+    SQLLEN largura = 0;          // bytes of one slot
+    std::vector<char> dados;
+    std::vector<SQLLEN> indicadores;
+};
+
+// A field longer than its bound slot: the row set is read again field by field.
+struct Truncado {};
+
+QVariant valorDoBloco(const Coluna& col, SQLULEN linha)
+{
+    const SQLLEN ind = col.indicadores[linha];
+    if (ind == SQL_NULL_DATA)
+        return col.forma == Forma::Bytes ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant();
+    const char* p = col.dados.data() + qsizetype(linha) * col.largura;
+    switch (col.forma) {
+    case Forma::Inteiro:
+        return QVariant(qlonglong(*reinterpret_cast<const SQLBIGINT*>(p)));
+    case Forma::Real:
+        return QVariant(*reinterpret_cast<const double*>(p));
+    case Forma::Data:
+    case Forma::Hora:
+    case Forma::DataHora:
+        if (ind == SQL_NO_TOTAL || ind >= col.largura)
+            throw Truncado{};
+        return dataOuHora(col.forma, p, qsizetype(ind));
+    case Forma::Decimal:
+    case Forma::Texto:
+        if (ind == SQL_NO_TOTAL || ind >= col.largura)
+            throw Truncado{};
+        return col.forma == Forma::Texto ? QVariant(QString::fromUtf8(p, qsizetype(ind)))
+                                         : decimalDe(QByteArray::fromRawData(p, qsizetype(ind)));
+    case Forma::Bytes:
+        if (ind == SQL_NO_TOTAL || ind > col.largura)
+            throw Truncado{};
+        return QVariant(QByteArray(p, qsizetype(ind)));
+    }
+    return {};
+}
+
+// Columns at most this long (in characters) are bound; longer ones are read
+// with SQLGetData, one row per fetch.
+constexpr SQLULEN MaxTextoLigado = 2048;
+constexpr SQLULEN MaxBytesLigados = 8192;
+constexpr SQLLEN BytesPorBloco = 512 * 1024;
+constexpr SQLULEN MaxLinhasPorBloco = 1024;
 
 SQLHDBC handleDe(const QSqlDatabase& db)
 {
@@ -244,54 +372,53 @@ SQLHDBC handleDe(const QSqlDatabase& db)
     return *static_cast<const SQLHANDLE*>(v.constData());
 }
 
-} // namespace
-
-Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores)
+// Reads the result of an executed statement: the columns bound in arrays and a
+// block of rows per fetch call when every column fits a slot, else one row per
+// fetch with every field read apart (porCampo, also after a truncated slot).
+Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool porCampo)
 {
-    registraConversoesDecimal();
-    Comando cmd(handleDe(db));
-    const SQLHSTMT h = cmd.h();
-    std::u16string texto(reinterpret_cast<const char16_t*>(sql.utf16()), size_t(sql.size()));
-    auto* sqlw = reinterpret_cast<SQLWCHAR*>(texto.data());
-
-    SQLRETURN r;
-    std::vector<Parametro> parametros(size_t(valores.size()));
-    if (valores.isEmpty()) {
-        r = SQLExecDirectW(h, sqlw, SQLINTEGER(texto.size()));
-    } else {
-        if (!SQL_SUCCEEDED(SQLPrepareW(h, sqlw, SQLINTEGER(texto.size()))))
+    QStringList nomes;
+    std::vector<Coluna> cols(static_cast<size_t>(ncol));
+    SQLLEN bytesLinha = 0;
+    for (SQLUSMALLINT c = 1; c <= ncol; ++c) {
+        SQLWCHAR nome[256] = {};
+        SQLSMALLINT len = 0, tipo = 0, casas = 0, anulavel = 0;
+        SQLULEN tamanho = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeColW(h, c, nome, SQLSMALLINT(std::size(nome)), &len, &tipo, &tamanho,
+                                           &casas, &anulavel)))
             falha(SQL_HANDLE_STMT, h, sql);
-        for (qsizetype i = 0; i < valores.size(); ++i)
-            liga(h, SQLUSMALLINT(i + 1), valores[i], parametros[size_t(i)], sql);
-        r = SQLExecute(h);
-    }
-    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
-        falha(SQL_HANDLE_STMT, h, sql);
-
-    Resultado res;
-    SQLLEN afetados = -1;
-    if (r != SQL_NO_DATA && SQL_SUCCEEDED(SQLRowCount(h, &afetados)))
-        res.afetados = afetados;
-    else
-        res.afetados = 0;
-
-    SQLSMALLINT ncol = 0;
-    if (r != SQL_NO_DATA)
-        SQLNumResultCols(h, &ncol);
-    if (ncol > 0) {
-        QStringList nomes;
-        std::vector<SQLSMALLINT> tipos(static_cast<size_t>(ncol));
-        for (SQLUSMALLINT c = 1; c <= ncol; ++c) {
-            SQLWCHAR nome[256] = {};
-            SQLSMALLINT len = 0, tipo = 0, casas = 0, anulavel = 0;
-            SQLULEN tamanho = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeColW(h, c, nome, SQLSMALLINT(std::size(nome)), &len, &tipo, &tamanho,
-                                               &casas, &anulavel)))
-                falha(SQL_HANDLE_STMT, h, sql);
-            nomes << deWide(nome, std::min<qsizetype>(len, std::size(nome) - 1));
-            tipos[c - 1] = tipo;
+        nomes << deWide(nome, std::min<qsizetype>(len, std::size(nome) - 1));
+        Coluna& col = cols[c - 1];
+        col.forma = formaDe(tipo);
+        switch (col.forma) {
+        case Forma::Inteiro: col.tipoC = SQL_C_SBIGINT; col.largura = sizeof(SQLBIGINT); break;
+        case Forma::Real: col.tipoC = SQL_C_DOUBLE; col.largura = sizeof(double); break;
+        case Forma::Data:
+        case Forma::Hora:
+        case Forma::DataHora: col.tipoC = SQL_C_CHAR; col.largura = 40; break;
+        case Forma::Decimal: col.tipoC = SQL_C_CHAR; col.largura = SQLLEN(std::min<SQLULEN>(tamanho, 200)) + 8; break;
+        case Forma::Texto:
+            col.tipoC = SQL_C_CHAR;
+            // UTF-8 takes at most four bytes a character, plus the terminator
+            if (tamanho == 0 || tamanho > MaxTextoLigado)
+                porCampo = true;
+            else
+                col.largura = SQLLEN(tamanho) * 4 + 1;
+            break;
+        case Forma::Bytes:
+            col.tipoC = SQL_C_BINARY;
+            if (tamanho == 0 || tamanho > MaxBytesLigados)
+                porCampo = true;
+            else
+                col.largura = SQLLEN(tamanho);
+            break;
         }
-        QVector<QVector<QVariant>> linhas;
+        col.largura = (col.largura + 7) / 8 * 8;   // each slot aligned for the structures
+        bytesLinha += col.largura + SQLLEN(sizeof(SQLLEN));
+    }
+
+    QVector<QVector<QVariant>> linhas;
+    if (porCampo) {
         for (;;) {
             const SQLRETURN f = SQLFetch(h);
             if (f == SQL_NO_DATA)
@@ -300,15 +427,195 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
                 falha(SQL_HANDLE_STMT, h, sql);
             QVector<QVariant> linha(ncol);
             for (SQLUSMALLINT c = 1; c <= ncol; ++c)
-                linha[c - 1] = leCampo(h, c, tipos[c - 1], sql);
+                linha[c - 1] = leCampo(h, c, cols[c - 1].forma, sql);
             linhas.append(std::move(linha));
         }
-        res.registros = Registros(std::move(nomes), std::move(linhas));
-        res.afetados = res.registros.quantidade();
+        return Registros(std::move(nomes), std::move(linhas));
     }
-    while (SQLMoreResults(h) == SQL_SUCCESS) {
+
+    const SQLULEN bloco = std::clamp<SQLULEN>(SQLULEN(BytesPorBloco / std::max<SQLLEN>(bytesLinha, 1)), 1,
+                                              MaxLinhasPorBloco);
+    for (SQLUSMALLINT c = 1; c <= ncol; ++c) {
+        Coluna& col = cols[c - 1];
+        col.dados.assign(size_t(col.largura) * bloco, 0);
+        col.indicadores.assign(bloco, 0);
+        if (!SQL_SUCCEEDED(SQLBindCol(h, c, col.tipoC, col.dados.data(), col.largura, col.indicadores.data())))
+            falha(SQL_HANDLE_STMT, h, sql);
     }
-    return res;
+    SQLULEN lidas = 0;
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(bloco), 0))
+        || !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &lidas, 0)))
+        falha(SQL_HANDLE_STMT, h, sql);
+    for (;;) {
+        const SQLRETURN f = SQLFetch(h);
+        if (f == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(f))
+            falha(SQL_HANDLE_STMT, h, sql);
+        for (SQLULEN r = 0; r < lidas; ++r) {
+            QVector<QVariant> linha(ncol);
+            for (SQLSMALLINT c = 0; c < ncol; ++c)
+                linha[c] = valorDoBloco(cols[size_t(c)], r);
+            linhas.append(std::move(linha));
+        }
+        if (lidas < bloco)
+            break;
+    }
+    return Registros(std::move(nomes), std::move(linhas));
+}
+
+// Leaves a statement handle as a fresh one: result closed, nothing bound, one
+// row per fetch; the handle keeps its prepared text.
+void reinicia(SQLHSTMT h)
+{
+    SQLFreeStmt(h, SQL_CLOSE);
+    SQLFreeStmt(h, SQL_UNBIND);
+    SQLFreeStmt(h, SQL_RESET_PARAMS);
+    SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+}
+
+SQLHSTMT novoComando(SQLHDBC hdbc)
+{
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &h)))
+        throw ErroBanco(QObject::tr("Conexão com o banco de dados indisponível."));
+    return h;
+}
+
+std::u16string textoWide(const QString& sql)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(sql.utf16()), size_t(sql.size()));
+}
+
+} // namespace
+
+struct Comandos::Dados {
+    struct Item {
+        QString sql;
+        SQLHSTMT h;
+    };
+    static constexpr size_t Capacidade = 64;
+    SQLHDBC hdbc = SQL_NULL_HDBC;
+    std::list<Item> preparados;           // the most recently used first
+    SQLHSTMT direto = SQL_NULL_HSTMT;     // for statements without values
+
+    void limpa()
+    {
+        for (const Item& i : preparados)
+            SQLFreeHandle(SQL_HANDLE_STMT, i.h);
+        preparados.clear();
+        if (direto != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, direto);
+        direto = SQL_NULL_HSTMT;
+        hdbc = SQL_NULL_HDBC;
+    }
+};
+
+Comandos::Comandos() : m_d(std::make_unique<Dados>()) {}
+Comandos::~Comandos() { m_d->limpa(); }
+void Comandos::limpa() { m_d->limpa(); }
+int Comandos::quantidade() const { return int(m_d->preparados.size()); }
+
+Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores, Comandos* comandos)
+{
+    registraConversoesDecimal();
+    const SQLHDBC hdbc = handleDe(db);
+    Comandos::Dados* cache = comandos ? comandos->m_d.get() : nullptr;
+    if (cache && cache->hdbc != hdbc) {
+        cache->limpa();
+        cache->hdbc = hdbc;
+    }
+
+    // The handle: a prepared one from the cache, the cache's one for direct
+    // statements, or one of this call only.
+    std::optional<Comando> proprio;
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    bool preparado = false;
+    if (cache && !valores.isEmpty()) {
+        const auto it = std::find_if(cache->preparados.begin(), cache->preparados.end(),
+                                     [&](const Comandos::Dados::Item& i) { return i.sql == sql; });
+        if (it != cache->preparados.end()) {
+            cache->preparados.splice(cache->preparados.begin(), cache->preparados, it);
+            h = it->h;
+            preparado = true;
+        } else {
+            h = novoComando(hdbc);
+            std::u16string texto = textoWide(sql);
+            if (!SQL_SUCCEEDED(SQLPrepareW(h, reinterpret_cast<SQLWCHAR*>(texto.data()), SQLINTEGER(texto.size())))) {
+                try {
+                    falha(SQL_HANDLE_STMT, h, sql);
+                } catch (...) {
+                    SQLFreeHandle(SQL_HANDLE_STMT, h);
+                    throw;
+                }
+            }
+            cache->preparados.push_front({sql, h});
+            if (cache->preparados.size() > Comandos::Dados::Capacidade) {
+                SQLFreeHandle(SQL_HANDLE_STMT, cache->preparados.back().h);
+                cache->preparados.pop_back();
+            }
+            preparado = true;
+        }
+    } else if (cache) {
+        if (cache->direto == SQL_NULL_HSTMT)
+            cache->direto = novoComando(hdbc);
+        h = cache->direto;
+    } else {
+        proprio.emplace(hdbc);
+        h = proprio->h();
+    }
+    struct Reinicio {
+        SQLHSTMT h;
+        ~Reinicio() { reinicia(h); }
+    } reinicio{h};
+
+    std::vector<Parametro> parametros(size_t(valores.size()));
+    auto roda = [&]() -> SQLRETURN {
+        if (valores.isEmpty()) {
+            std::u16string texto = textoWide(sql);
+            return SQLExecDirectW(h, reinterpret_cast<SQLWCHAR*>(texto.data()), SQLINTEGER(texto.size()));
+        }
+        if (!preparado) {
+            std::u16string texto = textoWide(sql);
+            if (!SQL_SUCCEEDED(SQLPrepareW(h, reinterpret_cast<SQLWCHAR*>(texto.data()), SQLINTEGER(texto.size()))))
+                falha(SQL_HANDLE_STMT, h, sql);
+            preparado = true;
+        }
+        for (qsizetype i = 0; i < valores.size(); ++i)
+            liga(h, SQLUSMALLINT(i + 1), valores[i], parametros[size_t(i)], sql);
+        return SQLExecute(h);
+    };
+
+    for (bool porCampo = false;; porCampo = true) {
+        const SQLRETURN r = roda();
+        if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
+            falha(SQL_HANDLE_STMT, h, sql);
+
+        Resultado res;
+        SQLLEN afetados = -1;
+        if (r != SQL_NO_DATA && SQL_SUCCEEDED(SQLRowCount(h, &afetados)))
+            res.afetados = afetados;
+        else
+            res.afetados = 0;
+
+        SQLSMALLINT ncol = 0;
+        if (r != SQL_NO_DATA)
+            SQLNumResultCols(h, &ncol);
+        if (ncol > 0) {
+            try {
+                res.registros = leResultado(h, ncol, sql, porCampo);
+            } catch (const Truncado&) {
+                // a field outgrew the size the server announced: read again, field by field
+                reinicia(h);
+                continue;
+            }
+            res.afetados = res.registros.quantidade();
+        }
+        while (SQLMoreResults(h) == SQL_SUCCESS) {
+        }
+        return res;
+    }
 }
 
 } // namespace core::odbc

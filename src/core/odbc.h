@@ -4,17 +4,39 @@
 
 #include <QVariantList>
 
+#include <memory>
+
 class QSqlDatabase;
 
 namespace core::odbc {
 
 // Runs one statement on the ODBC connection under a Qt SQL connection, with its
 // values bound in order, binding and fetching through the ODBC API itself (exact
-// string lengths, decimals as text, row sets fetched whole).
+// string lengths, decimals as text, row sets fetched whole, a block of rows per
+// fetch call).
 struct Resultado {
     Registros registros;
     qint64 afetados = -1;
 };
-Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores);
+
+// The statements one connection has prepared, kept by their text so that a
+// statement run again is not prepared again. Emptied before the connection
+// closes: its handles die with the connection.
+class Comandos {
+public:
+    Comandos();
+    ~Comandos();
+    Comandos(const Comandos&) = delete;
+    Comandos& operator=(const Comandos&) = delete;
+    void limpa();
+    int quantidade() const;
+    struct Dados;
+private:
+    std::unique_ptr<Dados> m_d;
+    friend Resultado executa(const QSqlDatabase&, const QString&, const QVariantList&, Comandos*);
+};
+
+Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                  Comandos* comandos = nullptr);
 
 } // namespace core::odbc

@@ -6,6 +6,8 @@
 #include "globais.h"
 #include "insertupdate.h"
 
+#include <QRegularExpression>
+
 namespace core {
 
 void DefinicaoPesquisa::adicionaColuna(const QString& expressao, const QString& titulo, bool pesquisavel,
@@ -20,6 +22,55 @@ void DefinicaoPesquisa::limpaListas()
 {
     colunas.clear();
     filtros.clear();
+    m_indices.clear();
+}
+
+const QList<ColunaSemMascara>& colunasSemMascara()
+{
+    static const QList<ColunaSemMascara> c{
+        {QStringLiteral("CLIENTES"), QStringLiteral("CLINOM"), QStringLiteral("CLINOM_SM")},
+        {QStringLiteral("CLIENTES"), QStringLiteral("CLICPF"), QStringLiteral("CLICPF_SM")},
+        {QStringLiteral("CLIENTES"), QStringLiteral("CLICNPJ"), QStringLiteral("CLICNPJ_SM")},
+    };
+    return c;
+}
+
+QString gemeaSemMascara(const QString& tabela, const QString& coluna)
+{
+    for (const ColunaSemMascara& c : colunasSemMascara())
+        if (c.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && c.coluna.compare(coluna, Qt::CaseInsensitive) == 0)
+            return c.gemea;
+    return {};
+}
+
+IndicesDaColuna DefinicaoPesquisa::indicesDa(Conexao& cx, const ColunaPesquisa& coluna) const
+{
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString chave = maiusculas(tabela) + u'.' + maiusculas(coluna.expressao);
+    if (const auto it = m_indices.constFind(chave); it != m_indices.constEnd())
+        return *it;
+    IndicesDaColuna r;
+    if (nome.match(tabela).hasMatch() && nome.match(coluna.expressao).hasMatch()) {
+        const QString gemea = gemeaSemMascara(tabela, coluna.expressao);
+        // SHOW COLUMNS with the checked name in its text (no prepared query on
+        // information_schema, which has crashed the server)
+        Registros rs = cx.consulta(QStringLiteral("SHOW COLUMNS FROM ") + tabela);
+        static const QStringList inteiros{QStringLiteral("tinyint"), QStringLiteral("smallint"),
+                                          QStringLiteral("mediumint"), QStringLiteral("int"),
+                                          QStringLiteral("bigint")};
+        for (; !rs.eof(); rs.proximo()) {
+            const QString nomeColuna = rs.texto(0);
+            const QString tipo = rs.texto(1).toLower();
+            if (!gemea.isEmpty() && nomeColuna.compare(gemea, Qt::CaseInsensitive) == 0)
+                r.semMascara = gemea;
+            else if (nomeColuna.compare(coluna.expressao, Qt::CaseInsensitive) == 0
+                     && inteiros.contains(tipo.section(u'(', 0, 0).section(u' ', 0, 0))
+                     && !tipo.contains(QLatin1String("zerofill")))
+                r.inteira = true;
+        }
+    }
+    m_indices.insert(chave, r);
+    return r;
 }
 
 QString DefinicaoPesquisa::indicePorTitulo(const QString& titulo) const
@@ -68,21 +119,35 @@ QString TextoSemMascara(const QString& texto)
     return s;
 }
 
-Trecho DefinicaoPesquisa::condicao(const ColunaPesquisa& coluna, const QString& texto, bool dinamica) const
+Trecho DefinicaoPesquisa::condicao(const ColunaPesquisa& coluna, const QString& texto, bool dinamica,
+                                   const IndicesDaColuna& indices) const
 {
     // The typed text loses the same characters as the column.
-    if (!coluna.pesquisavel)
-        return {SqlSemMascara(coluna.expressao) + QStringLiteral(" = ?"), {TextoSemMascara(texto)}};
+    const QString semMascara = TextoSemMascara(texto);
+    if (!coluna.pesquisavel) {
+        // A whole number without its masks is its digits, the sign gone: a
+        // typed number in its plain form finds the code and its negative.
+        static const QRegularExpression numero(QStringLiteral("^(0|[1-9][0-9]{0,17})$"));
+        if (indices.inteira && numero.match(semMascara).hasMatch()) {
+            const qlonglong n = semMascara.toLongLong();
+            return {coluna.expressao + QStringLiteral(" IN (?, ?)"), {n, -n}};
+        }
+        if (!indices.semMascara.isEmpty())
+            return {indices.semMascara + QStringLiteral(" = ?"), {semMascara}};
+        return {SqlSemMascara(coluna.expressao) + QStringLiteral(" = ?"), {semMascara}};
+    }
     const bool nomeDeProduto = maiusculas(tabela) == QLatin1String("PRODUTOS")
         && maiusculas(coluna.expressao) == QLatin1String("PROD_NOME");
     if (nomeDeProduto)
         return {coluna.expressao + QStringLiteral(" LIKE ?") + ClausulaEscape(), {PadraoPesquisa(texto, dinamica)}};
-    return {SqlSemMascara(coluna.expressao) + QStringLiteral(" LIKE ?") + ClausulaEscape(),
-            {PadraoPesquisa(TextoSemMascara(texto), dinamica)}};
+    QString alvo = SqlSemMascara(coluna.expressao);
+    if (!dinamica && !indices.semMascara.isEmpty())
+        alvo = indices.semMascara;   // starts-with: an index range on the twin
+    return {alvo + QStringLiteral(" LIKE ?") + ClausulaEscape(), {PadraoPesquisa(semMascara, dinamica)}};
 }
 
 bool DefinicaoPesquisa::preenche(Construtor& c, const QString& tituloEscolhido, const QString& texto,
-                                 bool dinamica) const
+                                 bool dinamica, const IndicesDaColuna& indices) const
 {
     const ColunaPesquisa* escolhida = colunaPorTitulo(tituloEscolhido);
     if (!escolhida)
@@ -90,7 +155,7 @@ bool DefinicaoPesquisa::preenche(Construtor& c, const QString& tituloEscolhido, 
     for (const ColunaPesquisa& col : colunas)
         c.adicionaCampo(col.expressao);
     c.adicionaTabela(tabela);
-    const Trecho t = condicao(*escolhida, texto, dinamica);
+    const Trecho t = condicao(*escolhida, texto, dinamica, indices);
     c.adicionaCondicao(t.sql, t.valores);
     for (const QString& f : filtros)
         c.adicionaCondicao(f);
@@ -147,9 +212,11 @@ bool ExecutaPesquisaDefinida(const DefinicaoPesquisa& d, Registros& rs, const QS
                              const QString& texto, bool dinamica, bool todas)
 {
     REGISTROS_AFETADOS() = 0;
-    Construtor c;
-    if (!d.preenche(c, tituloEscolhido, texto, dinamica))
+    const ColunaPesquisa* escolhida = d.colunaPorTitulo(tituloEscolhido);
+    if (!escolhida)
         return false;
+    Construtor c;
+    d.preenche(c, tituloEscolhido, texto, dinamica, d.indicesDa(conexaoDoModulo(), *escolhida));
     Instrucao i = c.montaSelect();
     ULTIMO_SELECT() = i.exibicao;
     // While typing only whether fewer rows than the limit match matters: the

@@ -3,11 +3,14 @@
 #include "construtor.h"
 #include "registros.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace core {
+
+class Conexao;
 
 // One column of an advanced search.
 struct ColunaPesquisa {
@@ -16,6 +19,25 @@ struct ColunaPesquisa {
     bool pesquisavel = true;  // true: LIKE on the typed text; false: equal to it
     QString tabela;         // recorded only
     int largura = 0;        // twips
+};
+
+// Columns of the tables whose values carry masks (dots, dashes, parentheses)
+// and that a search compares without them: each has a twin column, declared
+// after the base set and indexed, that the server computes as the value
+// without the masks, so that a starts-with search or an equality uses the index.
+struct ColunaSemMascara {
+    QString tabela;
+    QString coluna;
+    QString gemea;
+};
+const QList<ColunaSemMascara>& colunasSemMascara();
+// The twin of a column ("" when it has none).
+QString gemeaSemMascara(const QString& tabela, const QString& coluna);
+
+// What the live table offers a search on one column.
+struct IndicesDaColuna {
+    bool inteira = false;   // a whole-number column: a typed code is found through its key
+    QString semMascara;     // the twin column, when the table has it
 };
 
 // The search the advanced search dialog runs: the caller's columns and fixed
@@ -53,11 +75,18 @@ public:
 
     // The search condition on the column: its text and the typed value bound.
     // Dynamic search on matches the text anywhere, off at the start.
-    Trecho condicao(const ColunaPesquisa& coluna, const QString& texto, bool dinamica) const;
+    // With what the table offers (indices), an equality or a starts-with search
+    // compares an indexed column that gives the same rows.
+    Trecho condicao(const ColunaPesquisa& coluna, const QString& texto, bool dinamica,
+                    const IndicesDaColuna& indices = {}) const;
     // Fills the builder's SELECT lists: columns, table, search condition,
     // filters and the order by the chosen column. False when no column has
     // that caption (nothing is added then).
-    bool preenche(Construtor& c, const QString& tituloEscolhido, const QString& texto, bool dinamica) const;
+    bool preenche(Construtor& c, const QString& tituloEscolhido, const QString& texto, bool dinamica,
+                  const IndicesDaColuna& indices = {}) const;
+    // What the table offers a search on the column, read from the server once
+    // per definition.
+    IndicesDaColuna indicesDa(Conexao& cx, const ColunaPesquisa& coluna) const;
     // The statement, for display and checking.
     Instrucao instrucao(const QString& tituloEscolhido, const QString& texto, bool dinamica) const;
 
@@ -66,6 +95,9 @@ public:
     QString chaveDaLinha(const QStringList& cabecalhos, const QStringList& celulas) const;
     // Whether column i's values are shown with 2 decimals (COLUNAS_VALOR_PESQUISA).
     bool colunaDeValor(const QString& cabecalho) const;
+
+private:
+    mutable QHash<QString, IndicesDaColuna> m_indices;
 };
 
 // The module's one search definition, filled by the ready searches.

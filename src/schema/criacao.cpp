@@ -3,7 +3,9 @@
 #include "declaracoes.h"
 
 #include "core/conexao.h"
+#include "core/conversoes.h"
 #include "core/erros.h"
+#include "core/pesquisa.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -92,6 +94,15 @@ QString DefinicaoColuna(const Coluna& coluna, bool autoIncremento)
     return d;
 }
 
+QString DefinicaoGemea(const QString& tabela, const Coluna& coluna)
+{
+    for (const core::ColunaSemMascara& g : core::colunasSemMascara())
+        if (g.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && g.gemea.compare(coluna.nome, Qt::CaseInsensitive) == 0)
+            return identificador(coluna.nome) + u' ' + tipoVerificado(coluna.tipo) + QStringLiteral(" AS (")
+                + core::SqlSemMascara(identificador(g.coluna)) + QStringLiteral(") VIRTUAL");
+    return {};
+}
+
 bool autoIncrementoPossivel(const Tabela& tabela)
 {
     const Coluna* a = tabela.autoIncremento();
@@ -107,8 +118,10 @@ QString ComandoCriaTabela(const Tabela& tabela)
         throw core::Erro(QStringLiteral("tabela sem colunas: ") + tabela.nome);
     const bool numera = autoIncrementoPossivel(tabela);
     QStringList partes;
-    for (const Coluna& c : tabela.colunas)
-        partes << DefinicaoColuna(c, numera && c.autoIncremento);
+    for (const Coluna& c : tabela.colunas) {
+        const QString gemea = DefinicaoGemea(tabela.nome, c);
+        partes << (gemea.isEmpty() ? DefinicaoColuna(c, numera && c.autoIncremento) : gemea);
+    }
     QStringList chave;
     for (const QString& c : tabela.chavePrimaria())
         chave << identificador(c);

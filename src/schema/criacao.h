@@ -18,6 +18,10 @@ ClasseTipo classeDoTipo(const QString& tipo);
 // class ('' for text, '0' for integers, '0.000' for decimals, zero dates and times;
 // blobs admit NULL), or NOT NULL AUTO_INCREMENT.
 QString DefinicaoColuna(const Coluna& coluna, bool autoIncremento);
+// A column the server computes from another one of its table (the value
+// without its masks, that searches compare through an index): its definition
+// "NAME type AS (expression) VIRTUAL", or "" for a column the program writes.
+QString DefinicaoGemea(const QString& tabela, const Coluna& coluna);
 
 // Whether the storage engine can number this table's auto-increment column itself:
 // it must lead the primary key or an index. A column declared after other key

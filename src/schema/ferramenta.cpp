@@ -67,12 +67,17 @@ void Painel::progresso(qint64 i, qint64 n)
     if (n <= 0)
         return;
     const core::Decimal p = core::Decimal(static_cast<long long>(i) * 100) / core::Decimal(static_cast<long long>(n));
-    m_percorrido = p.formata(0) + u'%';
+    const QString percorrido = p.formata(0) + u'%';
     m_barra = int(std::clamp<long long>(p.arredonda(0).paraInteiro(), 0, 100));
-    if (m_lblPercorrido)
-        m_lblPercorrido->setText(m_percorrido);
-    if (m_barraWidget)
-        m_barraWidget->setValue(m_barra);
+    if (percorrido != m_percorrido || (m_lblPercorrido && m_lblPercorrido->text() != percorrido)) {
+        m_percorrido = percorrido;
+        if (m_lblPercorrido)
+            m_lblPercorrido->setText(m_percorrido);
+        if (m_barraWidget)
+            m_barraWidget->setValue(m_barra);
+    }
+    if (i >= n)
+        m_ultimaRepintura.invalidate();   // the end of a step is always shown
     repinta();
 }
 
@@ -85,8 +90,14 @@ void Painel::adicionaRelatorio(const QString& linha)
 
 void Painel::repinta()
 {
-    if (m_janela)
-        QCoreApplication::processEvents();
+    // Repainting for every item made a check several times slower in its
+    // window than without one: the window catches up at most every 50 ms.
+    if (!m_janela)
+        return;
+    if (m_ultimaRepintura.isValid() && m_ultimaRepintura.elapsed() < IntervaloRepinturaMs)
+        return;
+    QCoreApplication::processEvents();
+    m_ultimaRepintura.start();
 }
 
 PainelRegistro Painel::registro()

@@ -6,6 +6,7 @@
 #include "core/conexao.h"
 #include "core/erros.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -47,8 +48,10 @@ public:
     int barra() const { return m_barra; }
     void adicionaRelatorio(const QString& linha);      // lstRelatorio
     const QStringList& relatorio() const { return m_relatorio; }
-    // Lets the window repaint (pending events); nothing without a window.
+    // Lets the window repaint (pending events), at most every
+    // IntervaloRepinturaMs; nothing without a window.
     void repinta();
+    static constexpr int IntervaloRepinturaMs = 50;
 
     PainelRegistro registro();
 
@@ -60,6 +63,7 @@ private:
     QString m_status, m_erros = QStringLiteral("0"), m_percorrido;
     int m_barra = 0;
     QStringList m_relatorio;
+    QElapsedTimer m_ultimaRepintura;
 };
 
 // CONEXAO_SCHEMA: the tool's own connection to the server's information_schema,

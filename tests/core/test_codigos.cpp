@@ -1,3 +1,4 @@
+#include "core/buscas.h"
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "core/erros.h"
@@ -169,3 +170,62 @@ TEST_F(AlocadorDeCodigos, InsertDoModuloComCodigoNovo)
     EXPECT_EQ(QTD_GRAVA(), 0);
     EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT NOME FROM CODIGOS_SALVOS WHERE COD = '42'").texto(0), "ANA");
 }
+
+// The lookup that finds a new code gives the answer of the rule's own
+// statement (highest absolute value plus one among codes shorter than ten
+// characters) on awkward tables, for whole-number and text columns.
+struct CasoEquivalencia {
+    const char* nome;
+    const char* tipo;
+    QStringList codigos;
+    const char* esperado;   // nullptr: whatever the rule's statement gives
+};
+
+class NovoCodigoComoARegra : public testing::TestWithParam<CasoEquivalencia> {
+public:
+    static void SetUpTestSuite() { BancoDeTeste::instancia().conectaGeral(); }
+};
+
+TEST_P(NovoCodigoComoARegra, MesmoCodigoQueAExpressaoDaRegra)
+{
+    const CasoEquivalencia& c = GetParam();
+    Conexao& cx = CONEXAO_GERAL();
+    cx.executa("DROP TABLE IF EXISTS COD_EQUIV");
+    cx.executa(QString("CREATE TABLE COD_EQUIV (ID INT AUTO_INCREMENT PRIMARY KEY, COD %1, KEY (COD)) "
+                       "CHARACTER SET latin1").arg(c.tipo));
+    for (const QString& v : c.codigos)
+        cx.executa("INSERT INTO COD_EQUIV (COD) VALUES (?)", {v == "NULL" ? QVariant() : QVariant(v)});
+    const Registros regra = cx.consulta("SELECT MAX(abs(COD)) + 1 FROM COD_EQUIV WHERE LENGTH(COD) < 10 ORDER BY COD ASC");
+    const QString daRegra = regra.campo(0).isNull() ? QString("1") : numeroComoTexto(regra.campo(0).toDouble());
+    QString texto;
+    const QString novo = proximoCodigoEm(cx, "COD", "COD_EQUIV", false, &texto);
+    EXPECT_EQ(novo.toStdString(), daRegra.toStdString()) << texto.toStdString();
+    if (c.esperado) {
+        EXPECT_EQ(novo.toStdString(), c.esperado);
+    }
+    EXPECT_EQ(proximoCodigoEm(cx, "COD", "COD_EQUIV", true), novo);
+    const bool inteiro = regraDoCodigo(cx, "COD", "COD_EQUIV") != RegraCodigo::Expressao;
+    EXPECT_EQ(inteiro, QString(c.tipo).contains("INT") && !QString(c.tipo).contains("ZEROFILL"));
+    cx.executa("DROP TABLE COD_EQUIV");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NovoCodigoComoARegra, testing::Values(
+    CasoEquivalencia{"int_vazia", "INT(10)", {}, "1"},
+    CasoEquivalencia{"int_so_nulos", "INT(10)", {"NULL"}, "1"},
+    CasoEquivalencia{"int_com_lacunas", "INT(10)", {"1", "2", "7", "40"}, "41"},
+    CasoEquivalencia{"int_negativo_maior_em_valor_absoluto", "INT(10)", {"5", "-300", "12"}, "301"},
+    CasoEquivalencia{"int_negativo_de_dez_caracteres_fica_fora", "INT(10)", {"5", "-123456789", "-99999999"},
+                     "100000000"},
+    CasoEquivalencia{"int_dez_digitos_fica_fora", "INT(10)", {"3", "1234567890", "999999999"}, "1000000000"},
+    CasoEquivalencia{"int_zero_e_nulo", "INT(10)", {"0", "NULL"}, "1"},
+    CasoEquivalencia{"bigint_codigo_de_barras_fica_fora", "BIGINT", {"17", "7891234567895", "-7891234567895"}, "18"},
+    CasoEquivalencia{"smallint_sem_sinal", "SMALLINT UNSIGNED", {"9", "65535"}, "65536"},
+    CasoEquivalencia{"tinyint_negativo", "TINYINT", {"-128", "5", "127"}, "129"},
+    CasoEquivalencia{"int_sem_sinal_acima_de_dez_caracteres", "INT UNSIGNED", {"4294967295", "77"}, "78"},
+    CasoEquivalencia{"bigint_sem_sinal", "BIGINT UNSIGNED", {"18446744073709551615", "999999999"}, "1000000000"},
+    CasoEquivalencia{"int_zerofill_pela_expressao", "INT(12) ZEROFILL", {"5", "7"}, nullptr},
+    CasoEquivalencia{"texto_vazia", "VARCHAR(20)", {}, "1"},
+    CasoEquivalencia{"texto_codigos_de_barras_e_letras", "VARCHAR(20)",
+                     {"1", "2", "7891234567895", "ABC", "12X", "-8", "NULL"}, "13"},
+    CasoEquivalencia{"texto_negativo", "VARCHAR(20)", {"3", "-44"}, "45"}),
+    [](const auto& i) { return std::string(i.param.nome); });

@@ -191,3 +191,120 @@ TEST_F(ConexaoTest, ServidorOuBaseComCaracteresDeAtributoSaoRecusados)
     }
     core::ini() = original;
 }
+
+// Every column type the tables use comes back as the same value, whether the
+// row set is read in blocks (short columns) or field by field (a long text in
+// the statement).
+struct CasoTipo {
+    const char* nome;
+    const char* tipo;       // column type
+    const char* valor;      // SQL literal stored
+    QVariant esperado;      // invalid QVariant: Null
+};
+
+class TipoDeColuna : public testing::TestWithParam<CasoTipo> {
+protected:
+    void SetUp() override { BancoDeTeste::instancia().conectaGeral(); }
+};
+
+TEST_P(TipoDeColuna, VoltaComOMesmoValorEmBlocoECampoACampo)
+{
+    const CasoTipo& c = GetParam();
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("DROP TABLE IF EXISTS TIPOS");
+    cx.executa(QString("CREATE TABLE TIPOS (V %1, L MEDIUMTEXT) CHARACTER SET latin1").arg(c.tipo));
+    cx.executa(QString("INSERT INTO TIPOS (V, L) VALUES (%1, REPEAT('x', 70000))").arg(c.valor));
+    for (const char* sql : {"SELECT V FROM TIPOS", "SELECT V, L FROM TIPOS"}) {
+        SCOPED_TRACE(sql);
+        const core::Registros r = cx.consulta(sql);
+        ASSERT_EQ(r.quantidade(), 1);
+        const QVariant v = r.campo(0);
+        if (!c.esperado.isValid()) {
+            EXPECT_TRUE(v.isNull());
+            continue;
+        }
+        EXPECT_FALSE(v.isNull());
+        ASSERT_EQ(v.metaType(), c.esperado.metaType()) << v.metaType().name();
+        if (c.esperado.metaType() == QMetaType::fromType<core::Decimal>())
+            EXPECT_TRUE(v.value<core::Decimal>() == c.esperado.value<core::Decimal>());
+        else
+            EXPECT_EQ(v, c.esperado) << v.toString().toStdString();
+        if (r.colunas() == 2) {
+            EXPECT_EQ(r.texto(1).size(), 70000);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TipoDeColuna, testing::Values(
+    CasoTipo{"texto_acentuado", "VARCHAR(60)", "'José Conceição Ñandú'", QString::fromUtf8("José Conceição Ñandú")},
+    CasoTipo{"texto_euro_cp1252", "VARCHAR(10)", "'€ 5'", QString::fromUtf8("€ 5")},
+    CasoTipo{"texto_vazio", "VARCHAR(10)", "''", QString("")},
+    CasoTipo{"texto_nulo", "VARCHAR(10)", "NULL", QVariant()},
+    CasoTipo{"char_sem_brancos_do_fim", "CHAR(5)", "'ãb '", QString::fromUtf8("ãb")},
+    CasoTipo{"inteiro_negativo", "INT(10)", "-42", QVariant(qlonglong(-42))},
+    CasoTipo{"inteiro_nulo", "INT(10)", "NULL", QVariant()},
+    CasoTipo{"bigint", "BIGINT", "9007199254740993", QVariant(qlonglong(9007199254740993LL))},
+    CasoTipo{"real", "DOUBLE", "0.5", QVariant(0.5)},
+    CasoTipo{"decimal", "DECIMAL(18,4)", "-1234567890123.4567",
+             QVariant::fromValue(*core::Decimal::le(u"-1234567890123,4567"))},
+    CasoTipo{"decimal_nulo", "DECIMAL(10,2)", "NULL", QVariant()},
+    CasoTipo{"data", "DATE", "'2024-02-29'", QVariant(QDate(2024, 2, 29))},
+    CasoTipo{"data_zero", "DATE", "'0000-00-00'", QVariant(QDate())},
+    CasoTipo{"data_nula", "DATE", "NULL", QVariant()},
+    CasoTipo{"data_hora", "DATETIME", "'2023-12-31 23:59:58'",
+             QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)))},
+    CasoTipo{"data_hora_zero", "DATETIME", "'0000-00-00 00:00:00'", QVariant(QDateTime())},
+    CasoTipo{"hora", "TIME", "'07:08:09'", QVariant(QTime(7, 8, 9))},
+    CasoTipo{"hora_acima_de_um_dia", "TIME", "'100:00:00'", QVariant(QTime())},
+    CasoTipo{"data_hora_com_fracao", "DATETIME(3)", "'2023-01-02 03:04:05.678'",
+             QVariant(QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)))},
+    CasoTipo{"blob", "BLOB", "X'00FF0041'", QVariant(QByteArray("\x00\xff\x00\x41", 4))},
+    CasoTipo{"varbinary", "VARBINARY(8)", "X'0102'", QVariant(QByteArray("\x01\x02", 2))},
+    CasoTipo{"texto_longo", "TEXT", "CONCAT(REPEAT('ç', 5000), 'fim')",
+             QString(QString(5000, QChar(0xE7)) + "fim")}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// Block reads: more rows than one block holds, Null and values mixed.
+TEST_F(ConexaoTest, MuitasLinhasEmBlocosNaOrdemComNulos)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("SET SESSION max_recursive_iterations = 10000");
+    const core::Registros r = cx.consulta(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "SELECT i, IF(i % 7 = 0, NULL, CONCAT('linha ', i, ' ç')) AS t FROM n ORDER BY i");
+    ASSERT_EQ(r.quantidade(), 5000);
+    for (int i = 0; i < 5000; ++i) {
+        EXPECT_EQ(r.linha(i)[0].toLongLong(), i + 1);
+        if ((i + 1) % 7 == 0)
+            EXPECT_TRUE(r.linha(i)[1].isNull());
+        else
+            EXPECT_EQ(r.linha(i)[1].toString(), QString::fromUtf8("linha %1 ç").arg(i + 1));
+    }
+}
+
+// A bound statement run again is prepared once and reused, with other values
+// (Null included) each time.
+TEST_F(ConexaoTest, InstrucaoRepetidaPreparaUmaVezEReusa)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("DROP TABLE IF EXISTS REUSO");
+    cx.executa("CREATE TABLE REUSO (N INT, T VARCHAR(20)) CHARACTER SET latin1");
+    cx.fecha();
+    BancoDeTeste::instancia().conectaGeral();
+    const QString sql = "INSERT INTO REUSO (N, T) VALUES (?, ?)";
+    for (int i = 0; i < 50; ++i)
+        cx.executa(sql, {i, i % 5 == 0 ? QVariant() : QVariant(QString::fromUtf8("ação %1").arg(i))});
+    EXPECT_EQ(cx.comandosPreparados(), 1);
+    const core::Registros r = cx.consulta("SELECT COUNT(*), COUNT(T), MAX(T) FROM REUSO WHERE N >= ?", {0});
+    EXPECT_EQ(r.campo(0).toInt(), 50);
+    EXPECT_EQ(r.campo(1).toInt(), 40);
+    EXPECT_EQ(r.texto(2), u"ação 9");
+    // a failed run leaves the prepared statement usable
+    cx.executa("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    EXPECT_THROW(cx.executa(sql, {1, QString(30, 'y')}), core::ErroBanco);
+    cx.executa(sql, {99, QString("fim")});
+    EXPECT_EQ(cx.consulta("SELECT T FROM REUSO WHERE N = ?", {99}).texto(0), "fim");
+    EXPECT_EQ(cx.comandosPreparados(), 3);
+    cx.fecha();   // the next test gets the session's own settings back
+    EXPECT_EQ(cx.comandosPreparados(), 0);
+}

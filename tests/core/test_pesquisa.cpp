@@ -2,6 +2,7 @@
 #include "core/frmpesquisaavancada.h"
 #include "core/globais.h"
 #include "core/grade.h"
+#include "core/inserevarios.h"
 #include "core/insertupdate.h"
 #include "core/pesquisa.h"
 #include "core/pesquisasprontas.h"
@@ -497,3 +498,115 @@ TEST_F(DialogoTest, LarguraDaGradeEDoDialogo)
     });
     abre();
 }
+
+// --- index-friendly searches: the same rows as the rule's expression --------
+
+struct CasoIndice {
+    const char* nome;
+    const char* titulo;
+    const char* texto;
+    bool dinamica;
+    const char* indice;   // the index the server uses; nullptr: any plan
+};
+
+class PesquisaPeloIndice : public testing::TestWithParam<CasoIndice> {
+public:
+    static void SetUpTestSuite()
+    {
+        BancoDeTeste::instancia().comEsquema().conectaGeral();
+        core::reiniciaGlobais();
+        cx().executa("DELETE FROM CLIENTES");
+        QList<QVariantList> linhas;
+        const QStringList nomes{"A.B-C (LTDA)", "ABC LTDA", "ab.c", "José da Silva", "JOSE DA SILVA",
+                                "jose-maria", "MERCADO (CENTRO)", "MERCADO.CENTRO", "MERCADO CENTRO ",
+                                "50% OFF", "50X OFF", "A_B", "AXB", "ÁGUA LTDA", "", "-", "(11) 3456-7890"};
+        const QStringList cpfs{"123.456.789-09", "12345678909", "123-456", "(12)3456", "", "...", "987.654.321-00"};
+        const QList<int> codigos{1, 12, 120, -12, 0, 815, 8150, -815, 999999999, -99999999};
+        int n = 0;
+        for (int c : codigos) {
+            linhas.append({c, nomes[n % nomes.size()], nomes[n % nomes.size()], cpfs[n % cpfs.size()],
+                           cpfs[(n + 3) % cpfs.size()], n % 9 == 0 ? "I" : "A", n % 7 == 0 ? "S" : "N"});
+            ++n;
+        }
+        for (int i = 0; n < 1500; ++i, ++n)
+            linhas.append({100000 + i, QString("%1 %2").arg(nomes[n % nomes.size()]).arg(i),
+                           nomes[n % nomes.size()], cpfs[n % cpfs.size()] + QString::number(i % 13),
+                           cpfs[(n + 1) % cpfs.size()], n % 11 == 0 ? "I" : "A", n % 5 == 0 ? "S" : "N"});
+        core::InsereVarios(cx(), "CLIENTES", {"CLICOD", "CLINOM", "CLIRAZ", "CLICPF", "CLICNPJ", "CLISTATUS", "CLIINAT"},
+                           linhas);
+        cx().executa("ANALYZE TABLE CLIENTES");
+    }
+};
+
+// The rows a search read, every field of each; sorted, since rows whose
+// order column compares equal ("JOSE", "José") come in either order.
+QStringList linhasDe(core::Registros rs)
+{
+    QStringList l;
+    for (; !rs.eof(); rs.proximo()) {
+        QStringList campos;
+        for (int c = 0; c < rs.colunas(); ++c)
+            campos << rs.texto(c);
+        l << campos.join('|');
+    }
+    l.sort();
+    return l;
+}
+
+TEST_P(PesquisaPeloIndice, MesmasLinhasNaMesmaOrdemPeloIndice)
+{
+    const CasoIndice& c = GetParam();
+    core::DefinicaoPesquisa d = definicaoDeClientes(true);
+    d.adicionaColuna("CLICNPJ", "CNPJ", true, "CLIENTES", 2000);
+    // the rule's own statement
+    core::Instrucao regra = d.instrucao(c.titulo, c.texto, c.dinamica);
+    for (bool todas : {false, true}) {
+        SCOPED_TRACE(todas ? "Enter" : "digitando");
+        const QString limite = todas ? QString() : QString(" LIMIT %1").arg(core::DefinicaoPesquisa::LimiteDigitacao);
+        const QStringList esperadas = linhasDe(cx().consulta(regra.sql + limite, regra.valores));
+        core::Registros rs;
+        ASSERT_TRUE(core::ExecutaPesquisaDefinida(d, rs, c.titulo, c.texto, c.dinamica, todas));
+        // at the typing limit the grid stays empty: which rows tie for the
+        // last places does not matter, only that the limit was reached
+        if (!todas && esperadas.size() == core::DefinicaoPesquisa::LimiteDigitacao) {
+            EXPECT_EQ(rs.quantidade(), esperadas.size());
+        } else {
+            EXPECT_EQ(linhasDe(rs), esperadas) << core::ULTIMO_SELECT().toStdString();
+        }
+    }
+    if (c.indice) {
+        // the plan reads the index named, not the whole table
+        const core::ColunaPesquisa* col = d.colunaPorTitulo(c.titulo);
+        core::Construtor k;
+        d.preenche(k, c.titulo, c.texto, c.dinamica, d.indicesDa(cx(), *col));
+        const core::Instrucao i = k.montaSelect();
+        const core::Registros plano = cx().consulta("EXPLAIN " + i.sql, i.valores);
+        EXPECT_EQ(plano.texto("key").toStdString(), c.indice) << i.sql.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PesquisaPeloIndice, testing::Values(
+    CasoIndice{"codigo", "Codigo", "815", false, "PRIMARY"},
+    CasoIndice{"codigo_acha_o_negativo_sem_o_sinal", "Codigo", "12", false, "PRIMARY"},
+    CasoIndice{"codigo_zero", "Codigo", "0", false, "PRIMARY"},
+    CasoIndice{"codigo_com_zero_a_esquerda", "Codigo", "0815", false, nullptr},
+    CasoIndice{"codigo_com_sinal", "Codigo", "-12", false, nullptr},
+    CasoIndice{"codigo_com_letras", "Codigo", "12a", false, nullptr},
+    CasoIndice{"codigo_vazio", "Codigo", "", false, nullptr},
+    CasoIndice{"nome_comeco", "Cliente", "MERCADO", false, nullptr},
+    CasoIndice{"nome_comeco_poucos", "Cliente", "JOSE DA SILVA 12", false, "CLINOM_SM"},
+    CasoIndice{"nome_com_mascara_digitada", "Cliente", "MERCADO (C", false, nullptr},
+    CasoIndice{"nome_sem_os_pontos", "Cliente", "ABC", false, nullptr},
+    CasoIndice{"nome_minusculas_e_acentos", "Cliente", "jose", false, nullptr},
+    CasoIndice{"nome_agua_acentuada", "Cliente", "agua", false, nullptr},
+    CasoIndice{"nome_curingas_literais", "Cliente", "50%", false, nullptr},
+    CasoIndice{"nome_sublinhado_literal", "Cliente", "A_B", false, nullptr},
+    CasoIndice{"nome_brancos_no_fim", "Cliente", "MERCADO CENTRO ", false, nullptr},
+    CasoIndice{"nome_vazio", "Cliente", "", false, nullptr},
+    CasoIndice{"nome_contem", "Cliente", "CENTRO", true, nullptr},
+    CasoIndice{"cpf_por_digitos", "CPF", "123456", false, nullptr},
+    CasoIndice{"cpf_por_digitos_poucos", "CPF", "987654321001", false, "CLICPF_SM"},
+    CasoIndice{"cpf_contem", "CPF", "567", true, nullptr},
+    CasoIndice{"cnpj_com_parenteses", "CNPJ", "123", false, nullptr},
+    CasoIndice{"cnpj_tres_pontos", "CNPJ", "", false, nullptr}),
+    [](const auto& i) { return std::string(i.param.nome); });

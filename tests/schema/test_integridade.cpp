@@ -13,6 +13,7 @@
 #include "support/lancadorgravado.h"
 #include "support/scriptedinteraction.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -444,6 +445,38 @@ TEST_F(Integridade, RecriarChavesDeixaExatamenteAsDeclaradas)
         RecriaChavesIndicesDaBase(painel, Decl);
         EXPECT_EQ(indices("TESTE_S").size(), 2);
     }
+}
+
+// A long step lets its window repaint at most every 50 ms, not once per item,
+// and still ends showing 100%.
+TEST(PainelComJanela, RepintaNoMaximoACada50msETerminaEm100)
+{
+    QWidget janela;
+    QLabel status, erros, percorrido;
+    QProgressBar barra;
+    QListWidget lista;
+    Painel p;
+    p.liga(&janela, &status, &erros, &percorrido, &barra, &lista);
+    int passagens = 0;
+    QTimer contador;
+    QObject::connect(&contador, &QTimer::timeout, [&] { ++passagens; });
+    contador.start(0);   // fires once per pass of the event loop
+    QElapsedTimer relogio;
+    relogio.start();
+    constexpr int n = 2486;
+    for (int i = 0; i <= n; ++i) {
+        p.setStatus(QString("item %1").arg(i));
+        p.repinta();
+        p.progresso(i, n);
+    }
+    const qint64 ms = relogio.elapsed();
+    EXPECT_LE(passagens, ms / Painel::IntervaloRepinturaMs + 3) << ms << " ms";
+    EXPECT_GE(passagens, 1);
+    EXPECT_EQ(percorrido.text(), "100%");
+    EXPECT_EQ(barra.value(), 100);
+    EXPECT_EQ(status.text(), QString("item %1").arg(n));
+    p.progresso(1, 3);
+    EXPECT_EQ(percorrido.text(), "33%");   // whole numbers
 }
 
 TEST(PainelSemJanela, GuardaOsValoresEArredondaAPorcentagem)

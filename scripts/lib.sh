@@ -84,8 +84,11 @@ korvanto_db_init() {
 # korvanto_db_start <datadir> <port> <socket> [extra mariadbd options...]
 korvanto_db_start() {
     local datadir=$1 port=$2 socket=$3; shift 3
+    # A temporary folder of its own: other servers and programs on this machine
+    # may clean the shared one while a statement still uses its files.
+    mkdir -p "$datadir.tmp"
     mariadbd --no-defaults --user="$(id -un)" --datadir="$datadir" --port="$port" \
-        --bind-address=127.0.0.1 --socket="$socket" --pid-file="$datadir/mariadbd.pid" \
+        --bind-address=127.0.0.1 --socket="$socket" --pid-file="$datadir/mariadbd.pid" --tmpdir="$datadir.tmp" \
         --lower-case-table-names=1 --skip-name-resolve --skip-log-bin --log-error="$datadir/error.log" \
         --max-connections=500 "$@" >/dev/null 2>&1 &
     local i

@@ -12,6 +12,7 @@ namespace core {
 namespace {
 
 constexpr const char* Principal = "korvanto_janela_principal";
+constexpr const char* Forcado = "korvanto_fechamento_forcado";
 
 QWidget* janelaDe(QObject* o)
 {
@@ -63,10 +64,14 @@ bool TrataFaltaNoEsquema(QObject* receptor, const std::exception& erro)
     platform::interaction().show(janela, {QStringLiteral("Atenção"),
                                           MensagemFaltaNoEsquema(*falta, janela && !principal),
                                           platform::Icon::Warning});
-    if (janela && !principal)
+    if (janela && !principal) {
+        janela->setProperty(Forcado, true);
         janela->close();
+    }
     return true;
 }
+
+bool FechamentoForcado(const QWidget* janela) { return janela && janela->property(Forcado).toBool(); }
 
 void marcaJanelaPrincipal(QWidget* janela) { janela->setProperty(Principal, true); }
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -72,7 +73,7 @@ public:
                                    "--bind-address=127.0.0.1", "--socket=" + m_dir.path() + "/s.sock",
                                    "--pid-file=" + m_dir.path() + "/s.pid", "--skip-grant-tables",
                                    "--lower-case-table-names=1", "--skip-log-bin", "--innodb-buffer-pool-size=32M",
-                                   "--log-error=" + m_dir.path() + "/erro.log"});
+                                   "--tmpdir=" + m_dir.path(), "--log-error=" + m_dir.path() + "/erro.log"});
         if (!m_proc->waitForStarted(30000))
             return false;
         for (int i = 0; i < 240; ++i) {
@@ -93,7 +94,24 @@ public:
         ::kill(pid_t(m_proc->processId()), SIGTERM);
         m_proc->waitForFinished(120000);
     }
-    void congela() { ::kill(pid_t(m_proc->processId()), SIGSTOP); }
+    // Returns once the server has really stopped: the signal is delivered
+    // asynchronously, and a statement sent before that would still be answered.
+    void congela()
+    {
+        const pid_t pid = pid_t(m_proc->processId());
+        ::kill(pid, SIGSTOP);
+        for (int i = 0; i < 1000 && !parado(pid); ++i)
+            QThread::msleep(5);
+    }
+    static bool parado(pid_t pid)
+    {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return true;   // no /proc: nothing more to wait for
+        const QByteArray stat = f.readAll();
+        const qsizetype fim = stat.lastIndexOf(')');
+        return fim >= 0 && stat.mid(fim + 2, 1) == "T";
+    }
     void continua()
     {
         if (m_proc && m_proc->state() != QProcess::NotRunning)

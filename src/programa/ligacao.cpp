@@ -4,6 +4,7 @@
 #include "core/faltaesquema.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
+#include "registers/cadastros.h"
 
 #include "schema/acoesmanutencao.h"
 #include "schema/larguras.h"
@@ -38,6 +39,7 @@ void LigaPrograma()
 {
     schema::instalaLarguras();
     shell::registraFormularios();
+    registers::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

@@ -1,7 +1,6 @@
 #include "ferramentas.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -11,15 +10,7 @@ namespace {
 
 QByteArray roda(const QString& programa, const QStringList& argumentos, bool aceitaFalha = false)
 {
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(120000)) {
-        ADD_FAILURE() << programa.toStdString() << " did not finish";
-        return {};
-    }
-    if (!aceitaFalha && (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0))
-        ADD_FAILURE() << programa.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
+    return rodaPrograma(programa, argumentos, aceitaFalha);
 }
 
 } // namespace
@@ -34,16 +25,6 @@ QString pastaPaginas()
     const QString pasta = QStringLiteral(KORVANTO_PAGINAS);
     QDir().mkpath(pasta);
     return pasta;
-}
-
-QStringList paginasPdf(const QString& pdf)
-{
-    QStringList paginas = QString::fromUtf8(roda(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
-                                                                               QStringLiteral("-")}))
-                              .split(u'\f');
-    if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
-        paginas.removeLast();
-    return paginas;
 }
 
 QStringList pngsDoPdf(const QString& pdf, const QString& nome, int dpi)
@@ -70,13 +51,6 @@ int imagensDoPdf(const QString& pdf)
     const QStringList linhas = QString::fromUtf8(roda(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
                                    .split(u'\n', Qt::SkipEmptyParts);
     return std::max(0, int(linhas.size()) - 2);   // two heading lines
-}
-
-QString parteDoXlsx(const QString& xlsx, const QString& parte)
-{
-    const QString leitor = QStringLiteral("import sys, zipfile; "
-                                          "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))");
-    return QString::fromUtf8(roda(QStringLiteral("python3"), {QStringLiteral("-c"), leitor, xlsx, parte}));
 }
 
 core::Registros registros(const QStringList& colunas, const QVector<QVector<QVariant>>& linhas)

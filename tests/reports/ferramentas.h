@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/registros.h"
+#include "support/documentosgerados.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,16 +14,12 @@ QString amostra(const QString& arquivo);
 // rendered, for a person to look at.
 QString pastaPaginas();
 
-// Text of a PDF as pdftotext reads it (layout kept), one entry per page.
-QStringList paginasPdf(const QString& pdf);
 // Renders every page of a PDF to <pastaPaginas()>/<nome>-<n>.png; the files, in page order.
 QStringList pngsDoPdf(const QString& pdf, const QString& nome, int dpi = 100);
 // What zbarimg reads in a picture, one "SYMBOLOGY:data" per line.
 QStringList codigosLidos(const QString& png);
 // Number of pictures pdfimages lists in a PDF.
 int imagensDoPdf(const QString& pdf);
-// A file inside an .xlsx (a zip), as text.
-QString parteDoXlsx(const QString& xlsx, const QString& parte);
 
 core::Registros registros(const QStringList& colunas, const QVector<QVector<QVariant>>& linhas);
 

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -119,7 +121,7 @@ QString g_title = QStringLiteral("KORVANTO");
 } // namespace
 
 Interaction& interaction() { return g_installed ? *g_installed : qtInteraction(); }
-void install(Interaction* replacement) { g_installed = replacement; }
+Interaction* install(Interaction* replacement) { return std::exchange(g_installed, replacement); }
 
 QString programTitle() { return g_title; }
 void setProgramTitle(const QString& title) { g_title = title; }

@@ -55,7 +55,8 @@ public:
 };
 
 Interaction& interaction();
-void install(Interaction* replacement);  // nullptr restores the Qt dialogs
+// nullptr restores the Qt dialogs; the one replaced (nullptr: the Qt dialogs).
+Interaction* install(Interaction* replacement);
 
 // The caption message boxes carry when they have no title of their own.
 QString programTitle();

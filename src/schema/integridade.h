@@ -26,7 +26,7 @@ struct EsquemaAtual {
     const ColunaAtual* coluna(const QString& tabela, const QString& coluna) const;
     bool indexada(const QString& tabela, const QString& coluna) const;
 };
-// Two queries on CONEXAO_SCHEMA: the columns and the indexes of the schema.
+// One query on CONEXAO_SCHEMA: the columns and the indexes of the schema.
 EsquemaAtual leEsquemaAtual(core::Conexao& cxSchema, const QString& esquema);
 
 // Whether the server's column type is the declared one, letter case aside. A
@@ -44,7 +44,7 @@ bool CampoConfere(const EsquemaAtual& atual, const QString& tabela, const QStrin
 QString arquivoErroTabelas();
 
 // Compares every line of REG_TAB.TXT with the schema, writes ERRO_TAB.TXT and
-// sets lblErros; the number of mismatches. CONEXAO_SCHEMA must be open; it is closed.
+// sets lblErros; the number of mismatches. CONEXAO_SCHEMA must be open; it stays open.
 int VerificaTabelasDeclaradas(Painel& painel);
 
 // The steps of the check that list undeclared tables and columns.
@@ -54,6 +54,7 @@ struct AcoesVerificacao {
 };
 
 // The whole check of "Verificar Integridade dos Dados". declaracoes: the program's when empty.
+// CONEXAO_SCHEMA is open from the first comparison to the end of the final steps.
 void VerificaIntegridade(Painel& painel, const AcoesVerificacao& acoes = {}, const QStringList& declaracoes = {});
 
 // Registers the declarations (the program's when empty) and writes REG_TAB.TXT.

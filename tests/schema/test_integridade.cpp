@@ -487,6 +487,26 @@ TEST_F(Janela, ControlesComNomesELegendas)
     EXPECT_NE(frm.findChild<QListWidget*>("lstRelatorio"), nullptr);
 }
 
+namespace {
+QStringList g_avisosQt;
+void guardaAviso(QtMsgType, const QMessageLogContext&, const QString& texto) { g_avisosQt << texto; }
+} // namespace
+
+TEST(JanelaIntegridade, TabPassaPelosBotoesNaOrdemSemAvisoDoQt)
+{
+    g_avisosQt.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(guardaAviso);
+    FrmIntegridade janela;
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(g_avisosQt, QStringList());
+    const char* ordem[] = {"CmdIncia", "CmdRepara", "cmdRestaura", "cmdCriaCampTabela", "cmdRecriaChaveIndice",
+                           "cmdCamposSemUso", "cmdApagCampTabela", "cmdCorrCadastro"};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        EXPECT_EQ(janela.findChild<QPushButton*>(ordem[i - 1])->nextInFocusChain(),
+                  janela.findChild<QPushButton*>(ordem[i]))
+            << ordem[i - 1];
+}
+
 TEST_F(Janela, VerificarMostraContadorProgressoERelatorio)
 {
     admin.executa("ALTER TABLE TESTE_A DROP A_DATA, DROP A_NOME");

@@ -310,6 +310,62 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
     EXPECT_EQ(contagem(), 0);
 }
 
+// Two fields broken at once: only the earlier check speaks, so the checks' order shows.
+TEST_F(CadProp, DoisCamposErradosMostramSoOPrimeiroNaOrdem)
+{
+    form();
+    using Estraga = std::function<void(CadProp&)>;
+    const auto poe = [](const char* nome, QString t) { return Estraga([=](CadProp& c) { c.poe(nome, t); }); };
+    const auto uf = [](QString t) { return Estraga([=](CadProp& c) { c.w<QComboBox>("TxtForUF")->setEditText(t); }); };
+    const auto cidade = [](QString t) {
+        return Estraga([=](CadProp& c) { c.w<QComboBox>("TxtForCid")->setEditText(t); });
+    };
+    const Estraga semRegime = [](CadProp& c) { c.w<QRadioButton>("optsimples")->setChecked(false); };
+    struct Par {
+        const char* nome;
+        Estraga depois, antes;   // the later check's field is broken first
+        QString mensagem;
+        Icon icone = Icon::Critical;
+    };
+    const Par pares[] = {
+        {"limite_e_nome", poe("TxTForNom", ""), poe("TxtCodFor", "10"),
+         u"VOCÊ NÃO PODE TER UM NÚMERO MAIOR QUE 09 EMPRESAS CADASTRADAS"_qs, Icon::None},
+        {"codigo_e_nome", poe("TxTForNom", ""), poe("TxtCodFor", ""), u" PREENCHA O CÓDGIO DA EMPRESA."_qs},
+        {"nome_e_data", poe("txtForDTCad", "31/02/2020"), poe("TxTForNom", " "), u"PREENCHA O NOME DA EMPRESA"_qs},
+        {"data_e_endereco", poe("TxTForEnd", ""), poe("txtForDTCad", "31/02/2020"),
+         u"O CAMPO DATA ESTÁ COM DADOS INCORRETOS, POR FAVOR, CORRIGE"_qs},
+        {"endereco_e_bairro", poe("TxtForBair", ""), poe("TxTForEnd", ""), u"PREENCHA O ENDEREÇO DA EMPRESA"_qs},
+        {"bairro_e_cidade", cidade(""), poe("TxtForBair", ""), u"PREENCHA O BAIRRO DA EMPRESA"_qs},
+        {"cidade_e_uf", uf(""), cidade(""), u"PREENCHA A CIDADE DA EMPRESA"_qs},
+        {"uf_errada_e_ie", poe("TxtForIE", "110.042.490.115"), uf("XX"),
+         u"IMPOSSIVEL VALIDAR IE SEM O PREENCHIMENTO DA UF, VERIFIQUE."_qs},
+        {"ie_e_cnpj", poe("TxtForCNPJ", ""), poe("TxtForIE", "110.042.490.115"),
+         u"PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"_qs},
+        {"cnpj_vazio_e_ie_longa", poe("TxtForIE", "110.042.490.114."), poe("TxtForCNPJ", ""),
+         u"PREENCHA O CNPJ DA EMPRESA"_qs},
+        {"ie_longa_e_cnpj_longo", poe("TxtForCNPJ", "11.222.333/0001-811"), poe("TxtForIE", "110.042.490.114."),
+         u"PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"_qs},
+        {"cnpj_e_regime", semRegime, poe("TxtForCNPJ", "11.222.333/0001-82"),
+         u"PREENCHA CORRETAMENTE O CNPJ DA EMPRESA"_qs},
+        {"regime_e_cnae", poe("txtCNAE", "475120"), semRegime, u"SELECIONE O REGIME DA EMPRESA"_qs},
+        {"cnae_e_senha", poe("txtSenha", QString(20, QChar(0x00E7))), poe("txtCNAE", "475120"),
+         u"O CNAE DIGITADO NÃO TEM 7 DIGITOS, VERIFIQUE"_qs},
+    };
+    for (const Par& p : pares) {
+        SCOPED_TRACE(p.nome);
+        testsupport::ScriptedInteraction roteiro;
+        preenche("1");
+        p.depois(*this);
+        p.antes(*this);
+        roteiro.expect(p.icone, p.mensagem, Button::Ok);
+        form().btnsalvar_Click();
+        roteiro.verifyDone();
+        ASSERT_EQ(roteiro.messages().size(), 1);
+        EXPECT_EQ(roteiro.messages().at(0).text.toStdString(), p.mensagem.toStdString());
+        EXPECT_EQ(contagem(), 0);
+    }
+}
+
 TEST_F(CadProp, CaixaDaInscricaoECst)
 {
     testsupport::ScriptedInteraction roteiro;

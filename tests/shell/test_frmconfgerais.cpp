@@ -245,6 +245,27 @@ TEST_F(ConfGeraisTest, SenhaFtpLongaDemaisEhRecusadaEAMaiorCabeNaColuna)
     EXPECT_EQ(shell::SenhaFtpPedidoOnline(), QString(maximo, 'y'));
 }
 
+// The limit counts the bytes the sealed value holds: accented letters take two.
+TEST_F(ConfGeraisTest, LimiteDaSenhaFtpDizQueContaBytes)
+{
+    linha();
+    const int maximo = shell::TamanhoMaximoSenhaFtp();
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmConfGerais f;
+    mostra(f);
+    duploClique(f, SenhaFtp);
+    // Fewer characters than the limit, more bytes.
+    roteiro.expect(Icon::Warning, QStringLiteral(u"Atenção"),
+                   QStringLiteral(u"A senha do FTP pode ter no máximo %1 bytes (cada letra acentuada ocupa 2), verifique.")
+                       .arg(maximo),
+                   Button::Ok);
+    digitaValor(f, QString(maximo / 2 + 1, QChar(0x00E7)));
+    EXPECT_EQ(configurado("CONF_PED_ONLINE_SENHA_FTP"), "");
+    caixa(f, "TXTVALOR")->clear();
+    digitaValor(f, QString(maximo / 2, QChar(0x00E7)));
+    EXPECT_EQ(shell::SenhaFtpPedidoOnline(), QString(maximo / 2, QChar(0x00E7)));
+}
+
 TEST_F(ConfGeraisTest, SenhaDeixadaEmClaroPorInstalacaoAnteriorAindaEhLida)
 {
     linha();

@@ -1,5 +1,7 @@
 #include "shell/frmlogin.h"
 #include "shell/instalacao_shell.h"
+#include "schema/ferramenta.h"
+#include "schema/frmintegridade.h"
 
 #include "core/conexao.h"
 #include "core/configini.h"
@@ -9,6 +11,7 @@
 #include "platform/fim.h"
 #include "platform/instalacao.h"
 #include "platform/sistema.h"
+#include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
@@ -101,9 +104,9 @@ TEST_F(LoginTest, CarregaTerminalEVersaoNoTitulo)
     operador(1, 1, core::RegistroSenha("x"));
     testsupport::ScriptedInteraction roteiro;
     shell::FrmLogin login;
-    EXPECT_EQ(login.windowTitle(), " Korvanto - " + QStringLiteral(u"Versão ") + shell::VersaoSistema() + " - Login");
+    EXPECT_EQ(login.windowTitle(), QStringLiteral(u" Korvanto - Versão 0.1.0 - Login"));
     EXPECT_FALSE(login.findChild<QLabel*>("lblTerminal")->text().isEmpty());
-    EXPECT_EQ(core::sessao().VERSAO_SISTEMA, shell::VersaoSistema());
+    EXPECT_EQ(core::sessao().VERSAO_SISTEMA, "0.1.0");
 }
 
 TEST_F(LoginTest, FalhaDoNomeDoHostDeixaJanelaSemVersaoNemEntradaRapida)
@@ -221,6 +224,25 @@ INSTANTIATE_TEST_SUITE_P(Casos, PalavrasDeServico, testing::Values(
     CasoPalavra{"checagem_maiuscula", "PLONDUKE", "PLONDUKE", "FRMVERIFICACHAMADOS"},
     CasoPalavra{"checagem_minuscula", "plonduke", "plonduke", "FRMVERIFICACHAMADOS"}),
     [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(LoginTest, JanelaPrincipalQueNaoAbreEAvisadaEOProgramaTermina)
+{
+    operador(7, 7, core::RegistroSenha("certa"));
+    core::registraFormulario("MDICadastros", [](QWidget*) -> QDialog* { return nullptr; });
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Critical, QStringLiteral(u"Atenção"),
+                   QStringLiteral(u"Não foi possível abrir a janela principal, o sistema será finalizado.\r\n"
+                                  u"A tela MDICadastros não pôde ser criada."),
+                   Button::Ok);
+    shell::FrmLogin login;
+    digita(login, "7", "certa");
+    try {
+        login.btnChave_Click();
+        ADD_FAILURE() << "the program went on without its main window";
+    } catch (const platform::ProgramaEncerrado& e) {
+        EXPECT_EQ(e.code(), 1);
+    }
+}
 
 TEST_F(LoginTest, ChecagemEmCaixaMistaNaoAbreNada)
 {

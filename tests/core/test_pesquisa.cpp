@@ -566,7 +566,7 @@ TEST_F(DialogoTest, TrezentosOuMaisSoAparecemComEnter)
 TEST_F(DialogoTest, SemColunaEscolhidaAvisaENaoPesquisa)
 {
     roteiro.expectModal("FrmPesquisaAvancada", [this](QDialog* d) {
-        roteiro.expect(Icon::Critical, "Selecione um Campo para Pesquisa !", Button::Ok);
+        roteiro.expect(Icon::Critical, "KORVANTO", "Selecione um Campo para Pesquisa !", Button::Ok);
         mostra(d);
         auto* txt = filho<QLineEdit>(d, "TXTPESQ");
         QTest::keyClicks(txt, "M");

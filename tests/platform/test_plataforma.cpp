@@ -84,7 +84,7 @@ TEST(Relogio, InstanteFixoNaoAndaESemEleVoltaOHorarioDoSistema)
 TEST(Interacao, RoteiroRespondeEmOrdemERegistra)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Confirma", Button::No).expectInput("Nome", QString("Ana"));
+    roteiro.expect(Icon::Question, "KORVANTO", "Confirma", Button::No).expectInput("Nome", QString("Ana"));
     EXPECT_FALSE(platform::perguntaSimNao(nullptr, "Confirma a gravação?"));
     const auto nome = platform::interaction().input(nullptr, {"", "Nome do cliente", "", false});
     ASSERT_TRUE(nome.has_value());

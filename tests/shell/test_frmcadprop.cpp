@@ -189,8 +189,8 @@ TEST_F(CadProp, AbreNoProximoCodigoESalvaECarrega)
 
     testsupport::ScriptedInteraction roteiro;
     preenche("3");
-    roteiro.expect(Icon::Question, u"Número de série do certificado não preenchido"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série do certificado não preenchido"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     roteiro.verifyDone();
     EXPECT_EQ(texto("TxtCodFor"), "4") << "back to a new firm";
@@ -212,8 +212,8 @@ TEST_F(CadProp, AbreNoProximoCodigoESalvaECarrega)
     EXPECT_FALSE(w<QRadioButton>("optnormal")->isChecked());
 
     // Saved again: an update.
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(contagem(), 2);
 
@@ -286,7 +286,9 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
         c.estraga(*this);
         if (std::string(c.nome) == "sem regime")
             w<QRadioButton>("optsimples")->setChecked(false);
-        roteiro.expect(c.icone, c.mensagem, Button::Ok);
+        // The cap's plain box carries the program's title; every other check "Atenção".
+        roteiro.expect(c.icone, c.icone == Icon::None ? platform::programTitle() : u"Atenção"_qs, c.mensagem,
+                       Button::Ok);
         form().btnsalvar_Click();
         roteiro.verifyDone();
         ASSERT_EQ(roteiro.messages().size(), 1) << c.nome;
@@ -299,13 +301,13 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
     // The cap empties the code and the name.
     testsupport::ScriptedInteraction roteiro;
     preenche("10");
-    roteiro.expect(Icon::None, u"MAIOR QUE 09"_qs, Button::Ok);
+    roteiro.expect(Icon::None, "KORVANTO", u"MAIOR QUE 09"_qs, Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(texto("TxtCodFor"), "");
     EXPECT_EQ(texto("TxTForNom"), "");
     // No to the serial question stops before anything is written.
     preenche("1");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::No);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::No);
     form().btnsalvar_Click();
     EXPECT_EQ(contagem(), 0);
 }
@@ -357,7 +359,9 @@ TEST_F(CadProp, DoisCamposErradosMostramSoOPrimeiroNaOrdem)
         preenche("1");
         p.depois(*this);
         p.antes(*this);
-        roteiro.expect(p.icone, p.mensagem, Button::Ok);
+        // The cap's plain box carries the program's title; every other check "Atenção".
+        roteiro.expect(p.icone, p.icone == Icon::None ? platform::programTitle() : u"Atenção"_qs, p.mensagem,
+                       Button::Ok);
         form().btnsalvar_Click();
         roteiro.verifyDone();
         ASSERT_EQ(roteiro.messages().size(), 1);
@@ -378,21 +382,21 @@ TEST_F(CadProp, CaixaDaInscricaoECst)
     EXPECT_EQ(ie->text(), "ISENTO");
 
     w<QComboBox>("TxtForUF")->setEditText("");
-    roteiro.expect(Icon::Critical, "Impossivel validar IE sem o preenchimento da UF, verifique.", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Impossivel validar IE sem o preenchimento da UF, verifique.", Button::Ok);
     form().TxtForIE_LostFocus();
     w<QComboBox>("TxtForUF")->setEditText("SP");
     form().TxtForIE_LostFocus();   // ISENTO passes
     ie->setText("110042490115");
-    roteiro.expect(Icon::Critical, "IE invalida, verifique.", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "IE invalida, verifique.", Button::Ok);
     form().TxtForIE_LostFocus();
 
     w<QRadioButton>("optnormal")->click();
     poe("txtcst", "101");
-    roteiro.expect(Icon::Critical, "CST invalido, pois pertense ao regime SIMPLES NACIONAL, verifique", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "CST invalido, pois pertense ao regime SIMPLES NACIONAL, verifique", Button::Ok);
     form().txtcst_LostFocus();
     EXPECT_EQ(texto("txtcst"), "");
     poe("txtcst", "00");
-    roteiro.expect(Icon::Critical, "CST invalido, pois pertense ao regime NORMAL, verifique", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "CST invalido, pois pertense ao regime NORMAL, verifique", Button::Ok);
     w<QRadioButton>("optsimples")->click();
     EXPECT_EQ(texto("txtcst"), "");
     EXPECT_TRUE(w<QRadioButton>("optsimples")->isChecked());
@@ -413,13 +417,13 @@ TEST_F(CadProp, EmpresaPadraoSoNoCliqueDoOperador)
 
     poe("TxtCodFor", "2");
     form().MOSTRA_PROPRIETARIOS();
-    roteiro.expect(Icon::Question, "Existe outra empresa selecionada como sendo padrão na NFE", Button::No);
+    roteiro.expect(Icon::Question, "Atenção", "Existe outra empresa selecionada como sendo padrão na NFE", Button::No);
     w<QCheckBox>("chkemppadrao")->click();
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "S");
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "N");
     w<QCheckBox>("chkemppadrao")->click();   // unchecked: 'N' on this row
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "N");
-    roteiro.expect(Icon::Question, "Existe outra empresa selecionada como sendo padrão na NFE", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Existe outra empresa selecionada como sendo padrão na NFE", Button::Yes);
     w<QCheckBox>("chkemppadrao")->click();
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "N");
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "S");
@@ -451,14 +455,14 @@ TEST_F(CadProp, Logo)
     testsupport::ScriptedInteraction roteiro;
     form();
     const auto pergunta = [&](std::optional<QString> arquivo) {
-        roteiro.expect(Icon::Question, "Deseja buscar uma imagem para o logo da nfe ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja buscar uma imagem para o logo da nfe ?", Button::Yes);
         roteiro.expectFile(arquivo);
     };
     pergunta(png);
-    roteiro.expect(Icon::Critical, u"Somente imatgens .BMP e .JPG são aceitas, verifique"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", u"Somente imatgens .BMP e .JPG são aceitas, verifique"_qs, Button::Ok);
     form().CMDLOGO_Click();
     pergunta(falso);
-    roteiro.expect(Icon::Critical, u"não é uma imagem válida"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", u"não é uma imagem válida"_qs, Button::Ok);
     form().CMDLOGO_Click();
     EXPECT_EQ(form().caminhoLogo(), "");
     EXPECT_TRUE(w<QLabel>("Picture1")->pixmap().isNull());
@@ -468,8 +472,8 @@ TEST_F(CadProp, Logo)
     EXPECT_FALSE(w<QLabel>("Picture1")->pixmap().isNull());
 
     preenche("1");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_LOGO", 1), jpg);
     EXPECT_EQ(form().caminhoLogo(), "") << "cleared with the form";
@@ -479,14 +483,14 @@ TEST_F(CadProp, Logo)
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_EQ(form().caminhoLogo(), jpg);
     EXPECT_FALSE(w<QLabel>("Picture1")->pixmap().isNull());
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_LOGO", 1), jpg);
 
     empresa(2, "SEM LOGO", "N", dir.filePath("sumiu.jpg"));
     poe("TxtCodFor", "2");
-    roteiro.expect(Icon::Information, u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_EQ(form().caminhoLogo(), "");
     roteiro.verifyDone();
@@ -512,7 +516,7 @@ TEST_F(CadProp, PesquisaPorNomeEF10)
     EXPECT_EQ(texto("TxtCodFor"), "3");
     EXPECT_EQ(texto("TxTForNom"), "ALFAMA LTDA");
 
-    roteiro.expect(Icon::Information, u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
+    roteiro.expect(Icon::Information, "Aviso de Sistema ", u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
     form().PROCPRO("GAMA");
 
     roteiro.expectModal("FrmPesqDet", [](QDialog* d) {
@@ -549,10 +553,10 @@ TEST_F(CadProp, ExcluiDepoisDeConfirmar)
     testsupport::ScriptedInteraction roteiro;
     poe("TxtCodFor", "4");
     form().MOSTRA_PROPRIETARIOS();
-    roteiro.expect(Icon::Question, "Deseja realmente excluir essa empresa?", Button::No);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente excluir essa empresa?", Button::No);
     form().btnexcluir_Click();
     EXPECT_EQ(contagem(), 1);
-    roteiro.expect(Icon::Question, "Deseja realmente excluir essa empresa?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente excluir essa empresa?", Button::Yes);
     form().btnexcluir_Click();
     EXPECT_EQ(contagem(), 0);
     EXPECT_EQ(texto("TxtCodFor"), "1");
@@ -565,20 +569,20 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     preenche("1");
     // A bad file or password changes nothing.
     const QString vazio = cert.arquivo("vazio.pfx", {});
-    roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes);
     roteiro.expectFile(vazio);
     roteiro.expectInput("senha", SENHA);
-    roteiro.expect(Icon::Critical, u"está vazio"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", u"está vazio"_qs, Button::Ok);
     form().cmdCertificado_Click();
-    roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes);
     roteiro.expectFile(cert.pfx);
     roteiro.expectInput("senha", "SENHASECRETA9");
-    roteiro.expect(Icon::Critical, "Senha do certificado incorreta", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Senha do certificado incorreta", Button::Ok);
     form().cmdCertificado_Click();
     EXPECT_EQ(w<QLabel>("txtnserie")->text(), "");
     EXPECT_EQ(texto("txtSenha"), "");
 
-    roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes);
     roteiro.expectFile(cert.pfx);
     roteiro.expectInput("senha", SENHA);
     form().cmdCertificado_Click();
@@ -590,7 +594,7 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     EXPECT_EQ(w<QLabel>("txtnomecert")->text(), "EMPRESA TESTE LTDA:11222333000181");
     EXPECT_EQ(w("txtSenha")->echoMode(), QLineEdit::Password);
 
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     roteiro.verifyDone();
 
@@ -609,7 +613,7 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_EQ(texto("txtSenha"), "");
     EXPECT_EQ(w<QLabel>("txtnserie")->text(), "1a 2b 3c 4d 5e 6f 70 81 ");
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_SENHACERTIFICADO", 1), selado);
 

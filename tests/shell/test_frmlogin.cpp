@@ -81,7 +81,7 @@ TEST_F(LoginTest, TabelaVaziaGanhaUmaContaDePrimeiroAcessoUmaVezSo)
 {
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information,
+        roteiro.expect(Icon::Information, "ATENÇÃO",
                        QStringLiteral(u"FOI CRIADA UMA CONTA PARA PRIMEIRO ACESSO, O OPERADOR É 1 E A SENHA É 1 !"),
                        Button::Ok);
         shell::FrmLogin login;
@@ -114,7 +114,7 @@ TEST_F(LoginTest, FalhaDoNomeDoHostDeixaJanelaSemVersaoNemEntradaRapida)
     operador(1, 1, core::RegistroSenha("x"));
     platform::simulaErroHost(10093);
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Windows Sockets error 10093", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "Windows Sockets error 10093", Button::Ok);
     shell::FrmLogin login;
     EXPECT_TRUE(login.findChild<QLabel*>("lblTerminal")->text().isEmpty());
     EXPECT_FALSE(login.windowTitle().contains("Korvanto"));
@@ -156,9 +156,9 @@ TEST_F(LoginTest, TresSenhasErradasTerminamOPrograma)
 {
     operador(7, 7, core::RegistroSenha("certa"));
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, QStringLiteral(u"Operador ou Senha não conferem, você tem mais 2 tentativas"), Button::Ok)
-        .expect(Icon::Critical, QStringLiteral(u"Operador ou Senha não conferem, você tem mais 1 tentativas"), Button::Ok)
-        .expect(Icon::Critical, "Tentativas esgotadas, o sistema será finalizado", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Operador ou Senha não conferem, você tem mais 2 tentativas"), Button::Ok)
+        .expect(Icon::Critical, "Atenção", QStringLiteral(u"Operador ou Senha não conferem, você tem mais 1 tentativas"), Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Tentativas esgotadas, o sistema será finalizado", Button::Ok);
     shell::FrmLogin login;
     digita(login, "7", "errada");
     entra(login);
@@ -173,11 +173,11 @@ TEST_F(LoginTest, CasosQueNaoContamComoTentativa)
 {
     operador(7, 7, core::RegistroSenha("certa"), "USU", "I");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Operador Inativo", Button::Ok)
-        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok)
-        .expect(Icon::Critical, QStringLiteral(u"Senha não digitada, verifique"), Button::Ok)
-        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok)
-        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Operador Inativo", Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok)
+        .expect(Icon::Critical, "Atenção", QStringLiteral(u"Senha não digitada, verifique"), Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok);
     shell::FrmLogin login;
     digita(login, "7", "CERTA");
     entra(login);
@@ -225,6 +225,62 @@ INSTANTIATE_TEST_SUITE_P(Casos, PalavrasDeServico, testing::Values(
     CasoPalavra{"checagem_minuscula", "plonduke", "plonduke", "FRMVERIFICACHAMADOS"}),
     [](const auto& i) { return std::string(i.param.nome); });
 
+// The service words with the program's own wiring: the real tool window and the real repair.
+struct LoginDoPrograma : LoginTest {
+    LoginDoPrograma()
+    {
+        core::esqueceFormularios();
+        programa::LigaPrograma();
+        core::UNIDADE_CONEXAO() = "C:";
+        platform::Instalacao::setValor(schema::chaves::UsuarioAdmin, testsupport::servidorDeTeste().usuario);
+    }
+};
+
+TEST_F(LoginDoPrograma, PalavraDaIntegridadeAbreAFerramentaDeVerdade)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    testsupport::ScriptedInteraction roteiro;
+    bool real = false;
+    roteiro.expectModal("FrmIntegridade", [&](QDialog* d) {
+        real = qobject_cast<schema::FrmIntegridade*>(d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    shell::FrmLogin login;
+    digita(login, "BRAVELK", "bravelk");
+    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+    EXPECT_TRUE(real);
+}
+
+TEST_F(LoginDoPrograma, PalavraDoReparoReparaABaseEAvisa)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    // Declared tables this suite drops for its other tests: the repair would rightly miss them.
+    cx().executa("CREATE TABLE CONTAS_EXCLUIDAS_BACKUP SELECT * FROM CONTAS_RECEBER WHERE COR_ID = 0");
+    cx().executa("CREATE TABLE CONTAS_PAGAR_EXCLUIDAS SELECT * FROM CONTAS WHERE CON_ID = 0");
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, "KORVANTO",
+                   "Base " + core::ini().INI_BANCO + "@" + core::ini().INI_IP + " foi reparada com Sucesso", Button::Ok);
+    shell::FrmLogin login;
+    digita(login, "tomild", "TOMILD");
+    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+}
+
+TEST_F(LoginDoPrograma, LoginAbreAJanelaPrincipalDeVerdade)
+{
+    operador(7, 7, core::RegistroSenha("certa"));
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    digita(login, "7", "certa");
+    entra(login);
+    QWidget* principal = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "MDICadastros" && w->isVisible())
+            principal = w;
+    ASSERT_NE(principal, nullptr);
+    EXPECT_NE(principal->metaObject()->className(), QByteArray("QDialog"));
+    delete principal;   // with the windows it owns, before the suite looks for leftovers
+}
+
 TEST_F(LoginTest, JanelaPrincipalQueNaoAbreEAvisadaEOProgramaTermina)
 {
     operador(7, 7, core::RegistroSenha("certa"));
@@ -248,8 +304,8 @@ TEST_F(LoginTest, ChecagemEmCaixaMistaNaoAbreNada)
 {
     operador(1, 1, core::RegistroSenha("x"));
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Operador invalido, verifique", Button::Ok)
-        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok);
     shell::FrmLogin login;
     digita(login, "Plonduke", "Plonduke");
     entra(login);
@@ -304,7 +360,7 @@ TEST_F(EntradaRapidaTest, SenhaEmTextoAindaValeEErradaContaTentativa)
 {
     amb.escreve("C:\\ENTRADARAPIDA.INI", "5\r\nerrada\r\n");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "mais 2 tentativas", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "mais 2 tentativas", Button::Ok);
     shell::FrmLogin login;
     login.ativa();
     EXPECT_EQ(login.tentativasFalhas(), 1);
@@ -314,7 +370,7 @@ TEST_F(EntradaRapidaTest, LinhaProtegidaCorrompidaAvisaENaoEntra)
 {
     amb.escreve("C:\\ENTRADARAPIDA.INI", "5\r\nKV1:AAAAlixo\r\n");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Warning, "entrada rápida", Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", "entrada rápida", Button::Ok);
     shell::FrmLogin login;
     login.ativa();
     EXPECT_EQ(caixa(login, "txtShOp")->text(), "5");

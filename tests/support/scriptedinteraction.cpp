@@ -1,7 +1,5 @@
 #include "scriptedinteraction.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -47,15 +45,7 @@ ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, Esperado t
         }
     }
     m_steps.push_back({Shown::Kind::Message, icon, QString::fromStdString(textPart.descricao()),
-                       answer, {}, {}, title, textPart, where, false});
-    return *this;
-}
-
-ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, Esperado textPart, platform::Button answer,
-                                                 std::source_location where)
-{
-    m_steps.push_back({Shown::Kind::Message, icon, QString::fromStdString(textPart.descricao()), answer, {}, {},
-                       qualquer, textPart.texto().isEmpty() ? Esperado(qualquer) : textPart, where, true});
+                       answer, {}, {}, title, textPart, where});
     return *this;
 }
 
@@ -118,12 +108,6 @@ platform::Button ScriptedInteraction::show(QWidget*, const platform::Message& me
     if (!s)
         return message.defaultButton;
     const QString caption = message.title.isEmpty() ? platform::programTitle() : message.title;
-    if (s->legacy && !qEnvironmentVariableIsEmpty("KORVANTO_REGISTRA_TITULOS")) {
-        QFile log(qEnvironmentVariable("KORVANTO_REGISTRA_TITULOS"));
-        if (log.open(QIODevice::Append))
-            log.write(QByteArray(s->where.file_name()) + '\t' + QByteArray::number(s->where.line()) + '\t'
-                      + caption.toUtf8().toBase64() + '\n');
-    }
     const std::string onde = std::string(s->where.file_name()) + ":" + std::to_string(s->where.line());
     EXPECT_EQ(int(s->icon), int(message.icon)) << "icon of \"" << message.text.toStdString() << "\", scripted at " << onde;
     if (!s->title.aberto())

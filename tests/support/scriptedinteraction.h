@@ -53,8 +53,7 @@ public:
     // of its own shows the program's) and whose text contains textPart.
     ScriptedInteraction& expect(platform::Icon icon, Esperado title, Esperado textPart, platform::Button answer,
                                 std::source_location where = std::source_location::current());
-    ScriptedInteraction& expect(platform::Icon icon, Esperado textPart, platform::Button answer,
-                                std::source_location where = std::source_location::current());
+
     ScriptedInteraction& expectInput(const QString& promptPart, std::optional<QString> answer);
     // A modal form of this objectName; act runs on it instead of exec() and
     // gives the result (default: Rejected).
@@ -86,7 +85,6 @@ private:
         Esperado title = qualquer;        // Message
         Esperado messageText = qualquer;  // Message
         std::source_location where {};
-        bool legacy = false;
     };
     std::optional<Step> next(Shown::Kind kind, const QString& description);
 

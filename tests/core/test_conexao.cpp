@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormatoData, testing::Values(
 TEST(FormatoData, SeparadorVazioAvisaENaoMuda)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::None, "Digite um separador válido", Button::Ok);
+    roteiro.expect(Icon::None, "KORVANTO", "Digite um separador válido", Button::Ok);
     core::DefineFormatoData("   ");
     EXPECT_EQ(core::FORMATO_DATA_CURTA(), "dd/MM/yyyy");
 }
@@ -94,7 +94,7 @@ TEST_F(ConexaoTest, SenhaErradaDaMensagemDeTresLinhasEEncerra)
     core::CONEXAO_GERAL().fecha();
     platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-errada");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção erro de conexão.", testsupport::qualquer, Button::Ok);
     EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
     ASSERT_EQ(roteiro.messages().size(), 1);
     const platform::Message m = roteiro.messages()[0];

@@ -42,7 +42,7 @@ struct Backup : Manutencao {
     QString geraBackup()
     {
         platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 30, 0)));
-        roteiro.expect(Icon::Information, QStringLiteral("Backup Realizado !"), Button::Ok);
+        roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Realizado !"), Button::Ok);
         EXPECT_TRUE(schema::GeraBackup(painel));
         return platform::caminho(schema::arquivoBackup());
     }
@@ -106,9 +106,9 @@ TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
         cx->executa("CREATE TABLE `" + schema::bancoDeRestauracao() + "`.`RESTAURADA_TESTE` (A INT)");
         return platform::Execucao{true, 0, {}};
     };
-    roteiro.expect(Icon::Question, "Deseja Realmente Restaurar o Backup da Base: " + core::ini().INI_BANCO + " ?",
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja Realmente Restaurar o Backup da Base: " + core::ini().INI_BANCO + " ?",
                    Button::Yes);
-    roteiro.expect(Icon::Information, QStringLiteral("Backup Restaurado !"), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Restaurado !"), Button::Ok);
     EXPECT_TRUE(schema::RestauraBackup(painel));
     // The wait window opens before the client runs and is told to close after it ended.
     ASSERT_EQ(lancador.pedidos.size(), 2);
@@ -135,7 +135,7 @@ TEST_F(Backup, NaoNaPerguntaNaoRestaura)
 {
     copiaParaRestauracao("SELECT 1;\n");
     testsupport::LancadorGravado lancador;
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar o Backup"), Button::No);
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar o Backup"), Button::No);
     EXPECT_FALSE(schema::RestauraBackup(painel));
     EXPECT_TRUE(lancador.pedidos.isEmpty());
     EXPECT_EQ(roteiro.messages()[0].defaultButton, Button::No);
@@ -146,10 +146,10 @@ TEST_F(Backup, SemOProgramaClienteAvisaQueNaoPodeNesteTerminal)
     testsupport::LancadorGravado lancador;
     platform::Instalacao::setValor(schema::chaves::ProgramaCliente, ambiente.raiz() + "/nao-ha/mariadb");
     platform::Instalacao::setValor(schema::chaves::ProgramaDump, ambiente.raiz() + "/nao-ha/mariadb-dump");
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Critical, QStringLiteral("Impossível Restaurar o Backup à partir desse Terminal !"), Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Impossível Restaurar o Backup à partir desse Terminal !"), Button::Ok);
     EXPECT_FALSE(schema::RestauraBackup(painel));
-    roteiro.expect(Icon::Critical, QStringLiteral("Impossível efetuar o Backup à partir desse Terminal !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Impossível efetuar o Backup à partir desse Terminal !"), Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
     EXPECT_TRUE(lancador.pedidos.isEmpty());
 }
@@ -157,8 +157,8 @@ TEST_F(Backup, SemOProgramaClienteAvisaQueNaoPodeNesteTerminal)
 TEST_F(Backup, SemODumpARestauracaoFalhaSemRodarNada)
 {
     testsupport::LancadorGravado lancador;
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
     EXPECT_FALSE(schema::RestauraBackup(painel));
     EXPECT_TRUE(lancador.pedidos.isEmpty());
 }
@@ -181,8 +181,8 @@ TEST_F(Backup, DumpERestauracaoDevolvemABaseComAcentos)
     cx->executa("UPDATE CLIENTES SET CLIRAZ = 'OUTRO' WHERE CLICOD = 9001");
     cx->executa("DROP TABLE TEMPO_ESPERA");
     copiaParaRestauracao(conteudo);
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Information, QStringLiteral("Backup Restaurado !"), Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Restaurado !"), Button::Ok);
     EXPECT_TRUE(schema::RestauraBackup(painel));
     EXPECT_EQ(nomeDoCliente(9001), esperado);
     EXPECT_EQ(cx->consulta("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
@@ -320,7 +320,7 @@ TEST_F(Backup, DumpQueFalhaNaoDeixaArquivo)
 {
     platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-errada");
     platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 31, 0)));
-    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi realizado !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi realizado !"), Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
     EXPECT_FALSE(QFile::exists(platform::caminho(schema::arquivoBackup())));
     EXPECT_TRUE(roteiro.messages().last().text.contains("Access denied")) << roteiro.messages().last().text.toStdString();

@@ -108,7 +108,7 @@ TEST_F(ConfigIniEditorTest, DigitarNaGradeAcrescentaEApaga)
 TEST_F(ConfigIniEditorTest, SalvarReescreveQuinzeLinhasNaOrdemETermina)
 {
     shell::FrmConfigIni form;
-    roteiro.expect(Icon::Information, QStringLiteral(u"Sistema será reiniciado para que as Alterações entrem em vigor !"),
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Sistema será reiniciado para que as Alterações entrem em vigor !"),
                    Button::Ok);
     EXPECT_THROW(form.cmdSalvarArquivo_Click(), platform::ProgramaEncerrado);
     const QByteArray esperado = core::paraCp1252(QStringLiteral(

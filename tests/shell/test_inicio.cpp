@@ -44,7 +44,7 @@ struct InicioTest : testing::Test {
 // the first run writes its UNIDADE.TXT into the data folder and names it.
 TEST_F(InicioTest, UnidadeAusenteEhCriadaComCNaPastaDeDadosEOProgramaTermina)
 {
-    roteiro.expect(Icon::Information,
+    roteiro.expect(Icon::Information, "KORVANTO",
                    "CONFIGURE O ARQUIVO " + QDir::toNativeSeparators(amb.pastaDados()) + QDir::separator()
                        + QStringLiteral(u"UNIDADE.TXT COM A UNIDADE DE CONEXÃO exemplo: c:, h:, etc..."),
                    Button::Ok);
@@ -102,7 +102,7 @@ TEST_F(InicioTest, ErroAoLerConfiguracaoEhMostradoAntesDeTerminar)
     shell::LeUnidadeConexao();
     platform::setNomeExecutavel("korvanto");
     amb.escreve("C:\\CONFIG_korvanto.INI", "IP:x\r\nNFE_CASAS_APOS_VIRGULA:duas\r\n");
-    roteiro.expect(Icon::Critical, "NFE_CASAS_APOS_VIRGULA", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "NFE_CASAS_APOS_VIRGULA", Button::Ok);
     EXPECT_THROW(shell::IniciaSistema(), platform::ProgramaEncerrado);
     platform::setNomeExecutavel({});
 }

@@ -110,7 +110,7 @@ TEST_F(ConexaoTest, BancoInexistenteTemMensagemPropriaEEncerra)
     core::CONEXAO_GERAL().fecha();
     core::ini().INI_BANCO = "NAO_EXISTE_KV";
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, u"O banco de dados \"NAO_EXISTE_KV\" não existe no servidor "_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção erro de conexão.", u"O banco de dados \"NAO_EXISTE_KV\" não existe no servidor "_qs, Button::Ok);
     EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
     ASSERT_EQ(roteiro.messages().size(), 1);
     EXPECT_EQ(roteiro.messages()[0].title, "Atenção erro de conexão.");
@@ -182,7 +182,7 @@ TEST_F(ConexaoTest, ServidorOuBaseComCaracteresDeAtributoSaoRecusados)
         core::ini() = original;
         core::ini().*c.campo = (c.campo == &core::ConfiguracaoIni::INI_IP ? original.INI_IP : QString()) + c.valor;
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, QString::fromUtf8(c.mensagem), Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção erro de conexão.", QString::fromUtf8(c.mensagem), Button::Ok);
         EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
         roteiro.verifyDone();
         EXPECT_TRUE(roteiro.messages().last().text.endsWith(

@@ -339,8 +339,8 @@ TEST_F(CadOperador, DuasEstacoesEditandoOMesmoOperadorRecusaASegunda)
     form().TXTCODIGO_Enter();
     outra.executa("UPDATE SENHA_ABERTURA SET SHEND = 'RUA DA OUTRA' WHERE SHCOD = 2");
     digita("txtNome", "JOANA SILVA");
-    roteiro.expect(Icon::Question, "Deseja alterar os dados desse operador?", Button::Yes);
-    roteiro.expect(Icon::Warning, u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Warning, "Atenção", u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
                    Button::Ok);
     form().btnSalvar_Click();
     roteiro.verifyDone();
@@ -350,8 +350,8 @@ TEST_F(CadOperador, DuasEstacoesEditandoOMesmoOperadorRecusaASegunda)
     // Loaded again, the change goes in.
     form().TXTCODIGO_Enter();
     digita("txtNome", "JOANA SILVA");
-    roteiro.expect(Icon::Question, "Deseja alterar os dados desse operador?", Button::Yes);
-    roteiro.expect(Icon::Warning, "Registro Alterado com Sucesso!", Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Warning, "KORVANTO", "Registro Alterado com Sucesso!", Button::Ok);
     form().btnSalvar_Click();
     EXPECT_EQ(campo("SHNOM", 2), "JOANA SILVA");
     EXPECT_EQ(campo("SHEND", 2), "RUA DA OUTRA");
@@ -372,7 +372,7 @@ TEST_F(CadOperador, TextoQueATabelaNaoGuardaERecusado)
         digita("txtNome", "MARIA");
         digita("txtSenha", "1234");
         digita(c.caixa, c.texto);
-        roteiro.expect(Icon::Critical, c.mensagem, Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", c.mensagem, Button::Ok);
         form().btnSalvar_Click();
         roteiro.verifyDone();
         EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 0) << c.caixa;
@@ -396,7 +396,7 @@ TEST_F(CadOperador, NaoDesativaASiMesmoNemOUltimoAdmAtivo)
                           Caso{"2", "Este é o último operador ADM ativo e não pode ser desativado, verifique."}}) {
         SCOPED_TRACE(c.codigo);
         digita("TXTCODIGO", c.codigo);
-        roteiro.expect(Icon::Critical, QString::fromUtf8(c.mensagem), Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf8(c.mensagem), Button::Ok);
         form().btnExcluir_Click();
         EXPECT_EQ(roteiro.messages().last().text, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(campo("SHSTATUS", QString(c.codigo).toInt()), "A");
@@ -405,11 +405,11 @@ TEST_F(CadOperador, NaoDesativaASiMesmoNemOUltimoAdmAtivo)
     // With a second active ADM the first may go; then the other is the last one.
     cx().executa("UPDATE SENHA_ABERTURA SET STATUS = 'ADM' WHERE SHCOD = 3");
     digita("TXTCODIGO", "2");
-    roteiro.expect(Icon::Critical, "Deseja Realmente", Button::Yes);
+    roteiro.expect(Icon::Critical, "Atenção", "Deseja Realmente", Button::Yes);
     form().btnExcluir_Click();
     EXPECT_EQ(campo("SHSTATUS", 2), "I");
     digita("TXTCODIGO", "3");
-    roteiro.expect(Icon::Critical, QStringLiteral(u"último operador ADM ativo"), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"último operador ADM ativo"), Button::Ok);
     form().btnExcluir_Click();
     EXPECT_EQ(campo("SHSTATUS", 3), "A");
 }

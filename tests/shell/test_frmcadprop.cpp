@@ -500,17 +500,17 @@ TEST_F(CadProp, Logo)
     EXPECT_EQ(form().caminhoLogo(), sumiu);
     EXPECT_TRUE(w<QLabel>("Picture1")->pixmap().isNull());
     preenche("2");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_LOGO", 2), sumiu);
     poe("TxtCodFor", "2");
-    roteiro.expect(Icon::Information, u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
     form().MOSTRA_PROPRIETARIOS();
     pergunta(jpg);
     form().CMDLOGO_Click();
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_LOGO", 2), jpg);
     roteiro.verifyDone();
@@ -659,8 +659,8 @@ TEST_F(CadProp, DuasEstacoesComEmpresasNovasGuardamAsDuas)
     });
     testsupport::ScriptedInteraction roteiro;
     preenche("1");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     roteiro.verifyDone();
     EXPECT_EQ(contagem(), 2);
@@ -678,8 +678,8 @@ TEST_F(CadProp, DuasEstacoesEditandoAMesmaEmpresaRecusaASegunda)
     form().TxtCodFor_LostFocus();
     outra.executa("UPDATE EMPRESAS SET EMP_END = 'RUA DA OUTRA' WHERE EMP_COD = 2");
     preenche("2");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Warning,
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Warning, "Atenção",
                    u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
                    Button::Ok);
     form().btnsalvar_Click();
@@ -691,8 +691,8 @@ TEST_F(CadProp, DuasEstacoesEditandoAMesmaEmpresaRecusaASegunda)
     poe("TxtCodFor", "2");
     form().TxtCodFor_LostFocus();
     preenche("2");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_END", 2), "RUA DAS FLORES, 10");
 }
@@ -721,8 +721,8 @@ TEST_F(CadProp, TextosHostisGuardadosOuRecusados)
         testsupport::ScriptedInteraction roteiro;
         preenche("1");
         c.poe(*this);
-        roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-        roteiro.expect(Icon::Critical, c.mensagem, Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+        roteiro.expect(Icon::Critical, "Atenção", c.mensagem, Button::Ok);
         form().btnsalvar_Click();
         roteiro.verifyDone();
         EXPECT_EQ(contagem(), 0) << c.nome;
@@ -731,14 +731,14 @@ TEST_F(CadProp, TextosHostisGuardadosOuRecusados)
     testsupport::ScriptedInteraction roteiro;
     preenche("1");
     poe("TxtForObs", u"C:\\PASTA\\ 100% _X_ D'AVILA"_qs);
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_OBS", 1), u"C:\\PASTA\\ 100% _X_ DAVILA"_qs);
 
     // The name search: such a text finds nothing; "%" only itself.
     for (const QString& parte : {u"Łódź"_qs, u"😀"_qs, u"%"_qs}) {
-        roteiro.expect(Icon::Information, u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
+        roteiro.expect(Icon::Information, "Aviso de Sistema ", u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
         form().PROCPRO(parte);
     }
     roteiro.verifyDone();
@@ -785,8 +785,8 @@ TEST_F(CadProp, CelularCepEIsentoDigitadosVoltamInteiros)
         EXPECT_EQ(texto("TxtForCelVend").toStdString(), c.gravado) << "shown in its mask on leaving";
         poe("TxtForIE", "");
         digita("TxtForIE", "i");
-        roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-        roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+        roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
         form().btnsalvar_Click();
         roteiro.verifyDone();
         EXPECT_EQ(campo("EMP_TEL2", codigo).toStdString(), c.gravado);
@@ -806,15 +806,15 @@ TEST_F(CadProp, FecharPelaJanelaPerguntaComoEsc)
 {
     testsupport::ScriptedInteraction roteiro;
     form().show();
-    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::No);
+    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::No);
     EXPECT_FALSE(form().close());
     EXPECT_TRUE(form().isVisible());
-    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::Yes);
     EXPECT_TRUE(form().close());
     EXPECT_FALSE(form().isVisible());
     // "Sair" asks once, not a second time on the close that follows.
     form().show();
-    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::Yes);
     form().btnExit_Click();
     roteiro.verifyDone();
     EXPECT_FALSE(form().isVisible());

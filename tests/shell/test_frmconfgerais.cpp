@@ -380,8 +380,8 @@ TEST_F(ConfGeraisTest, SalvarDepoisDeOutraEstacaoAlterarNaoSobrescreve)
     mostra(f);
     BancoDeTeste::instancia().admin().executa("UPDATE CONFIGURA SET CONF_FRASE_ETIQUETA_NFE = 'DA OUTRA'");
     QTest::keyClicks(caixa(f, "txtFraseEtiqueta"), "minha");
-    roteiro.expect(Icon::Question, "Deseja salvar ?", Button::Yes);
-    roteiro.expect(Icon::Warning,
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Warning, "Atenção",
                    u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
                    Button::Ok);
     QTest::mouseClick(botao(f, "BtnSalvarEmp"), Qt::LeftButton);
@@ -393,8 +393,8 @@ TEST_F(ConfGeraisTest, SalvarDepoisDeOutraEstacaoAlterarNaoSobrescreve)
     shell::FrmConfGerais g;
     mostra(g);
     caixa(g, "txtIpservidorboleto")->setText(u"srv.ŁÓDŹ"_qs);
-    roteiro.expect(Icon::Question, "Deseja salvar ?", Button::Yes);
-    roteiro.expect(Icon::Critical,
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Critical, "Atenção",
                    u"O campo IP do Servidor de Boletos contém o caractere \"Ł\", que não pode ser gravado, verifique."_qs,
                    Button::Ok);
     QTest::mouseClick(botao(g, "BtnSalvarEmp"), Qt::LeftButton);

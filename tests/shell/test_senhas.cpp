@@ -245,8 +245,8 @@ TEST_F(Senhas, EscComOPromptNaTelaNaoProcuraOCodigo)
         QApplication::processEvents();
         return d->result();
     });
-    roteiro.expect(Icon::Critical, QStringLiteral(u"VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !"), Button::Ok);
-    roteiro.expect(Icon::Critical, QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaAdm());
     roteiro.verifyDone();
     EXPECT_EQ(roteiro.messages().size(), 2);

@@ -144,6 +144,50 @@ TEST_F(ConexaoTest, SenhaComPontoEVirgulaConectaDeVerdade)
     admin.executa("DROP USER 'pv_teste'@'127.0.0.1'");
 }
 
+// A session is prepared in one statement: the mode is set only when the server
+// took utf8mb4 both ways; otherwise the session is refused and says which went wrong.
+TEST_F(ConexaoTest, SessaoSemUtf8OuComModoInvalidoERecusada)
+{
+    core::Conexao& admin = BancoDeTeste::instancia().admin();
+    admin.executa("DROP USER IF EXISTS 'cs_teste'@'127.0.0.1'");
+    admin.executa("CREATE USER 'cs_teste'@'127.0.0.1' IDENTIFIED BY 'cs'");
+    const auto s = testsupport::servidorDeTeste();
+    const QString texto = core::TextoConexao({platform::chaves::DriverOdbcPadrao, s.host, "", "cs_teste", "cs", s.porta});
+    const QString modoAntes = platform::Instalacao::valor(platform::chaves::SqlMode, QString());
+    // init_connect runs only for users without administrative rights: the other tests' sessions never see it.
+    const QString inicioAntes = admin.consulta("SELECT @@GLOBAL.init_connect").texto(0);
+    struct Caso { const char* nome; const char* initConnect; const char* modo; const char* motivo; };
+    const Caso casos[] = {
+        {"resultados_latin1", "SET character_set_results = latin1", "", "não aceitou o conjunto de caracteres utf8mb4"},
+        {"cliente_latin1", "SET character_set_client = latin1", "", "não aceitou o conjunto de caracteres utf8mb4"},
+        {"modo_desconhecido", "", "NAO_EXISTE_ESSE_MODO", "não pôde ser preparada"},
+        {"tudo_certo", "", "STRICT_ALL_TABLES", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        admin.executa("SET GLOBAL init_connect = ?", {QString::fromUtf8(c.initConnect)});
+        platform::Instalacao::setValor(platform::chaves::SqlMode, QString::fromUtf8(c.modo));
+        core::Conexao cx("CS_TESTE");
+        QString erro;
+        const bool abriu = cx.abre(texto, &erro);
+        if (c.motivo) {
+            EXPECT_FALSE(abriu);
+            EXPECT_FALSE(cx.aberta());
+            EXPECT_TRUE(erro.contains(QString::fromUtf8(c.motivo))) << erro.toStdString();
+        } else {
+            ASSERT_TRUE(abriu) << erro.toStdString();
+            EXPECT_EQ(cx.consulta("SELECT @@SESSION.sql_mode").texto(0), "STRICT_ALL_TABLES");
+        }
+        cx.fecha();
+    }
+    admin.executa("SET GLOBAL init_connect = ?", {inicioAntes});
+    if (modoAntes.isEmpty())
+        platform::Instalacao::remove(platform::chaves::SqlMode);
+    else
+        platform::Instalacao::setValor(platform::chaves::SqlMode, modoAntes);
+    admin.executa("DROP USER 'cs_teste'@'127.0.0.1'");
+}
+
 TEST_F(ConexaoTest, NuloSeparadoDeVazio)
 {
     const core::Registros r = core::CONEXAO_GERAL().consulta("SELECT NULL AS A, '' AS B");

@@ -12,6 +12,7 @@ namespace core {
 namespace {
 
 constexpr const char* Principal = "korvanto_janela_principal";
+constexpr const char* FechadaPeloPrograma = "korvanto_fechada_pelo_sistema";
 
 QWidget* janelaDe(QObject* o)
 {
@@ -63,11 +64,16 @@ bool TrataFaltaNoEsquema(QObject* receptor, const std::exception& erro)
     platform::interaction().show(janela, {QStringLiteral("Atenção"),
                                           MensagemFaltaNoEsquema(*falta, janela && !principal),
                                           platform::Icon::Warning});
-    if (janela && !principal)
+    if (janela && !principal) {
+        janela->setProperty(FechadaPeloPrograma, true);   // read by the window's close event, within close()
         janela->close();
+        janela->setProperty(FechadaPeloPrograma, QVariant());
+    }
     return true;
 }
 
 void marcaJanelaPrincipal(QWidget* janela) { janela->setProperty(Principal, true); }
+
+bool FechadaPeloSistema(const QWidget* janela) { return janela && janela->property(FechadaPeloPrograma).toBool(); }
 
 } // namespace core

@@ -27,4 +27,8 @@ bool TrataFaltaNoEsquema(QObject* receptor, const std::exception& erro);
 // met there only shows the message.
 void marcaJanelaPrincipal(QWidget* janela);
 
+// Whether the program itself is closing this window (a missing column or
+// table): a window that asks before it closes asks nothing then.
+bool FechadaPeloSistema(const QWidget* janela);
+
 } // namespace core

@@ -9,6 +9,7 @@
 #include "core/cp1252.h"
 #include "core/documentos.h"
 #include "core/erros.h"
+#include "core/faltaesquema.h"
 #include "core/frmpesquisa.h"
 #include "core/gravacao.h"
 #include "core/codigos.h"
@@ -936,8 +937,8 @@ void FrmCadProp::btnExit_Click()
 
 void FrmCadProp::closeEvent(QCloseEvent* ev)
 {
-    // The window's close box asks as "Sair" and Esc do.
-    if (!m_saidaConfirmada
+    // The window's close box asks as "Sair" and Esc do; a close by the program itself asks nothing.
+    if (!m_saidaConfirmada && !core::FechadaPeloSistema(this)
         && !platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair do formulário?"), atencao())) {
         ev->ignore();
         return;

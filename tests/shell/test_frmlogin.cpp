@@ -127,7 +127,7 @@ TEST_F(LoginTest, ZeroZeroSeteEntraComoOperadorSete)
     cx().executa("DROP TABLE IF EXISTS CONTAS_PAGAR_EXCLUIDAS");
     testsupport::ScriptedInteraction roteiro;
     // Made from the tables they copy, without their declared keys: the base is behind.
-    roteiro.expect(Icon::Warning, u"A base de dados desta instalação não está atualizada"_qs, Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", u"A base de dados desta instalação não está atualizada"_qs, Button::Ok);
     shell::FrmLogin login;
     digita(login, "007", "abc'1");
     login.txtShOp_LostFocus();
@@ -240,7 +240,7 @@ TEST_P(SenhaEmTextoNaColuna, DuasEntradasFuncionamEOHashSoFicaInteiro)
     for (int vez = 1; vez <= 2; ++vez) {
         testsupport::ScriptedInteraction roteiro;
         if (c.largura < 100)   // narrower than declared: told once at each login
-            roteiro.expect(Icon::Warning, u"não está atualizada: 1 campo(s) não conferem com o sistema "
+            roteiro.expect(Icon::Warning, "Atenção", u"não está atualizada: 1 campo(s) não conferem com o sistema "
                                           u"(SENHA_ABERTURA:SENHA)"_qs, Button::Ok);
         shell::FrmLogin login;
         digita(login, "4", "SEGREDO");
@@ -310,9 +310,6 @@ TEST_F(LoginDoPrograma, PalavraDaIntegridadeAbreAFerramentaDeVerdade)
 TEST_F(LoginDoPrograma, PalavraDoReparoReparaABaseEAvisa)
 {
     operador(1, 1, core::RegistroSenha("x"));
-    // Declared tables this suite drops for its other tests: the repair would rightly miss them.
-    cx().executa("CREATE TABLE CONTAS_EXCLUIDAS_BACKUP SELECT * FROM CONTAS_RECEBER WHERE COR_ID = 0");
-    cx().executa("CREATE TABLE CONTAS_PAGAR_EXCLUIDAS SELECT * FROM CONTAS WHERE CON_ID = 0");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, "KORVANTO",
                    "Base " + core::ini().INI_BANCO + "@" + core::ini().INI_IP + " foi reparada com Sucesso", Button::Ok);

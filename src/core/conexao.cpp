@@ -139,20 +139,30 @@ bool Conexao::abre(const QString& textoConexao, QString* erro)
     // The session must speak UTF-8 both ways; a session that does not would
     // store every accent as "?", so it is refused here, loudly. The driver
     // refuses a SET NAMES statement: the character set is the connection
-    // string's CHARSET, and what the server took is read back.
+    // string's CHARSET. One statement sets the mode only when the server took
+    // it (NULL is refused for sql_mode); when it fails, what the server took
+    // is read back to say which of the two went wrong.
     QString falha;
     try {
-        odbc::executa(db, QStringLiteral("SET SESSION sql_mode='%1'").arg(modo), {});
-        const Registros r = odbc::executa(db, QStringLiteral("SELECT @@character_set_client, "
-                                                             "@@character_set_connection, @@character_set_results"),
-                                          {})
-                                .registros;
-        for (int i = 0; i < 3; ++i)
-            if (r.eof() || r.campo(i).toString() != QLatin1String("utf8mb4"))
-                falha = QObject::tr("A sessão do banco de dados não aceitou o conjunto de caracteres utf8mb4.");
+        odbc::executa(db,
+                      QStringLiteral("SET SESSION sql_mode = IF(@@character_set_client = 'utf8mb4' "
+                                     "AND @@character_set_connection = 'utf8mb4' "
+                                     "AND @@character_set_results = 'utf8mb4', '%1', NULL)")
+                          .arg(modo),
+                      {});
     } catch (const ErroBanco& e) {
         qWarning().noquote() << "preparo da sessão:" << e.detalhe();
         falha = QObject::tr("A sessão do banco de dados não pôde ser preparada: %1").arg(e.texto());
+        try {
+            const Registros r = odbc::executa(db, QStringLiteral("SELECT @@character_set_client, "
+                                                                 "@@character_set_connection, @@character_set_results"),
+                                              {})
+                                    .registros;
+            for (int i = 0; i < 3; ++i)
+                if (r.eof() || r.campo(i).toString() != QLatin1String("utf8mb4"))
+                    falha = QObject::tr("A sessão do banco de dados não aceitou o conjunto de caracteres utf8mb4.");
+        } catch (const ErroBanco&) {
+        }
     }
     if (!falha.isEmpty()) {
         db.close();

@@ -12,7 +12,7 @@ namespace core {
 namespace {
 
 constexpr const char* Principal = "korvanto_janela_principal";
-constexpr const char* Forcado = "korvanto_fechamento_forcado";
+constexpr const char* FechadaPeloPrograma = "korvanto_fechada_pelo_sistema";
 
 QWidget* janelaDe(QObject* o)
 {
@@ -65,14 +65,15 @@ bool TrataFaltaNoEsquema(QObject* receptor, const std::exception& erro)
                                           MensagemFaltaNoEsquema(*falta, janela && !principal),
                                           platform::Icon::Warning});
     if (janela && !principal) {
-        janela->setProperty(Forcado, true);
+        janela->setProperty(FechadaPeloPrograma, true);   // read by the window's close event, within close()
         janela->close();
+        janela->setProperty(FechadaPeloPrograma, QVariant());
     }
     return true;
 }
 
-bool FechamentoForcado(const QWidget* janela) { return janela && janela->property(Forcado).toBool(); }
-
 void marcaJanelaPrincipal(QWidget* janela) { janela->setProperty(Principal, true); }
+
+bool FechadaPeloSistema(const QWidget* janela) { return janela && janela->property(FechadaPeloPrograma).toBool(); }
 
 } // namespace core

@@ -23,13 +23,12 @@ QString MensagemFaltaNoEsquema(const QString& falta, bool fechaTela = true);
 // window), and the program goes on; true then. False for any other error.
 bool TrataFaltaNoEsquema(QObject* receptor, const std::exception& erro);
 
-// A window the program closes by itself (it met a missing column) closes
-// without asking the operator whether to leave; a form that asks on close
-// checks FechamentoForcado first.
-bool FechamentoForcado(const QWidget* janela);
-
 // The program's main window: closing it ends the program, so a missing column
 // met there only shows the message.
 void marcaJanelaPrincipal(QWidget* janela);
+
+// Whether the program itself is closing this window (a missing column or
+// table): a window that asks before it closes asks nothing then.
+bool FechadaPeloSistema(const QWidget* janela);
 
 } // namespace core

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -134,7 +136,7 @@ QString g_title = QStringLiteral("KORVANTO");
 } // namespace
 
 Interaction& interaction() { return g_installed ? *g_installed : qtInteraction(); }
-void install(Interaction* replacement) { g_installed = replacement; }
+Interaction* install(Interaction* replacement) { return std::exchange(g_installed, replacement); }
 
 QString textoBotao(Button b)
 {

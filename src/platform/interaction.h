@@ -55,7 +55,8 @@ public:
 };
 
 Interaction& interaction();
-void install(Interaction* replacement);  // nullptr restores the Qt dialogs
+// nullptr restores the Qt dialogs; the one replaced (nullptr: the Qt dialogs).
+Interaction* install(Interaction* replacement);
 
 // Qt's own texts (standard buttons, file and print dialogs) in Brazilian Portuguese:
 // installs Qt's pt_BR translations; false when they are not installed here.

@@ -66,8 +66,6 @@ FrmIntegridade::FrmIntegridade(AcoesManutencao acoes, QWidget* parent, QStringLi
         botao->setAutoDefault(false);
         connect(botao, &QPushButton::clicked, this, b.acao);
         grade->addWidget(botao, i / 2, i % 2);
-        if (!m_botoes.isEmpty())
-            setTabOrder(m_botoes.last(), botao);
         m_botoes << botao;
         ++i;
     }
@@ -86,6 +84,9 @@ FrmIntegridade::FrmIntegridade(AcoesManutencao acoes, QWidget* parent, QStringLi
     raiz->addLayout(contador);
     raiz->addWidget(m_barra);
     raiz->addWidget(m_lstRelatorio);
+    // Only once the buttons belong to this window.
+    for (qsizetype b = 1; b < m_botoes.size(); ++b)
+        setTabOrder(m_botoes[b - 1], m_botoes[b]);
 
     m_painel.liga(this, m_lblStatus, m_lblErros, m_lblPercorrido, m_barra, m_lstRelatorio);
 }

@@ -28,20 +28,22 @@ bool EsquemaAtual::indexada(const QString& tabela, const QString& nome) const
 
 EsquemaAtual leEsquemaAtual(core::Conexao& cx, const QString& esquema)
 {
+    // One statement: the columns, then the columns of secondary indexes (marked by an empty type).
     EsquemaAtual r;
     core::Registros c = cx.consulta(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, COLUMN_KEY, EXTRA "
-                                                   "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"),
-                                    {esquema});
-    for (const auto& l : c.linhas()) {
-        const QString nome = l[1].toString();
-        r.colunas[l[0].toString().toUpper()].insert(nome.toUpper(),
-                                                    {nome, l[2].toString(), l[3].toString(), l[4].toString()});
-    }
-    core::Registros s = cx.consulta(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.STATISTICS "
+                                                   "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
+                                                   "UNION ALL SELECT TABLE_NAME, COLUMN_NAME, '', '', '' "
+                                                   "FROM information_schema.STATISTICS "
                                                    "WHERE TABLE_SCHEMA = ? AND INDEX_NAME <> 'PRIMARY'"),
-                                    {esquema});
-    for (const auto& l : s.linhas())
-        r.emIndiceSecundario[l[0].toString().toUpper()].insert(l[1].toString().toUpper());
+                                    {esquema, esquema});
+    for (const auto& l : c.linhas()) {
+        const QString tabela = l[0].toString().toUpper();
+        const QString nome = l[1].toString();
+        if (l[2].toString().isEmpty())
+            r.emIndiceSecundario[tabela].insert(nome.toUpper());
+        else
+            r.colunas[tabela].insert(nome.toUpper(), {nome, l[2].toString(), l[3].toString(), l[4].toString()});
+    }
     return r;
 }
 
@@ -127,9 +129,6 @@ QStringList DivergenciasDaBase(core::Conexao& cx, const QString& esquema)
 
 int VerificaTabelasDeclaradas(Painel& painel)
 {
-    struct Fecha {
-        ~Fecha() { CONEXAO_SCHEMA().fecha(); }
-    } fecha;
     painel.setStatus({});
     painel.setErros(0);
     const QStringList linhas = linhasDoArquivo(arquivoRegistroTabelas());
@@ -158,15 +157,10 @@ void VerificaIntegridade(Painel& painel, const AcoesVerificacao& acoes, const QS
                                                        "operação ?"),
                                   {}, platform::Button::Yes))
         return;
-    ConectaInformationSchema(painel);
-    int erradas = 0;
-    {
-        struct Fecha {
-            ~Fecha() { CONEXAO_SCHEMA().fecha(); }
-        } fecha;
-        RegistraTabelasDaFerramenta(painel, declaracoes);
-        erradas = VerificaTabelasDeclaradas(painel);
-    }
+    // One session on the information schema for the whole check, final steps included.
+    SessaoSchema sessao(painel);
+    RegistraTabelasDaFerramenta(painel, declaracoes);
+    const int erradas = VerificaTabelasDeclaradas(painel);
     if (acoes.VerificaTabelasSemUso)
         acoes.VerificaTabelasSemUso(painel);
     if (platform::perguntaSimNao(janela, QStringLiteral("DESEJA VERIFICAR OS CAMPOS SEM USO ?, ESSE PROCESSO PODE "

@@ -26,7 +26,7 @@ struct EsquemaAtual {
     const ColunaAtual* coluna(const QString& tabela, const QString& coluna) const;
     bool indexada(const QString& tabela, const QString& coluna) const;
 };
-// Two queries: the columns and the indexes of the schema (any connection that
+// One query: the columns and the indexes of the schema (any connection that
 // may read the server's information schema).
 EsquemaAtual leEsquemaAtual(core::Conexao& cxSchema, const QString& esquema);
 
@@ -54,7 +54,7 @@ QStringList DivergenciasDaBase(core::Conexao& cx, const QString& esquema);
 QString arquivoErroTabelas();
 
 // Compares every line of REG_TAB.TXT with the schema, writes ERRO_TAB.TXT and
-// sets lblErros; the number of mismatches. CONEXAO_SCHEMA must be open; it is closed.
+// sets lblErros; the number of mismatches. CONEXAO_SCHEMA must be open; it stays open.
 int VerificaTabelasDeclaradas(Painel& painel);
 
 // The steps of the check that list undeclared tables and columns.
@@ -64,6 +64,7 @@ struct AcoesVerificacao {
 };
 
 // The whole check of "Verificar Integridade dos Dados". declaracoes: the program's when empty.
+// CONEXAO_SCHEMA is open from the first comparison to the end of the final steps.
 void VerificaIntegridade(Painel& painel, const AcoesVerificacao& acoes = {}, const QStringList& declaracoes = {});
 
 // Registers the declarations (the program's when empty) and writes REG_TAB.TXT.

@@ -29,11 +29,6 @@ QSet<QString> colunasConhecidas()
     return r;
 }
 
-int contagem(core::Conexao& cx, const QString& sql, const QString& esquema)
-{
-    return cx.consulta(sql, {esquema}).texto(0).toInt();
-}
-
 // The table as the server spells it now; empty when the database has none of that name.
 QString tabelaNoBanco(core::Conexao& cx, const QString& esquema, const QString& tabela)
 {
@@ -50,11 +45,10 @@ QString arquivoCamposSemUso() { return arquivoDaBase(QStringLiteral("CAMPOS_SEM_
 
 QStringList VerificaTabelasSemUso(core::Conexao& cx, const QString& esquema, const PainelManutencao& painel)
 {
-    const int n = contagem(cx, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"),
-                           esquema);
     core::Registros nomes = cx.consulta(QStringLiteral("SELECT TABLE_NAME FROM information_schema.COLUMNS "
                                                        "WHERE TABLE_SCHEMA = ? GROUP BY TABLE_NAME ORDER BY TABLE_NAME"),
                                         {esquema});
+    const int n = nomes.quantidade();   // the rows come whole: no count of their own
     painel.mostraStatus(QStringLiteral("Verificando Tabelas sem uso"));
     const QSet<QString> declaradas = tabelasConhecidas();
     QStringList semUso, linhas;
@@ -73,11 +67,10 @@ QStringList VerificaTabelasSemUso(core::Conexao& cx, const QString& esquema, con
 
 int VerificaCamposSemUso(core::Conexao& cx, const QString& esquema, const PainelManutencao& painel)
 {
-    const int n = contagem(cx, QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"),
-                           esquema);
     core::Registros colunas = cx.consulta(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS "
                                                          "WHERE TABLE_SCHEMA = ? ORDER BY TABLE_NAME, ORDINAL_POSITION"),
                                           {esquema});
+    const int n = colunas.quantidade();
     painel.mostraErros(0);
     painel.mostraStatus(QStringLiteral("Verificando Campos sem Uso"));
     const QSet<QString> declaradas = colunasConhecidas();

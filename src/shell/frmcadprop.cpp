@@ -937,8 +937,8 @@ void FrmCadProp::btnExit_Click()
 
 void FrmCadProp::closeEvent(QCloseEvent* ev)
 {
-    // The window's close box asks as "Sair" and Esc do.
-    if (!m_saidaConfirmada && !core::FechamentoForcado(this)
+    // The window's close box asks as "Sair" and Esc do; a close by the program itself asks nothing.
+    if (!m_saidaConfirmada && !core::FechadaPeloSistema(this)
         && !platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair do formulário?"), atencao())) {
         ev->ignore();
         return;

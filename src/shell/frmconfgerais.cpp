@@ -376,7 +376,7 @@ void FrmConfGerais::TXTVALOR_Enter()
     if (colunaConfig == ColunaSenhaFtp) {
         if (!digitado.isEmpty() && digitado.toUtf8().size() > TamanhoMaximoSenhaFtp()) {
             platform::interaction().show(this, {QStringLiteral("Atenção"),
-                                                tr("A senha do FTP pode ter no máximo %1 caracteres, verifique.")
+                                                tr("A senha do FTP pode ter no máximo %1 bytes (cada letra acentuada ocupa 2), verifique.")
                                                     .arg(TamanhoMaximoSenhaFtp()),
                                                 Icon::Warning});
             return;

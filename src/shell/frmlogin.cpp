@@ -358,11 +358,16 @@ void FrmLogin::concluiLogin(const QString& codigo, const QString& nivel)
     core::sessao().NRO_OPERADOR = m_txtShOp->text();
     avisaBaseDesatualizada();
     m_concluido = true;
-    semErro([&] {
+    // Without its main window the program cannot go on: say why, then end.
+    try {
         QDialog* principal = core::criaFormulario(QStringLiteral("MDICadastros"), tr("Korvanto"));
         principal->setAttribute(Qt::WA_DeleteOnClose);
         principal->show();
-    });
+    } catch (const core::Erro& e) {
+        erro(this, QStringLiteral("Não foi possível abrir a janela principal, o sistema será finalizado.\r\n")
+                       + e.texto().section(u'\n', 0, 0));
+        platform::encerraPrograma(1);
+    }
     close();
 }
 

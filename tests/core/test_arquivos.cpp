@@ -187,9 +187,9 @@ TEST_P(CopiaComDestinoExistente, SegueARespostaDaPergunta)
     amb.escreve("C:\\NFE\\A.XML", "novo");
     amb.escreve("C:\\BKP\\A.XML", "velho");
     core::COPIA_INTERROMPIDA() = !GetParam().interrompida;
-    roteiro.expect(Icon::Question, QStringLiteral("já existe"), GetParam().resposta);
+    roteiro.expect(Icon::Question, "Confirmar substituição de arquivo", QStringLiteral("já existe"), GetParam().resposta);
     if (GetParam().avisaFalha)
-        roteiro.expect(Icon::Critical, QStringLiteral("Falha na cópia!!!"), Button::Ok);
+        roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Falha na cópia!!!"), Button::Ok);
     core::CopiaArquivo("C:\\NFE\\A.XML", "C:\\BKP\\A.XML");
     EXPECT_EQ(core::COPIA_INTERROMPIDA(), GetParam().interrompida);
     EXPECT_EQ(amb.le("C:\\BKP\\A.XML"), GetParam().depois);
@@ -205,9 +205,9 @@ TEST_F(ArquivosTest, CopiaQueFalhaAvisaComIconeDeErroEMantemOSinal)
     amb.escreve("C:\\NFE\\A.XML", "x");
     for (const bool antes : {false, true}) {
         core::COPIA_INTERROMPIDA() = antes;
-        roteiro.expect(Icon::Critical, QStringLiteral("não encontrado"), Button::Ok)
-            .expect(Icon::Critical, "C:\\NAOEXISTE\\A.XML", Button::Ok)
-            .expect(Icon::Critical, "mesmo arquivo", Button::Ok);
+        roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("não encontrado"), Button::Ok)
+            .expect(Icon::Critical, "KORVANTO", "C:\\NAOEXISTE\\A.XML", Button::Ok)
+            .expect(Icon::Critical, "KORVANTO", "mesmo arquivo", Button::Ok);
         core::CopiaArquivo("C:\\NFE\\B.XML", "C:\\BKP\\B.XML");
         core::CopiaArquivo("C:\\NFE\\A.XML", "C:\\NAOEXISTE\\A.XML");
         core::CopiaArquivo("C:\\NFE\\A.XML", "C:\\NFE\\..\\NFE\\A.XML");
@@ -240,7 +240,7 @@ TEST_F(ArquivosTest, CopiaBinariaDeOrigemVaziaCriaDestinoVazioEDevolveZero)
 
 TEST_F(ArquivosTest, CopiaBinariaSemOrigemAvisaNaoHaArquivo)
 {
-    roteiro.expect(Icon::None, QStringLiteral("Não há arquivo"), Button::Ok);
+    roteiro.expect(Icon::None, "KORVANTO", QStringLiteral("Não há arquivo"), Button::Ok);
     EXPECT_EQ(core::CopiaArquivoBinario("C:\\ORIGEM\\NADA.BIN", "C:\\SAIDA\\B.BIN"), 0);
     EXPECT_EQ(roteiro.messages().value(0).text, u"Não há arquivo");
 }
@@ -249,7 +249,7 @@ TEST_F(ArquivosTest, CopiaBinariaPerguntaComODestinoEmMaiusculasAntesDeSubstitui
 {
     amb.escreve("C:\\ORIGEM\\A.BIN", "novo");
     amb.escreve("C:\\saida\\b.bin", "velho");
-    roteiro.expect(Icon::None, "Deseja Excluir?", Button::No).expect(Icon::None, "Deseja Excluir?", Button::Yes);
+    roteiro.expect(Icon::None, "KORVANTO", "Deseja Excluir?", Button::No).expect(Icon::None, "KORVANTO", "Deseja Excluir?", Button::Yes);
     EXPECT_EQ(core::CopiaArquivoBinario("C:\\ORIGEM\\A.BIN", "C:\\saida\\b.bin"), 0);
     EXPECT_EQ(amb.le("C:\\saida\\b.bin"), "velho");
     EXPECT_EQ(core::CopiaArquivoBinario("C:\\ORIGEM\\A.BIN", "C:\\saida\\b.bin"), 4);
@@ -265,10 +265,10 @@ TEST_F(ArquivosTest, CopiaBinariaQueNaoPodeCopiarAvisaErroESemPerderDados)
     amb.escreve("C:\\ORIGEM\\A.BIN", "dados");
     amb.escreve("C:\\SAIDA\\TRAVADO.BIN", "velho");
     somenteLeitura("C:\\SAIDA\\TRAVADO.BIN");
-    roteiro.expect(Icon::None, "Erro na copia!", Button::Ok)                 // missing folder
-        .expect(Icon::None, "Deseja Excluir?", Button::Yes)
-        .expect(Icon::None, "Erro na copia!", Button::Ok)                    // read-only destination
-        .expect(Icon::None, "Erro na copia!", Button::Ok);                   // onto itself
+    roteiro.expect(Icon::None, "KORVANTO", "Erro na copia!", Button::Ok)                 // missing folder
+        .expect(Icon::None, "KORVANTO", "Deseja Excluir?", Button::Yes)
+        .expect(Icon::None, "KORVANTO", "Erro na copia!", Button::Ok)                    // read-only destination
+        .expect(Icon::None, "KORVANTO", "Erro na copia!", Button::Ok);                   // onto itself
     EXPECT_EQ(core::CopiaArquivoBinario("C:\\ORIGEM\\A.BIN", "C:\\NAOEXISTE\\A.BIN"), 0);
     EXPECT_EQ(core::CopiaArquivoBinario("C:\\ORIGEM\\A.BIN", "C:\\SAIDA\\TRAVADO.BIN"), 0);
     EXPECT_EQ(amb.le("C:\\SAIDA\\TRAVADO.BIN"), "velho");

@@ -38,7 +38,7 @@ struct CalendarioTest : testing::Test {
     }
     void esperaAviso()
     {
-        roteiro.expect(Icon::Warning, QString::fromUtf16(kAviso), Button::Ok);
+        roteiro.expect(Icon::Warning, "Dia-A-Dia", QString::fromUtf16(kAviso), Button::Ok);
     }
 };
 

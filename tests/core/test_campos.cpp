@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using core::CorRGB;
@@ -223,15 +225,50 @@ TEST(TeclasSinteticas, VaoSoParaOCampoComFocoDoProprioPrograma)
     EXPECT_EQ(f.nome->cursorPosition(), 3);
 }
 
-TEST(TeclasSinteticas, SemCampoComFocoNadaAcontece)
+namespace {
+// Counts every key event the application delivers, to any object.
+struct ContaTeclas : QObject {
+    int teclas = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+            ++teclas;
+        return false;
+    }
+};
+int teclasEntregues(const std::function<void()>& envia)
 {
-    QWidget* foco = QApplication::focusWidget();
-    if (foco)
-        foco->clearFocus();
-    core::EnviaTab();
-    core::cSendKeys().KeyDown(0x41);
+    ContaTeclas conta;
+    qApp->installEventFilter(&conta);
+    envia();
     processa();
-    SUCCEED();
+    qApp->removeEventFilter(&conta);
+    return conta.teclas;
+}
+} // namespace
+
+TEST(TeclasSinteticas, SemCampoComFocoNenhumaTeclaChegaANada)
+{
+    QWidget janela;
+    auto* caixa = new QLineEdit(&janela);
+    janela.show();
+    const auto envia = [] {
+        core::EnviaTab();
+        core::cSendKeys().KeyDown(0x41);
+        core::cSendKeys().KeyUp(0x41);
+    };
+    caixa->setFocus();
+    processa();
+    ASSERT_EQ(QApplication::focusWidget(), caixa);
+    EXPECT_GT(teclasEntregues(envia), 0);   // the counter sees what reaches a box
+
+    caixa->clear();
+    caixa->clearFocus();
+    if (QWidget* foco = QApplication::focusWidget())
+        foco->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(teclasEntregues(envia), 0);
+    EXPECT_EQ(caixa->text(), "");
 }
 
 TEST(TeclasSinteticas, KeyCodeDaTeclaSemOEstadoDoShift)

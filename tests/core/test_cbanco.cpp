@@ -123,7 +123,7 @@ TEST_F(TextosDoObjeto, BuscasDlinkComEsemWhere)
 TEST_F(TextosDoObjeto, RecEofAvisaQuandoNaoHaLinha)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(platform::Icon::Warning, "Atenção, nenhuma informação encontrada nessa consulta !",
+    roteiro.expect(platform::Icon::Warning, "KORVANTO", "Atenção, nenhuma informação encontrada nessa consulta !",
                    platform::Button::Ok);
     EXPECT_FALSE(b.REC_EOF(Registros({"A"}, {})));
     EXPECT_TRUE(b.REC_EOF(Registros({"A"}, {{1}})));

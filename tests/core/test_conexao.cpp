@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormatoData, testing::Values(
 TEST(FormatoData, SeparadorVazioAvisaENaoMuda)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::None, "Digite um separador válido", Button::Ok);
+    roteiro.expect(Icon::None, "KORVANTO", "Digite um separador válido", Button::Ok);
     core::DefineFormatoData("   ");
     EXPECT_EQ(core::FORMATO_DATA_CURTA(), "dd/MM/yyyy");
 }
@@ -94,7 +94,7 @@ TEST_F(ConexaoTest, SenhaErradaDaMensagemDeTresLinhasEEncerra)
     core::CONEXAO_GERAL().fecha();
     platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-errada");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção erro de conexão.", testsupport::qualquer, Button::Ok);
     EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
     ASSERT_EQ(roteiro.messages().size(), 1);
     const platform::Message m = roteiro.messages()[0];
@@ -110,7 +110,7 @@ TEST_F(ConexaoTest, BancoInexistenteTemMensagemPropriaEEncerra)
     core::CONEXAO_GERAL().fecha();
     core::ini().INI_BANCO = "NAO_EXISTE_KV";
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, u"O banco de dados \"NAO_EXISTE_KV\" não existe no servidor "_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção erro de conexão.", u"O banco de dados \"NAO_EXISTE_KV\" não existe no servidor "_qs, Button::Ok);
     EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
     ASSERT_EQ(roteiro.messages().size(), 1);
     EXPECT_EQ(roteiro.messages()[0].title, "Atenção erro de conexão.");
@@ -142,6 +142,50 @@ TEST_F(ConexaoTest, SenhaComPontoEVirgulaConectaDeVerdade)
         << erro.toStdString();
     cx.fecha();
     admin.executa("DROP USER 'pv_teste'@'127.0.0.1'");
+}
+
+// A session is prepared in one statement: the mode is set only when the server
+// took utf8mb4 both ways; otherwise the session is refused and says which went wrong.
+TEST_F(ConexaoTest, SessaoSemUtf8OuComModoInvalidoERecusada)
+{
+    core::Conexao& admin = BancoDeTeste::instancia().admin();
+    admin.executa("DROP USER IF EXISTS 'cs_teste'@'127.0.0.1'");
+    admin.executa("CREATE USER 'cs_teste'@'127.0.0.1' IDENTIFIED BY 'cs'");
+    const auto s = testsupport::servidorDeTeste();
+    const QString texto = core::TextoConexao({platform::chaves::DriverOdbcPadrao, s.host, "", "cs_teste", "cs", s.porta});
+    const QString modoAntes = platform::Instalacao::valor(platform::chaves::SqlMode, QString());
+    // init_connect runs only for users without administrative rights: the other tests' sessions never see it.
+    const QString inicioAntes = admin.consulta("SELECT @@GLOBAL.init_connect").texto(0);
+    struct Caso { const char* nome; const char* initConnect; const char* modo; const char* motivo; };
+    const Caso casos[] = {
+        {"resultados_latin1", "SET character_set_results = latin1", "", "não aceitou o conjunto de caracteres utf8mb4"},
+        {"cliente_latin1", "SET character_set_client = latin1", "", "não aceitou o conjunto de caracteres utf8mb4"},
+        {"modo_desconhecido", "", "NAO_EXISTE_ESSE_MODO", "não pôde ser preparada"},
+        {"tudo_certo", "", "STRICT_ALL_TABLES", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        admin.executa("SET GLOBAL init_connect = ?", {QString::fromUtf8(c.initConnect)});
+        platform::Instalacao::setValor(platform::chaves::SqlMode, QString::fromUtf8(c.modo));
+        core::Conexao cx("CS_TESTE");
+        QString erro;
+        const bool abriu = cx.abre(texto, &erro);
+        if (c.motivo) {
+            EXPECT_FALSE(abriu);
+            EXPECT_FALSE(cx.aberta());
+            EXPECT_TRUE(erro.contains(QString::fromUtf8(c.motivo))) << erro.toStdString();
+        } else {
+            ASSERT_TRUE(abriu) << erro.toStdString();
+            EXPECT_EQ(cx.consulta("SELECT @@SESSION.sql_mode").texto(0), "STRICT_ALL_TABLES");
+        }
+        cx.fecha();
+    }
+    admin.executa("SET GLOBAL init_connect = ?", {inicioAntes});
+    if (modoAntes.isEmpty())
+        platform::Instalacao::remove(platform::chaves::SqlMode);
+    else
+        platform::Instalacao::setValor(platform::chaves::SqlMode, modoAntes);
+    admin.executa("DROP USER 'cs_teste'@'127.0.0.1'");
 }
 
 TEST_F(ConexaoTest, NuloSeparadoDeVazio)
@@ -182,7 +226,7 @@ TEST_F(ConexaoTest, ServidorOuBaseComCaracteresDeAtributoSaoRecusados)
         core::ini() = original;
         core::ini().*c.campo = (c.campo == &core::ConfiguracaoIni::INI_IP ? original.INI_IP : QString()) + c.valor;
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, QString::fromUtf8(c.mensagem), Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção erro de conexão.", QString::fromUtf8(c.mensagem), Button::Ok);
         EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
         roteiro.verifyDone();
         EXPECT_TRUE(roteiro.messages().last().text.endsWith(

@@ -246,7 +246,7 @@ TEST_F(ConexaoPerdida, ServidorQueNaoVoltaMostraAMensagemDaConexaoEEncerra)
     servidor->para();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(platform::Icon::Critical, u"Sistema não responde a conexão."_qs, platform::Button::Ok);
+        roteiro.expect(platform::Icon::Critical, u"Atenção erro de conexão."_qs, u"Sistema não responde a conexão."_qs, platform::Button::Ok);
         EXPECT_THROW(cx.consulta("SELECT COUNT(*) FROM T"), platform::ProgramaEncerrado);
         roteiro.verifyDone();
         ASSERT_EQ(roteiro.messages().size(), 1);

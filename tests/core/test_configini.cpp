@@ -52,7 +52,7 @@ struct ConfigIniTest : testing::Test {
 
 TEST_F(ConfigIniTest, ArquivoAusenteGravaModeloAvisaAbreEditorEEncerra)
 {
-    roteiro.expect(Icon::Critical, "Verifique o arquivo de Configuração está imcompleto !", Button::Ok)
+    roteiro.expect(Icon::Critical, "KORVANTO", "Verifique o arquivo de Configuração está imcompleto !", Button::Ok)
         .expectModal("FrmConfigIni");
     EXPECT_THROW(core::LeConfiguracaoIni(false), platform::ProgramaEncerrado);
     const QByteArray esperado = core::paraCp1252(
@@ -123,7 +123,7 @@ TEST_F(ConfigIniTest, GeraExcelVazioEChavesAcbrAusentesNaoTornamIncompleto)
 TEST_F(ConfigIniTest, IncompletoAvisaAbreEditorESegue)
 {
     grava(comLinha("TELEFONE:", "TELEFONE:"));
-    roteiro.expect(Icon::Critical, "Verifique as Configurações estão incompletas !", Button::Ok)
+    roteiro.expect(Icon::Critical, "KORVANTO", "Verifique as Configurações estão incompletas !", Button::Ok)
         .expectModal("FrmConfigIni");
     core::LeConfiguracaoIni(false);
     EXPECT_EQ(core::ini().INI_IP, "127.0.0.1");
@@ -139,9 +139,9 @@ TEST_F(ConfigIniTest, IncompletoSilenciosoVoltaSemNada)
 TEST_F(ConfigIniTest, EnderecoSoDeBrancosEncerraComDestinoInvalido)
 {
     grava(comLinha("IP:", "IP:   "));
-    roteiro.expect(Icon::Critical, "Verifique as Configurações estão incompletas !", Button::Ok)
+    roteiro.expect(Icon::Critical, "KORVANTO", "Verifique as Configurações estão incompletas !", Button::Ok)
         .expectModal("FrmConfigIni")
-        .expect(Icon::Critical, "DESTINO DA CONEXÃO INVÁLIDA, CONFIGURE O ARQUIVO C:\\CONFIG_korvanto.INI",
+        .expect(Icon::Critical, "KORVANTO", "DESTINO DA CONEXÃO INVÁLIDA, CONFIGURE O ARQUIVO C:\\CONFIG_korvanto.INI",
                 Button::Ok);
     EXPECT_THROW(core::LeConfiguracaoIni(false), platform::ProgramaEncerrado);
 }

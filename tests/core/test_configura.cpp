@@ -55,7 +55,7 @@ TEST_F(Configura, NomeEmMinusculasMostraAMensagemEEncerra)
 {
     umaLinha();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", testsupport::qualquer, Button::Ok);
     EXPECT_THROW(LeConfiguracaoGeral("conf_cod_empresa"), platform::ProgramaEncerrado);
     ASSERT_EQ(roteiro.messages().size(), 1);
     EXPECT_EQ(roteiro.messages()[0].text,
@@ -65,7 +65,7 @@ TEST_F(Configura, NomeEmMinusculasMostraAMensagemEEncerra)
 TEST_F(Configura, SemLinhaCadaLeituraConsultaDeNovoEEncerra)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "CONF_COD_EMPRESA", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "CONF_COD_EMPRESA", Button::Ok);
     EXPECT_THROW(LeConfiguracaoGeral("CONF_COD_EMPRESA"), platform::ProgramaEncerrado);
     EXPECT_EQ(QTD_CONFIGURACAO_GERAL(), 0);
     umaLinha();

@@ -294,9 +294,19 @@ TEST(TextoDoValor, LookupsCacheListasERegistrosDaoOMesmoTexto)
     reiniciaConfiguracaoGeral();
     const Registros r = cx.consulta("SELECT * FROM CONFIGURA");
     ASSERT_FALSE(r.eof());
-    for (const char* coluna : {"ID", "D", "R", "DIA", "MOMENTO", "HORA", "NADA"}) {
-        const QString texto = NuloParaVazio(r.campo(coluna));
-        EXPECT_EQ(r.texto(coluna), texto) << coluna;
+    const struct { const char* coluna; const char* texto; } esperados[] = {
+        {"ID", "1"},
+        {"D", "1234567890123,4567"},
+        {"R", "0,125"},
+        {"DIA", "15/12/2026"},
+        {"MOMENTO", "15/12/2026 09:05:07"},
+        {"HORA", "09:05:07"},
+        {"NADA", ""},
+    };
+    for (const auto& [coluna, esperado] : esperados) {
+        const QString texto = QString::fromUtf8(esperado);
+        EXPECT_EQ(r.texto(coluna).toStdString(), esperado) << coluna;
+        EXPECT_EQ(NuloParaVazio(r.campo(coluna)).toStdString(), esperado) << coluna;
         EXPECT_EQ(BuscaCampoPadrao("ID", coluna, "CONFIGURA", "1", false, ""), texto) << coluna;
         EXPECT_EQ(BANCO_GERAL().DLINK2("ID", coluna, "CONFIGURA", "1", false, ""), texto) << coluna;
         EXPECT_EQ(ExecutaConsultaValor(QStringLiteral("SELECT %1 FROM CONFIGURA").arg(coluna)), texto) << coluna;

@@ -78,7 +78,7 @@ TEST_P(ValidaCampoData, EscreveOValorLimpo)
     RelogioFixo relogio(QDate(2019, 3, 18));
     testsupport::ScriptedInteraction roteiro;
     if (c.aviso)
-        roteiro.expect(Icon::Critical, QStringLiteral("Data digitada inválida"), Button::Ok);
+        roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Data digitada inválida"), Button::Ok);
     core::MascaraEdit caixa("##/##/####");
     caixa.setText(c.digitado);
     core::ValidaCampoData(&caixa, c.flag);
@@ -127,7 +127,7 @@ TEST(PedeData, FechadaSemEnterOuInvalidaAvisaEDevolveVazio)
         EXPECT_EQ(msk->selectedText().toStdString(), "05/04/2019");
         return int(QDialog::Rejected);
     });
-    roteiro.expect(Icon::Critical, QStringLiteral("Data Digitada inválida !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Data Digitada inválida !"), Button::Ok);
     EXPECT_EQ(core::PedeDataMensagem("05/04/2019", "Vencimento"), QString());
     roteiro.expectModal("FrmData", [](QDialog* d) {
         EXPECT_EQ(d->findChild<core::MascaraEdit*>("mskdata")->Text().toStdString(), "__/__/____");
@@ -136,7 +136,7 @@ TEST(PedeData, FechadaSemEnterOuInvalidaAvisaEDevolveVazio)
         QTest::keyClick(msk, Qt::Key_Return);
         return d->result();
     });
-    roteiro.expect(Icon::Critical, QStringLiteral("Data Digitada inválida !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Data Digitada inválida !"), Button::Ok);
     EXPECT_EQ(core::PedeDataMensagem("nada", ""), QString());
 }
 
@@ -216,12 +216,12 @@ TEST(FrmCalendar, SemMesOuAnoValidoODuploCliqueAvisa)
     core::DATA_CALENDARIO() = "10/05/2100";
     core::frmCalendar f;
     EXPECT_EQ(f.dataMostrada(), QDate(2100, 5, 10)) << "the month is drawn even beyond the year list";
-    roteiro.expect(Icon::Critical, QStringLiteral("Ano Inválido!"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Ano Inválido!"), Button::Ok);
     f.duploCliqueDia(labelDoDia(f, 3));
     EXPECT_EQ(core::DATA_ESCOLHIDA(), QString());
     core::DATA_CALENDARIO() = QVariant();
     core::frmCalendar vazio;
     EXPECT_TRUE(vazio.dateLabel(10)->isHidden()) << "no start day: no month drawn";
-    roteiro.expect(Icon::Critical, QStringLiteral("Mês Inválido!"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Mês Inválido!"), Button::Ok);
     vazio.duploCliqueDia(0);
 }

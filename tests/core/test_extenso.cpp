@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, MontaDataVencimentoTeste, testing::Values(
 TEST(MontaDataVencimentoMensagem, DiaImpossivelEmMesDeTrintaAvisaESegue)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::None, "erro, data errada", Button::Ok);
+    roteiro.expect(Icon::None, "KORVANTO", "erro, data errada", Button::Ok);
     int dia = 35, mes = 6, ano = 24;
     MontaDataVencimento(dia, mes, ano);
     EXPECT_EQ(VENCIMENTO_PARCELA(), "35/06/2024");

@@ -162,10 +162,10 @@ TEST_F(BuscaTest, DetalhadaSemEscolhaDevolveAPesquisaInicial)
         mostra(d);
         QTest::keyClicks(txt(d), "B");
         EXPECT_EQ(coluna(d, 0), QStringList {"2"}) << "no extra condition: every status";
-        roteiro.expect(Icon::Question, "Deseja realmente sair do formulário?", Button::No);
+        roteiro.expect(Icon::Question, "Atenção...!", "Deseja realmente sair do formulário?", Button::No);
         QTest::keyClick(txt(d), Qt::Key_Escape);
         EXPECT_TRUE(d->isVisible());
-        roteiro.expect(Icon::Question, "Deseja realmente sair do formulário?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção...!", "Deseja realmente sair do formulário?", Button::Yes);
         QTest::keyClick(txt(d), Qt::Key_Escape);
         EXPECT_FALSE(d->isVisible());
         return d->result();

@@ -185,7 +185,7 @@ TEST_F(ImpressorasTest, ProtocoloDeEscolhaSelecionaOuAvisaQueVaiParaAPadrao)
 
     core::IMPRESSORA_ESCOLHIDA() = "velha";
     roteiro.expectModal("FrmEscolheImpressora")   // closed with the window button
-        .expect(Icon::Critical, QStringLiteral(u"Impressora não escolhida. A impressão irá para a impressora padrão "
+        .expect(Icon::Critical, "Atenção", QStringLiteral(u"Impressora não escolhida. A impressão irá para a impressora padrão "
                                                u"configurada no Windows."),
                 Button::Ok);
     EXPECT_FALSE(core::EscolheImpressora(nullptr));
@@ -302,7 +302,7 @@ TEST_P(EnderecoRecusado, AvisaENadaEImpresso)
     config(QString::fromUtf16(GetParam().config));
     core::AbreArquivoImpressao();
     core::arquivo1().escreveLinha("x");
-    roteiro.expect(Icon::Critical, QString::fromUtf8(GetParam().aviso), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf8(GetParam().aviso), Button::Ok);
     EXPECT_FALSE(core::EnviaArquivoImpressao());
     EXPECT_TRUE(canal.impressoras.isEmpty());
 }
@@ -331,8 +331,8 @@ TEST_F(ImpressorasTest, PortaDiretaEnviaAoFecharParaAImpressoraAtual)
 
 TEST_F(ImpressorasTest, ImpressoraNaoInstaladaOuSpoolerRecusandoAvisam)
 {
-    roteiro.expect(Icon::Critical, QStringLiteral(u"não está instalada"), Button::Ok)
-        .expect(Icon::Critical, "fila parada", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"não está instalada"), Button::Ok)
+        .expect(Icon::Critical, "Atenção", "fila parada", Button::Ok);
     EXPECT_FALSE(core::ImprimeBruto("Canon", "x"));
     canal.recusa = "fila parada";
     EXPECT_FALSE(core::ImprimeBruto("Epson LX-300", "x"));
@@ -340,7 +340,7 @@ TEST_F(ImpressorasTest, ImpressoraNaoInstaladaOuSpoolerRecusandoAvisam)
 
     catalogo.instaladas.clear();
     catalogo.padraoDoSistema.clear();
-    roteiro.expect(Icon::Critical, QStringLiteral("Nenhuma impressora instalada"), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral("Nenhuma impressora instalada"), Button::Ok);
     EXPECT_FALSE(core::ImprimeBruto(core::impressoraAtual(), "x"));
 }
 

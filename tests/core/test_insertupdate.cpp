@@ -376,16 +376,26 @@ TEST_F(ConstrutorNoServidor, ValoresHostisSaoGravadosComoDadoENadaMaisMuda)
 {
     insere(1, "TESTEMUNHA");
     const QString longo = QStringLiteral("ção").repeated(1666) + "ab";
-    const QString hostis[] = {"' OR '1'='1", "*1", "*CLICOD + 1", "final com barra\\", "\\", "100%", "a_b",
-                              "x'); DELETE FROM CLIENTES; --", longo};
+    // What each value must be stored as: quote characters deleted, nothing else touched.
+    const struct { QString digitado, gravado; } hostis[] = {
+        {"' OR '1'='1", " OR 1=1"},
+        {"*1", "*1"},
+        {"*CLICOD + 1", "*CLICOD + 1"},
+        {"final com barra\\", "final com barra\\"},
+        {"\\", "\\"},
+        {"\"aspas\" duplas", "aspas duplas"},
+        {"100%", "100%"},
+        {"a_b", "a_b"},
+        {"x'); DELETE FROM CLIENTES; --", "x); DELETE FROM CLIENTES; --"},
+        {longo, longo},
+    };
     int cod = 10;
-    for (const QString& h : hostis) {
+    for (const auto& h : hostis) {
         AdicionaCampoValor("CLICOD", QString::number(cod));
         AdicionaCampoValor("CLINOM", "H");
-        AdicionaCampoValor("CLIOBS", h);
+        AdicionaCampoValor("CLIOBS", h.digitado);
         ExecutaInsert("CLIENTES");
-        EXPECT_EQ(obs(cod), semAspas(h)) << h.left(40).toStdString();
-        EXPECT_EQ(obs(cod).size(), semAspas(h).size()) << h.left(40).toStdString();
+        EXPECT_EQ(obs(cod).toStdString(), h.gravado.toStdString()) << h.digitado.left(40).toStdString();
         ++cod;
     }
     EXPECT_EQ(longo.size(), 5000);

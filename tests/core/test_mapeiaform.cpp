@@ -242,7 +242,7 @@ TEST_F(FormTest, DataDigitadaGanhaAsBarras)
 TEST_F(FormTest, DataInvalidaAvisaESelecionaOTexto)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, u"Data digitada inválida !"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", u"Data digitada inválida !"_qs, Button::Ok);
     envolve(data, 3);
     ASSERT_NO_FATAL_FAILURE(mostra());
     data->setFocus();

@@ -319,6 +319,104 @@ TEST_F(PesquisaTest, CadaPesquisaProntaRodaNoEsquema)
     }
 }
 
+// What each ready search hands the dialog: table, key, columns (caption = expression
+// (width), key column first and matched exactly), fixed conditions, start column,
+// grid width (0: the dialog's designed size) and font.
+TEST_F(PesquisaTest, CadaPesquisaProntaDefineSuasColunasEFiltros)
+{
+    const QString pagamento = "concat(concat(left('   ', 3 - length(FPG_COD)),FPG_COD),concat(concat(concat(' - ',"
+                              "FPG_DSC),concat(' - ',FPG_TIPO)),concat(concat(' - Agência:',FPG_AGE),concat(' /  "
+                              "Conta:',FPG_CON))))";
+    const QString situacao = "if(CLISTATUS = 'I','EXCLUIDO',if(CLIINAT = 'S','INATIVO',if(CLIBLQD = 'S','BLOQUEADO',"
+                             "'ATIVO')))";
+    const QString fornecedor = "; CNPJ=FORCNPJ(2000); IE=FORIE(2000)";
+    const QString produto = "CÓDIGO=PROD_CODIGO(2000)*; DESCRIÇÃO=PROD_NOME(4000); UNIDADE=PROD_UNIDADE(500); "
+                            "$VENDA=PROD_PRECOVENDA(800); FORNECEDOR=PROD_FORNECEDORES(1500)";
+    const QString cliente = "; Endereço=CLIEND(3500); Telef.=CLITEL(2000); Cel.=CLITELTRAB(2000); CPF=CLICPF(2000); "
+                            "CNPJ=CLICNPJ(2000)";
+    struct Caso {
+        const char* nome;
+        std::function<QString()> abre;
+        QString tabela, chave, colunas, filtros, inicio;
+        int grade;
+        QString fonte;
+    };
+    const Caso casos[] = {
+        {"forma", core::PesquisaFormaPagamento, "FORMAS_PGT", "FPG_COD",
+         "Codigo=FPG_COD(1000)*; Descrição=" + pagamento + "(10000)", "", "Descrição", 11000, "Arial 12"},
+        {"operador", core::PesquisaOperador, "SENHA_ABERTURA", "SHCOD", "Codigo=SHCOD(1000)*; Funcionario=SHNOM(4000)",
+         "", "Funcionario", 11000, "Arial 12"},
+        {"receber", core::PesquisaDescricaoReceber, "CAD_DESC", "DSC_COD",
+         "CÓDIGO=DSC_COD(1000)*; DESCRIÇÃO=DSC_DSC(4000)", "DSC_TIPO <> 'CONT. PAGAR'", "DESCRIÇÃO", 11000, "Arial 12"},
+        {"pagar", core::PesquisaDescricaoPagar, "CAD_DESC", "DSC_COD", "CÓDIGO=DSC_COD(1000)*; DESCRIÇÃO=DSC_DSC(4000)",
+         "DSC_TIPO <> 'CONT. RECEBER'", "DESCRIÇÃO", 11000, "Arial 12"},
+        {"centro", core::PesquisaCentroCusto, "CENTRO_CUSTO", "CCUSTO_COD",
+         "CÓDIGO=CCUSTO_COD(2000)*; DESCRICAO=CCUSTO_DSC(8000)", "CCUSTO_STATUS = 'S'", "DESCRICAO", 10000, "Arial 10"},
+        {"forrazao", core::PesquisaFornecedorRazao, "FORNECEDORES", "FORCOD",
+         "CÓDIGO=FORCOD(2000)*; RAZÃO=FORNOM(4000)" + fornecedor, "", "RAZÃO", 10000, "Arial 10"},
+        {"forfan", core::PesquisaFornecedorFantasia, "FORNECEDORES", "FORCOD",
+         "CÓDIGO=FORCOD(2000)*; FANTASIA=FORFAN(4000)" + fornecedor, "", "FANTASIA", 10000, "Arial 10"},
+        {"for", core::PesquisaFornecedor, "FORNECEDORES", "FORCOD",
+         "CÓDIGO=FORCOD(2000)*; RAZÃO=FORNOM(4000); FANTASIA=FORFAN(4000)" + fornecedor, "", "RAZÃO", 10000,
+         "Arial 10"},
+        {"prodativo", core::PesquisaProdutoAtivo, "PRODUTOS", "PROD_CODIGO", produto, "PROD_STATUS <> 'E'",
+         "DESCRIÇÃO", 10000, "Arial 10"},
+        {"prodnota", core::PesquisaProdutoNota, "PRODUTOS", "PROD_CODIGO", produto,
+         "PROD_STATUS = 'C' AND PROD_UTIL_NOTA = 'S'", "DESCRIÇÃO", 10000, "Arial 10"},
+        {"agenda", core::PesquisaAgenda, "TEL_AGENDA", "CODCO",
+         "Código=CODCO(1000)*; Nome=NOMECO(3000); Telefone=TELCO(2000); Fax=FAXCO(2000); Celular=CELCO(2000); "
+         "Cidade=CIDADE(3000); Endereço=ENDERECO(3000)", "", "Nome", 9000, "Arial 10"},
+        {"transp", core::PesquisaTransportadora, "TRANSPORTADORA", "TRANS_COD",
+         "Código=TRANS_COD(1200)*; Transportadora=TRANS_RAZAO(4000); (CNPJ-CPF)=TRANS_NUMDOC(2000); IE=TRANS_IE(2000); "
+         "Cidade=TRANS_CID(3500); Endereço=TRANS_END(2000); Tel.=TRANS_TEL(2000)", "", "Transportadora", 11000,
+         "Arial 12"},
+        {"cfop_saida_outro_estado", [] { return core::PesquisaCfop("1", "SP", "RJ"); }, "CFOP", "CFOP",
+         "CFOP=CFOP(1200); DESC.=DESCRICAO(11000)", "LEFT(CFOP,1) IN ('6')", "CFOP", 9000, "tahoma 10"},
+        {"cfop_sem_estado", [] { return core::PesquisaCfop("1", "", "RJ"); }, "CFOP", "CFOP",
+         "CFOP=CFOP(1200); DESC.=DESCRICAO(11000)", "", "CFOP", 9000, "tahoma 10"},
+        {"cliraz_ativos", [] { return core::PesquisaClienteRazao(true); }, "CLIENTES", "CLICOD",
+         "Codigo=CLICOD(1000)*; Cliente=CLIRAZ(4000)" + cliente, "CLISTATUS <> 'I' AND CLIINAT <> 'S'", "Cliente",
+         11000, "Arial 12"},
+        {"cli_todos", [] { return core::PesquisaCliente(false); }, "CLIENTES", "CLICOD",
+         "Codigo=CLICOD(1000)*; Cliente=CLINOM(4000)" + cliente, "CLISTATUS <> 'I'", "Cliente", 11000, "Arial 12"},
+        {"clifan", [] { return core::PesquisaClienteFantasia(false); }, "CLIENTES", "CLICOD",
+         "Codigo=CLICOD(1000)*; Fantasia=CLINOM(4000); Razão=CLIRAZ(4000)" + cliente, "CLISTATUS <> 'I'", "Fantasia",
+         11000, "Arial 12"},
+        {"clisit_ativos", [] { return core::PesquisaClienteSituacao(true); }, "CLIENTES", "CLICOD",
+         "Codigo=CLICOD(800)*; Status=" + situacao + "(1150); Cliente=CLINOM(4000); Endereço=CLIEND(3500); "
+         "Telef.=CLITEL(2000); Cel.=CLITELTRAB(2000); CNPJ=CLICNPJ(2000); CPF=CLICPF(2000)",
+         "CLISTATUS <> 'I' AND CLIINAT <> 'S'", "Cliente", 0, "Arial 8"},
+        {"func", core::PesquisaFuncionario, "FUNCIONARIOS", "FUCOD",
+         "Código=FUCOD(4000)*; Funcionario=FUNOM(4000); CPF=FUCIC(2000); RG=FURG(2000); Cidade=FUCID(3500); "
+         "Endereço=FUEND(2000); Tel.=FUTEL(2000); Cel.=FUCEL(2000)", "", "FUNCIONARIO", 11000, "Arial 12"},
+        {"empresa", core::PesquisaEmpresa, "EMPRESAS", "EMP_COD",
+         "Código=EMP_COD(4000)*; Empresas=EMP_NOM(4000); CNPJ=EMP_CNPJ(2000); IE=EMP_IE(2000); Cidade=EMP_CID(3500); "
+         "Endereço=EMP_END(2000); Tel.=EMP_TEL1(2000); Cel.=EMP_TEL2(2000); Fax.=EMP_FAX(2000)", "", "Empresas", 11000,
+         "Arial 12"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expectModal(c.grade ? "FrmPesquisaAvancada" : "FrmPesquisaAvancada2", [&](QDialog* d) {
+            const core::DefinicaoPesquisa& p = core::DEFINICAO_PESQUISA();
+            QStringList colunas;
+            for (const core::ColunaPesquisa& k : p.colunas)
+                colunas << k.titulo + "=" + k.expressao + "(" + QString::number(k.largura) + ")"
+                               + (k.pesquisavel ? "" : "*");
+            EXPECT_EQ(p.tabela.toStdString(), c.tabela.toStdString());
+            EXPECT_EQ(p.chave.toStdString(), c.chave.toStdString());
+            EXPECT_EQ(colunas.join("; ").toStdString(), c.colunas.toStdString());
+            EXPECT_EQ(p.filtros.join(" AND ").toStdString(), c.filtros.toStdString());
+            EXPECT_EQ(p.tituloInicial.toStdString(), c.inicio.toStdString());
+            EXPECT_EQ((p.fonte + " " + QString::number(p.tamanhoFonte)).toStdString(), c.fonte.toStdString());
+            if (c.grade)
+                EXPECT_EQ(d->width(), core::TwipsParaPixels(c.grade + 500, d));
+            return int(QDialog::Rejected);
+        });
+        EXPECT_EQ(c.abre(), QString());
+    }
+}
+
 TEST_F(PesquisaTest, ProdutoMostraPrecoComDuasCasasESoDepoisDaPesquisaDeProduto)
 {
     cx().executa("DELETE FROM PRODUTOS");
@@ -474,7 +572,7 @@ TEST_F(DialogoTest, TrezentosOuMaisSoAparecemComEnter)
 TEST_F(DialogoTest, SemColunaEscolhidaAvisaENaoPesquisa)
 {
     roteiro.expectModal("FrmPesquisaAvancada", [this](QDialog* d) {
-        roteiro.expect(Icon::Critical, "Selecione um Campo para Pesquisa !", Button::Ok);
+        roteiro.expect(Icon::Critical, "KORVANTO", "Selecione um Campo para Pesquisa !", Button::Ok);
         mostra(d);
         auto* txt = filho<QLineEdit>(d, "TXTPESQ");
         QTest::keyClicks(txt, "M");

@@ -19,6 +19,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QThread>
+
+#include <cstdlib>
+
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using platform::Button;
@@ -108,26 +113,88 @@ TEST(Encerramento, NoTesteViraExcecaoENadaDepoisRoda)
     EXPECT_FALSE(depois);
 }
 
-TEST(Relogio, TesteFixaOInstante)
+TEST(Relogio, InstanteFixoNaoAndaESemEleVoltaOHorarioDoSistema)
 {
-    const QDateTime t(QDate(2026, 12, 16), QTime(10, 0));
+    // One second before midnight: a clock that kept running from the fixed
+    // instant would be on the next day after the pause.
+    const QDateTime t(QDate(2026, 12, 16), QTime(23, 59, 59));
     platform::fixaAgora(t);
+    QThread::msleep(1100);
     EXPECT_EQ(platform::agora(), t);
     EXPECT_EQ(platform::hoje(), QDate(2026, 12, 16));
     platform::fixaAgora(std::nullopt);
-    EXPECT_NE(platform::agora(), t);
+    EXPECT_LE(std::abs(platform::agora().msecsTo(QDateTime::currentDateTime())), 2000);
+    EXPECT_EQ(platform::hoje(), QDate::currentDate());
 }
 
 TEST(Interacao, RoteiroRespondeEmOrdemERegistra)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Confirma", Button::No).expectInput("Nome", QString("Ana"));
+    roteiro.expect(Icon::Question, "KORVANTO", "Confirma", Button::No).expectInput("Nome", QString("Ana"));
     EXPECT_FALSE(platform::perguntaSimNao(nullptr, "Confirma a gravação?"));
     const auto nome = platform::interaction().input(nullptr, {"", "Nome do cliente", "", false});
     ASSERT_TRUE(nome.has_value());
     EXPECT_EQ(*nome, "Ana");
     ASSERT_EQ(roteiro.messages().size(), 1);
     EXPECT_EQ(roteiro.messages()[0].defaultButton, Button::No);
+}
+
+// What a scripted message step checks; each row shows a message that breaks one
+// part of the step, and the step must report it.
+TEST(Interacao, CadaParteDaMensagemEsperadaEConferida)
+{
+    using testsupport::qualquer;
+    struct Caso {
+        const char* nome;
+        platform::Message mostrada;
+        const char* falha;   // empty: the step accepts the message
+    };
+    const Caso casos[] = {
+        {"tudo_confere", {"Atenção", "Gravado com sucesso", Icon::Information}, ""},
+        {"titulo_outro", {"Aviso", "Gravado com sucesso", Icon::Information}, "title of"},
+        {"sem_titulo_mostra_o_do_programa", {"", "Gravado com sucesso", Icon::Information}, "title of"},
+        {"texto_outro", {"Atenção", "Nada gravado", Icon::Information}, "lacks"},
+        {"icone_outro", {"Atenção", "Gravado com sucesso", Icon::Warning}, "icon of"},
+        {"resposta_fora_dos_botoes", {"Atenção", "Gravado com sucesso", Icon::Information, {Button::Yes, Button::No},
+                                      Button::No}, "answer not among"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information, QStringLiteral(u"Atenção"), "Gravado", Button::Ok);
+        if (*c.falha)
+            EXPECT_NONFATAL_FAILURE(platform::interaction().show(nullptr, c.mostrada), c.falha);
+        else
+            platform::interaction().show(nullptr, c.mostrada);
+    }
+    // A message without a title of its own shows the program's, and is expected by it.
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, platform::programTitle(), "Gravado", Button::Ok)
+        .expect(Icon::Information, qualquer, "Gravado", Button::Ok)
+        .expect(Icon::Information, "Aviso", qualquer, Button::Ok);
+    platform::aviso(nullptr, "Gravado");
+    platform::aviso(nullptr, "Gravado", Icon::Information, "Qualquer um");
+    platform::aviso(nullptr, "Qualquer texto", Icon::Information, "Aviso");
+}
+
+TEST(Interacao, TextoOuTituloVazioNaoDeixaAParteAberta)
+{
+    testsupport::ScriptedInteraction roteiro;
+    EXPECT_NONFATAL_FAILURE(roteiro.expect(Icon::Information, "Atenção", "", Button::Ok), "testsupport::qualquer");
+    EXPECT_NONFATAL_FAILURE(roteiro.expect(Icon::Information, "", "Gravado", Button::Ok), "testsupport::qualquer");
+    EXPECT_TRUE(roteiro.done());   // neither was queued
+}
+
+TEST(Interacao, RoteiroAninhadoDevolveOQueSubstituiu)
+{
+    testsupport::ScriptedInteraction fora;
+    {
+        testsupport::ScriptedInteraction dentro;
+        EXPECT_EQ(&platform::interaction(), &dentro);
+    }
+    ASSERT_EQ(&platform::interaction(), &fora);   // never the real dialogs, which would wait here
+    fora.expect(Icon::Question, platform::programTitle(), "Confirma", Button::Yes);
+    EXPECT_TRUE(platform::perguntaSimNao(nullptr, "Confirma?"));
 }
 
 TEST(Instalacao, GuardaValorSoParaODono)

@@ -169,7 +169,7 @@ struct BaseAntiga : testing::Test {
         const int antes = principais();
         testsupport::ScriptedInteraction roteiro;
         if (avisoDeBaseAtrasada)
-            roteiro.expect(Icon::Warning, u"A base de dados desta instalação não está atualizada"_qs, Button::Ok);
+            roteiro.expect(Icon::Warning, "Atenção", u"A base de dados desta instalação não está atualizada"_qs, Button::Ok);
         std::unique_ptr<QDialog> login(core::criaFormulario("FrmLogin", "Login"));
         caixa(login.get(), "txtShOp")->setText("1");
         caixa(login.get(), "txtPass")->setText(senha);
@@ -211,7 +211,7 @@ TEST_F(BaseAntiga, EntraAvisaAtualizaESelaSemMudarOQueHavia)
         form->show();
         QLineEdit* codigo = caixa(form, "TxtCodFor");
         codigo->setText("1");
-        roteiro.expect(Icon::Warning, "o campo EMP_NSERIECERTIFICADO, que não existe na base de dados", Button::Ok);
+        roteiro.expect(Icon::Warning, "Atenção", "o campo EMP_NSERIECERTIFICADO, que não existe na base de dados", Button::Ok);
         QFocusEvent saida(QEvent::FocusOut);
         QApplication::sendEvent(codigo, &saida);
         roteiro.verifyDone();
@@ -226,15 +226,15 @@ TEST_F(BaseAntiga, EntraAvisaAtualizaESelaSemMudarOQueHavia)
     schema::Painel painel;
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Integridade da Base de Dados", Button::Yes);
-        roteiro.expect(Icon::Question, "DESEJA VERIFICAR OS CAMPOS SEM USO", Button::No);
-        roteiro.expect(Icon::Information, "Verifique o Arquivo texto gerado !", Button::Ok);
+        roteiro.expect(Icon::Question, "KORVANTO", "Integridade da Base de Dados", Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO", Button::No);
+        roteiro.expect(Icon::Information, "KORVANTO", "Verifique o Arquivo texto gerado !", Button::Ok);
         schema::VerificaIntegridade(painel);
-        roteiro.expect(Icon::Information, "Campos Criados com sucesso !", Button::Ok);
+        roteiro.expect(Icon::Information, "KORVANTO", "Campos Criados com sucesso !", Button::Ok);
         schema::CriaTabelasCampos(painel);
-        roteiro.expect(Icon::Question, "Integridade da Base de Dados", Button::Yes);
-        roteiro.expect(Icon::Question, "DESEJA VERIFICAR OS CAMPOS SEM USO", Button::No);
-        roteiro.expect(Icon::Information, "Nenhum erro encontrado nessa Base de Dados !", Button::Ok);
+        roteiro.expect(Icon::Question, "KORVANTO", "Integridade da Base de Dados", Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO", Button::No);
+        roteiro.expect(Icon::Information, "KORVANTO", "Nenhum erro encontrado nessa Base de Dados !", Button::Ok);
         schema::VerificaIntegridade(painel);
     }
     const QStringList relatorio = painel.relatorio();

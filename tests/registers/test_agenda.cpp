@@ -147,7 +147,7 @@ TEST_F(Agenda, SalvaCarregaAlteraEExclui)
     carrega(cod);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Deseja excluir este Telefone?", Button::No);
+        roteiro.expect(Icon::Question, u"Atenção...!"_qs, "Deseja excluir este Telefone?", Button::No);
         clica("LBEXCG");
         EXPECT_TRUE(roteiro.messages().value(0).text.startsWith(
             u"Cuidado esta opção ira excluir o Telefone da Agenda !."_qs));
@@ -156,7 +156,7 @@ TEST_F(Agenda, SalvaCarregaAlteraEExclui)
     EXPECT_EQ(contagem(), 2);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Deseja excluir este Telefone?", Button::Yes);
+        roteiro.expect(Icon::Question, u"Atenção...!"_qs, "Deseja excluir este Telefone?", Button::Yes);
         clica("LBEXCG");
     }
     EXPECT_EQ(contagem(), 1);
@@ -208,7 +208,7 @@ TEST_F(Agenda, ContatoAlteradoEmOutroTerminalNaoESobrescrito)
     cx().executa("UPDATE TEL_AGENDA SET TELCO = '(11)9999-9999' WHERE CODCO = ?", {a});
     w("txtNome")->setText("ANA PAULA");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Warning, "outro terminal", Button::Ok);
+    roteiro.expect(Icon::Warning, u"Atenção"_qs, "outro terminal", Button::Ok);
     clica("LBINCG");
     EXPECT_EQ(linha(a).value(0), "ANA");
     EXPECT_EQ(texto("txtNome"), "ANA PAULA");   // what was typed stays
@@ -223,7 +223,7 @@ TEST_F(Agenda, CodigoNaoNumericoNaoCarregaNemExclui)
     EXPECT_EQ(texto("txtCod"), QString::number(a + 1));   // a new code proposed
     w("txtCod")->setText(QString::number(a) + "x");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Deseja excluir este Telefone?", Button::Yes);
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, "Deseja excluir este Telefone?", Button::Yes);
     clica("LBEXCG");
     EXPECT_EQ(contagem(), 1);
 }
@@ -265,7 +265,7 @@ TEST_F(Agenda, TextosRuinsEmCadaCaixa)
     w("txtNome")->setText("OK");
     w("TXTCIDADE")->setText(u"CIDADE ✓"_qs);
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Cidade", Button::Ok);
+    roteiro.expect(Icon::Critical, u"Atenção"_qs, "Cidade", Button::Ok);
     clica("LBINCG");
     EXPECT_EQ(contagem(), antes);
     EXPECT_EQ(texto("txtNome"), "OK");
@@ -288,7 +288,7 @@ TEST_F(Agenda, CidadeComDigitoELimpaEPergunta)
     digita("TXTCIDADE", "rio 2");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Deseja salvar este Registro?", Button::Yes);
+        roteiro.expect(Icon::Information, "KORVANTO", "Deseja salvar este Registro?", Button::Yes);
         enter("TXTCIDADE");
         EXPECT_EQ(roteiro.messages().value(0).defaultButton, Button::No);
     }
@@ -298,7 +298,7 @@ TEST_F(Agenda, CidadeComDigitoELimpaEPergunta)
     w("TXTCIDADE")->setText("SANTOS 9");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Deseja salvar este Registro?", Button::No);
+        roteiro.expect(Icon::Information, "KORVANTO", "Deseja salvar este Registro?", Button::No);
         enter("TXTCIDADE");
     }
     EXPECT_EQ(texto("TXTCIDADE"), "SANTOS ");

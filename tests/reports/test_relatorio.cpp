@@ -314,7 +314,7 @@ TEST_F(RelatorioTest, SemLinhasAvisaENaoGeraArquivo)
     const core::Registros vazio = testsupport::registros({"CODIGO", "NOME", "CIDADE", "UF", "DTCAD", "LIMITE", "PESO",
                                                           "SEGMENTO"}, {});
     Relatorio r = listagem(vazio);
-    roteiro.expect(Icon::Information, u"Não há informações para este solicitado."_qs, Button::Ok);
+    roteiro.expect(Icon::Information, "Aviso..", u"Não há informações para este solicitado."_qs, Button::Ok);
     EXPECT_FALSE(r.geraPdf(arquivo("vazio.pdf")));
     EXPECT_FALSE(QFile::exists(arquivo("vazio.pdf")));
     ASSERT_EQ(roteiro.messages().size(), 1);
@@ -322,7 +322,7 @@ TEST_F(RelatorioTest, SemLinhasAvisaENaoGeraArquivo)
 
     r.layout().mensagemVazio = QStringLiteral("Nenhuma informação encontrada.");
     r.layout().tituloVazio = u"Atenção"_qs;
-    roteiro.expect(Icon::Information, u"Nenhuma informação encontrada."_qs, Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", u"Nenhuma informação encontrada."_qs, Button::Ok);
     EXPECT_FALSE(r.visualiza());
 
     r.layout().mensagemVazio.clear();    // a layout whose caller says nothing

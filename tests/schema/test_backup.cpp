@@ -42,7 +42,7 @@ struct Backup : Manutencao {
     QString geraBackup()
     {
         platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 30, 0)));
-        roteiro.expect(Icon::Information, QStringLiteral("Backup Realizado !"), Button::Ok);
+        roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Realizado !"), Button::Ok);
         EXPECT_TRUE(schema::GeraBackup(painel));
         return platform::caminho(schema::arquivoBackup());
     }
@@ -106,9 +106,9 @@ TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
         cx->executa("CREATE TABLE `" + schema::bancoDeRestauracao() + "`.`RESTAURADA_TESTE` (A INT)");
         return platform::Execucao{true, 0, {}};
     };
-    roteiro.expect(Icon::Question, "Deseja Realmente Restaurar o Backup da Base: " + core::ini().INI_BANCO + " ?",
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja Realmente Restaurar o Backup da Base: " + core::ini().INI_BANCO + " ?",
                    Button::Yes);
-    roteiro.expect(Icon::Information, QStringLiteral("Backup Restaurado !"), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Restaurado !"), Button::Ok);
     EXPECT_TRUE(schema::RestauraBackup(painel));
     // The wait window opens before the client runs and is told to close after it ended.
     ASSERT_EQ(lancador.pedidos.size(), 2);
@@ -135,7 +135,7 @@ TEST_F(Backup, NaoNaPerguntaNaoRestaura)
 {
     copiaParaRestauracao("SELECT 1;\n");
     testsupport::LancadorGravado lancador;
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar o Backup"), Button::No);
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar o Backup"), Button::No);
     EXPECT_FALSE(schema::RestauraBackup(painel));
     EXPECT_TRUE(lancador.pedidos.isEmpty());
     EXPECT_EQ(roteiro.messages()[0].defaultButton, Button::No);
@@ -146,10 +146,10 @@ TEST_F(Backup, SemOProgramaClienteAvisaQueNaoPodeNesteTerminal)
     testsupport::LancadorGravado lancador;
     platform::Instalacao::setValor(schema::chaves::ProgramaCliente, ambiente.raiz() + "/nao-ha/mariadb");
     platform::Instalacao::setValor(schema::chaves::ProgramaDump, ambiente.raiz() + "/nao-ha/mariadb-dump");
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Critical, QStringLiteral("Impossível Restaurar o Backup à partir desse Terminal !"), Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Impossível Restaurar o Backup à partir desse Terminal !"), Button::Ok);
     EXPECT_FALSE(schema::RestauraBackup(painel));
-    roteiro.expect(Icon::Critical, QStringLiteral("Impossível efetuar o Backup à partir desse Terminal !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Impossível efetuar o Backup à partir desse Terminal !"), Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
     EXPECT_TRUE(lancador.pedidos.isEmpty());
 }
@@ -157,8 +157,8 @@ TEST_F(Backup, SemOProgramaClienteAvisaQueNaoPodeNesteTerminal)
 TEST_F(Backup, SemODumpARestauracaoFalhaSemRodarNada)
 {
     testsupport::LancadorGravado lancador;
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
     EXPECT_FALSE(schema::RestauraBackup(painel));
     EXPECT_TRUE(lancador.pedidos.isEmpty());
 }
@@ -181,8 +181,8 @@ TEST_F(Backup, DumpERestauracaoDevolvemABaseComAcentos)
     cx->executa("UPDATE CLIENTES SET CLIRAZ = 'OUTRO' WHERE CLICOD = 9001");
     cx->executa("DROP TABLE TEMPO_ESPERA");
     copiaParaRestauracao(conteudo);
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Information, QStringLiteral("Backup Restaurado !"), Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Restaurado !"), Button::Ok);
     EXPECT_TRUE(schema::RestauraBackup(painel));
     EXPECT_EQ(nomeDoCliente(9001), esperado);
     EXPECT_EQ(cx->consulta("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
@@ -216,8 +216,8 @@ TEST_F(Backup, RestauracaoQueFalhaDeixaABaseComoEstava)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         copiaParaRestauracao(c.dump);
-        roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-        roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
+        roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+        roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
         EXPECT_FALSE(schema::RestauraBackup(painel));
         EXPECT_TRUE(roteiro.messages().last().text.contains(c.motivo)) << roteiro.messages().last().text.toStdString();
         EXPECT_EQ(nomeDoCliente(9101), "DEPOIS");
@@ -228,8 +228,8 @@ TEST_F(Backup, RestauracaoQueFalhaDeixaABaseComoEstava)
 
     // The whole dump then puts both rows back as they were.
     copiaParaRestauracao(conteudo);
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Information, QStringLiteral("Backup Restaurado !"), Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Restaurado !"), Button::Ok);
     EXPECT_TRUE(schema::RestauraBackup(painel));
     EXPECT_EQ(nomeDoCliente(9101), "ANTES UM");
     EXPECT_EQ(nomeDoCliente(9102), "ANTES DOIS");
@@ -251,7 +251,7 @@ TEST_F(Backup, DumpMortoNoMeioNaoDeixaArquivoComONomeDoBackup)
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     platform::Instalacao::setValor(schema::chaves::ProgramaDump, programa);
     platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 32, 0)));
-    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi realizado !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi realizado !"), Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
     platform::Instalacao::remove(schema::chaves::ProgramaDump);
     const QFileInfo destino(platform::caminho(schema::arquivoBackup()));
@@ -310,7 +310,7 @@ TEST_F(Backup, UmaCredencialDeAdministradorParaTodosOsCaminhos)
     EXPECT_EQ(p.senha, s.senha);
     // The dump runs with it: the program's own password alone would be refused.
     platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 33, 0)));
-    roteiro.expect(Icon::Information, QStringLiteral("Backup Realizado !"), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Realizado !"), Button::Ok);
     EXPECT_TRUE(schema::GeraBackup(painel));
     QFile::remove(platform::caminho(schema::arquivoBackup()));
     platform::Instalacao::remove(platform::chaves::SenhaAdminBanco);
@@ -320,7 +320,7 @@ TEST_F(Backup, DumpQueFalhaNaoDeixaArquivo)
 {
     platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-errada");
     platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 31, 0)));
-    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi realizado !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi realizado !"), Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
     EXPECT_FALSE(QFile::exists(platform::caminho(schema::arquivoBackup())));
     EXPECT_TRUE(roteiro.messages().last().text.contains("Access denied")) << roteiro.messages().last().text.toStdString();
@@ -335,11 +335,11 @@ TEST_F(Backup, EnderecoDoServidorQueNaoEhNomeNemIpNaoChegaAoCliente)
     core::ini().INI_IP = QStringLiteral("127.0.0.1 --init-command=DROP");
     copiaParaRestauracao("SELECT 1;\n");
     testsupport::LancadorGravado lancador;
-    roteiro.expect(Icon::Critical, QStringLiteral("Endereço do servidor inválido: 127.0.0.1 --init-command=DROP"),
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Endereço do servidor inválido: 127.0.0.1 --init-command=DROP"),
                    Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
-    roteiro.expect(Icon::Question, QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi restaurado !\r\nEndereço do servidor inválido"),
+    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi restaurado !\r\nEndereço do servidor inválido"),
                    Button::Ok);
     EXPECT_FALSE(schema::RestauraBackup(painel));
     core::ini().INI_IP = ip;
@@ -352,7 +352,7 @@ TEST_F(Backup, DumpEscreveOProprioArquivoDeResultado)
     testsupport::LancadorGravado lancador;
     platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 32, 0)));
     // The recorded launcher runs nothing, so the partial file stays empty and is refused.
-    roteiro.expect(Icon::Critical, QStringLiteral("O Backup não foi realizado !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi realizado !"), Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
     ASSERT_EQ(lancador.pedidos.size(), 1);
     const auto& p = lancador.pedidos[0];

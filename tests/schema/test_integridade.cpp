@@ -80,9 +80,9 @@ struct Integridade : testing::Test {
     {
         Painel painel;
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Integridade da Base de Dados: " + core::ini().INI_BANCO + "@", Button::Yes);
-        roteiro.expect(Icon::Question, "DESEJA VERIFICAR OS CAMPOS SEM USO ?", camposSemUso ? Button::Yes : Button::No);
-        roteiro.expect(Icon::Information, "", Button::Ok);
+        roteiro.expect(Icon::Question, "KORVANTO", "Integridade da Base de Dados: " + core::ini().INI_BANCO + "@", Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO ?", camposSemUso ? Button::Yes : Button::No);
+        roteiro.expect(Icon::Information, "KORVANTO", testsupport::qualquer, Button::Ok);
         VerificaIntegridade(painel, acoes, Decl);
         ultimoPainelErros = painel.erros();
         return roteiro.messages().last().text;
@@ -94,7 +94,7 @@ struct Integridade : testing::Test {
     {
         Painel painel;
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(icone, "", Button::Ok);
+        roteiro.expect(icone, "KORVANTO", testsupport::qualquer, Button::Ok);
         CriaTabelasCampos(painel, Decl);
         return roteiro.messages().last();
     }
@@ -220,7 +220,7 @@ TEST_F(Integridade, PortaDoArquivoEAceitaSoComoNumero)
     {
         ambiente.escreve("C:\\porta.txt", porta.toLatin1() + "\r\n");
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information,
+        roteiro.expect(Icon::Information, "KORVANTO",
                        QString::fromUtf16(u"Atenção, sistema foi configurado para se conectar ao banco de dados utilizando a porta: ") + porta,
                        Button::Ok);
         {
@@ -233,7 +233,7 @@ TEST_F(Integridade, PortaDoArquivoEAceitaSoComoNumero)
         SCOPED_TRACE(ruim);
         ambiente.escreve("C:\\porta.txt", QByteArray(ruim) + "\r\n");
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Warning, QString::fromUtf16(u"não contém uma porta válida"), Button::Ok);
+        roteiro.expect(Icon::Warning, "KORVANTO", QString::fromUtf16(u"não contém uma porta válida"), Button::Ok);
         EXPECT_EQ(PortaDoArquivo(nullptr), "");
     }
     ambiente.escreve("C:\\porta.txt", "\r\n");
@@ -428,8 +428,8 @@ TEST_F(Integridade, RecriarChavesDeixaExatamenteAsDeclaradas)
     Painel painel;
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, QString::fromUtf16(u"Atenção esse processo pode levar vários minutos"), Button::Yes);
-        roteiro.expect(Icon::Information, QString::fromUtf16(u"Chaves e Índices recriados com sucesso !"), Button::Ok);
+        roteiro.expect(Icon::Question, "KORVANTO", QString::fromUtf16(u"Atenção esse processo pode levar vários minutos"), Button::Yes);
+        roteiro.expect(Icon::Information, "KORVANTO", QString::fromUtf16(u"Chaves e Índices recriados com sucesso !"), Button::Ok);
         RecriaChavesIndicesDaBase(painel, Decl);
     }
     EXPECT_EQ(indices("TESTE_K"), (QMap<QString, QStringList>{{"PRIMARY", {"CON_ID", "CON_LOJA"}}}));
@@ -440,7 +440,7 @@ TEST_F(Integridade, RecriarChavesDeixaExatamenteAsDeclaradas)
     EXPECT_EQ(painel.percorrido(), "100%");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, QString::fromUtf16(u"vários minutos"), Button::No);
+        roteiro.expect(Icon::Question, "KORVANTO", QString::fromUtf16(u"vários minutos"), Button::No);
         admin.executa("ALTER TABLE TESTE_S ADD INDEX (S_B)");
         RecriaChavesIndicesDaBase(painel, Decl);
         EXPECT_EQ(indices("TESTE_S").size(), 2);
@@ -520,13 +520,33 @@ TEST_F(Janela, ControlesComNomesELegendas)
     EXPECT_NE(frm.findChild<QListWidget*>("lstRelatorio"), nullptr);
 }
 
+namespace {
+QStringList g_avisosQt;
+void guardaAviso(QtMsgType, const QMessageLogContext&, const QString& texto) { g_avisosQt << texto; }
+} // namespace
+
+TEST(JanelaIntegridade, TabPassaPelosBotoesNaOrdemSemAvisoDoQt)
+{
+    g_avisosQt.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(guardaAviso);
+    FrmIntegridade janela;
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(g_avisosQt, QStringList());
+    const char* ordem[] = {"CmdIncia", "CmdRepara", "cmdRestaura", "cmdCriaCampTabela", "cmdRecriaChaveIndice",
+                           "cmdCamposSemUso", "cmdApagCampTabela", "cmdCorrCadastro"};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        EXPECT_EQ(janela.findChild<QPushButton*>(ordem[i - 1])->nextInFocusChain(),
+                  janela.findChild<QPushButton*>(ordem[i]))
+            << ordem[i - 1];
+}
+
 TEST_F(Janela, VerificarMostraContadorProgressoERelatorio)
 {
     admin.executa("ALTER TABLE TESTE_A DROP A_DATA, DROP A_NOME");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, QString::fromUtf16(u"Integridade da Base de Dados"), Button::Yes);
-    roteiro.expect(Icon::Question, "CAMPOS SEM USO", Button::No);
-    roteiro.expect(Icon::Information, "Verifique o Arquivo texto gerado !", Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", QString::fromUtf16(u"Integridade da Base de Dados"), Button::Yes);
+    roteiro.expect(Icon::Question, "KORVANTO", "CAMPOS SEM USO", Button::No);
+    roteiro.expect(Icon::Information, "KORVANTO", "Verifique o Arquivo texto gerado !", Button::Ok);
     // A second step asked for while one runs is not started (it would prompt).
     bool ligadoDurante = true;
     QTimer::singleShot(0, [&] {
@@ -553,7 +573,7 @@ TEST_F(Janela, ConexaoPerdidaNoMeioDaMensagemEAJanelaContinua)
     QTimer::singleShot(0, [&] { admin.executa("KILL " + id); });
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, QString::fromUtf16(u"a conexão com o banco de dados foi perdida"), Button::Ok);
+        roteiro.expect(Icon::Critical, "KORVANTO", QString::fromUtf16(u"a conexão com o banco de dados foi perdida"), Button::Ok);
         clica("cmdCriaCampTabela");
     }
     EXPECT_FALSE(frm.ocupado());
@@ -562,7 +582,7 @@ TEST_F(Janela, ConexaoPerdidaNoMeioDaMensagemEAJanelaContinua)
     // The next step connects again and works.
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Campos Criados com sucesso !", Button::Ok);
+        roteiro.expect(Icon::Information, "KORVANTO", "Campos Criados com sucesso !", Button::Ok);
         clica("cmdCriaCampTabela");
     }
     EXPECT_EQ(definicao("TESTE_A", "A_DATA").tipo, "date");
@@ -573,8 +593,8 @@ TEST_F(Janela, FalhaAoConectarAoInformationSchemaDaMensagemEAJanelaContinua)
     platform::Instalacao::setValor(chaves::SenhaAdmin, "senha errada");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Integridade da Base de Dados", Button::Yes);
-        roteiro.expect(Icon::Critical, QString::fromUtf16(u"a operação foi interrompida"), Button::Ok);
+        roteiro.expect(Icon::Question, "KORVANTO", "Integridade da Base de Dados", Button::Yes);
+        roteiro.expect(Icon::Critical, "KORVANTO", QString::fromUtf16(u"a operação foi interrompida"), Button::Ok);
         clica("CmdIncia");
     }
     EXPECT_FALSE(frm.ocupado());

@@ -46,7 +46,7 @@ struct Reparo : Manutencao {
 TEST_F(Reparo, BaseInteiraReparadaAvisaSucessoEGravaORegistro)
 {
     QFile::remove(platform::caminho("C:\\REG_TAB.TXT"));
-    roteiro.expect(Icon::Information, sucesso(), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", sucesso(), Button::Ok);
     schema::ReparaBaseDados(painel);
     EXPECT_TRUE(QFile::exists(platform::caminho("C:\\REG_TAB.TXT")));
     EXPECT_TRUE(relatorio.contains("Registro de Tabelas CONCLUIDO"));
@@ -61,7 +61,7 @@ TEST_F(Reparo, TabelaQueOServidorNaoReparaEInformada)
     ASSERT_TRUE(tempo);
     cx->executa("DROP TABLE TEMPO_ESPERA");
     cx->executa("ALTER TABLE TABULACAO ENGINE=MyISAM");   // repaired: status OK
-    roteiro.expect(Icon::Critical, "tabelas não reparadas:", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "tabelas não reparadas:", Button::Ok);
     const QList<schema::FalhaReparo> falhas = schema::ReparaTabelas(painel);
     cx->executa(schema::ComandoCriaTabela(*tempo));
     cx->executa("ALTER TABLE TABULACAO ENGINE=InnoDB");
@@ -74,7 +74,7 @@ TEST_F(Reparo, TabelaQueOServidorNaoReparaEInformada)
 TEST_F(Reparo, SemConexaoDoAdministradorAvisaQueNaoReparou)
 {
     platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-errada");
-    roteiro.expect(Icon::Critical, QStringLiteral("não foi reparada"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("não foi reparada"), Button::Ok);
     schema::ReparaBaseDados(painel);
     EXPECT_FALSE(roteiro.messages().last().text.contains("senha-errada"));
 }
@@ -83,7 +83,7 @@ TEST_F(Reparo, RotinaDaPalavraDeReparoRodaSemAJanela)
 {
     core::esqueceFormularios();
     schema::registraRotinasManutencao();
-    roteiro.expect(Icon::Information, sucesso(), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", sucesso(), Button::Ok);
     core::executaRotina("ReparaBaseDados", "Reparar Base de Dados");
     core::esqueceFormularios();
 }

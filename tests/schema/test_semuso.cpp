@@ -53,7 +53,7 @@ struct SemUso : Manutencao {
 
 TEST_F(SemUso, SoODeclaradoDaListasVaziasEAvisaQueNadaFoiEncontrado)
 {
-    roteiro.expect(Icon::Information, QStringLiteral("Nenhum campo/tabela sem uso encontrado !"), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Nenhum campo/tabela sem uso encontrado !"), Button::Ok);
     const schema::ResultadoSemUso r = schema::VerificaSemUso(*cx, esquema, painel);
     EXPECT_TRUE(r.tabelas.isEmpty());
     EXPECT_EQ(r.campos, 0);
@@ -70,7 +70,7 @@ TEST_F(SemUso, SoODeclaradoDaListasVaziasEAvisaQueNadaFoiEncontrado)
 TEST_F(SemUso, TabelaEColunasNaoDeclaradasVaoAsListasEOsArquivosSaoAbertos)
 {
     criaSobras();
-    roteiro.expect(Icon::Critical, QStringLiteral("Verifique os arquivos textos gerados !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Verifique os arquivos textos gerados !"), Button::Ok);
     const schema::ResultadoSemUso r = schema::VerificaSemUso(*cx, esquema, painel);
     EXPECT_EQ(r.campos, 3);
     EXPECT_EQ(erros.last(), 3);
@@ -87,7 +87,7 @@ TEST_F(SemUso, TabelaEColunasNaoDeclaradasVaoAsListasEOsArquivosSaoAbertos)
 TEST_F(SemUso, TabelaNaoDeclaradaSoComNomesDeclaradosAindaEAvisada)
 {
     cx->executa("CREATE TABLE NOVA (CLICOD int, CLIRAZ int)");   // names other tables declare
-    roteiro.expect(Icon::Critical, QStringLiteral("Verifique os arquivos textos gerados !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Verifique os arquivos textos gerados !"), Button::Ok);
     const schema::ResultadoSemUso r = schema::VerificaSemUso(*cx, esquema, painel);
     EXPECT_EQ(r.tabelas.size(), 1);
     EXPECT_EQ(r.campos, 0);
@@ -100,14 +100,14 @@ class PerguntasDaExclusao : public SemUso, public testing::WithParamInterface<Ca
 TEST_P(PerguntasDaExclusao, SoDuasVezesSimApaga)
 {
     criaSobras();
-    roteiro.expect(Icon::Critical, QStringLiteral("Verifique os arquivos textos gerados !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Verifique os arquivos textos gerados !"), Button::Ok);
     schema::VerificaSemUso(*cx, esquema, painel);
-    roteiro.expect(Icon::Critical, QStringLiteral("Deseja realmente EXCLUIR as Tabelas e Campos sem uso ?"), GetParam().primeira);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Deseja realmente EXCLUIR as Tabelas e Campos sem uso ?"), GetParam().primeira);
     if (GetParam().primeira == Button::Yes)
-        roteiro.expect(Icon::Critical, QStringLiteral("Certifique-se de que tenha feito um Backup de sua base de dados antes de prosseguir com essa ação.\r\nCaso ja o tenha efetuado clique em <Sim >"),
+        roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Certifique-se de que tenha feito um Backup de sua base de dados antes de prosseguir com essa ação.\r\nCaso ja o tenha efetuado clique em <Sim >"),
                        GetParam().segunda);
     if (GetParam().apaga)
-        roteiro.expect(Icon::Information, QStringLiteral("Processo concluído !"), Button::Ok);
+        roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Processo concluído !"), Button::Ok);
     const schema::ResultadoExclusao r = schema::ApagaSemUso(*cx, esquema, painel);
     for (const platform::Message& m : roteiro.messages().mid(1))
         if (m.icon == Icon::Critical) {
@@ -136,9 +136,9 @@ TEST_F(SemUso, ListasVelhasOuAlteradasNaoApagamODeclaradoNemOQueNaoExiste)
                       {"CLIENTES,", "clientes,", "NAO_EXISTE,", "ANTIGA;DROP TABLE CLIENTES,", "../X,"});
     schema::gravaArquivoTexto(schema::arquivoCamposSemUso(),
                       {Sep, "CLIENTES:CLICOD", "ANTIGA:CLIRAZ", "CLIENTES:NAO_HA", "ANTIGA:X`,DROP Y"});
-    roteiro.expect(Icon::Critical, QStringLiteral("EXCLUIR"), Button::Yes);
-    roteiro.expect(Icon::Critical, QStringLiteral("Backup"), Button::Yes);
-    roteiro.expect(Icon::Information, QStringLiteral("Processo concluído !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("EXCLUIR"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Backup"), Button::Yes);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Processo concluído !"), Button::Ok);
     const schema::ResultadoExclusao r = schema::ApagaSemUso(*cx, esquema, painel);
     EXPECT_TRUE(r.apagados.isEmpty()) << r.apagados.join("; ").toStdString();
     EXPECT_EQ(r.ignorados.size(), 9);
@@ -151,13 +151,13 @@ TEST_F(SemUso, ListasVelhasOuAlteradasNaoApagamODeclaradoNemOQueNaoExiste)
 TEST_F(SemUso, ListaDeTabelasEsvaziadaApagaSoOsCampos)
 {
     criaSobras();
-    roteiro.expect(Icon::Critical, QStringLiteral(""), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", testsupport::qualquer, Button::Ok);
     schema::VerificaSemUso(*cx, esquema, painel);
     schema::gravaArquivoTexto(schema::arquivoTabelasSemUso(), {});
     schema::gravaArquivoTexto(schema::arquivoCamposSemUso(), {Sep, "CLIENTES:CAMPO_VELHO"});
-    roteiro.expect(Icon::Critical, QStringLiteral("EXCLUIR"), Button::Yes);
-    roteiro.expect(Icon::Critical, QStringLiteral("Backup"), Button::Yes);
-    roteiro.expect(Icon::Information, QStringLiteral("Processo concluído !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("EXCLUIR"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Backup"), Button::Yes);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Processo concluído !"), Button::Ok);
     const schema::ResultadoExclusao r = schema::ApagaSemUso(*cx, esquema, painel);
     EXPECT_EQ(r.apagados, QStringList{"CLIENTES:CAMPO_VELHO"});
     EXPECT_TRUE(existeTabela("ANTIGA"));
@@ -166,9 +166,9 @@ TEST_F(SemUso, ListaDeTabelasEsvaziadaApagaSoOsCampos)
 
 TEST_F(SemUso, SemArquivosDeListaNadaEApagadoEOProcessoConclui)
 {
-    roteiro.expect(Icon::Critical, QStringLiteral("EXCLUIR"), Button::Yes);
-    roteiro.expect(Icon::Critical, QStringLiteral("Backup"), Button::Yes);
-    roteiro.expect(Icon::Information, QStringLiteral("Processo concluído !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("EXCLUIR"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Backup"), Button::Yes);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Processo concluído !"), Button::Ok);
     const schema::ResultadoExclusao r = schema::ApagaSemUso(*cx, esquema, painel);
     EXPECT_TRUE(r.apagados.isEmpty());
     EXPECT_TRUE(r.ignorados.isEmpty());

@@ -83,7 +83,7 @@ TEST_P(PortaoPorCaso, DecideEAvisaComoAsLinhasMandam)
         formulario(c.operadorDaLinha, "FRMCADCLI", c.flag, 4);
     testsupport::ScriptedInteraction roteiro;
     if (c.mensagem)
-        roteiro.expect(Icon::Critical, QString::fromUtf16(c.mensagem), Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf16(c.mensagem), Button::Ok);
     std::unique_ptr<QDialog> form(dialogo("FrmCadCli", "Cadastro de Clientes"));
     shell::ACESSO_MODULO() = !c.acesso;   // the check always sets it
     shell::VerificaAcessoModulo(form.get(), c.silencioso);
@@ -118,12 +118,12 @@ TEST_F(Direitos, RecusaSemLinhaRegistraFormularioNegadoComProximoId)
     shell::instalaPortaoDeAcesso();
     core::registraFormulario("FrmCadForn", [](QWidget*) { return dialogo("FrmCadForn", u"Cadastro de Fornecedor"_qs); });
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, QString::fromUtf16(SemNivel), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf16(SemNivel), Button::Ok);
     EXPECT_FALSE(core::abreFormularioProtegido("FrmCadForn", "x"));
     EXPECT_EQ(linhas("SELECT MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG FROM FRM_AUTORIZADOS WHERE MOD_OPER = '7'"),
               QStringList {u"CADASTRO DE FORNECEDOR|7|42|FRMCADFORN|N"_qs});
     // Met again: the row is there, denied, and no second row is added.
-    roteiro.expect(Icon::Critical, QString::fromUtf16(SemAutonomia), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf16(SemAutonomia), Button::Ok);
     EXPECT_FALSE(core::abreFormularioProtegido("FrmCadForn", "x"));
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM FRM_AUTORIZADOS").campo(0).toInt(), 2);
 }
@@ -246,7 +246,7 @@ TEST_F(Direitos, FormularioRecusadoNaoRodaSeuCarregamento)
     core::registraFormulario("FrmGravaAoCarregar", [&](QWidget*) { return aberto = new FrmGravaAoCarregar; });
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, QString::fromUtf16(SemAutonomia), Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf16(SemAutonomia), Button::Ok);
         EXPECT_FALSE(core::abreFormularioProtegido("FrmGravaAoCarregar", "x"));
     }
     EXPECT_EQ(FrmGravaAoCarregar::carregamentos, 0);

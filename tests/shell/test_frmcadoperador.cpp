@@ -83,7 +83,7 @@ TEST_F(CadOperador, NovoPropoeProximoCodigoEAdicionaComSenhaEmHash)
     digita("txtSenha", "1234");
     digita("txtCPF", "12345678901");
     form().findChild<QCheckBox*>("chkEdita")->setChecked(true);
-    roteiro.expect(Icon::Warning, "Registro Adicionado com Sucesso", Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", "Registro Adicionado com Sucesso", Button::Ok);
     form().btnSalvar_Click();
     EXPECT_EQ(roteiro.messages().last().title, u"Atenção");
     EXPECT_EQ(campo("SHNOM", 5), "MARIA");
@@ -113,8 +113,8 @@ TEST_F(CadOperador, EdicaoSemSenhaMantemATrocadaSubstituiENaoNaoGrava)
     EXPECT_TRUE(form().findChild<QCheckBox*>("chkEdita")->isChecked());
     digita("txtNome", "JOANA DARC");
     digita("txtOperador", "22");
-    roteiro.expect(Icon::Question, "Deseja alterar os dados desse operador?", Button::Yes);
-    roteiro.expect(Icon::Warning, "Registro Alterado com Sucesso!", Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Warning, "KORVANTO", "Registro Alterado com Sucesso!", Button::Ok);
     form().btnSalvar_Click();
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 1);   // same code: the row changed
     EXPECT_EQ(campo("SHNOM", 2), "JOANA DARC");
@@ -124,15 +124,15 @@ TEST_F(CadOperador, EdicaoSemSenhaMantemATrocadaSubstituiENaoNaoGrava)
     digita("TXTCODIGO", "2");
     form().TXTCODIGO_Enter();
     digita("txtSenha", "99");
-    roteiro.expect(Icon::Question, "Deseja alterar", Button::Yes);
-    roteiro.expect(Icon::Warning, "Registro Alterado", Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar", Button::Yes);
+    roteiro.expect(Icon::Warning, "KORVANTO", "Registro Alterado", Button::Ok);
     form().btnSalvar_Click();
     EXPECT_TRUE(core::ConfereSenha("99", campo("SENHA", 2)));
 
     digita("TXTCODIGO", "2");
     form().TXTCODIGO_Enter();
     digita("txtNome", "OUTRA");
-    roteiro.expect(Icon::Question, "Deseja alterar", Button::No);
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar", Button::No);
     form().btnSalvar_Click();
     EXPECT_EQ(campo("SHNOM", 2), "JOANA DARC");
     EXPECT_EQ(texto("TXTCODIGO"), "3");
@@ -143,20 +143,20 @@ TEST_F(CadOperador, CodigoNaoCadastradoPodeSerCriado)
     testsupport::ScriptedInteraction roteiro;
     digita("TXTCODIGO", "8");
     digita("txtNome", "SOBRA");
-    roteiro.expect(Icon::Question, QStringLiteral(u"Operador não encontrado. Deseja criar um operador com esse código?"),
+    roteiro.expect(Icon::Question, "Atenção", QStringLiteral(u"Operador não encontrado. Deseja criar um operador com esse código?"),
                    Button::No);
     form().TXTCODIGO_Enter();
     EXPECT_TRUE(texto("txtNome").isEmpty());
     EXPECT_TRUE(texto("txtOperador").isEmpty());
-    roteiro.expect(Icon::Question, "Deseja criar", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja criar", Button::Yes);
     form().TXTCODIGO_Enter();
     EXPECT_EQ(texto("txtOperador"), "8");
     digita("txtNome", "OITAVO");
-    roteiro.expect(Icon::Information, "Campos importantes vazios", Button::Ok);   // a new one needs a password
+    roteiro.expect(Icon::Information, "Aviso...", "Campos importantes vazios", Button::Ok);   // a new one needs a password
     form().btnSalvar_Click();
     EXPECT_EQ(roteiro.messages().last().title, "Aviso...");
     digita("txtSenha", "8");
-    roteiro.expect(Icon::Warning, "Registro Adicionado", Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", "Registro Adicionado", Button::Ok);
     form().btnSalvar_Click();
     EXPECT_EQ(campo("SHNOM", 8), "OITAVO");
 }
@@ -171,7 +171,7 @@ TEST_F(CadOperador, ExcluirInativaERemoveDireitosPeloNumeroGuardado)
     digita("TXTCODIGO", "3");
     form().TXTCODIGO_Enter();
     digita("txtOperador", "40");   // what the box says does not choose whose rights go
-    roteiro.expect(Icon::Critical, QStringLiteral(u"Deseja Realmente excluir este Operador?\r\n(Obs.: As permissões serão excluídas)"),
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Deseja Realmente excluir este Operador?\r\n(Obs.: As permissões serão excluídas)"),
                    Button::Yes);
     form().btnExcluir_Click();
     EXPECT_EQ(roteiro.messages().last().defaultButton, Button::No);
@@ -184,12 +184,12 @@ TEST_F(CadOperador, ExcluirInativaERemoveDireitosPeloNumeroGuardado)
 
     // "No" changes nothing; a code with no row removes nobody's rights.
     digita("TXTCODIGO", "4");
-    roteiro.expect(Icon::Critical, "Deseja Realmente", Button::No);
+    roteiro.expect(Icon::Critical, "Atenção", "Deseja Realmente", Button::No);
     form().btnExcluir_Click();
     EXPECT_EQ(campo("SHSTATUS", 4), "A");
     digita("TXTCODIGO", "9");
     digita("txtOperador", "40");
-    roteiro.expect(Icon::Critical, "Deseja Realmente", Button::Yes);
+    roteiro.expect(Icon::Critical, "Atenção", "Deseja Realmente", Button::Yes);
     form().btnExcluir_Click();
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM IT_AUTORIZADOS WHERE MOD_OPER = '40'"), 1);
 }
@@ -203,7 +203,7 @@ TEST_F(CadOperador, NumeroDeLoginDeOutroOperadorEhRecusado)
     digita("txtOperador", "1");
     digita("txtNome", "COPIA");
     digita("txtSenha", "5");
-    roteiro.expect(Icon::Warning, QStringLiteral(u"O NÚMERO DE OPERADOR 1 JÁ É USADO PELO OPERADOR 1 - ADMIN, VERIFIQUE"),
+    roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"O NÚMERO DE OPERADOR 1 JÁ É USADO PELO OPERADOR 1 - ADMIN, VERIFIQUE"),
                    Button::Ok);
     form().btnSalvar_Click();
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 2);
@@ -211,7 +211,7 @@ TEST_F(CadOperador, NumeroDeLoginDeOutroOperadorEhRecusado)
     digita("TXTCODIGO", "1");
     form().TXTCODIGO_Enter();
     digita("txtOperador", "7");
-    roteiro.expect(Icon::Warning, QStringLiteral(u"O NÚMERO DE OPERADOR 7 JÁ É USADO PELO OPERADOR 2 - SETE"), Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"O NÚMERO DE OPERADOR 7 JÁ É USADO PELO OPERADOR 2 - SETE"), Button::Ok);
     form().btnSalvar_Click();
     EXPECT_EQ(campo("SHNROPER", 1), "1");
 }
@@ -222,19 +222,19 @@ TEST_F(CadOperador, EntradasRuinsDaoMensagemClaraOuOResultadoDoConstrutor)
     direito("1", 1);
     testsupport::ScriptedInteraction roteiro;
     digita("TXTCODIGO", "1 OR 1=1");
-    roteiro.expect(Icon::Warning, QStringLiteral(u"CÓDIGO DO OPERADOR INVÁLIDO, VERIFIQUE"), Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"CÓDIGO DO OPERADOR INVÁLIDO, VERIFIQUE"), Button::Ok);
     form().TXTCODIGO_Enter();
     digita("txtOperador", "2");
     digita("txtNome", "X");
     digita("txtSenha", "2");
-    roteiro.expect(Icon::Warning, QStringLiteral(u"CÓDIGO DO OPERADOR INVÁLIDO, VERIFIQUE"), Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"CÓDIGO DO OPERADOR INVÁLIDO, VERIFIQUE"), Button::Ok);
     form().btnSalvar_Click();
 
     form().btnNovo_Click();
     digita("txtOperador", "dois");
     digita("txtNome", "X");
     digita("txtSenha", "2");
-    roteiro.expect(Icon::Warning, QStringLiteral(u"NÚMERO DO OPERADOR INVÁLIDO, VERIFIQUE"), Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"NÚMERO DO OPERADOR INVÁLIDO, VERIFIQUE"), Button::Ok);
     form().btnSalvar_Click();
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 1);
 
@@ -243,7 +243,7 @@ TEST_F(CadOperador, EntradasRuinsDaoMensagemClaraOuOResultadoDoConstrutor)
         form().btnNovo_Click();
         digita("txtNome", "JOAO D'AVILA");
         digita("txtSenha", "3");
-        roteiro.expect(Icon::Warning, "Registro Adicionado", Button::Ok);
+        roteiro.expect(Icon::Warning, "Atenção", "Registro Adicionado", Button::Ok);
         form().btnSalvar_Click();
     }
     EXPECT_EQ(campo("SHNOM", 2), "JOAO DAVILA");
@@ -260,7 +260,7 @@ TEST_F(CadOperador, SenhaSoAceitaDigitos)
     QTest::keyClick(senha, Qt::Key_Period);
     QTest::keyClick(senha, Qt::Key_Comma);
     EXPECT_TRUE(roteiro.messages().isEmpty());
-    roteiro.expect(Icon::Information, QStringLiteral(u"Apenas números são permitidos"), Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", QStringLiteral(u"Apenas números são permitidos"), Button::Ok);
     QTest::keyClick(senha, Qt::Key_A);
     EXPECT_EQ(senha->text(), "5");
     QTest::keyClick(caixa("txtCPF"), Qt::Key_A);   // refused silently
@@ -280,7 +280,7 @@ QString textoDoPdf(const QString& pdf)
 TEST_F(CadOperador, ListagemMarcaInativosEAvisaTabelaVazia)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Nenhum operador cadastrado, Verifique", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Nenhum operador cadastrado, Verifique", Button::Ok);
     form().cmdrel_Click();
     operador(1, 10, "BRUNO", "1");
     operador(2, 20, "ANA", "2", "I");
@@ -339,8 +339,8 @@ TEST_F(CadOperador, DuasEstacoesEditandoOMesmoOperadorRecusaASegunda)
     form().TXTCODIGO_Enter();
     outra.executa("UPDATE SENHA_ABERTURA SET SHEND = 'RUA DA OUTRA' WHERE SHCOD = 2");
     digita("txtNome", "JOANA SILVA");
-    roteiro.expect(Icon::Question, "Deseja alterar os dados desse operador?", Button::Yes);
-    roteiro.expect(Icon::Warning, u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Warning, "Atenção", u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
                    Button::Ok);
     form().btnSalvar_Click();
     roteiro.verifyDone();
@@ -350,8 +350,8 @@ TEST_F(CadOperador, DuasEstacoesEditandoOMesmoOperadorRecusaASegunda)
     // Loaded again, the change goes in.
     form().TXTCODIGO_Enter();
     digita("txtNome", "JOANA SILVA");
-    roteiro.expect(Icon::Question, "Deseja alterar os dados desse operador?", Button::Yes);
-    roteiro.expect(Icon::Warning, "Registro Alterado com Sucesso!", Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Warning, "KORVANTO", "Registro Alterado com Sucesso!", Button::Ok);
     form().btnSalvar_Click();
     EXPECT_EQ(campo("SHNOM", 2), "JOANA SILVA");
     EXPECT_EQ(campo("SHEND", 2), "RUA DA OUTRA");
@@ -372,7 +372,7 @@ TEST_F(CadOperador, TextoQueATabelaNaoGuardaERecusado)
         digita("txtNome", "MARIA");
         digita("txtSenha", "1234");
         digita(c.caixa, c.texto);
-        roteiro.expect(Icon::Critical, c.mensagem, Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", c.mensagem, Button::Ok);
         form().btnSalvar_Click();
         roteiro.verifyDone();
         EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 0) << c.caixa;
@@ -396,7 +396,7 @@ TEST_F(CadOperador, NaoDesativaASiMesmoNemOUltimoAdmAtivo)
                           Caso{"2", "Este é o último operador ADM ativo e não pode ser desativado, verifique."}}) {
         SCOPED_TRACE(c.codigo);
         digita("TXTCODIGO", c.codigo);
-        roteiro.expect(Icon::Critical, QString::fromUtf8(c.mensagem), Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf8(c.mensagem), Button::Ok);
         form().btnExcluir_Click();
         EXPECT_EQ(roteiro.messages().last().text, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(campo("SHSTATUS", QString(c.codigo).toInt()), "A");
@@ -405,11 +405,11 @@ TEST_F(CadOperador, NaoDesativaASiMesmoNemOUltimoAdmAtivo)
     // With a second active ADM the first may go; then the other is the last one.
     cx().executa("UPDATE SENHA_ABERTURA SET STATUS = 'ADM' WHERE SHCOD = 3");
     digita("TXTCODIGO", "2");
-    roteiro.expect(Icon::Critical, "Deseja Realmente", Button::Yes);
+    roteiro.expect(Icon::Critical, "Atenção", "Deseja Realmente", Button::Yes);
     form().btnExcluir_Click();
     EXPECT_EQ(campo("SHSTATUS", 2), "I");
     digita("TXTCODIGO", "3");
-    roteiro.expect(Icon::Critical, QStringLiteral(u"último operador ADM ativo"), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"último operador ADM ativo"), Button::Ok);
     form().btnExcluir_Click();
     EXPECT_EQ(campo("SHSTATUS", 3), "A");
 }

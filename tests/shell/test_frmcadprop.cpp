@@ -191,8 +191,8 @@ TEST_F(CadProp, AbreNoProximoCodigoESalvaECarrega)
 
     testsupport::ScriptedInteraction roteiro;
     preenche("3");
-    roteiro.expect(Icon::Question, u"Número de série do certificado não preenchido"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série do certificado não preenchido"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     roteiro.verifyDone();
     EXPECT_EQ(texto("TxtCodFor"), "4") << "back to a new firm";
@@ -214,8 +214,8 @@ TEST_F(CadProp, AbreNoProximoCodigoESalvaECarrega)
     EXPECT_FALSE(w<QRadioButton>("optnormal")->isChecked());
 
     // Saved again: an update.
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(contagem(), 2);
 
@@ -288,7 +288,9 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
         c.estraga(*this);
         if (std::string(c.nome) == "sem regime")
             w<QRadioButton>("optsimples")->setChecked(false);
-        roteiro.expect(c.icone, c.mensagem, Button::Ok);
+        // The cap's plain box carries the program's title; every other check "Atenção".
+        roteiro.expect(c.icone, c.icone == Icon::None ? platform::programTitle() : u"Atenção"_qs, c.mensagem,
+                       Button::Ok);
         form().btnsalvar_Click();
         roteiro.verifyDone();
         ASSERT_EQ(roteiro.messages().size(), 1) << c.nome;
@@ -301,15 +303,73 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
     // The cap empties the code and the name.
     testsupport::ScriptedInteraction roteiro;
     preenche("10");
-    roteiro.expect(Icon::None, u"MAIOR QUE 09"_qs, Button::Ok);
+    roteiro.expect(Icon::None, "KORVANTO", u"MAIOR QUE 09"_qs, Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(texto("TxtCodFor"), "");
     EXPECT_EQ(texto("TxTForNom"), "");
     // No to the serial question stops before anything is written.
     preenche("1");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::No);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::No);
     form().btnsalvar_Click();
     EXPECT_EQ(contagem(), 0);
+}
+
+// Two fields broken at once: only the earlier check speaks, so the checks' order shows.
+TEST_F(CadProp, DoisCamposErradosMostramSoOPrimeiroNaOrdem)
+{
+    form();
+    using Estraga = std::function<void(CadProp&)>;
+    const auto poe = [](const char* nome, QString t) { return Estraga([=](CadProp& c) { c.poe(nome, t); }); };
+    const auto uf = [](QString t) { return Estraga([=](CadProp& c) { c.w<QComboBox>("TxtForUF")->setEditText(t); }); };
+    const auto cidade = [](QString t) {
+        return Estraga([=](CadProp& c) { c.w<QComboBox>("TxtForCid")->setEditText(t); });
+    };
+    const Estraga semRegime = [](CadProp& c) { c.w<QRadioButton>("optsimples")->setChecked(false); };
+    struct Par {
+        const char* nome;
+        Estraga depois, antes;   // the later check's field is broken first
+        QString mensagem;
+        Icon icone = Icon::Critical;
+    };
+    const Par pares[] = {
+        {"limite_e_nome", poe("TxTForNom", ""), poe("TxtCodFor", "10"),
+         u"VOCÊ NÃO PODE TER UM NÚMERO MAIOR QUE 09 EMPRESAS CADASTRADAS"_qs, Icon::None},
+        {"codigo_e_nome", poe("TxTForNom", ""), poe("TxtCodFor", ""), u" PREENCHA O CÓDGIO DA EMPRESA."_qs},
+        {"nome_e_data", poe("txtForDTCad", "31/02/2020"), poe("TxTForNom", " "), u"PREENCHA O NOME DA EMPRESA"_qs},
+        {"data_e_endereco", poe("TxTForEnd", ""), poe("txtForDTCad", "31/02/2020"),
+         u"O CAMPO DATA ESTÁ COM DADOS INCORRETOS, POR FAVOR, CORRIGE"_qs},
+        {"endereco_e_bairro", poe("TxtForBair", ""), poe("TxTForEnd", ""), u"PREENCHA O ENDEREÇO DA EMPRESA"_qs},
+        {"bairro_e_cidade", cidade(""), poe("TxtForBair", ""), u"PREENCHA O BAIRRO DA EMPRESA"_qs},
+        {"cidade_e_uf", uf(""), cidade(""), u"PREENCHA A CIDADE DA EMPRESA"_qs},
+        {"uf_errada_e_ie", poe("TxtForIE", "110.042.490.115"), uf("XX"),
+         u"IMPOSSIVEL VALIDAR IE SEM O PREENCHIMENTO DA UF, VERIFIQUE."_qs},
+        {"ie_e_cnpj", poe("TxtForCNPJ", ""), poe("TxtForIE", "110.042.490.115"),
+         u"PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"_qs},
+        {"cnpj_vazio_e_ie_longa", poe("TxtForIE", "110.042.490.114."), poe("TxtForCNPJ", ""),
+         u"PREENCHA O CNPJ DA EMPRESA"_qs},
+        {"ie_longa_e_cnpj_longo", poe("TxtForCNPJ", "11.222.333/0001-811"), poe("TxtForIE", "110.042.490.114."),
+         u"PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"_qs},
+        {"cnpj_e_regime", semRegime, poe("TxtForCNPJ", "11.222.333/0001-82"),
+         u"PREENCHA CORRETAMENTE O CNPJ DA EMPRESA"_qs},
+        {"regime_e_cnae", poe("txtCNAE", "475120"), semRegime, u"SELECIONE O REGIME DA EMPRESA"_qs},
+        {"cnae_e_senha", poe("txtSenha", QString(20, QChar(0x00E7))), poe("txtCNAE", "475120"),
+         u"O CNAE DIGITADO NÃO TEM 7 DIGITOS, VERIFIQUE"_qs},
+    };
+    for (const Par& p : pares) {
+        SCOPED_TRACE(p.nome);
+        testsupport::ScriptedInteraction roteiro;
+        preenche("1");
+        p.depois(*this);
+        p.antes(*this);
+        // The cap's plain box carries the program's title; every other check "Atenção".
+        roteiro.expect(p.icone, p.icone == Icon::None ? platform::programTitle() : u"Atenção"_qs, p.mensagem,
+                       Button::Ok);
+        form().btnsalvar_Click();
+        roteiro.verifyDone();
+        ASSERT_EQ(roteiro.messages().size(), 1);
+        EXPECT_EQ(roteiro.messages().at(0).text.toStdString(), p.mensagem.toStdString());
+        EXPECT_EQ(contagem(), 0);
+    }
 }
 
 TEST_F(CadProp, CaixaDaInscricaoECst)
@@ -324,21 +384,21 @@ TEST_F(CadProp, CaixaDaInscricaoECst)
     EXPECT_EQ(ie->text(), "ISENTO");
 
     w<QComboBox>("TxtForUF")->setEditText("");
-    roteiro.expect(Icon::Critical, "Impossivel validar IE sem o preenchimento da UF, verifique.", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Impossivel validar IE sem o preenchimento da UF, verifique.", Button::Ok);
     form().TxtForIE_LostFocus();
     w<QComboBox>("TxtForUF")->setEditText("SP");
     form().TxtForIE_LostFocus();   // ISENTO passes
     ie->setText("110042490115");
-    roteiro.expect(Icon::Critical, "IE invalida, verifique.", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "IE invalida, verifique.", Button::Ok);
     form().TxtForIE_LostFocus();
 
     w<QRadioButton>("optnormal")->click();
     poe("txtcst", "101");
-    roteiro.expect(Icon::Critical, "CST invalido, pois pertense ao regime SIMPLES NACIONAL, verifique", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "CST invalido, pois pertense ao regime SIMPLES NACIONAL, verifique", Button::Ok);
     form().txtcst_LostFocus();
     EXPECT_EQ(texto("txtcst"), "");
     poe("txtcst", "00");
-    roteiro.expect(Icon::Critical, "CST invalido, pois pertense ao regime NORMAL, verifique", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "CST invalido, pois pertense ao regime NORMAL, verifique", Button::Ok);
     w<QRadioButton>("optsimples")->click();
     EXPECT_EQ(texto("txtcst"), "");
     EXPECT_TRUE(w<QRadioButton>("optsimples")->isChecked());
@@ -359,13 +419,13 @@ TEST_F(CadProp, EmpresaPadraoSoNoCliqueDoOperador)
 
     poe("TxtCodFor", "2");
     form().MOSTRA_PROPRIETARIOS();
-    roteiro.expect(Icon::Question, "Existe outra empresa selecionada como sendo padrão na NFE", Button::No);
+    roteiro.expect(Icon::Question, "Atenção", "Existe outra empresa selecionada como sendo padrão na NFE", Button::No);
     w<QCheckBox>("chkemppadrao")->click();
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "S");
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "N");
     w<QCheckBox>("chkemppadrao")->click();   // unchecked: 'N' on this row
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "N");
-    roteiro.expect(Icon::Question, "Existe outra empresa selecionada como sendo padrão na NFE", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Existe outra empresa selecionada como sendo padrão na NFE", Button::Yes);
     w<QCheckBox>("chkemppadrao")->click();
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "N");
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "S");
@@ -397,14 +457,14 @@ TEST_F(CadProp, Logo)
     testsupport::ScriptedInteraction roteiro;
     form();
     const auto pergunta = [&](std::optional<QString> arquivo) {
-        roteiro.expect(Icon::Question, "Deseja buscar uma imagem para o logo da nfe ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja buscar uma imagem para o logo da nfe ?", Button::Yes);
         roteiro.expectFile(arquivo);
     };
     pergunta(png);
-    roteiro.expect(Icon::Critical, u"Somente imatgens .BMP e .JPG são aceitas, verifique"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", u"Somente imatgens .BMP e .JPG são aceitas, verifique"_qs, Button::Ok);
     form().CMDLOGO_Click();
     pergunta(falso);
-    roteiro.expect(Icon::Critical, u"não é uma imagem válida"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", u"não é uma imagem válida"_qs, Button::Ok);
     form().CMDLOGO_Click();
     EXPECT_EQ(form().caminhoLogo(), "");
     EXPECT_TRUE(w<QLabel>("Picture1")->pixmap().isNull());
@@ -414,8 +474,8 @@ TEST_F(CadProp, Logo)
     EXPECT_FALSE(w<QLabel>("Picture1")->pixmap().isNull());
 
     preenche("1");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_LOGO", 1), jpg);
     EXPECT_EQ(form().caminhoLogo(), "") << "cleared with the form";
@@ -425,8 +485,8 @@ TEST_F(CadProp, Logo)
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_EQ(form().caminhoLogo(), jpg);
     EXPECT_FALSE(w<QLabel>("Picture1")->pixmap().isNull());
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_LOGO", 1), jpg);
 
@@ -435,22 +495,22 @@ TEST_F(CadProp, Logo)
     const QString sumiu = dir.filePath("sumiu.jpg");
     empresa(2, "SEM LOGO", "N", sumiu);
     poe("TxtCodFor", "2");
-    roteiro.expect(Icon::Information, u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_EQ(form().caminhoLogo(), sumiu);
     EXPECT_TRUE(w<QLabel>("Picture1")->pixmap().isNull());
     preenche("2");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_LOGO", 2), sumiu);
     poe("TxtCodFor", "2");
-    roteiro.expect(Icon::Information, u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
     form().MOSTRA_PROPRIETARIOS();
     pergunta(jpg);
     form().CMDLOGO_Click();
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_LOGO", 2), jpg);
     roteiro.verifyDone();
@@ -476,7 +536,7 @@ TEST_F(CadProp, PesquisaPorNomeEF10)
     EXPECT_EQ(texto("TxtCodFor"), "3");
     EXPECT_EQ(texto("TxTForNom"), "ALFAMA LTDA");
 
-    roteiro.expect(Icon::Information, u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
+    roteiro.expect(Icon::Information, "Aviso de Sistema ", u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
     form().PROCPRO("GAMA");
 
     roteiro.expectModal("FrmPesqDet", [](QDialog* d) {
@@ -513,10 +573,10 @@ TEST_F(CadProp, ExcluiDepoisDeConfirmar)
     testsupport::ScriptedInteraction roteiro;
     poe("TxtCodFor", "4");
     form().MOSTRA_PROPRIETARIOS();
-    roteiro.expect(Icon::Question, "Deseja realmente excluir essa empresa?", Button::No);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente excluir essa empresa?", Button::No);
     form().btnexcluir_Click();
     EXPECT_EQ(contagem(), 1);
-    roteiro.expect(Icon::Question, "Deseja realmente excluir essa empresa?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente excluir essa empresa?", Button::Yes);
     form().btnexcluir_Click();
     EXPECT_EQ(contagem(), 0);
     EXPECT_EQ(texto("TxtCodFor"), "1");
@@ -529,20 +589,20 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     preenche("1");
     // A bad file or password changes nothing.
     const QString vazio = cert.arquivo("vazio.pfx", {});
-    roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes);
     roteiro.expectFile(vazio);
     roteiro.expectInput("senha", SENHA);
-    roteiro.expect(Icon::Critical, u"está vazio"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", u"está vazio"_qs, Button::Ok);
     form().cmdCertificado_Click();
-    roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes);
     roteiro.expectFile(cert.pfx);
     roteiro.expectInput("senha", "SENHASECRETA9");
-    roteiro.expect(Icon::Critical, "Senha do certificado incorreta", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Senha do certificado incorreta", Button::Ok);
     form().cmdCertificado_Click();
     EXPECT_EQ(w<QLabel>("txtnserie")->text(), "");
     EXPECT_EQ(texto("txtSenha"), "");
 
-    roteiro.expect(Icon::Question, "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes);
     roteiro.expectFile(cert.pfx);
     roteiro.expectInput("senha", SENHA);
     form().cmdCertificado_Click();
@@ -554,7 +614,7 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     EXPECT_EQ(w<QLabel>("txtnomecert")->text(), "EMPRESA TESTE LTDA:11222333000181");
     EXPECT_EQ(w("txtSenha")->echoMode(), QLineEdit::Password);
 
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     roteiro.verifyDone();
 
@@ -573,7 +633,7 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_EQ(texto("txtSenha"), "");
     EXPECT_EQ(w<QLabel>("txtnserie")->text(), "1a 2b 3c 4d 5e 6f 70 81 ");
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_SENHACERTIFICADO", 1), selado);
 
@@ -599,8 +659,8 @@ TEST_F(CadProp, DuasEstacoesComEmpresasNovasGuardamAsDuas)
     });
     testsupport::ScriptedInteraction roteiro;
     preenche("1");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     roteiro.verifyDone();
     EXPECT_EQ(contagem(), 2);
@@ -618,8 +678,8 @@ TEST_F(CadProp, DuasEstacoesEditandoAMesmaEmpresaRecusaASegunda)
     form().TxtCodFor_LostFocus();
     outra.executa("UPDATE EMPRESAS SET EMP_END = 'RUA DA OUTRA' WHERE EMP_COD = 2");
     preenche("2");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Warning,
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Warning, "Atenção",
                    u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
                    Button::Ok);
     form().btnsalvar_Click();
@@ -631,8 +691,8 @@ TEST_F(CadProp, DuasEstacoesEditandoAMesmaEmpresaRecusaASegunda)
     poe("TxtCodFor", "2");
     form().TxtCodFor_LostFocus();
     preenche("2");
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa alterada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_END", 2), "RUA DAS FLORES, 10");
 }
@@ -661,8 +721,8 @@ TEST_F(CadProp, TextosHostisGuardadosOuRecusados)
         testsupport::ScriptedInteraction roteiro;
         preenche("1");
         c.poe(*this);
-        roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-        roteiro.expect(Icon::Critical, c.mensagem, Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+        roteiro.expect(Icon::Critical, "Atenção", c.mensagem, Button::Ok);
         form().btnsalvar_Click();
         roteiro.verifyDone();
         EXPECT_EQ(contagem(), 0) << c.nome;
@@ -671,14 +731,14 @@ TEST_F(CadProp, TextosHostisGuardadosOuRecusados)
     testsupport::ScriptedInteraction roteiro;
     preenche("1");
     poe("TxtForObs", u"C:\\PASTA\\ 100% _X_ D'AVILA"_qs);
-    roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-    roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
     form().btnsalvar_Click();
     EXPECT_EQ(campo("EMP_OBS", 1), u"C:\\PASTA\\ 100% _X_ DAVILA"_qs);
 
     // The name search: such a text finds nothing; "%" only itself.
     for (const QString& parte : {u"Łódź"_qs, u"😀"_qs, u"%"_qs}) {
-        roteiro.expect(Icon::Information, u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
+        roteiro.expect(Icon::Information, "Aviso de Sistema ", u"Não há Proprietários cadastrado com este nome."_qs, Button::Ok);
         form().PROCPRO(parte);
     }
     roteiro.verifyDone();
@@ -725,8 +785,8 @@ TEST_F(CadProp, CelularCepEIsentoDigitadosVoltamInteiros)
         EXPECT_EQ(texto("TxtForCelVend").toStdString(), c.gravado) << "shown in its mask on leaving";
         poe("TxtForIE", "");
         digita("TxtForIE", "i");
-        roteiro.expect(Icon::Question, u"Número de série"_qs, Button::Yes);
-        roteiro.expect(Icon::Information, "Empresa cadastrada com sucesso", Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+        roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
         form().btnsalvar_Click();
         roteiro.verifyDone();
         EXPECT_EQ(campo("EMP_TEL2", codigo).toStdString(), c.gravado);
@@ -746,15 +806,15 @@ TEST_F(CadProp, FecharPelaJanelaPerguntaComoEsc)
 {
     testsupport::ScriptedInteraction roteiro;
     form().show();
-    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::No);
+    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::No);
     EXPECT_FALSE(form().close());
     EXPECT_TRUE(form().isVisible());
-    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::Yes);
     EXPECT_TRUE(form().close());
     EXPECT_FALSE(form().isVisible());
     // "Sair" asks once, not a second time on the close that follows.
     form().show();
-    roteiro.expect(Icon::Question, u"Deseja realmente sair do formulário?"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::Yes);
     form().btnExit_Click();
     roteiro.verifyDone();
     EXPECT_FALSE(form().isVisible());

@@ -236,7 +236,7 @@ TEST_F(ConfGeraisTest, SenhaFtpLongaDemaisEhRecusadaEAMaiorCabeNaColuna)
     shell::FrmConfGerais f;
     mostra(f);
     duploClique(f, SenhaFtp);
-    roteiro.expect(Icon::Warning, QString::number(maximo), Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", QString::number(maximo), Button::Ok);
     digitaValor(f, QString(maximo + 1, 'x'));
     EXPECT_EQ(configurado("CONF_PED_ONLINE_SENHA_FTP"), "");
     EXPECT_TRUE(caixa(f, "TXTVALOR")->isVisible());   // still open for a shorter one
@@ -244,6 +244,31 @@ TEST_F(ConfGeraisTest, SenhaFtpLongaDemaisEhRecusadaEAMaiorCabeNaColuna)
     digitaValor(f, QString(maximo, 'y'));
     EXPECT_LE(configurado("CONF_PED_ONLINE_SENHA_FTP").size(), 100);
     EXPECT_EQ(shell::SenhaFtpPedidoOnline(), QString(maximo, 'y'));
+}
+
+// The limit counts the bytes the sealed value holds: accented letters take two.
+TEST_F(ConfGeraisTest, LimiteDaSenhaFtpDizQueContaBytes)
+{
+    linha();
+    const int maximo = shell::TamanhoMaximoSenhaFtp();
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmConfGerais f;
+    mostra(f);
+    duploClique(f, SenhaFtp);
+    // Fewer characters than the limit, more bytes.
+    roteiro.expect(Icon::Warning, QStringLiteral(u"Atenção"),
+                   QStringLiteral(u"A senha do FTP pode ter no máximo %1 bytes (cada letra acentuada ocupa 2), verifique.")
+                       .arg(maximo),
+                   Button::Ok);
+    // Accented letters are set, not typed: the key helpers know no such keys.
+    const auto confirma = [&](const QString& texto) {
+        caixa(f, "TXTVALOR")->setText(texto);
+        QTest::keyClick(caixa(f, "TXTVALOR"), Qt::Key_Return);
+    };
+    confirma(QString(maximo / 2 + 1, QChar(0x00E7)));
+    EXPECT_EQ(configurado("CONF_PED_ONLINE_SENHA_FTP"), "");
+    confirma(QString(maximo / 2, QChar(0x00E7)));
+    EXPECT_EQ(shell::SenhaFtpPedidoOnline(), QString(maximo / 2, QChar(0x00E7)));
 }
 
 TEST_F(ConfGeraisTest, SenhaDeixadaEmClaroPorInstalacaoAnteriorAindaEhLida)
@@ -266,8 +291,8 @@ TEST_F(ConfGeraisTest, SalvarGravaMarcasETextosJuntosEFecha)
     QTest::keyClicks(caixa(f, "txtFraseEtiqueta"), "  volte sempre ");
     QTest::keyClicks(caixa(f, "txtIpservidorboleto"), " srv.boletos ");
     EXPECT_EQ(caixa(f, "txtFraseEtiqueta")->text(), "  VOLTE SEMPRE ");
-    roteiro.expect(Icon::Question, "Deseja salvar ?", Button::Yes);
-    roteiro.expect(Icon::Information, "Configurações foram salvas com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção", "Configurações foram salvas com sucesso", Button::Ok);
     QTest::mouseClick(botao(f, "BtnSalvarEmp"), Qt::LeftButton);
     EXPECT_EQ(roteiro.messages().value(0).title, u"Atenção");
     EXPECT_EQ(roteiro.messages().value(1).title, u"Atenção");
@@ -288,7 +313,7 @@ TEST_F(ConfGeraisTest, SalvarRespondidoNaoGuardaSoOQueAGradeJaGravou)
     mostra(f);
     marca(f, "chkPesqCli")->setChecked(true);
     duploClique(f, UtilizaFtp);
-    roteiro.expect(Icon::Question, "Deseja salvar ?", Button::No);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::No);
     QTest::keyClick(marca(f, "chkPesqCli"), Qt::Key_F1);   // F1 anywhere is "Salvar"
     EXPECT_EQ(configurado("CONF_PESQ_CLI_COM_BOLETO_LIMITE"), "");
     EXPECT_EQ(configurado("CONF_PED_ONLINE_UTILIZA_FTP"), "S");
@@ -303,10 +328,10 @@ TEST_F(ConfGeraisTest, ImportacoesPedemArquivoERepassamParaATributacao)
     testsupport::ScriptedInteraction roteiro;
     shell::FrmConfGerais f;
     roteiro.expectFile(std::nullopt);
-    roteiro.expect(Icon::Critical, "Nenhum arquivo selecionado, verifique !", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "Nenhum arquivo selecionado, verifique !", Button::Ok);
     roteiro.expectFile(QString("/dados/ncm.txt"));
     roteiro.expectFile(QString(""));
-    roteiro.expect(Icon::Critical, "Nenhum arquivo selecionado, verifique !", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "Nenhum arquivo selecionado, verifique !", Button::Ok);
     roteiro.expectFile(QString("/dados/ibpt.csv"));
     QTest::mouseClick(botao(f, "cmdImpNCM"), Qt::LeftButton);
     QTest::mouseClick(botao(f, "cmdImpNCM"), Qt::LeftButton);
@@ -355,8 +380,8 @@ TEST_F(ConfGeraisTest, SalvarDepoisDeOutraEstacaoAlterarNaoSobrescreve)
     mostra(f);
     BancoDeTeste::instancia().admin().executa("UPDATE CONFIGURA SET CONF_FRASE_ETIQUETA_NFE = 'DA OUTRA'");
     QTest::keyClicks(caixa(f, "txtFraseEtiqueta"), "minha");
-    roteiro.expect(Icon::Question, "Deseja salvar ?", Button::Yes);
-    roteiro.expect(Icon::Warning,
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Warning, "Atenção",
                    u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
                    Button::Ok);
     QTest::mouseClick(botao(f, "BtnSalvarEmp"), Qt::LeftButton);
@@ -368,8 +393,8 @@ TEST_F(ConfGeraisTest, SalvarDepoisDeOutraEstacaoAlterarNaoSobrescreve)
     shell::FrmConfGerais g;
     mostra(g);
     caixa(g, "txtIpservidorboleto")->setText(u"srv.ŁÓDŹ"_qs);
-    roteiro.expect(Icon::Question, "Deseja salvar ?", Button::Yes);
-    roteiro.expect(Icon::Critical,
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Critical, "Atenção",
                    u"O campo IP do Servidor de Boletos contém o caractere \"Ł\", que não pode ser gravado, verifique."_qs,
                    Button::Ok);
     QTest::mouseClick(botao(g, "BtnSalvarEmp"), Qt::LeftButton);

@@ -108,7 +108,7 @@ TEST_F(ConfigIniEditorTest, DigitarNaGradeAcrescentaEApaga)
 TEST_F(ConfigIniEditorTest, SalvarReescreveQuinzeLinhasNaOrdemETermina)
 {
     shell::FrmConfigIni form;
-    roteiro.expect(Icon::Information, QStringLiteral(u"Sistema será reiniciado para que as Alterações entrem em vigor !"),
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Sistema será reiniciado para que as Alterações entrem em vigor !"),
                    Button::Ok);
     EXPECT_THROW(form.cmdSalvarArquivo_Click(), platform::ProgramaEncerrado);
     const QByteArray esperado = core::paraCp1252(QStringLiteral(
@@ -131,7 +131,7 @@ TEST_F(ConfigIniEditorTest, ValorDigitadoSemEnterEntraNoArquivo)
     form.EscolheLinha(6);                    // TELEFONE, chosen without Enter
     EXPECT_EQ(grid->TextMatrix(4, 1), "LOJA NOVA");
     QTest::keyClicks(valor, "(11)3333-4444");
-    roteiro.expect(Icon::Information, QStringLiteral(u"Sistema será reiniciado"), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Sistema será reiniciado"), Button::Ok);
     EXPECT_THROW(form.cmdSalvarArquivo_Click(), platform::ProgramaEncerrado);
     const QByteArray arquivo = amb.le("C:\\CONFIG_korvanto.INI");
     EXPECT_TRUE(arquivo.contains("\r\nEMPRESA:LOJA NOVA\r\n")) << arquivo.constData();

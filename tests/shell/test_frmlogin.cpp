@@ -1,5 +1,7 @@
 #include "shell/frmlogin.h"
 #include "shell/instalacao_shell.h"
+#include "schema/ferramenta.h"
+#include "schema/frmintegridade.h"
 
 #include "core/conexao.h"
 #include "schema/criacao.h"
@@ -11,6 +13,7 @@
 #include "platform/fim.h"
 #include "platform/instalacao.h"
 #include "platform/sistema.h"
+#include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
@@ -78,7 +81,7 @@ TEST_F(LoginTest, TabelaVaziaGanhaUmaContaDePrimeiroAcessoUmaVezSo)
 {
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information,
+        roteiro.expect(Icon::Information, "ATENÇÃO",
                        QStringLiteral(u"FOI CRIADA UMA CONTA PARA PRIMEIRO ACESSO, O OPERADOR É 1 E A SENHA É 1 !"),
                        Button::Ok);
         shell::FrmLogin login;
@@ -101,9 +104,9 @@ TEST_F(LoginTest, CarregaTerminalEVersaoNoTitulo)
     operador(1, 1, core::RegistroSenha("x"));
     testsupport::ScriptedInteraction roteiro;
     shell::FrmLogin login;
-    EXPECT_EQ(login.windowTitle(), " Korvanto - " + QStringLiteral(u"Versão ") + shell::VersaoSistema() + " - Login");
+    EXPECT_EQ(login.windowTitle(), QStringLiteral(u" Korvanto - Versão 0.1.0 - Login"));
     EXPECT_FALSE(login.findChild<QLabel*>("lblTerminal")->text().isEmpty());
-    EXPECT_EQ(core::sessao().VERSAO_SISTEMA, shell::VersaoSistema());
+    EXPECT_EQ(core::sessao().VERSAO_SISTEMA, "0.1.0");
 }
 
 TEST_F(LoginTest, FalhaDoNomeDoHostDeixaJanelaSemVersaoNemEntradaRapida)
@@ -111,7 +114,7 @@ TEST_F(LoginTest, FalhaDoNomeDoHostDeixaJanelaSemVersaoNemEntradaRapida)
     operador(1, 1, core::RegistroSenha("x"));
     platform::simulaErroHost(10093);
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Windows Sockets error 10093", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "Windows Sockets error 10093", Button::Ok);
     shell::FrmLogin login;
     EXPECT_TRUE(login.findChild<QLabel*>("lblTerminal")->text().isEmpty());
     EXPECT_FALSE(login.windowTitle().contains("Korvanto"));
@@ -124,7 +127,7 @@ TEST_F(LoginTest, ZeroZeroSeteEntraComoOperadorSete)
     cx().executa("DROP TABLE IF EXISTS CONTAS_PAGAR_EXCLUIDAS");
     testsupport::ScriptedInteraction roteiro;
     // Made from the tables they copy, without their declared keys: the base is behind.
-    roteiro.expect(Icon::Warning, u"A base de dados desta instalação não está atualizada"_qs, Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", u"A base de dados desta instalação não está atualizada"_qs, Button::Ok);
     shell::FrmLogin login;
     digita(login, "007", "abc'1");
     login.txtShOp_LostFocus();
@@ -165,9 +168,9 @@ TEST_F(LoginTest, TresSenhasErradasTerminamOPrograma)
 {
     operador(7, 7, core::RegistroSenha("certa"));
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, QStringLiteral(u"Operador ou Senha não conferem, você tem mais 2 tentativas"), Button::Ok)
-        .expect(Icon::Critical, QStringLiteral(u"Operador ou Senha não conferem, você tem mais 1 tentativas"), Button::Ok)
-        .expect(Icon::Critical, "Tentativas esgotadas, o sistema será finalizado", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Operador ou Senha não conferem, você tem mais 2 tentativas"), Button::Ok)
+        .expect(Icon::Critical, "Atenção", QStringLiteral(u"Operador ou Senha não conferem, você tem mais 1 tentativas"), Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Tentativas esgotadas, o sistema será finalizado", Button::Ok);
     shell::FrmLogin login;
     digita(login, "7", "errada");
     entra(login);
@@ -182,11 +185,11 @@ TEST_F(LoginTest, CasosQueNaoContamComoTentativa)
 {
     operador(7, 7, core::RegistroSenha("certa"), "USU", "I");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Operador Inativo", Button::Ok)
-        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok)
-        .expect(Icon::Critical, QStringLiteral(u"Senha não digitada, verifique"), Button::Ok)
-        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok)
-        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Operador Inativo", Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok)
+        .expect(Icon::Critical, "Atenção", QStringLiteral(u"Senha não digitada, verifique"), Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok);
     shell::FrmLogin login;
     digita(login, "7", "CERTA");
     entra(login);
@@ -237,7 +240,7 @@ TEST_P(SenhaEmTextoNaColuna, DuasEntradasFuncionamEOHashSoFicaInteiro)
     for (int vez = 1; vez <= 2; ++vez) {
         testsupport::ScriptedInteraction roteiro;
         if (c.largura < 100)   // narrower than declared: told once at each login
-            roteiro.expect(Icon::Warning, u"não está atualizada: 1 campo(s) não conferem com o sistema "
+            roteiro.expect(Icon::Warning, "Atenção", u"não está atualizada: 1 campo(s) não conferem com o sistema "
                                           u"(SENHA_ABERTURA:SENHA)"_qs, Button::Ok);
         shell::FrmLogin login;
         digita(login, "4", "SEGREDO");
@@ -278,12 +281,84 @@ INSTANTIATE_TEST_SUITE_P(Casos, PalavrasDeServico, testing::Values(
     CasoPalavra{"checagem_minuscula", "plonduke", "plonduke", "FRMVERIFICACHAMADOS"}),
     [](const auto& i) { return std::string(i.param.nome); });
 
+// The service words with the program's own wiring: the real tool window and the real repair.
+struct LoginDoPrograma : LoginTest {
+    LoginDoPrograma()
+    {
+        core::esqueceFormularios();
+        programa::LigaPrograma();
+        core::UNIDADE_CONEXAO() = "C:";
+        platform::Instalacao::setValor(schema::chaves::UsuarioAdmin, testsupport::servidorDeTeste().usuario);
+    }
+};
+
+TEST_F(LoginDoPrograma, PalavraDaIntegridadeAbreAFerramentaDeVerdade)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    testsupport::ScriptedInteraction roteiro;
+    bool real = false;
+    roteiro.expectModal("FrmIntegridade", [&](QDialog* d) {
+        real = qobject_cast<schema::FrmIntegridade*>(d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    shell::FrmLogin login;
+    digita(login, "BRAVELK", "bravelk");
+    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+    EXPECT_TRUE(real);
+}
+
+TEST_F(LoginDoPrograma, PalavraDoReparoReparaABaseEAvisa)
+{
+    operador(1, 1, core::RegistroSenha("x"));
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, "KORVANTO",
+                   "Base " + core::ini().INI_BANCO + "@" + core::ini().INI_IP + " foi reparada com Sucesso", Button::Ok);
+    shell::FrmLogin login;
+    digita(login, "tomild", "TOMILD");
+    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+}
+
+TEST_F(LoginDoPrograma, LoginAbreAJanelaPrincipalDeVerdade)
+{
+    operador(7, 7, core::RegistroSenha("certa"));
+    testsupport::ScriptedInteraction roteiro;
+    shell::FrmLogin login;
+    digita(login, "7", "certa");
+    entra(login);
+    QWidget* principal = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "MDICadastros" && w->isVisible())
+            principal = w;
+    ASSERT_NE(principal, nullptr);
+    EXPECT_NE(principal->metaObject()->className(), QByteArray("QDialog"));
+    delete principal;   // with the windows it owns, before the suite looks for leftovers
+}
+
+TEST_F(LoginTest, JanelaPrincipalQueNaoAbreEAvisadaEOProgramaTermina)
+{
+    operador(7, 7, core::RegistroSenha("certa"));
+    core::registraFormulario("MDICadastros", [](QWidget*) -> QDialog* { return nullptr; });
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Critical, QStringLiteral(u"Atenção"),
+                   QStringLiteral(u"Não foi possível abrir a janela principal, o sistema será finalizado.\r\n"
+                                  u"A tela MDICadastros não pôde ser criada."),
+                   Button::Ok);
+    shell::FrmLogin login;
+    digita(login, "7", "certa");
+    try {
+        login.btnChave_Click();
+        ADD_FAILURE() << "the program went on without its main window";
+    } catch (const platform::ProgramaEncerrado& e) {
+        EXPECT_EQ(e.code(), 1);
+    }
+}
+
 TEST_F(LoginTest, ChecagemEmCaixaMistaNaoAbreNada)
 {
     operador(1, 1, core::RegistroSenha("x"));
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Operador invalido, verifique", Button::Ok)
-        .expect(Icon::Critical, "Operador invalido, verifique", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok)
+        .expect(Icon::Critical, "Atenção", "Operador invalido, verifique", Button::Ok);
     shell::FrmLogin login;
     digita(login, "Plonduke", "Plonduke");
     entra(login);
@@ -338,7 +413,7 @@ TEST_F(EntradaRapidaTest, SenhaEmTextoAindaValeEErradaContaTentativa)
 {
     amb.escreve("C:\\ENTRADARAPIDA.INI", "5\r\nerrada\r\n");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "mais 2 tentativas", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "mais 2 tentativas", Button::Ok);
     shell::FrmLogin login;
     login.ativa();
     EXPECT_EQ(login.tentativasFalhas(), 1);
@@ -348,7 +423,7 @@ TEST_F(EntradaRapidaTest, LinhaProtegidaCorrompidaAvisaENaoEntra)
 {
     amb.escreve("C:\\ENTRADARAPIDA.INI", "5\r\nKV1:AAAAlixo\r\n");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Warning, "entrada rápida", Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", "entrada rápida", Button::Ok);
     shell::FrmLogin login;
     login.ativa();
     EXPECT_EQ(caixa(login, "txtShOp")->text(), "5");

@@ -96,7 +96,7 @@ TEST_F(Permissao, CodigoDoOperadorViraSeuNumeroDeLogin)
 TEST_F(Permissao, CodigoInexistenteOuQueNaoEhNumero)
 {
     for (const char* codigo : {"7", "X1", "2 OR 1=1", ""}) {
-        roteiro.expect(Icon::Information, QStringLiteral(u"Não há operador com esse codigo"), Button::Ok);
+        roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Não há operador com esse codigo"), Button::Ok);
         escolheOperador(codigo);
         EXPECT_EQ(combo()->count(), 0) << codigo;
     }
@@ -139,11 +139,11 @@ TEST_F(Permissao, AutorizaEBloqueiaOFormularioInteiro)
 {
     escolheOperador("2");
     escolheForm("CONTAS A PAGAR");
-    roteiro.expect(Icon::Information, QStringLiteral(u"Autorização Concluída !"), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Autorização Concluída !"), Button::Ok);
     form.cmdAutoriza_Click();
     EXPECT_EQ(flagsDosFormularios(), (QStringList {"20/1=S", "20/2=S", "2/3=N"}));
     EXPECT_EQ(situacao(), "Modulo Liberado para Acesso");
-    roteiro.expect(Icon::Information, QStringLiteral(u"Bloqueio Concluído !"), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Bloqueio Concluído !"), Button::Ok);
     form.cmdBloqueia_Click();
     EXPECT_EQ(flagsDosFormularios(), (QStringList {"20/1=N", "20/2=S", "2/3=N"}));
     EXPECT_EQ(situacao(), "Modulo Bloqueado para Acesso");
@@ -168,7 +168,7 @@ TEST_F(Permissao, DoisFormulariosComOMesmoTituloAndamJuntos)
     escolheOperador("2");
     escolheForm("CONTAS A PAGAR");
     EXPECT_EQ(grade()->Rows(), 5);
-    roteiro.expect(Icon::Information, QStringLiteral(u"Autorização Concluída !"), Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Autorização Concluída !"), Button::Ok);
     form.cmdAutoriza_Click();
     EXPECT_EQ(flagsDosFormularios(), (QStringList {"20/1=S", "20/2=S", "2/3=N", "20/4=S"}));
 }

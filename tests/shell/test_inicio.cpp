@@ -44,7 +44,7 @@ struct InicioTest : testing::Test {
 // the first run writes its UNIDADE.TXT into the data folder and names it.
 TEST_F(InicioTest, UnidadeAusenteEhCriadaComCNaPastaDeDadosEOProgramaTermina)
 {
-    roteiro.expect(Icon::Information,
+    roteiro.expect(Icon::Information, "KORVANTO",
                    "CONFIGURE O ARQUIVO " + QDir::toNativeSeparators(amb.pastaDados()) + QDir::separator()
                        + QStringLiteral(u"UNIDADE.TXT COM A UNIDADE DE CONEXÃO exemplo: c:, h:, etc..."),
                    Button::Ok);
@@ -68,7 +68,7 @@ TEST_F(InicioTest, UnidadeVaziaPedeConfiguracaoENaoEscreve)
         SCOPED_TRACE(conteudo.toStdString());
         unidade(conteudo);
         const QStringList antes = QDir(amb.drives()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        roteiro.expect(Icon::Information,
+        roteiro.expect(Icon::Information, "KORVANTO",
                        "CONFIGURE O ARQUIVO " + QDir::toNativeSeparators(amb.pastaPrograma()) + QDir::separator()
                            + QStringLiteral(u"UNIDADE.TXT COM A UNIDADE DE CONEXÃO exemplo: c:, h:, etc..."),
                        Button::Ok);
@@ -102,7 +102,7 @@ TEST_F(InicioTest, ErroAoLerConfiguracaoEhMostradoAntesDeTerminar)
     shell::LeUnidadeConexao();
     platform::setNomeExecutavel("korvanto");
     amb.escreve("C:\\CONFIG_korvanto.INI", "IP:x\r\nNFE_CASAS_APOS_VIRGULA:duas\r\n");
-    roteiro.expect(Icon::Critical, "NFE_CASAS_APOS_VIRGULA", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "NFE_CASAS_APOS_VIRGULA", Button::Ok);
     EXPECT_THROW(shell::IniciaSistema(), platform::ProgramaEncerrado);
     platform::setNomeExecutavel({});
 }
@@ -157,13 +157,13 @@ TEST_F(AberturaTest, TabelasAusentesSaoAvisadasAntesDoLogin)
 {
     core::Conexao& cx = testsupport::BancoDeTeste::instancia().conectaGeral();
     cx.executa("DROP TABLE TEMPO_ESPERA");
-    roteiro.expect(Icon::Warning, QStringLiteral(u"não tem 1 das tabelas do sistema (TEMPO_ESPERA)"), Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"não tem 1 das tabelas do sistema (TEMPO_ESPERA)"), Button::Ok);
     shell::AvisaTabelasAusentes();
     roteiro.verifyDone();
     EXPECT_TRUE(roteiro.messages().last().text.contains("korvanto --cria-tabelas"));
 
     cx.executa("DROP TABLE SENHA_ABERTURA");
-    roteiro.expect(Icon::Critical, QStringLiteral(u"não tem 2 das tabelas do sistema"), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"não tem 2 das tabelas do sistema"), Button::Ok);
     EXPECT_THROW(shell::AvisaTabelasAusentes(), platform::ProgramaEncerrado);
     roteiro.verifyDone();
 

@@ -311,12 +311,12 @@ TEST_F(PrincipalTest, PermissaoConfiguracoesEAcertarNfePedemSenha)
     shell::ganchosPrincipal().ConfereSenhaMestra = [&](QWidget* parent) { EXPECT_EQ(parent, &w); return mestra; };
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, QStringLiteral(u"Impossível Acessar esse Módulo com esse nível de senha"),
+        roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Impossível Acessar esse Módulo com esse nível de senha"),
                        Button::Ok);
         w.acao("mnu_permite")->trigger();
         EXPECT_EQ(roteiro.messages().value(0).title, u"Atenção");
         w.acao("mnuconf")->trigger();   // refused: only the prompt's own message
-        roteiro.expect(Icon::Critical, "Senha invalida", Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", "Senha invalida", Button::Ok);
         w.acao("mnuacertarnfe")->trigger();
         EXPECT_EQ(roteiro.messages().value(1).title, u"Atenção");
     }
@@ -335,8 +335,8 @@ TEST_F(PrincipalTest, SemGanchosInstaladosAsSenhasRecusam)
     shell::MDICadastros w;
     shell::ganchosPrincipal().PedeSenhaAdm = {};
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, QStringLiteral(u"Impossível Acessar"), Button::Ok);
-    roteiro.expect(Icon::Critical, "Senha invalida", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Impossível Acessar"), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Senha invalida", Button::Ok);
     w.acao("mnu_permite")->trigger();
     w.acao("mnuacertarnfe")->trigger();
 }
@@ -347,9 +347,9 @@ TEST_F(PrincipalTest, TelaQueFalhaAoAbrirDizPorqueEOProgramaSegue)
     core::registraFormulario("FrmAgenda", [](QWidget*) -> QDialog* { return nullptr; });
     shell::MDICadastros w;
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, QStringLiteral(u"Não foi possível abrir a tela \"Cadastro de Clientes\" (FrmCadCli)."),
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Não foi possível abrir a tela \"Cadastro de Clientes\" (FrmCadCli)."),
                    Button::Ok);
-    roteiro.expect(Icon::Critical, "FrmAgenda", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "FrmAgenda", Button::Ok);
     EXPECT_NO_THROW(w.acao("mnucliente")->trigger());
     EXPECT_NO_THROW(w.acao("mnuAgenda")->trigger());
     EXPECT_TRUE(roteiro.messages().value(0).text.endsWith("Tabela CLIENTES ausente"));
@@ -395,8 +395,8 @@ TEST_F(PrincipalTest, CarregaAvisaCadaCertificadoNaOrdemDasLinhas)
     empresa(3, "DEPOSITO", "20/03/2026");
     empresa(4, "LOJA", "texto qualquer");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, "'1 - MATRIZ' venceu dia '09/03/2026'", Button::Ok);
-    roteiro.expect(Icon::Information, "'3 - DEPOSITO' vence em 10 dia(s) ('20/03/2026')", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", "'1 - MATRIZ' venceu dia '09/03/2026'", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", "'3 - DEPOSITO' vence em 10 dia(s) ('20/03/2026')", Button::Ok);
     shell::MDICadastros w;
     w.carrega();
     for (const platform::Message& m : roteiro.messages())

@@ -80,8 +80,8 @@ TEST_F(Senhas, CodigoIdentificaPeloShcodNaoPeloNumeroDeLogin)
 {
     // Code 1 is the administrator; operator number 1 (joana, code 2) does not count here.
     roteiro.expectModal("FrmSenha", responde("1", {"77"}));
-    roteiro.expect(Icon::Critical, QStringLiteral(u"SENHA DIGITADA INVÁLIDA"), Button::Ok);
-    roteiro.expect(Icon::Critical, QStringLiteral(u"SENHA INCORRETA OU O NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !"),
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA DIGITADA INVÁLIDA"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA INCORRETA OU O NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !"),
                    Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaAdm());
     EXPECT_TRUE(shell::OPERADOR_AUTORIZADOR().isEmpty());
@@ -90,7 +90,7 @@ TEST_F(Senhas, CodigoIdentificaPeloShcodNaoPeloNumeroDeLogin)
 TEST_F(Senhas, NivelAdmEmMinusculasNaoServe)
 {
     roteiro.expectModal("FrmSenha", responde("4", {"44"}));
-    roteiro.expect(Icon::Critical, QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaAdm());
     EXPECT_EQ(shell::NIVEL_AUTORIZADOR(), "adm");
 }
@@ -113,7 +113,8 @@ TEST_F(Senhas, CodigoQueNaoEhNumeroViraZeroEInativoNaoAutoriza)
     for (const Caso& c : casos) {
         testsupport::ScriptedInteraction r;
         if (c.mensagem)
-            r.expect(Icon::Critical, QString::fromUtf16(c.mensagem), Button::Ok);
+            r.expect(Icon::Critical, *c.titulo ? QString::fromUtf16(c.titulo) : platform::programTitle(),
+                     QString::fromUtf16(c.mensagem), Button::Ok);
         shell::FrmSenha f;
         caixa(&f, "txtcod")->setText(c.digitado);
         f.txtcod_LostFocus();
@@ -132,8 +133,8 @@ TEST_F(Senhas, TresErrosEOProximoEnterRecusaComAMensagemDoChamador)
 {
     roteiro.expectModal("FrmSenha", responde("2", {"1", "2", "3", "77"}));
     for (int i = 0; i < 3; ++i)
-        roteiro.expect(Icon::Critical, QStringLiteral(u"SENHA DIGITADA INVÁLIDA"), Button::Ok);
-    roteiro.expect(Icon::Critical, QStringLiteral(u"Senha Inválida! Estoque bloqueado"), Button::Ok);
+        roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA DIGITADA INVÁLIDA"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"Senha Inválida! Estoque bloqueado"), Button::Ok);
     // Nobody authorised: no second message.
     EXPECT_FALSE(shell::PedeSenhaNivel("USU", "Liberar estoque", "Estoque bloqueado"));
     EXPECT_TRUE(shell::NIVEL_AUTORIZADOR().isEmpty());
@@ -148,7 +149,7 @@ TEST_F(Senhas, EscRecusaComMensagemOuTextoPadrao)
         QTest::keyClick(caixa(d, "txtcod"), Qt::Key_Escape);
         return d->result();
     });
-    roteiro.expect(Icon::Critical, "Sem estorno", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "Sem estorno", Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaNivel("ADM", "Estorno", "Sem estorno"));
     EXPECT_EQ(titulo, "Estorno");
 
@@ -156,8 +157,8 @@ TEST_F(Senhas, EscRecusaComMensagemOuTextoPadrao)
         QTest::keyClick(caixa(d, "txtcod"), Qt::Key_Escape);
         return d->result();
     });
-    roteiro.expect(Icon::Critical, QStringLiteral(u"VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !"), Button::Ok);
-    roteiro.expect(Icon::Critical, QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaAdm());
 }
 
@@ -169,7 +170,7 @@ TEST_F(Senhas, ListaDeNiveisAceitaQualquerUmDeles)
     roteiro.expectModal("FrmSenha", responde("3", {"55"}));
     EXPECT_TRUE(shell::PedeSenhaNiveis("ADM AUX", "t", "r"));
     roteiro.expectModal("FrmSenha", responde("2", {"77"}));
-    roteiro.expect(Icon::Critical, QStringLiteral(u"NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !"), Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaNiveis("ADM,AUX", "t", "r"));
     EXPECT_EQ(roteiro.messages().last().title, "");
 }
@@ -220,7 +221,7 @@ TEST_F(Senhas, CaixaInvisivelSoAbreComEnterESenhaCerta)
         QTest::keyClicks(caixa(d, "txtsenha"), "qolfen");
         return int(QDialog::Rejected);
     });
-    roteiro.expect(Icon::Critical, "Senha invalida", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Senha invalida", Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaMestra());
     EXPECT_TRUE(shell::SENHA_INVISIVEL().isEmpty());
     EXPECT_EQ(roteiro.messages().last().title, u"Atenção");
@@ -244,8 +245,8 @@ TEST_F(Senhas, EscComOPromptNaTelaNaoProcuraOCodigo)
         QApplication::processEvents();
         return d->result();
     });
-    roteiro.expect(Icon::Critical, QStringLiteral(u"VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !"), Button::Ok);
-    roteiro.expect(Icon::Critical, QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaAdm());
     roteiro.verifyDone();
     EXPECT_EQ(roteiro.messages().size(), 2);

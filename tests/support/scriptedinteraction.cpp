@@ -18,11 +18,11 @@ const char* kindName(ScriptedInteraction::Shown::Kind k)
 }
 }
 
-ScriptedInteraction::ScriptedInteraction() { platform::install(this); }
+ScriptedInteraction::ScriptedInteraction() : m_replaced(platform::install(this)) {}
 
 ScriptedInteraction::~ScriptedInteraction()
 {
-    platform::install(nullptr);
+    platform::install(m_replaced);
     verifyDone();
 }
 
@@ -34,10 +34,18 @@ void ScriptedInteraction::verifyDone()
     m_steps.clear();
 }
 
-ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, const QString& textPart,
-                                                 platform::Button answer)
+ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, Esperado title, Esperado textPart,
+                                                 platform::Button answer, std::source_location where)
 {
-    m_steps.push_back({Shown::Kind::Message, icon, textPart, answer, {}, {}});
+    for (const Esperado* e : {&title, &textPart}) {
+        if (!e->aberto() && e->texto().isEmpty()) {
+            ADD_FAILURE_AT(where.file_name(), int(where.line()))
+                << "an empty title or text would match any message: say testsupport::qualquer";
+            return *this;
+        }
+    }
+    m_steps.push_back({Shown::Kind::Message, icon, QString::fromStdString(textPart.descricao()),
+                       answer, {}, {}, title, textPart, where});
     return *this;
 }
 
@@ -99,11 +107,18 @@ platform::Button ScriptedInteraction::show(QWidget*, const platform::Message& me
     const auto s = next(Shown::Kind::Message, message.text);
     if (!s)
         return message.defaultButton;
-    EXPECT_EQ(int(s->icon), int(message.icon)) << "icon of \"" << message.text.toStdString() << "\"";
-    EXPECT_TRUE(message.text.contains(s->textPart))
-        << "message \"" << message.text.toStdString() << "\" lacks \"" << s->textPart.toStdString() << "\"";
+    const QString caption = message.title.isEmpty() ? platform::programTitle() : message.title;
+    const std::string onde = std::string(s->where.file_name()) + ":" + std::to_string(s->where.line());
+    EXPECT_EQ(int(s->icon), int(message.icon)) << "icon of \"" << message.text.toStdString() << "\", scripted at " << onde;
+    if (!s->title.aberto())
+        EXPECT_EQ(caption.toStdString(), s->title.texto().toStdString())
+            << "title of \"" << message.text.toStdString() << "\", scripted at " << onde;
+    if (!s->messageText.aberto())
+        EXPECT_TRUE(message.text.contains(s->messageText.texto()))
+            << "message \"" << message.text.toStdString() << "\" lacks \"" << s->messageText.texto().toStdString()
+            << "\", scripted at " << onde;
     EXPECT_TRUE(message.buttons.contains(s->button))
-        << "answer not among the buttons of \"" << message.text.toStdString() << "\"";
+        << "answer not among the buttons of \"" << message.text.toStdString() << "\", scripted at " << onde;
     return s->button;
 }
 

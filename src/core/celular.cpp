@@ -1,18 +1,10 @@
 #include "celular.h"
 
 #include "mascara.h"
+#include "filtros.h"
 
 namespace core {
 namespace {
-
-QString digitos(const QString& texto)
-{
-    QString d;
-    for (QChar c : texto)
-        if (c >= u'0' && c <= u'9')
-            d += c;
-    return d;
-}
 
 bool soDigitos(const QString& texto)
 {
@@ -34,7 +26,7 @@ QString completaComZeros(const QString& texto, int tamanho)
 
 QString CelularParaExibir(const QString& armazenado)
 {
-    const QString d = digitos(armazenado);
+    const QString d = Digitos(armazenado);
     QString r;
     if (armazenado.contains(u'-')) {
         const QString dez = completaComZeros(d, 10);

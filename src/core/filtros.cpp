@@ -126,6 +126,15 @@ QString semBrancosSeComecaComBranco(const QString& texto)
 
 } // namespace
 
+QString Digitos(const QString& texto)
+{
+    QString d;
+    for (QChar c : texto)
+        if (c >= u'0' && c <= u'9')
+            d += c;
+    return d;
+}
+
 void FiltraSomenteDigitos(const QString& texto)
 {
     QString& out = TEXTO_FILTRADO();

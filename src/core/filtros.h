@@ -36,6 +36,9 @@ void LimpaCaracteresBoleto(const QString& texto);
 // compared without regard to letter case.
 QString FiltraCaracteres(const QString& lista, const QString& texto, bool descartar);
 
+// The digits 0 to 9 of a text, in order (a masked phone, CEP or document without its mask).
+QString Digitos(const QString& texto);
+
 // Results in TEXTO_FILTRADO.
 void FiltraSomenteDigitos(const QString& texto);
 QString FiltraSomenteLetras(const QString& texto);   // returns an empty text

@@ -4,6 +4,7 @@
 #include "core/construtor.h"
 #include "core/gravavel.h"
 #include "core/mascara.h"
+#include "core/filtros.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -12,15 +13,6 @@ namespace registers {
 namespace {
 
 const QString TABELA = QStringLiteral("TEL_AGENDA");
-
-QString digitos(const QString& texto)
-{
-    QString d;
-    for (QChar c : texto)
-        if (c >= u'0' && c <= u'9')
-            d += c;
-    return d;
-}
 
 } // namespace
 
@@ -66,7 +58,7 @@ void RegistraAgenda(core::Conexao& cx, OrigemContato origem, const ContatoAgenda
 
 QString TelefoneDaGrade(const QString& celula)
 {
-    QString d = digitos(celula);
+    QString d = core::Digitos(celula);
     if (d.isEmpty())
         return {};
     if (d.size() < 10)
@@ -85,7 +77,7 @@ QString CelularDaGrade(const QString& celula)
             return m;
         return m.left(4) + u'9' + m.right(9).left(4) + m.right(4);
     }
-    return core::FormataArroba(digitos(m), QStringLiteral("(@@)@@@@@@@@@"));
+    return core::FormataArroba(core::Digitos(m), QStringLiteral("(@@)@@@@@@@@@"));
 }
 
 } // namespace registers

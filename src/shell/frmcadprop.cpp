@@ -24,6 +24,7 @@
 #include "platform/interaction.h"
 #include "platform/relogio.h"
 #include "taxation/validaie.h"
+#include "core/filtros.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -94,15 +95,6 @@ bool soDigitos(const QString& t)
     return true;
 }
 
-QString digitosDe(const QString& t)
-{
-    QString d;
-    for (QChar c : t)
-        if (c >= u'0' && c <= u'9')
-            d += c;
-    return d;
-}
-
 // The registration as the box accepts it: digits and , - . / or the word ISENTO.
 bool formaDaIe(const QString& ie)
 {
@@ -136,7 +128,7 @@ void poeNaMascara(core::MascaraEdit* caixa, const QString& mascara, const QStrin
 
 QString TelefoneComMascara(const QString& texto)
 {
-    const QString d = digitosDe(texto);
+    const QString d = core::Digitos(texto);
     if (d.size() == 11)
         return u'(' + d.left(2) + u')' + d.mid(2, 5) + u'-' + d.mid(7);
     if (d.size() == 10)
@@ -300,7 +292,7 @@ FrmCadProp::FrmCadProp(QWidget* parent)
             m_TxtCodFor->clear();
     });
     connect(m_TxtForIE, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!digitosDe(t).isEmpty() || t == QLatin1String("ISENTO"))
+        if (!core::Digitos(t).isEmpty() || t == QLatin1String("ISENTO"))
             return;
         for (QChar c : t)
             if (QStringLiteral("ISENTO").contains(c.toUpper())) {
@@ -428,7 +420,7 @@ bool FrmCadProp::eventFilter(QObject* obj, QEvent* ev)
         if (obj == m_TxtForCelVend) {
             // Room for the eleventh digit while typing.
             if (m_TxtForCelVend->Mask() != MASCARA_CEL)
-                poeNaMascara(m_TxtForCelVend, MASCARA_CEL, digitosDe(m_TxtForCelVend->text()));
+                poeNaMascara(m_TxtForCelVend, MASCARA_CEL, core::Digitos(m_TxtForCelVend->text()));
         } else if (obj == m_TxtForCep || obj == m_TxtFortel || obj == m_TxtForFax || obj == m_TxtForCNPJ) {
             auto* caixa = static_cast<core::MascaraEdit*>(obj);
             const QString mascara = caixa == m_TxtForCep ? MASCARA_CEP
@@ -595,7 +587,7 @@ void FrmCadProp::MOSTRA_PROPRIETARIOS()
     // The registration as stored: "ISENTO" stays, punctuation goes.
     const QString ie = t("EMP_IE").trimmed();
     m_TxtForIE->setText(ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("ISENTO")
-                                                                                       : digitosDe(ie));
+                                                                                       : core::Digitos(ie));
     m_mskim->setText(t("EMP_IM"));
     const QVariant data = r.campo(QStringLiteral("EMP_DTCAD"));
     m_txtForDTCad->setText(data.isNull() ? QString() : data.toDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -788,7 +780,7 @@ void FrmCadProp::btnsalvar_Click()
     if (ie.size() > 15)
         return void(falha(QStringLiteral("PREENCHA CORRETAMENTE A INSCRIÇÃO ESTADUAL DA EMPRESA"), m_TxtForIE));
     // A CNPJ whose check digits are wrong is refused with the length check's message.
-    if (cnpj.size() > 18 || digitosDe(cnpj).size() != 14 || !core::ValidaCnpj(digitosDe(cnpj)))
+    if (cnpj.size() > 18 || core::Digitos(cnpj).size() != 14 || !core::ValidaCnpj(core::Digitos(cnpj)))
         return void(falha(QStringLiteral("PREENCHA CORRETAMENTE O CNPJ DA EMPRESA"), m_TxtForCNPJ));
     if (regime().isEmpty())
         return void(falha(QStringLiteral("SELECIONE O REGIME DA EMPRESA")));
@@ -949,7 +941,7 @@ void FrmCadProp::closeEvent(QCloseEvent* ev)
 
 void FrmCadProp::mostraCelular(const QString& valor)
 {
-    const QString d = digitosDe(valor);
+    const QString d = core::Digitos(valor);
     if (d.isEmpty())   // empty, the bare prompt, or a text without digits (kept as it is)
         poeNaMascara(m_TxtForCelVend, MASCARA_TEL,
                      valor == m_TxtForCelVend->textoVazio() ? QString() : valor);

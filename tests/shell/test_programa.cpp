@@ -61,7 +61,7 @@ struct ProgramaLigado : testing::Test {
         for (const QString& controle : negados)
             cx().executa("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, CAPTION, TIPO_PROP) "
                          "VALUES ('1', 1, ?, 'N', ?, 'CAPTION')",
-                         {controle.toUpper(), controle});
+                         {"BTN" + controle.toUpper(), controle});
     }
     // The operator's right to one control of the form libera() granted.
     static void controle(const QString& autoriza, const QString& caption, const QString& flag)

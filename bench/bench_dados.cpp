@@ -6,6 +6,7 @@
 // Needs a server: bench/com-servidor.sh bench_dados starts a private one. Makes
 // its own database and drops it at the end.
 #include "bancodebench.h"
+#include "capi.h"
 #include "proporcoes.h"
 
 #include "core/codigos.h"
@@ -41,16 +42,7 @@ MYSQL* g_capi = nullptr;
 // The C API connection of the floors, on the same database.
 MYSQL* capi()
 {
-    static MYSQL* m = g_capi = [] {
-        MYSQL* c = mysql_init(nullptr);
-        const QByteArray host = qgetenv("KORVANTO_TEST_DB_HOST"), user = qgetenv("KORVANTO_TEST_DB_USER"),
-                         pass = qgetenv("KORVANTO_TEST_DB_PASSWORD"), banco = g_banco.toUtf8();
-        if (!mysql_real_connect(c, host.constData(), user.constData(), pass.constData(), banco.constData(),
-                                qEnvironmentVariableIntValue("KORVANTO_TEST_DB_PORT"), nullptr, 0))
-            throw core::Erro(QString::fromUtf8(mysql_error(c)));
-        mysql_set_character_set(c, "utf8mb4");
-        return c;
-    }();
+    static MYSQL* m = g_capi = bench::abreCapi(g_banco);
     return m;
 }
 

@@ -5,6 +5,7 @@
 // starts a private one). Makes its own database with the declared CLIENTES table
 // and drops it at the end. Runs under the offscreen platform.
 #include "bancodebench.h"
+#include "capi.h"
 #include "proporcoes.h"
 #include "core/inserevarios.h"
 #include "core/conexao.h"
@@ -141,17 +142,7 @@ void EnterPreencheTodos(benchmark::State& st)
 // and as an index lookup.
 MYSQL* capi()
 {
-    static MYSQL* m = [] {
-        MYSQL* c = mysql_init(nullptr);
-        const QByteArray host = qgetenv("KORVANTO_TEST_DB_HOST"), user = qgetenv("KORVANTO_TEST_DB_USER"),
-                         pass = qgetenv("KORVANTO_TEST_DB_PASSWORD"),
-                         banco = cx().consulta(QStringLiteral("SELECT DATABASE()")).texto(0).toUtf8();
-        if (!mysql_real_connect(c, host.constData(), user.constData(), pass.constData(), banco.constData(),
-                                qEnvironmentVariableIntValue("KORVANTO_TEST_DB_PORT"), nullptr, 0))
-            throw core::Erro(QString::fromUtf8(mysql_error(c)));
-        mysql_set_character_set(c, "utf8mb4");
-        return c;
-    }();
+    static MYSQL* m = bench::abreCapi(cx().consulta(QStringLiteral("SELECT DATABASE()")).texto(0));
     return m;
 }
 

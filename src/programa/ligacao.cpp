@@ -11,6 +11,7 @@
 #include "schema/reparo.h"
 #include "shell/direitos.h"
 #include "shell/inicio.h"
+#include "taxation/forms/formularios.h"
 
 namespace programa {
 namespace {
@@ -40,6 +41,7 @@ void LigaPrograma()
     schema::instalaLarguras();
     shell::registraFormularios();
     registers::registraFormularios();
+    taxation::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

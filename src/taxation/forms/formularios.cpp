@@ -1,0 +1,9 @@
+#include "formularios.h"
+
+namespace taxation {
+
+void registraFormularios()
+{
+}
+
+} // namespace taxation

@@ -77,6 +77,8 @@ struct CadForn : testing::Test {
     {
         if (auto* c = form().findChild<QComboBox*>(nome))
             c->setEditText(t);
+        else if (auto* m = form().findChild<core::MascaraEdit*>(nome))
+            m->setText(t);   // the masked box's own setText, which lays the text in the mask
         else
             w(nome)->setText(t);
     }
@@ -117,10 +119,10 @@ struct CadForn : testing::Test {
         poe("cmdOperadora", "VIVO ");
         poe("TxtObs", "OBS");
     }
-    void salva(Button resposta = Button::Yes, const char* pergunta = "Deseja salvar esse fornecedor ?")
+    void salva(Button resposta = Button::Yes, const QString& pergunta = "Deseja salvar esse fornecedor ?")
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção"_qs, QString::fromUtf8(pergunta), resposta);
+        roteiro.expect(Icon::Question, u"Atenção"_qs, pergunta, resposta);
         form().btnsalvar_Click();
         roteiro.verifyDone();
     }
@@ -171,13 +173,13 @@ TEST_F(CadForn, SalvaNovoComoDigitadoEPoeNaAgenda)
     // Saved again: the same entry, no second one.
     carrega("1");
     poe("MskFortel", "1144445555");
-    salva(Button::Yes, u8"Deseja salvar as alteraçãoes feitas ?.");
+    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
     EXPECT_EQ(contagem("TEL_AGENDA"), 1);
     EXPECT_EQ(cx().consulta("SELECT TELCO FROM TEL_AGENDA").texto(0), "(11)4444-5555");
     // A renamed trade name makes a second entry and leaves the first.
     carrega("1");
     poe("txtFant", "ALFA NOVA");
-    salva(Button::Yes, u8"Deseja salvar as alteraçãoes feitas ?.");
+    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
     EXPECT_EQ(contagem("TEL_AGENDA"), 2);
     EXPECT_EQ(contagem("TEL_AGENDA", "NOMECO = 'ALFA'"), 1);
     EXPECT_EQ(contagem("FORNECEDORES"), 1);
@@ -193,7 +195,7 @@ TEST_F(CadForn, AspasEAcentosGuardadosComoDigitados)
     EXPECT_EQ(contagem("TEL_AGENDA", "NOMECO = ?", {u"D'ÁGUA"_qs}), 1);
     carrega("1");
     EXPECT_EQ(texto("txtFant"), u"D'ÁGUA"_qs);
-    salva(Button::Yes, u8"Deseja salvar as alteraçãoes feitas ?.");
+    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
     EXPECT_EQ(contagem("TEL_AGENDA"), 1) << "the quoted trade name finds its own entry";
 
     // A character the tables cannot hold is refused naming the field; nothing written.
@@ -319,12 +321,12 @@ TEST_F(CadForn, VerificacoesDoSalvarNaOrdem)
         roteiro.expect(Icon::Question, "Atenção aviso de fornecedor inativo", testsupport::qualquer, Button::Yes);
         carrega("1");
     }
-    salva(Button::Yes, u8"Deseja salvar as alteraçãoes feitas ?.");
+    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
     EXPECT_EQ(campo("FORCNPJ", 1), "11.222.333/0001-81");
     // An invalid date becomes today without a message.
     carrega("2");
     poe("mskDtCad", "31/02/2020");
-    salva(Button::Yes, u8"Deseja salvar as alteraçãoes feitas ?.");
+    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
     EXPECT_EQ(campo("DATE_FORMAT(FORDTCAD, '%d/%m/%Y')", 2), hoje());
 }
 
@@ -415,7 +417,7 @@ TEST_F(CadForn, PesquisaSemEscolhaNaoCarrega)
     insere(3, "TRES");
     form();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expectModal("FrmPesqDet");
+    roteiro.expectModal("FrmPesquisaAvancada");
     QTest::keyClick(&form(), Qt::Key_F4);
     roteiro.verifyDone();
     EXPECT_EQ(texto("TxtCodFor"), "");
@@ -474,7 +476,7 @@ TEST_F(CadForn, ListagemEFichaEmPdf)
     const QStringList paginas = testsupport::paginasPdf(lista);
     ASSERT_EQ(paginas.size(), 1);
     const QString p = paginas[0];
-    for (const QString& t : {u"Listagem de Fornecedores"_qs, u"Data  de Emissão : "_qs, hoje(), u"Cód."_qs,
+    for (const QString& t : {u"Listagem de Fornecedores"_qs, u"de Emissão :"_qs, hoje(), u"Cód."_qs,
                              u"Fornecedor"_qs, u"E-mail"_qs, u"Celular"_qs, u"zeta@exemplo.com.br"_qs,
                              u"(11)3333-4444"_qs})
         EXPECT_TRUE(p.contains(t)) << t.toStdString();

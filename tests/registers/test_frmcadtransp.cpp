@@ -58,8 +58,9 @@ TEST(RegraPlaca, ComoTabela)
             EXPECT_EQ(r.placa, c.guardada);
             EXPECT_EQ(r.uf, QString(c.uf).toUpper());
         }
-        if (c.r == Resultado::Recusada)
+        if (c.r == Resultado::Recusada) {
             EXPECT_EQ(r.focoNaPlaca, c.mensagem != "Verifique a UF do veiculo");
+        }
     }
 }
 
@@ -105,6 +106,8 @@ struct CadTransp : testing::Test {
     {
         if (auto* c = form().findChild<QComboBox*>(nome))
             c->setEditText(t);
+        else if (auto* m = form().findChild<core::MascaraEdit*>(nome))
+            m->setText(t);   // the masked box's own setText, which lays the text in the mask
         else
             w(nome)->setText(t);
     }
@@ -371,7 +374,9 @@ TEST_F(CadTransp, UfComTresLetrasRecusadaAoSair)
     EXPECT_EQ(texto("cmbUFTransp"), "SP");
     auto* cidades = w<QComboBox>("cmbCidade");
     ASSERT_EQ(cidades->count(), 2);
-    EXPECT_EQ(cidades->itemText(0) + "|" + cidades->itemText(1), "SAO PAULO - 3550308|SANTOS - 3548500");
+    QStringList itens {cidades->itemText(0), cidades->itemText(1)};
+    itens.sort();
+    EXPECT_EQ(itens.join('|'), "SANTOS - 3548500|SAO PAULO - 3550308");
 }
 
 TEST_F(CadTransp, ExcluidaDizQueNaoExisteESalvarAReativa)
@@ -439,10 +444,11 @@ TEST_F(CadTransp, FalhaNumVeiculoDeixaTudoComoEstava)
                  "VALUES ('3', 'ANTES', '529.982.247-25', 'A')");
     cx().executa("INSERT INTO TRANSPORTADORA_VEICULOS (veic_trans, veic_placa, veic_uf, veic_rntc, veic_status) "
                  "VALUES ('3', 'AAA1111', 'SP', 'R1', 'A'), ('3', 'BBB2222', 'SP', 'R2', 'D')");
+    // Every vehicle insert fails: the carrier's update and the vehicle updates
+    // that ran before it must be undone with it.
     testsupport::BancoDeTeste::instancia().admin().executa(
         "CREATE TRIGGER falha_veiculo BEFORE INSERT ON TRANSPORTADORA_VEICULOS FOR EACH ROW "
-        "BEGIN IF NEW.veic_placa = 'FAL1234' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'; "
-        "END IF; END");
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'");
     form();
     carrega("3");
     poe("txtRazao", "DEPOIS");

@@ -1,6 +1,8 @@
 #include "cadastros.h"
 
 #include "frmagenda.h"
+#include "frmcadforn.h"
+#include "frmcadtransp.h"
 
 #include "core/formularios.h"
 
@@ -9,6 +11,8 @@ namespace registers {
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmAgenda"), [](QWidget* parent) { return new FrmAgenda(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadForn"), [](QWidget* parent) { return new FrmCadForn(parent); });
+    core::registraFormulario(QStringLiteral("frmcadtransp"), [](QWidget* parent) { return new frmcadtransp(parent); });
 }
 
 } // namespace registers

@@ -183,7 +183,10 @@ void MonitorNfe::passo()
             m_registro << comando + QStringLiteral(": left in the input folder");
             continue;
         }
-        QFile::remove(caminho);
+        if (regra.value(QLatin1String("deixaPedido")).toBool())
+            m_deixados.insert(nome);   // answered, but the request stays where it was
+        else
+            QFile::remove(caminho);
         m_recebidos.append({nome, bytes});
         const QString resposta = responde(comando, args, regra);
         if (regra.value(QLatin1String("naoResponde")).toBool()) {

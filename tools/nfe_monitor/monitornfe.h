@@ -26,6 +26,7 @@
 //       "resposta": "...",                       answer with this text as it stands
 //       "atrasoMs": 2000,                        answer after this time
 //       "naoRetira": true,                       leave the request where it is
+//       "deixaPedido": true,                     answer, but leave the request there
 //       "naoResponde": true }                    take the request and never answer
 //   ]
 // }

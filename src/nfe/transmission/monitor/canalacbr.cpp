@@ -162,6 +162,16 @@ QString trocaA(const PedidoA& p)
     std::optional<platform::EscritaEmAndamento> escrita;
     if (p.sigilosa)
         escrita.emplace();
+    // A secret request leaves the disk however the exchange ends, the end of the
+    // program during the wait included.
+    struct ApagaAoSair {
+        QString arquivo;
+        ~ApagaAoSair()
+        {
+            if (!arquivo.isEmpty())
+                remove(arquivo);
+        }
+    } apaga {p.sigilosa ? req : QString()};
     for (const QString& velho : {req, resp}) {
         if (QFileInfo::exists(velho)) {
             QFile::remove(velho);

@@ -204,9 +204,9 @@ TEST_F(CanalTest, CadaComandoGravaALinhaExataNoArquivoDaSuaFamilia)
         EXPECT_TRUE(resposta.startsWith("OK")) << resposta.toStdString();
         ASSERT_EQ(monitor->recebidos().size(), antes + 1);
         const MonitorNfe::Recebido& r = monitor->recebidos().last();
-        const QRegularExpression nome(QStringLiteral("^") + QString::fromLatin1(c.nome).arg(id) + QStringLiteral("$"));
+        const QRegularExpression nome(QStringLiteral("^") + QString::fromLatin1(c.nome).replace(QStringLiteral("%1"), id) + QStringLiteral("$"));
         EXPECT_TRUE(nome.match(r.nome).hasMatch()) << r.nome.toStdString();
-        EXPECT_EQ(r.bytes, golden(QLatin1String(c.operacao)));
+        EXPECT_EQ(r.bytes.toStdString(), golden(QLatin1String(c.operacao)).toStdString());
     }
     // The answers stay in the output folder, except the certificate choice's.
     EXPECT_FALSE(existe("C:\\ACBrMonitorPLUS\\SAI\\ACBR_SET_NFE_CERTIFICADO-resp.TXT"));
@@ -442,7 +442,7 @@ TEST_F(CanalTest, PastasEArquivosQueFaltam)
     // Folders present, argument files missing: nothing is written.
     liga();
     const QString falta = QStringLiteral("C:\\NAO\\EXISTE.xml");
-    EXPECT_EQ(AcbrConsultarNFe(falta), "ERRO: ARQUIVO 'C:\\NAO\\EXISTE.xml' NÃO ENCONTRADO.");
+    EXPECT_EQ(AcbrConsultarNFe(falta).toStdString(), "ERRO: ARQUIVO 'C:\\NAO\\EXISTE.xml' NÃO ENCONTRADO.");
     EXPECT_EQ(AcbrImprimirDanfePdf(falta), kNaoConfigurado);
     for (auto chama : std::initializer_list<std::function<QString()>> {
              [&] { return AcbrCriarNFe(falta); }, [&] { return AcbrCriarEnviarNFeIni(falta); },
@@ -467,6 +467,10 @@ TEST_F(CanalTest, SenhaDoCertificadoEmNenhumArquivoEmCadaCaminho)
     };
     const Caso casos[] = {
         {"answer", cenario(), false},
+        {"answer, request left", cenario({regra("NFe.SetCertificado", {{"deixaPedido", true}})}), false},
+        {"answer echoing the line",
+         cenario({regra("NFe.SetCertificado", {{"resposta", "OK: NFe.SetCertificado(\"4A5B6C\", \"" + kSenha + "\")\r\n"}})}),
+         false},
         {"unclaimed", cenario({regra("NFe.SetCertificado", {{"naoRetira", true}})}), false},
         {"limit", cenario({regra("NFe.SetCertificado", {{"naoResponde", true}})}), false},
         {"failed write", cenario(), true},
@@ -483,14 +487,15 @@ TEST_F(CanalTest, SenhaDoCertificadoEmNenhumArquivoEmCadaCaminho)
             if (QFileInfo(req).isFile()) {
                 viuPedido = true;
 #ifndef Q_OS_WIN
-                protegido = protegido
-                    && QFileInfo(req).permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                const QFileDevice::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ExeGroup;
+                protegido = protegido && !(QFileInfo(req).permissions() & outros);
 #endif
                 protegido = protegido && platform::EscritaEmAndamento::ativa();
             }
         };
         const QString r = AcbrSetCertificado("4A5B6C", kSenha);
-        EXPECT_EQ(r.isEmpty(), QLatin1String(c.caminho) != QLatin1String("answer"));
+        EXPECT_EQ(r.isEmpty(), !QLatin1String(c.caminho).startsWith(QLatin1String("answer")));
         EXPECT_EQ(viuPedido, !c.quebraGravacao);
         EXPECT_TRUE(protegido);
         EXPECT_FALSE(platform::EscritaEmAndamento::ativa());
@@ -536,7 +541,7 @@ TEST_F(CanalTest, RespostasVaziasBinariasOuUtf8Invalido)
         const QString b = AcbrConsultarNFe(kXml);
         const QString a = AcbrAssinarNFe(kXml);
         EXPECT_EQ(a, QString::fromUtf8(c.esperado));
-        EXPECT_TRUE(b.startsWith(QString::fromUtf8(c.esperado)));
+        EXPECT_EQ(b.left(a.size()), a);
         for (QChar ch : a + b)
             EXPECT_FALSE(ch.unicode() < 0x20 && ch != u'\r' && ch != u'\n') << int(ch.unicode());
         EXPECT_FALSE(AcbrAtivo());

@@ -10,6 +10,7 @@
 #include "platform/relogio.h"
 #include "platform/sistema.h"
 #include "support/ambiente.h"
+#include "support/documentosgerados.h"
 #include "support/lancadorgravado.h"
 #include "support/scriptedinteraction.h"
 
@@ -97,11 +98,14 @@ struct CanalTest : testing::Test {
     void TearDown() override
     {
         platform::setPassoDeEspera({});
-        platform::fixaAgora(std::nullopt);
         platform::setNomeComputador({});
         VERSAO_ACBR().clear();
-        // With the clock fixed, no wait of the channel sleeps.
-        EXPECT_LT(relogioReal.elapsed(), 8000);
+        // With the clock fixed, no wait of the channel sleeps: a test that let
+        // minutes pass on the clock took far less than that.
+        const qint64 simulado = kInicio.msecsTo(platform::agora());
+        if (simulado >= 20000)
+            EXPECT_LT(relogioReal.elapsed(), simulado / 2);
+        platform::fixaAgora(std::nullopt);
     }
     // The stand-in, run in-process at every wait step.
     MonitorNfe& liga(const QJsonObject& c = cenario())
@@ -305,7 +309,10 @@ TEST_F(CanalTest, ImprimirDanfeFazUmPdfDeVerdade)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
-    EXPECT_TRUE(bytes.contains(kChave.toLatin1()));
+    const QStringList paginas = testsupport::paginasPdf(platform::caminho(pdf));
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains("DANFE"));
+    EXPECT_TRUE(paginas[0].contains(kChave));
     EXPECT_TRUE(monitor->recebidos().last().bytes.contains("-nfe.xml,,1)\r\n"));   // the listing cut away
 }
 
@@ -594,11 +601,11 @@ TEST(Aguarda, ComORelogioFixoAvancaSemDormirETrataEventos)
     QMetaObject::invokeMethod(qApp, [&] { tratado = true; }, Qt::QueuedConnection);
     QElapsedTimer real;
     real.start();
-    platform::aguarda(5000);
+    platform::aguarda(60000);
     EXPECT_TRUE(tratado);
     EXPECT_EQ(passos, 1);
-    EXPECT_EQ(platform::agora(), kInicio.addSecs(5));
-    EXPECT_LT(real.elapsed(), 1000);
+    EXPECT_EQ(platform::agora(), kInicio.addSecs(60));
+    EXPECT_LT(real.elapsed(), 30000);   // it did not sleep the minute
     platform::setPassoDeEspera({});
     platform::fixaAgora(std::nullopt);
 

@@ -294,7 +294,7 @@ QString MonitorNfe::responde(const QString& comando, const QStringList& args, co
 {
     const QString c = comando.toUpper();
     const bool senhaNaLinha = c == QLatin1String("NFE.SETCERTIFICADO");
-    m_registro << (senhaNaLinha ? comando : comando + u'(' + args.join(QStringLiteral(", ")) + u')');
+    m_registro << (senhaNaLinha || args.isEmpty() ? comando : comando + u'(' + args.join(QStringLiteral(", ")) + u')');
     if (regra.contains(QLatin1String("resposta")))
         return texto(regra, "resposta");
     if (regra.contains(QLatin1String("erro")))

@@ -1,5 +1,9 @@
 #include "lancador.h"
 
+#include "instalacao.h"
+
+#include <QDir>
+
 #include <QProcess>
 
 namespace platform {
@@ -57,6 +61,29 @@ bool programaPermitido(const QString& programa)
 }
 
 Lancador& lancador() { return g_instalado ? *g_instalado : g_real; }
+
+QString programaAbrirArquivo()
+{
+#ifdef Q_OS_WIN
+    const QString padrao = QStringLiteral("explorer.exe");
+#else
+    const QString padrao = QStringLiteral("xdg-open");
+#endif
+    const QString valor = Instalacao::valor(QLatin1String(ChaveProgramaAbrirArquivo), padrao).trimmed();
+    return valor.isEmpty() ? padrao : valor;
+}
+
+bool abreComProgramaPadrao(const QString& caminho, const QString& pasta)
+{
+    if (caminho.isEmpty())
+        return false;
+    // A relative path that begins like an option is given as a full path, so the
+    // opening program reads it as the file it is.
+    QString alvo = caminho;
+    if (alvo.startsWith(u'-'))
+        alvo = QDir::current().absoluteFilePath(alvo);
+    return lancador().inicia(programaAbrirArquivo(), {QDir::toNativeSeparators(alvo)}, pasta);
+}
 void instalaLancador(Lancador* replacement) { g_instalado = replacement; }
 
 } // namespace platform

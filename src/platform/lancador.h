@@ -32,4 +32,11 @@ public:
 Lancador& lancador();
 void instalaLancador(Lancador* replacement);   // nullptr restores the real one
 
+// Opens a file or folder with the workstation's default program for it: starts the
+// installation setting PROGRAMA_ABRIR_ARQUIVO (default xdg-open, explorer.exe on
+// Windows) with the path as its one argument. False when it could not be started.
+inline constexpr const char* ChaveProgramaAbrirArquivo = "PROGRAMA_ABRIR_ARQUIVO";
+QString programaAbrirArquivo();
+bool abreComProgramaPadrao(const QString& caminho, const QString& pasta = {});
+
 } // namespace platform

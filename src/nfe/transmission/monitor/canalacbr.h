@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QString>
+
+// The command channel of the fiscal-document monitor: one-line request files in
+// its input folder, answer files in its output folder. Every call is synchronous
+// (request written, wait, answer read); the window keeps processing its events
+// while it waits, and nothing is raised to the caller.
+namespace nfe::monitor {
+
+// Folders of the monitor, as Windows paths (mapped through platform::caminho).
+inline constexpr const char* PastaEntradaAcbr = "C:\\ACBrMonitorPLUS\\ENT\\";
+inline constexpr const char* PastaSaidaAcbr = "C:\\ACBrMonitorPLUS\\SAI\\";
+// Installation setting: the overall limit of one wait, in seconds.
+inline constexpr const char* ChaveLimiteMonitor = "LIMITE_MONITOR_SEGUNDOS";
+inline constexpr int LimiteMonitorPadrao = 180;
+int LimiteMonitorSegundos();
+
+// Computer name and ddmmyyhhmmss, upper-cased, only 0-9, A-Z and "_".
+QString GeraIdArquivoAcbr();
+// True when both folders exist; a missing one shows the configuration error.
+bool VerificaPastasAcbr();
+
+// The monitor's version answer as the NF-e window keeps it; "OK:1.2.0.16"
+// switches the spellings of several answer sections.
+QString& VERSAO_ACBR();
+QString ReduzVersaoAcbr(const QString& resposta);   // letters, digits and "\-.:"
+inline constexpr const char* VersaoGrafiaMista = "OK:1.2.0.16";
+
+// Kind A (".TXT" files).
+bool AcbrAtivo();
+QString AcbrVersao();
+QString AcbrStatusServico();
+QString AcbrCriarNFe(const QString& ini);
+QString AcbrCriarEnviarNFeIni(const QString& ini);
+QString AcbrCriarEnviarNFeXml(const QString& xml);
+QString AcbrAssinarNFe(const QString& xml);
+QString AcbrValidarNFeRegraNegocios(const QString& xml);
+// The certificate choice: the request carries the password, so it is written
+// readable by its owner only and never stays on disk after the exchange.
+QString AcbrSetCertificado(const QString& serie, const QString& senha);
+
+// Kind B (".txt" files); `limite` asks for the 30-second limit.
+QString AcbrConsultarNFe(const QString& xml, bool limite = false);
+QString AcbrCancelarNFe(const QString& chave, const QString& motivo, const QString& cnpj, bool limite = false);
+QString AcbrEnviarEvento(const QString& ini, bool limite = false);
+QString AcbrImprimirEventoPdf(const QString& xml, bool limite = false);
+QString AcbrInutilizarNFe(const QString& cnpj, const QString& motivo, const QString& ano, const QString& modelo,
+                          const QString& serie, const QString& numeroInicial, const QString& numeroFinal,
+                          bool limite = false);
+QString AcbrImprimirDanfePdf(const QString& xml, bool limite = false);
+QString AcbrEnviarEmailNFe(const QString& destinatario, const QString& xml, const QString& assunto,
+                           const QString& anexos, const QString& copias, bool limite = false);
+
+// Command lines as they go into the request files (arguments already cleaned).
+namespace linha {
+QString CriarNFe(const QString& ini);
+QString CriarEnviarNFeIni(const QString& ini);
+QString CriarEnviarNFeXml(const QString& xml);
+QString AssinarNFe(const QString& xml);
+QString ValidarNFeRegraNegocios(const QString& xml);
+QString SetCertificado(const QString& serie, const QString& senha);
+QString ConsultarNFe(const QString& xml);
+QString CancelarNFe(const QString& chave, const QString& motivo, const QString& cnpj);
+QString EnviarEvento(const QString& ini);
+QString ImprimirEventoPdf(const QString& xml);
+QString InutilizarNFe(const QString& cnpj, const QString& motivo, const QString& ano, const QString& modelo,
+                      const QString& serie, const QString& numeroInicial, const QString& numeroFinal);
+QString ImprimirDanfePdf(const QString& xml);
+QString EnviarEmail(const QString& destinatario, const QString& xml, const QString& assunto,
+                    const QString& anexos, const QString& copias);
+} // namespace linha
+
+// The answer file of a request file: without its last four characters, then
+// "-resp.txt" or "-resp.TXT" after the request's family.
+QString NomeArquivoResposta(const QString& nomeRequisicao);
+// The DANFE path reduction: only the path's characters, cut before "Alertas".
+QString ReduzCaminhoDanfe(const QString& xml);
+
+// Value lookup of an answer: the text after the section marker, then after the
+// key, cut before the delimiter (empty when it is missing or at the very start),
+// without the line break that ends it.
+QString LeValorResposta(const QString& resposta, const QString& marcador, const QString& chave,
+                        const QString& delimitador);
+// The first three characters after the key, in the text after the marker.
+QString LeCodigoResposta(const QString& resposta, const QString& marcador, const QString& chave);
+
+enum class Valor {
+    ConsultaStatus,
+    ConsultaMotivo,
+    ConsultaProtocolo,
+    CancelamentoMotivo,
+    CancelamentoArquivo,
+    CartaMotivo,
+    CartaArquivo,
+    InutilizacaoStatus,
+    RetornoStatus,
+    RetornoMotivo,
+    RetornoChave,
+    RetornoProtocolo,
+};
+struct Grafia {
+    QString marcador;
+    QString chave;
+    QString delimitador;   // empty: the first three characters (status codes)
+};
+Grafia GrafiaDe(Valor valor, const QString& versao);
+// The value in the spelling of the given version (the kept VERSAO_ACBR by default).
+QString LeValor(const QString& resposta, Valor valor, const QString& versao);
+QString LeValor(const QString& resposta, Valor valor);
+
+// The PDF path of a printing answer: the answer without its first 23
+// characters; empty for an answer of 23 characters or fewer.
+QString CaminhoPdfDaResposta(const QString& resposta);
+
+} // namespace nfe::monitor

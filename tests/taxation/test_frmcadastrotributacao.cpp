@@ -175,6 +175,7 @@ struct CasoCheck {
     const char* titulo;
     const char16_t* mensagem;
     const char* foco;   // "" when the check moves no focus
+    std::function<void(CadastroTributacao&)> depois = {};
 };
 
 TEST_F(CadastroTributacao, CadaCheckParaNaSuaMensagemComSeuFocoENadaGrava)
@@ -276,7 +277,9 @@ TEST_F(CadastroTributacao, CadaCheckParaNaSuaMensagemComSeuFocoENadaGrava)
          Icon::Information, "Atenção", u"A lista do serviço não foi selecionada.", "cmbListaServico"},
         {"issqn_servico_digitado_sem_entrada", [&](F& f) {
              comNome(f); f.aba(4); f.digitaNaLista("cmbListaServico", "01.01 - Analise de sistemas"); },
-         Icon::Information, "Atenção", u"A lista do serviço não foi selecionada.", "cmbListaServico"},
+         Icon::Information, "Atenção", u"A lista do serviço não foi selecionada.", "cmbListaServico",
+         // the typed item that matches no entry is emptied with the message
+         [](F& f) { EXPECT_TRUE(f.texto("cmbListaServico").isEmpty()); }},
         {"issqn_aliquota", [&](F& f) {
              comNome(f); f.aba(4); f.escolhe("cmbListaServico", QString::fromUtf16(u"01.01 - Análise e desenvolvimento de sistemas."));
              f.poe("txtAliquotaISSQN", "dois"); },
@@ -299,9 +302,9 @@ TEST_F(CadastroTributacao, CadaCheckParaNaSuaMensagemComSeuFocoENadaGrava)
             EXPECT_EQ(form().focusWidget(), form().findChild<QWidget*>(c.foco));
         else
             EXPECT_EQ(form().focusWidget(), antes);
+        if (c.depois)
+            c.depois(*this);
     }
-    // The typed service item that matches no entry is emptied with the message.
-    EXPECT_TRUE(texto("cmbListaServico").isEmpty());
 }
 
 // ---- Saves ----------------------------------------------------------------

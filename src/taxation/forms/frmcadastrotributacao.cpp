@@ -234,6 +234,13 @@ FrmCadastroTributacao::FrmCadastroTributacao(QWidget* parent)
     CmdNovaTributacao_Click();
 }
 
+FrmCadastroTributacao::~FrmCadastroTributacao()
+{
+    // A field losing the focus while the form is taken down must not run its leave rule.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->removeEventFilter(this);
+}
+
 void FrmCadastroTributacao::montaTela()
 {
     for (QLineEdit* c : {m_txtAliquotaAplicavel, m_txtCreditoICMSAproveitado, m_txtReducaoBCICMS, m_txtAliqICMS,
@@ -527,8 +534,10 @@ bool FrmCadastroTributacao::calculaCreditoIcms() const
 
 void FrmCadastroTributacao::ConfiguraCamposCstCadastro()
 {
-    AplicaEstadoCampos(taxation::ConfiguraCamposCstCadastro(m_cmbcst->currentText(), calculaCreditoIcms()),
-                       ControlesPorNome(this, nomesCamposCadastro()));
+    // The setting matters only to the codes whose credit the invoice may compute.
+    const QString cst = m_cmbcst->currentText();
+    const bool credito = QStringList {"101", "201", "900"}.contains(CodigoDaLista(cst)) && calculaCreditoIcms();
+    AplicaEstadoCampos(taxation::ConfiguraCamposCstCadastro(cst, credito), ControlesPorNome(this, nomesCamposCadastro()));
 }
 
 void FrmCadastroTributacao::ConfiguraCamposPisCofins(bool cofins)

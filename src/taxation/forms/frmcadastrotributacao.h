@@ -26,6 +26,7 @@ class FrmCadastroTributacao : public QDialog {
     Q_OBJECT
 public:
     explicit FrmCadastroTributacao(QWidget* parent = nullptr);
+    ~FrmCadastroTributacao() override;
 
     enum Aba { AbaIcms = 0, AbaPis = 1, AbaCofins = 2, AbaIpi = 3, AbaIssqn = 4 };
 

@@ -604,6 +604,39 @@ TEST_F(CadastroTributacao, ExcluirPedeRegraGravadaEDuploCliqueNaLinhaVaziaNadaFa
     EXPECT_EQ(s(texto("TXTCOD")), "1");
 }
 
+TEST_F(CadastroTributacao, TeclasEnterBackspaceESaidaDoMotivo)
+{
+    escolhe("cmbcst", "40 - Isenta");
+    // Leaving the relief reason empty is told, although the save accepts it.
+    roteiro.expect(Icon::Critical, "Atenção", "Motivo invalido, verifique", Button::Ok);
+    sai("CMBMOTIVO");
+    roteiro.verifyDone();
+    QTest::keyClick(lista("CMBMOTIVO"), Qt::Key_Return);
+    EXPECT_EQ(form().focusWidget(), w<QPushButton>("CmdSalvarTributacao"));
+    escolhe("cmbcst", "102 - Tributada sem permissão de crédito");
+    QTest::keyClick(lista("cmbcst"), Qt::Key_Return);
+    EXPECT_EQ(form().focusWidget(), w<QPushButton>("CmdSalvarTributacao"));
+    QTest::keyClick(lista("CMBTIPO"), Qt::Key_Return);
+    EXPECT_EQ(form().focusWidget(), w<QTabWidget>("SSTab1")->tabBar());
+
+    // Backspace works in the ICMS number boxes and is dropped in the PIS, COFINS and IPI rate boxes.
+    escolhe("cmbcst", "00 - Tributada integralmente");
+    poe("txtAliqICMS", "18");
+    QTest::keyClick(w("txtAliqICMS"), Qt::Key_Backspace);
+    EXPECT_EQ(s(texto("txtAliqICMS")), "1");
+    aba(1);
+    escolhe("CMBCSTPIS", "ALIQUOTA EM PORCENTAGEM");
+    QTest::keyClick(w("txtAlicotaPisPorcentagem"), Qt::Key_End);
+    QTest::keyClick(w("txtAlicotaPisPorcentagem"), Qt::Key_Backspace);
+    EXPECT_EQ(s(texto("txtAlicotaPisPorcentagem")), "0,00");
+
+    // F1 in any field starts a new rule.
+    poe("txtDescricao", "RASCUNHO");
+    QTest::keyClick(w("txtAlicotaPisPorcentagem"), Qt::Key_F1);
+    EXPECT_EQ(s(texto("txtDescricao")), "");
+    EXPECT_EQ(abaAtual(), 0);
+}
+
 // ---- Bad input ----------------------------------------------------------------
 
 TEST_F(CadastroTributacao, EntradaRuimUfMinusculaLetrasEmNumerosENomeComAspas)

@@ -4,11 +4,11 @@
 
 #include "core/buscas.h"
 #include "core/conexao.h"
+#include "core/conversoes.h"
 #include "core/erros.h"
 #include "core/registros.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace taxation {
 
@@ -19,9 +19,16 @@ QString texto(const core::Registros& r, const char* coluna)
     return r.indiceColuna(coluna) < 0 ? QString() : r.texto(coluna);
 }
 
-double numero(const core::Registros& r, const char* coluna)
+core::Decimal numero(const core::Registros& r, const char* coluna)
 {
-    return r.indiceColuna(coluna) < 0 ? 0.0 : r.campo(coluna).toDouble();
+    if (r.indiceColuna(coluna) < 0)
+        return {};
+    return core::NumeroDoValor(r.campo(coluna)).value_or(core::Decimal());
+}
+
+bool positivo(const core::Decimal& d)
+{
+    return d > core::Decimal(0);
 }
 
 bool umDe(const QString& valor, const QStringList& opcoes)
@@ -177,24 +184,24 @@ QStringList InvariantesVioladas(const Tributacao& t, bool calculaCreditoIcms)
         auto em = [c](std::initializer_list<int> codigos) { return std::find(codigos.begin(), codigos.end(), c) != codigos.end(); };
         if (em({0, 10, 20, 70})) {
             exige(umDe(t.TRIB_MODALIDADE_ICMS, semVazio(ListaModalidadesIcms())), "TRIB_MODALIDADE_ICMS");
-            exige(t.TRIB_ALIQUOTA_ICMS > 0, "TRIB_ALIQUOTA_ICMS");
+            exige(positivo(t.TRIB_ALIQUOTA_ICMS), "TRIB_ALIQUOTA_ICMS");
         }
         if (em({20, 70}))
-            exige(t.TRIB_REDUCAO_BC_ICMS > 0, "TRIB_REDUCAO_BC_ICMS");
+            exige(positivo(t.TRIB_REDUCAO_BC_ICMS), "TRIB_REDUCAO_BC_ICMS");
         if (em({10, 30, 70, 201, 202, 203})) {
             exige(umDe(t.TRIB_MODALIDADE_ICMS_ST, semVazio(ListaModalidadesIcmsSt())), "TRIB_MODALIDADE_ICMS_ST");
-            exige(t.TRIB_ALIQUOTA_ICMS_ST > 0, "TRIB_ALIQUOTA_ICMS_ST");
+            exige(positivo(t.TRIB_ALIQUOTA_ICMS_ST), "TRIB_ALIQUOTA_ICMS_ST");
         }
         if (em({101, 201})) {
-            exige(t.TRIB_ALIQUOTA_APLICAVEL > 0, "TRIB_ALIQUOTA_APLICAVEL");
+            exige(positivo(t.TRIB_ALIQUOTA_APLICAVEL), "TRIB_ALIQUOTA_APLICAVEL");
             if (!calculaCreditoIcms)
-                exige(t.TRIB_CREDITO_ICMS > 0, "TRIB_CREDITO_ICMS");
+                exige(positivo(t.TRIB_CREDITO_ICMS), "TRIB_CREDITO_ICMS");
         }
         exige(t.TRIB_MOTIVO_DESONERACAO.isEmpty() || ListaMotivosDesoneracao().contains(t.TRIB_MOTIVO_DESONERACAO),
               "TRIB_MOTIVO_DESONERACAO");
         if (em({60, 500})) {
-            exige(!(t.TRIB_BC_ICMS_ST_RETIDO > 0) || t.TRIB_ICMS_ST_RETIDO > 0, "TRIB_ICMS_ST_RETIDO");
-            exige(!(t.TRIB_ICMS_ST_RETIDO > 0) || t.TRIB_BC_ICMS_ST_RETIDO > 0, "TRIB_BC_ICMS_ST_RETIDO");
+            exige(!positivo(t.TRIB_BC_ICMS_ST_RETIDO) || positivo(t.TRIB_ICMS_ST_RETIDO), "TRIB_ICMS_ST_RETIDO");
+            exige(!positivo(t.TRIB_ICMS_ST_RETIDO) || positivo(t.TRIB_BC_ICMS_ST_RETIDO), "TRIB_BC_ICMS_ST_RETIDO");
         }
         exige(t.TRIB_CONDICAO_USO.isEmpty()
                   || QStringList {PESSOA_FISICA, INTERESTADUAL, SIMPLES_NACIONAL, REGIME_NORMAL}.contains(t.TRIB_CONDICAO_USO),
@@ -208,13 +215,13 @@ QStringList InvariantesVioladas(const Tributacao& t, bool calculaCreditoIcms)
         else
             exige(ListaTiposCstPisCofins().contains(t.TRIB_CST), "TRIB_CST");
         exige(ListaTiposAliquota().contains(t.TRIB_TIPO_ALIQUOTA_PIS_COFINS), "TRIB_TIPO_ALIQUOTA_PIS_COFINS");
-        exige(t.TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS >= 0, "TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS");
-        exige(t.TRIB_ALIQUOTA_REAIS_PIS_COFINS >= 0, "TRIB_ALIQUOTA_REAIS_PIS_COFINS");
+        exige(!t.TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS.negativo(), "TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS");
+        exige(!t.TRIB_ALIQUOTA_REAIS_PIS_COFINS.negativo(), "TRIB_ALIQUOTA_REAIS_PIS_COFINS");
     } else if (tipo == ISSQN) {
         exige(t.TRIB_TIPO == SAIDA, "TRIB_TIPO");
         exige(umDe(t.TRIB_CST, ListaServicos()), "TRIB_CST");
         exige(umDe(t.TRIB_TIPO_ALIQUOTA_PIS_COFINS, semVazio(ListaExigibilidadeIss())), "TRIB_TIPO_ALIQUOTA_PIS_COFINS");
-        exige(t.TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS >= 0, "TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS");
+        exige(!t.TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS.negativo(), "TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS");
     }
     return v;
 }

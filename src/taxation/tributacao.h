@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +44,8 @@ inline constexpr const char* REGIME_NORMAL_CODIGO = "3";
 // Name of a taxation typed by hand in the item dialog; never stored in TRIBUTACAO.
 inline constexpr const char* TRIBUTACAO_MANUAL = "MANUAL";
 
-// One row of TRIBUTACAO, columns in declaration order.
+// One row of TRIBUTACAO, columns in declaration order; rates and amounts as decimals
+// (the columns carry three decimals).
 struct Tributacao {
     QString TRIB_CODIGO;
     QString TRIB_DESCRICAO;
@@ -50,20 +53,20 @@ struct Tributacao {
     QString TRIB_TIPO_CST;
     QString TRIB_CST;
     QString TRIB_TIPO_ALIQUOTA_PIS_COFINS;
-    double TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS = 0;
-    double TRIB_ALIQUOTA_REAIS_PIS_COFINS = 0;
-    double TRIB_ALIQUOTA_APLICAVEL = 0;
-    double TRIB_CREDITO_ICMS = 0;
+    core::Decimal TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS;
+    core::Decimal TRIB_ALIQUOTA_REAIS_PIS_COFINS;
+    core::Decimal TRIB_ALIQUOTA_APLICAVEL;
+    core::Decimal TRIB_CREDITO_ICMS;
     QString TRIB_MOTIVO_DESONERACAO;
     QString TRIB_MODALIDADE_ICMS;
-    double TRIB_REDUCAO_BC_ICMS = 0;
-    double TRIB_ALIQUOTA_ICMS = 0;
-    double TRIB_BC_ICMS_ST_RETIDO = 0;
-    double TRIB_ICMS_ST_RETIDO = 0;
+    core::Decimal TRIB_REDUCAO_BC_ICMS;
+    core::Decimal TRIB_ALIQUOTA_ICMS;
+    core::Decimal TRIB_BC_ICMS_ST_RETIDO;
+    core::Decimal TRIB_ICMS_ST_RETIDO;
     QString TRIB_MODALIDADE_ICMS_ST;
-    double TRIB_REDUCAO_BC_ICMS_ST = 0;
-    double TRIB_MARGEM_VALOR_ADICIONAL_ICMS_ST = 0;
-    double TRIB_ALIQUOTA_ICMS_ST = 0;
+    core::Decimal TRIB_REDUCAO_BC_ICMS_ST;
+    core::Decimal TRIB_MARGEM_VALOR_ADICIONAL_ICMS_ST;
+    core::Decimal TRIB_ALIQUOTA_ICMS_ST;
     QString TRIB_CONDICAO_USO;
     QString TRIB_APLICA_CALC_ICMS;
     QString TRIB_CONDICAO_USO_UF;

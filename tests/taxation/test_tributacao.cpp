@@ -105,12 +105,12 @@ TEST(Invariantes, RegrasQueORegistroGravaRespeitamTodas)
     Tributacao icms = regra(ICMS, "20 - Com redução da base de cálculo", "");
     icms.TRIB_MODALIDADE_ICMS = QString::fromUtf16(u"Valor da Operação");
     icms.TRIB_ALIQUOTA_ICMS = 18;
-    icms.TRIB_REDUCAO_BC_ICMS = 33.33;
+    icms.TRIB_REDUCAO_BC_ICMS = *core::Decimal::le(u"33,33");
     EXPECT_TRUE(InvariantesVioladas(icms, false).isEmpty());
 
     Tributacao pis = regra(PIS, "ALIQUOTA EM REAIS");
     pis.TRIB_TIPO = ENTRADA;
-    pis.TRIB_ALIQUOTA_REAIS_PIS_COFINS = 0.12;
+    pis.TRIB_ALIQUOTA_REAIS_PIS_COFINS = *core::Decimal::le(u"0,12");
     EXPECT_TRUE(InvariantesVioladas(pis, false).isEmpty());
 
     Tributacao iss = regra(ISSQN, "01.01 - Análise e desenvolvimento de sistemas.", "");
@@ -128,7 +128,7 @@ TEST(Invariantes, CadaQuebraApontaSuaColuna)
     EXPECT_EQ(s(InvariantesVioladas(semReducao, false).join(u',')), "TRIB_REDUCAO_BC_ICMS,TRIB_ALIQUOTA_ICMS_ST");
 
     Tributacao credito = regra(ICMS, "101 - x", "");
-    credito.TRIB_ALIQUOTA_APLICAVEL = 1.25;
+    credito.TRIB_ALIQUOTA_APLICAVEL = *core::Decimal::le(u"1,25");
     EXPECT_EQ(s(InvariantesVioladas(credito, false).join(u',')), "TRIB_CREDITO_ICMS");
     EXPECT_TRUE(InvariantesVioladas(credito, true).isEmpty());
 
@@ -201,7 +201,7 @@ TEST_F(TributacaoNoBanco, ReferenciaCodigoNomeEncontraARegra)
     EXPECT_EQ(r.texto("REFERENCIA"), ReferenciaTributacao(t));
     EXPECT_EQ(s(CodigoDaReferencia(r.texto("REFERENCIA"))), "12");
     EXPECT_EQ(s(t.TRIB_TIPO_CST), "IPI");
-    EXPECT_EQ(t.TRIB_ALIQUOTA_ICMS, 0.0);   // a column the query lacks reads as 0
+    EXPECT_TRUE(t.TRIB_ALIQUOTA_ICMS.ehZero());   // a column the query lacks reads as 0
 }
 
 TEST_F(TributacaoNoBanco, NovoCodigoInsereSobATravaELiberaDepois)

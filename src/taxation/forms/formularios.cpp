@@ -1,9 +1,15 @@
 #include "formularios.h"
 
+#include "frmcadastrotributacao.h"
+
+#include "core/formularios.h"
+
 namespace taxation {
 
 void registraFormularios()
 {
+    core::registraFormulario(QStringLiteral("FrmCadastroTributacao"),
+                             [](QWidget* parent) { return new FrmCadastroTributacao(parent); });
 }
 
 } // namespace taxation

@@ -1,6 +1,7 @@
 #include "cadastros.h"
 
 #include "frmagenda.h"
+#include "frmcadfunc.h"
 
 #include "core/formularios.h"
 
@@ -9,6 +10,7 @@ namespace registers {
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmAgenda"), [](QWidget* parent) { return new FrmAgenda(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadFunc"), [](QWidget* parent) { return new FrmCadFunc(parent); });
 }
 
 } // namespace registers

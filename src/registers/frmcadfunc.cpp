@@ -37,6 +37,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <optional>
+
 namespace registers {
 namespace {
 

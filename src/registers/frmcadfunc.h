@@ -4,6 +4,7 @@
 #include "shell/formularioprotegido.h"
 
 #include <QHash>
+#include <QList>
 
 class QLabel;
 class QLineEdit;

@@ -20,7 +20,9 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -223,9 +223,6 @@ FrmCadFunc::FrmCadFunc(QWidget* parent)
         grade->addWidget(caixa, (n / 3), (n % 3) * 2 + 1);
         ++n;
     }
-    for (int i = 1; i < m_ordem.size(); ++i)
-        setTabOrder(m_ordem[i - 1], m_ordem[i]);
-
     m_txtCod = caixa("txtCod");
     m_txtCodEmpr = caixa("txtCodEmpr");
     m_txtNEmpr = caixa("txtNEmpr");
@@ -320,6 +317,8 @@ FrmCadFunc::FrmCadFunc(QWidget* parent)
     raiz->addLayout(grade);
     raiz->addLayout(foto);
     raiz->addLayout(linhaBotoes);
+    for (int i = 1; i < m_ordem.size(); ++i)
+        setTabOrder(m_ordem[i - 1], m_ordem[i]);
 }
 
 QLineEdit* FrmCadFunc::caixa(const char* nome) const { return m_caixas.value(QString::fromLatin1(nome)); }

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using platform::Button;
 using platform::Icon;
@@ -394,11 +395,20 @@ TEST_F(Func, EntradaRuimNaoPassaDaColunaNemDoNumero)
     // The observation box holds what its column holds.
     poe("TxtObs", QString(5000, u'X'));
     EXPECT_EQ(texto("TxtObs").size(), 250);
-    // Letters never get into the money boxes.
-    w("MskSalar")->clear();
-    digita("MskSalar", "1a5b0,7x5");
-    w("MskINSS")->clear();
-    digita("MskINSS", "abc");
+    // Letters never get into the money boxes, typed as the operator types.
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    for (const char* caixa : {"MskSalar", "MskINSS"}) {
+        w(caixa)->setFocus();
+        ASSERT_TRUE(w(caixa)->hasFocus()) << caixa;
+        w(caixa)->clear();
+        digita(caixa, caixa == std::string("MskSalar") ? "1a5b0,7x5" : "abc");
+    }
+    EXPECT_EQ(texto("MskINSS"), "");
+    w("TxtObs")->setFocus();
+    EXPECT_EQ(texto("MskSalar"), "150,75");
+    EXPECT_EQ(texto("MskINSS"), "0,00");
     form().btnSalvar_Click();
     EXPECT_EQ(coluna(1, "CHAR_LENGTH(FUOBS)"), "250");
     EXPECT_EQ(coluna(1, "FUSALAR"), "150,75");
@@ -474,7 +484,7 @@ TEST_F(BaseFunc, MenuFuncionarioAbreOFormularioVerdadeiro)
     cx().executa("INSERT INTO FRM_AUTORIZADOS (MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG) "
                  "VALUES ('Cadastro de Funcionários', '7', 41, 'FrmCadFunc', 'S')");
     cx().executa("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, TIPO_PROP, CAPTION) "
-                 "VALUES ('7', 41, 'btnExcluir', 'N', 'CAPTION', 'Excluir'), ('7', 41, 'btnSalvar', 'S', 'CAPTION', 'Salvar')");
+                 "VALUES ('7', 41, 'BTNEXCLUIR', 'N', 'CAPTION', 'Excluir'), ('7', 41, 'BTNSALVAR', 'S', 'CAPTION', 'Salvar')");
     insereFunc(1, "ANA");
     shell::MDICadastros principal;
     testsupport::ScriptedInteraction roteiro;

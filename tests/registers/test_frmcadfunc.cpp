@@ -474,6 +474,23 @@ TEST_F(Func, SairPerguntaEAdvertenciaAbrePeloRegistro)
         EXPECT_TRUE(w<QPushButton>(b)) << b;
 }
 
+// F5 opens the employee search; what it gives goes into the code and is loaded as by Enter.
+TEST_F(Func, F5AbreAPesquisaDeFuncionarios)
+{
+    insereFunc(1, "ANA");
+    carrega(1);
+    EXPECT_EQ(texto("TXTNOMFU"), "ANA");
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "PESQUISA DE FUNCIONARIO");
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(w("TXTENDFU"), Qt::Key_F5);
+    roteiro.verifyDone();
+    EXPECT_EQ(texto("txtCod"), "");   // nothing picked: nothing loaded
+    EXPECT_EQ(texto("TXTNOMFU"), "");
+}
+
 // The menu entry opens the real form through the rights gate.
 TEST_F(BaseFunc, MenuFuncionarioAbreOFormularioVerdadeiro)
 {

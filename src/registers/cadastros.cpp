@@ -3,6 +3,7 @@
 #include "frmagenda.h"
 #include "frmcadforn.h"
 #include "frmcadtransp.h"
+#include "frmcadfunc.h"
 
 #include "core/formularios.h"
 
@@ -13,6 +14,7 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmAgenda"), [](QWidget* parent) { return new FrmAgenda(parent); });
     core::registraFormulario(QStringLiteral("FrmCadForn"), [](QWidget* parent) { return new FrmCadForn(parent); });
     core::registraFormulario(QStringLiteral("frmcadtransp"), [](QWidget* parent) { return new frmcadtransp(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadFunc"), [](QWidget* parent) { return new FrmCadFunc(parent); });
 }
 
 } // namespace registers

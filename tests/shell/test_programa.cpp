@@ -142,7 +142,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"MNUCST", "frmRegraCst", QStringLiteral(u"REGRA DE CONVERSÃO DE CST"), false},
         {"MnuCadForn", "FrmCadForn", "CADASTRO DE FORNECEDORES", true},
         {"Mnucademp", "FrmCadProp", "CADASTRO DE EMPRESA", true},
-        {"mnuFuncionario", "FrmCadFunc", QStringLiteral(u"CADASTRO DE FUNCIONÁRIOS"), false},
+        {"mnuFuncionario", "FrmCadFunc", QStringLiteral(u"CADASTRO DE FUNCIONÁRIOS"), true},
         {"mnuOperador", "frmCadOperador", "CADASTRO DE OPERADOR", true},
         {"mnutransp", "frmcadtransp", "CADASTRO DE TRANSPORTADORA", true},
         {"MnucadContas", "FrmCadDescCont", QStringLiteral(u"CADASTRO DE DESCRIÇÃO DE CONTAS"), false},

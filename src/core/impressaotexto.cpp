@@ -1,0 +1,94 @@
+#include "impressaotexto.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QObject>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace core {
+namespace {
+
+class TrabalhoReal final : public TrabalhoImpressao {
+public:
+    explicit TrabalhoReal(const QPrinterInfo& info) : m_impressora(info, QPrinter::HighResolution) {}
+
+    bool comeca(const QString& documento, QString& erro)
+    {
+        m_impressora.setDocName(documento);
+        m_impressora.setFullPage(false);
+        if (!m_impressora.isValid() || !m_pintor.begin(&m_impressora)) {
+            erro = QObject::tr("a impressora %1 recusou o trabalho").arg(m_impressora.printerName());
+            return false;
+        }
+        defineFonte(FonteImpressao {});
+        return true;
+    }
+
+    ~TrabalhoReal() override
+    {
+        if (m_pintor.isActive()) {
+            m_impressora.abort();
+            m_pintor.end();
+        }
+    }
+
+    void defineFonte(const FonteImpressao& fonte) override
+    {
+        QFont f(fonte.nome);
+        f.setPointSizeF(fonte.tamanho);
+        f.setBold(fonte.negrito);
+        m_pintor.setFont(f);
+    }
+
+    void texto(int xTwips, int yTwips, const QString& texto) override
+    {
+        const double porTwip = m_impressora.resolution() / 1440.0;
+        const QFontMetricsF metricas(m_pintor.font(), &m_impressora);
+        m_pintor.drawText(QPointF(xTwips * porTwip, yTwips * porTwip + metricas.ascent()), texto);
+    }
+
+    void novaPagina() override { m_impressora.newPage(); }
+
+    bool termina(QString& erro) override
+    {
+        if (!m_pintor.end() || m_impressora.printerState() == QPrinter::Error) {
+            erro = QObject::tr("a impressora %1 não aceitou o trabalho").arg(m_impressora.printerName());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QPrinter m_impressora;
+    QPainter m_pintor;
+};
+
+class CanalTextoReal final : public CanalTexto {
+public:
+    std::unique_ptr<TrabalhoImpressao> inicia(const QString& impressora, const QString& documento,
+                                              QString& erro) override
+    {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(impressora);
+        if (impressora.isEmpty() || info.isNull()) {
+            erro = impressora.isEmpty() ? QObject::tr("nenhuma impressora foi indicada")
+                                        : QObject::tr("a impressora %1 não está instalada").arg(impressora);
+            return nullptr;
+        }
+        auto trabalho = std::make_unique<TrabalhoReal>(info);
+        if (!trabalho->comeca(documento, erro))
+            return nullptr;
+        return trabalho;
+    }
+};
+
+CanalTextoReal g_canalTextoReal;
+CanalTexto* g_canalTexto = nullptr;
+
+} // namespace
+
+CanalTexto& canalTexto() { return g_canalTexto ? *g_canalTexto : g_canalTextoReal; }
+void instalaCanalTexto(CanalTexto* substituto) { g_canalTexto = substituto; }
+
+} // namespace core

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace core {
+
+// The font of the texts that follow on a positioned-text job.
+struct FonteImpressao {
+    QString nome = QStringLiteral("Courier New");
+    double tamanho = 10;   // points
+    bool negrito = false;
+};
+
+// One print job of positioned text: texts at twips positions from the top
+// left corner of the printable area (the position is the text's top left, as
+// the printer's current point), pages in order.
+class TrabalhoImpressao {
+public:
+    virtual ~TrabalhoImpressao() = default;
+    virtual void defineFonte(const FonteImpressao& fonte) = 0;
+    virtual void texto(int xTwips, int yTwips, const QString& texto) = 0;
+    virtual void novaPagina() = 0;
+    // Ends the job and hands it to the printer; false with the reason in erro
+    // when the printer did not take it. A job dropped without termina prints nothing.
+    virtual bool termina(QString& erro) = 0;
+};
+
+// Positioned text on a named printer: the real one draws with QPainter on a
+// QPrinter; tests install one that records every text.
+class CanalTexto {
+public:
+    virtual ~CanalTexto() = default;
+    // Begins a job on the printer; empty with the reason in erro when the
+    // printer is not installed or refuses the job.
+    virtual std::unique_ptr<TrabalhoImpressao> inicia(const QString& impressora, const QString& documento,
+                                                      QString& erro) = 0;
+};
+CanalTexto& canalTexto();
+void instalaCanalTexto(CanalTexto* substituto);   // nullptr restores the real one
+
+} // namespace core

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/impressaotexto.h"
+
+#include <QFile>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace testsupport {
+
+// The positioned-text channel of the tests: every job, page, font and text goes
+// as one line to a file, read back by textos(). A printer in recusadas refuses
+// its jobs at the start; the job numbered falhaAoTerminar (from 1) fails at its end.
+class TextoImpresso final : public core::CanalTexto {
+public:
+    struct Texto {
+        int trabalho = 0;
+        QString impressora;
+        int pagina = 0;
+        int x = 0;
+        int y = 0;
+        QString fonte;
+        double tamanho = 0;
+        bool negrito = false;
+        QString texto;
+    };
+
+    QSet<QString> recusadas;
+    int falhaAoTerminar = 0;
+
+    TextoImpresso() : m_arquivo(m_pasta.filePath(QStringLiteral("impresso.txt")))
+    {
+        core::instalaCanalTexto(this);
+    }
+    ~TextoImpresso() override { core::instalaCanalTexto(nullptr); }
+
+    QString arquivo() const { return m_arquivo; }
+    int trabalhosIniciados() const { return m_iniciados; }
+
+    std::unique_ptr<core::TrabalhoImpressao> inicia(const QString& impressora, const QString& documento,
+                                                    QString& erro) override
+    {
+        if (recusadas.contains(impressora)) {
+            erro = QStringLiteral("recusada");
+            return nullptr;
+        }
+        ++m_iniciados;
+        escreve(QStringList {QStringLiteral("INICIO"), QString::number(m_iniciados), impressora, documento});
+        return std::make_unique<Trabalho>(*this, m_iniciados, impressora);
+    }
+
+    // Every text printed, in order, of the jobs that ended well.
+    QList<Texto> textos() const
+    {
+        QList<Texto> todos;
+        QSet<int> terminados;
+        QFile f(m_arquivo);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return todos;
+        const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& l : linhas) {
+            const QStringList c = l.split(u'\t');
+            if (c[0] == u"FIM")
+                terminados.insert(c[1].toInt());
+            else if (c[0] == u"TEXTO" && c.size() >= 10)
+                todos << Texto {c[1].toInt(), c[2], c[3].toInt(), c[4].toInt(), c[5].toInt(), c[6],
+                                c[7].toDouble(), c[8] == u"N", c.mid(9).join(u'\t')};
+        }
+        QList<Texto> validos;
+        for (const Texto& t : todos)
+            if (terminados.contains(t.trabalho))
+                validos << t;
+        return validos;
+    }
+    // The jobs that ended well.
+    int trabalhosTerminados() const
+    {
+        QList<int> numeros;
+        for (const Texto& t : textos())
+            if (!numeros.contains(t.trabalho))
+                numeros << t.trabalho;
+        return int(numeros.size());
+    }
+
+private:
+    class Trabalho final : public core::TrabalhoImpressao {
+    public:
+        Trabalho(TextoImpresso& canal, int numero, QString impressora)
+            : m_canal(canal), m_numero(numero), m_impressora(std::move(impressora)) {}
+        void defineFonte(const core::FonteImpressao& fonte) override { m_fonte = fonte; }
+        void texto(int x, int y, const QString& texto) override
+        {
+            m_canal.escreve(QStringList {QStringLiteral("TEXTO"), QString::number(m_numero), m_impressora,
+                                         QString::number(m_pagina), QString::number(x), QString::number(y),
+                                         m_fonte.nome, QString::number(m_fonte.tamanho),
+                                         m_fonte.negrito ? QStringLiteral("N") : QStringLiteral("-"), texto});
+        }
+        void novaPagina() override { ++m_pagina; }
+        bool termina(QString& erro) override
+        {
+            if (m_numero == m_canal.falhaAoTerminar) {
+                erro = QStringLiteral("sem papel");
+                return false;
+            }
+            m_canal.escreve(QStringList {QStringLiteral("FIM"), QString::number(m_numero)});
+            return true;
+        }
+    private:
+        TextoImpresso& m_canal;
+        int m_numero;
+        QString m_impressora;
+        int m_pagina = 1;
+        core::FonteImpressao m_fonte;
+    };
+
+    void escreve(const QStringList& campos)
+    {
+        QFile f(m_arquivo);
+        if (f.open(QIODevice::Append | QIODevice::Text))
+            f.write((campos.join(u'\t') + u'\n').toUtf8());
+    }
+
+    QTemporaryDir m_pasta;
+    QString m_arquivo;
+    int m_iniciados = 0;
+};
+
+} // namespace testsupport

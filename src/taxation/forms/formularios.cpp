@@ -1,9 +1,12 @@
 #include "formularios.h"
 
+#include "cargastributacao.h"
+
 namespace taxation {
 
 void registraFormularios()
 {
+    shell::instalaCargasReferencia(&cargasTributacao());
 }
 
 } // namespace taxation

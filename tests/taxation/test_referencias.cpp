@@ -21,6 +21,7 @@
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +75,7 @@ struct Referencias : testing::Test {
     }
     QString arquivo(const QString& nome, const QByteArray& conteudo) const
     {
+        QDir().mkpath(amb.pastaDados());
         const QString caminho = amb.pastaDados() + "/" + nome;
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -495,6 +497,13 @@ TEST_F(Referencias, QuedaNoMeioDeixaAsLinhasAntigas)
     }
     EXPECT_EQ(valor("SELECT CONF_VERIFICA_CFOP FROM CONFIGURA"), "N");
     EXPECT_EQ(valor("SELECT GROUP_CONCAT(DESCRICAO) FROM CFOP"), "antiga");
+
+    // The next fill completes and takes away what the dropped one left.
+    EXPECT_TRUE(taxation::cargasTributacao().CriaTabelaCidades());
+    EXPECT_EQ(conta("CIDADES"), 5568);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                    "AND TABLE_NAME LIKE 'cidades\\_%'"),
+              "0");
 }
 
 TEST_F(Referencias, DuasCargasAoMesmoTempoDeixamUmaTabelaCompleta)

@@ -26,6 +26,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace taxation {
 namespace {
 
@@ -150,15 +152,29 @@ void recriaTabela(core::Conexao& cx, const QString& nome, const QStringList& col
 {
     const QString id = cx.consulta(QStringLiteral("SELECT CONNECTION_ID()")).texto(0);
     schema::Tabela nova = tabelaDeclarada(nome);
-    const QString final = nova.nome;
-    nova.nome = final + QStringLiteral("_NOVA_") + id;
-    const QString velha = final + QStringLiteral("_VELHA_") + id;
+    const QString destino = nova.nome;
+    nova.nome = destino + QStringLiteral("_NOVA_") + id;
+    const QString velha = destino + QStringLiteral("_VELHA_") + id;
     cx.executa(QStringLiteral("DROP TABLE IF EXISTS `%1`, `%2`").arg(nova.nome, velha));
+    // What a connection that dropped midway left behind.
+    const core::Registros sobras = cx.consulta(
+        QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                       "AND (TABLE_NAME LIKE ? OR TABLE_NAME LIKE ?)"),
+        {destino.toLower() + QStringLiteral("\\_nova\\_%"), destino.toLower() + QStringLiteral("\\_velha\\_%")});
+    for (const QVector<QVariant>& l : sobras.linhas()) {
+        const QString sobra = l.value(0).toString();
+        const QString dono = sobra.section(u'_', -1);
+        static const QRegularExpression numero(QStringLiteral("^\\d+$"));
+        if (!numero.match(dono).hasMatch())
+            continue;
+        if (cx.consulta(QStringLiteral("SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = ?"), {dono}).vazio())
+            cx.executa(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(sobra));
+    }
     cx.executa(schema::ComandoCriaTabela(nova));
     try {
         core::InsereVarios(cx, nova.nome, colunas, linhas);
-        cx.executa(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `%2`").arg(final, nova.nome));
-        cx.executa(QStringLiteral("RENAME TABLE `%1` TO `%2`, `%3` TO `%1`").arg(final, velha, nova.nome));
+        cx.executa(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `%2`").arg(destino, nova.nome));
+        cx.executa(QStringLiteral("RENAME TABLE `%1` TO `%2`, `%3` TO `%1`").arg(destino, velha, nova.nome));
     } catch (...) {
         try {
             cx.executa(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(nova.nome));
@@ -196,9 +212,8 @@ QList<QVariantList> comoValores(const QList<QStringList>& linhas)
 
 // Why a field cannot be stored as it is (too long, or characters the table's
 // character set does not hold), or empty.
-QString motivoDoCampo(const QString& coluna, const QString& valor)
+QString motivoDoCampo(const QString& coluna, int largura, const QString& valor)
 {
-    const int largura = schema::LarguraDeclarada(QStringLiteral("MARGEM_IMPOSTO"), coluna);
     if (largura > 0 && valor.size() > largura)
         return QStringLiteral("%1 aceita no máximo %2 caracteres").arg(coluna).arg(largura);
     for (QChar c : valor)
@@ -354,6 +369,9 @@ bool CargasTributacao::ImportaIbpt(const QString& arquivo, bool inicial, QPushBu
                                       "MIMP_IMPORTADOFEDERAL", "MIMP_ESTADUAL", "MIMP_MUNICIPAL",
                                       "MIMP_VIGENCIAINICIO", "MIMP_VIGENCIAFIM", "MIMP_CHAVE", "MIMP_VERSAO",
                                       "MIMP_FONTE"};
+    QList<int> larguras;
+    for (const QString& coluna : colunas)
+        larguras << schema::LarguraDeclarada(QStringLiteral("MARGEM_IMPOSTO"), coluna);
     QList<QVariantList> valores;
     valores.reserve(linhas.size());
     QHash<QString, qsizetype> posicao;   // a later line of the same code replaces the earlier one
@@ -379,7 +397,7 @@ bool CargasTributacao::ImportaIbpt(const QString& arquivo, bool inicial, QPushBu
                                       f.value(11),
                                       QStringLiteral("IBPT")};
                 for (qsizetype k = 0; k < colunas.size(); ++k) {
-                    const QString motivo = motivoDoCampo(colunas[k], v[k].toString());
+                    const QString motivo = motivoDoCampo(colunas[k], larguras[k], v[k].toString());
                     if (!motivo.isEmpty()) {
                         mensagem(parent, QStringLiteral("Atenção"),
                                  QStringLiteral("Linha %1 do arquivo: %2, verifique.").arg(i + 1).arg(motivo),

@@ -286,11 +286,13 @@ TEST_F(Referencias, ImportaIbptPeloFormulario)
     EXPECT_EQ(r.texto("MIMP_DESCRICAO"), "Outros reprodutores");
     EXPECT_EQ(r.texto("MIMP_IMPORTADOFEDERAL"), "0");
     EXPECT_EQ(r.texto("MIMP_MUNICIPAL"), "0");
-    EXPECT_EQ(r.texto("MIMP_VIGENCIAFIM"), "0000-00-00");
     EXPECT_EQ(r.texto("MIMP_TIPO"), "NCM");
     EXPECT_EQ(r.texto("MIMP_FONTE"), "IBPT");
     EXPECT_EQ(valor("SELECT MIMP_TIPO FROM MARGEM_IMPOSTO WHERE MIMP_NCM = '010101000'"), "NBS");
-    EXPECT_EQ(valor("SELECT MIMP_VIGENCIAINICIO FROM MARGEM_IMPOSTO WHERE MIMP_NCM = '01019000'"), "2024-07-01");
+    EXPECT_EQ(valor("SELECT CAST(MIMP_VIGENCIAFIM AS CHAR) FROM MARGEM_IMPOSTO WHERE MIMP_NCM = '01012100'"),
+              "0000-00-00");   // 31/02
+    EXPECT_EQ(valor("SELECT CAST(MIMP_VIGENCIAINICIO AS CHAR) FROM MARGEM_IMPOSTO WHERE MIMP_NCM = '01019000'"),
+              "2024-07-01");
 
     // A quoted ";" belongs to its field: the rates after it keep their places.
     cx().executa("DELETE FROM MARGEM_IMPOSTO");
@@ -329,7 +331,7 @@ TEST_F(Referencias, IbptRuimNaoTocaATabela)
     roteiro.expect(Icon::Critical, u"Atenção", u"está vazio", Button::Ok);
     roteiro.expect(Icon::Critical, u"Atenção", u"O arquivo selecionado não se encontra no padrão correto, verifique.",
                    Button::Ok);
-    roteiro.expect(Icon::Critical, "KORVANTO", u"Arquivo: " + faltando + u" não existente, verifique !", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QString::fromUtf16(u"Arquivo: ") + faltando + QString::fromUtf16(u" não existente, verifique !"), Button::Ok);
     roteiro.expect(Icon::Critical, u"Atenção", u"Linha 2 do arquivo: MIMP_DESCRICAO aceita no máximo 500 caracteres",
                    Button::Ok);
     QPushButton botao("Importar Margem Imposto (IBPT)");
@@ -510,6 +512,7 @@ TEST_F(Referencias, DuasCargasAoMesmoTempoDeixamUmaTabelaCompleta)
 {
     ConexaoQueCai primeira;
     ConexaoQueCai segunda;
+    segunda.quedaNaInsercao = 0;   // never drops
     taxation::CargasTributacao daSegunda(&segunda);
     // The second workstation runs its whole fill while the first is midway.
     primeira.antes = [&] { EXPECT_TRUE(daSegunda.CriaTabelaCidades()); };

@@ -336,9 +336,24 @@ bool CargasTributacao::CriaAliquotasInterestaduais()
         c.consulta(QStringLiteral("SELECT CONF_ALIQUOTAS_INTERESTADUAIS_CRIADAS FROM CONFIGURA"));
     if (!flag.vazio() && flag.texto(0) == u"S")
         return false;
-    QStringList colunas {"UF"};
-    colunas << UfsDasAliquotas();
-    substituiLinhas(c, QStringLiteral("ALIQUOTA_INTERNA_E_INTERESTADUAL"), colunas, LinhasAliquotas());
+    // One statement of 27 rows; the column TO is a reserved word, so every name is quoted.
+    QStringList colunas {QStringLiteral("`UF`")};
+    for (const QString& uf : UfsDasAliquotas())
+        colunas << u'`' + uf + u'`';
+    QString marcas = QStringLiteral("(?") + QStringLiteral(",?").repeated(colunas.size() - 1) + u')';
+    QStringList grupos;
+    QVariantList valores;
+    for (const QVariantList& l : LinhasAliquotas()) {
+        grupos << marcas;
+        valores << l;
+    }
+    core::Transacao tx(c);
+    TravaCarga(c, QStringLiteral("ALIQUOTA_INTERNA_E_INTERESTADUAL"));
+    c.executa(QStringLiteral("DELETE FROM ALIQUOTA_INTERNA_E_INTERESTADUAL"));
+    c.executa(QStringLiteral("INSERT INTO ALIQUOTA_INTERNA_E_INTERESTADUAL (") + colunas.join(u',')
+                  + QStringLiteral(") VALUES ") + grupos.join(u','),
+              valores);
+    tx.commit();
     return true;
 }
 

@@ -161,7 +161,7 @@ TEST_F(Referencias, PrimeiraPartidaPreencheTodasAsTabelas)
         {"SP", "BA", "7.000"}, {"BA", "SP", "12.000"}, {"SP", "ES", "7.000"}, {"ES", "SP", "12.000"},
         {"MG", "SP", "12.000"}, {"RJ", "RJ", "19.000"}, {"AC", "AC", "17.000"}, {"TO", "TO", "18.000"}};
     for (const auto& [de, para, taxa] : taxas)
-        EXPECT_EQ(valor(QStringLiteral("SELECT %1 FROM ALIQUOTA_INTERNA_E_INTERESTADUAL WHERE UF = ?").arg(para), {de}),
+        EXPECT_EQ(valor(QStringLiteral("SELECT CAST(`%1` AS CHAR) FROM ALIQUOTA_INTERNA_E_INTERESTADUAL WHERE UF = ?").arg(para), {de}),
                   taxa)
             << de << "->" << para;
     EXPECT_TRUE(roteiro.shown().isEmpty());

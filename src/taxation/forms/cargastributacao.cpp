@@ -155,19 +155,38 @@ void recriaTabela(core::Conexao& cx, const QString& nome, const QStringList& col
     const QString destino = nova.nome;
     nova.nome = destino + QStringLiteral("_NOVA_") + id;
     const QString velha = destino + QStringLiteral("_VELHA_") + id;
+    // While this connection rebuilds, it holds a lock named after its scratch
+    // table; a scratch table whose lock nobody holds was left by a connection
+    // that dropped midway.
+    static const QString trava = QStringLiteral("CONCAT('kv_recria_', SHA1(CONCAT(DATABASE(), '.', ?)))");
+    const core::Registros obtida =
+        cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(trava), {nova.nome.toLower()});
+    if (obtida.eof() || obtida.campo(0).toLongLong() != 1)
+        throw core::ErroBanco(QObject::tr("Não foi possível preparar a tabela %1; tente de novo.").arg(destino));
+    struct Libera {
+        core::Conexao& cx;
+        QString nome;
+        ~Libera()
+        {
+            try {
+                cx.consulta(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(trava), {nome});
+            } catch (...) {
+            }
+        }
+    } libera {cx, nova.nome.toLower()};
     cx.executa(QStringLiteral("DROP TABLE IF EXISTS `%1`, `%2`").arg(nova.nome, velha));
-    // What a connection that dropped midway left behind.
     const core::Registros sobras = cx.consulta(
         QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
                        "AND (TABLE_NAME LIKE ? OR TABLE_NAME LIKE ?)"),
         {destino.toLower() + QStringLiteral("\\_nova\\_%"), destino.toLower() + QStringLiteral("\\_velha\\_%")});
     for (const QVector<QVariant>& l : sobras.linhas()) {
-        const QString sobra = l.value(0).toString();
+        const QString sobra = l.value(0).toString().toLower();
         const QString dono = sobra.section(u'_', -1);
         static const QRegularExpression numero(QStringLiteral("^\\d+$"));
         if (!numero.match(dono).hasMatch())
             continue;
-        if (cx.consulta(QStringLiteral("SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = ?"), {dono}).vazio())
+        const QString suaNova = destino.toLower() + QStringLiteral("_nova_") + dono;
+        if (cx.consulta(QStringLiteral("SELECT IS_USED_LOCK(%1)").arg(trava), {suaNova}).campo(0).isNull())
             cx.executa(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(sobra));
     }
     cx.executa(schema::ComandoCriaTabela(nova));

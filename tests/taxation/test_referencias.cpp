@@ -428,7 +428,8 @@ TEST_F(Referencias, VerificaNcmProdutosListaOsAusentes)
 // writes rows, or that runs something else at that point.
 class ConexaoQueCai final : public core::Conexao {
 public:
-    ConexaoQueCai() : core::Conexao(QStringLiteral("QUE_CAI"))
+    // each its own session: connections are told apart by their names
+    ConexaoQueCai() : core::Conexao(QStringLiteral("QUE_CAI_%1").arg(++s_numero))
     {
         const testsupport::ServidorDeTeste s = testsupport::servidorDeTeste();
         QString erro;
@@ -451,6 +452,7 @@ public:
     int quedaNaInsercao = 2;
     std::function<void()> antes;
 private:
+    static inline int s_numero = 0;
     int m_insercoes = 0;
 };
 

@@ -49,10 +49,28 @@ const QString& foraDoPadrao()
     return t;
 }
 
+// A number as the file writes one: blanks around, an optional sign, digits
+// with at most one decimal point or comma.
 bool ehNumero(const QString& texto)
 {
-    static const QRegularExpression numero(QStringLiteral("^\\s*[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
-    return numero.match(texto).hasMatch();
+    qsizetype i = 0, n = texto.size();
+    while (i < n && texto[i].isSpace())
+        ++i;
+    while (n > i && texto[n - 1].isSpace())
+        --n;
+    if (i < n && (texto[i] == u'+' || texto[i] == u'-'))
+        ++i;
+    bool digito = false, separador = false;
+    for (; i < n; ++i) {
+        const QChar c = texto[i];
+        if (c >= u'0' && c <= u'9')
+            digito = true;
+        else if ((c == u'.' || c == u',') && !separador)
+            separador = true;
+        else
+            return false;
+    }
+    return digito;
 }
 
 // The button of the settings form, disabled while the import runs and given
@@ -293,10 +311,11 @@ QString TaxaIbpt(const QString& campo)
 
 QString DataIbpt(const QString& campo)
 {
-    const QString t = campo.trimmed();
-    for (const char* formato : {"dd/MM/yyyy", "d/M/yyyy"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(formato));
-        if (d.isValid())
+    const QStringList partes = campo.trimmed().split(u'/');
+    if (partes.size() == 3 && partes[0].size() <= 2 && partes[1].size() <= 2 && partes[2].size() == 4) {
+        bool okD = false, okM = false, okA = false;
+        const QDate d(partes[2].toInt(&okA), partes[1].toInt(&okM), partes[0].toInt(&okD));
+        if (okD && okM && okA && d.isValid())
             return d.toString(QStringLiteral("yyyy-MM-dd"));
     }
     return QStringLiteral("0000-00-00");

@@ -3,6 +3,7 @@
 #include "frmcadastrotributacao.h"
 
 #include "core/formularios.h"
+#include "cargastributacao.h"
 
 namespace taxation {
 
@@ -10,6 +11,7 @@ void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmCadastroTributacao"),
                              [](QWidget* parent) { return new FrmCadastroTributacao(parent); });
+    shell::instalaCargasReferencia(&cargasTributacao());
 }
 
 } // namespace taxation

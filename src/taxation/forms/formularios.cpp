@@ -1,9 +1,9 @@
 #include "formularios.h"
 
+#include "cargastributacao.h"
 #include "frmcadastrotributacao.h"
 
 #include "core/formularios.h"
-#include "cargastributacao.h"
 
 namespace taxation {
 

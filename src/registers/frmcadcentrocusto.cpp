@@ -80,7 +80,7 @@ core::Registros ConsultaCentroCusto()
     return cx().consulta(
         QStringLiteral("SELECT C.CCUSTO_COD, C.CCUSTO_DSC, C.CCUSTO_CLI, CL.CLINOM, C.CCUSTO_VAL, "
                        "R.VALOR AS ENTRADA, P.VALOR AS SAIDA FROM CENTRO_CUSTO C "
-                       "INNER JOIN CLIENTES CL ON CL.CLICOD = C.CCUSTO_CLI "
+                       "INNER JOIN CLIENTES CL ON CL.CLICOD = C.CCUSTO_CLI AND TRIM(C.CCUSTO_CLI) <> '' "
                        "LEFT JOIN (")
         + somaPagos(QStringLiteral("CONTAS_RECEBER"), QStringLiteral("COR_"))
         + QStringLiteral(") R ON R.CENTRO = C.CCUSTO_COD LEFT JOIN (")

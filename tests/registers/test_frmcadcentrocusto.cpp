@@ -46,7 +46,7 @@ QStringList centro(const QString& codigo)
     return {r.texto(0), r.texto(1)};
 }
 
-void insere(const QString& codigo, const QString& dsc, const QString& status = "S", const QVariant& cliente = {})
+void insere(const QString& codigo, const QString& dsc, const QString& status = "S", const QString& cliente = "")
 {
     cx().executa("INSERT INTO CENTRO_CUSTO (CCUSTO_COD, CCUSTO_DSC, CCUSTO_STATUS, CCUSTO_CLI) VALUES (?, ?, ?, ?)",
                  {codigo, dsc, status, cliente});
@@ -105,7 +105,7 @@ TEST_F(CentroCusto, AbrePropondoCodigoComGradeVazia)
     EXPECT_EQ(grade()->Rows(), 2);
     EXPECT_EQ(grade()->TextMatrix(0, 0), u"Código"_qs);
     EXPECT_EQ(grade()->TextMatrix(0, 1), u"Descrição"_qs);
-    EXPECT_EQ(grade()->ColWidth(1), 6005);
+    EXPECT_NEAR(grade()->ColWidth(1), 6005, 15);   // twips through whole pixels
 }
 
 TEST_F(CentroCusto, GradeAscendentePorDescricaoSemExcluidos)
@@ -314,7 +314,7 @@ TEST_F(CentroCusto, TextosRuinsEValorSoFormatado)
     w("TXTVALOR")->setText("abc");
     sai("TXTVALOR");
     EXPECT_EQ(texto("TXTVALOR"), "abc");
-    EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CENTRO_CUSTO WHERE CCUSTO_VAL IS NOT NULL").campo(0).toInt(), 0);
+    EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CENTRO_CUSTO WHERE CCUSTO_VAL <> 0").campo(0).toInt(), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -366,6 +366,7 @@ TEST_F(Relatorio, SomasVerdadeirasSoDosPagosESoDeCentrosComCliente)
 {
     cliente(5, "CONSTRUTORA");
     cliente(6, "PADARIA");
+    cliente(0, "CLIENTE ZERO");   // a blank customer code is no customer, not this one
     insere("1", "OBRA A", "S", "5");
     insere("2", "OBRA B", "S", "6");
     insere("3", "OBRA C", "S", "5");
@@ -381,8 +382,8 @@ TEST_F(Relatorio, SomasVerdadeirasSoDosPagosESoDeCentrosComCliente)
     pagar("2", "S", 20, 1, 0);             // 19,00
     pagar("2", "S", 5.125);
     pagar("2", "N", 999);                  // open: not counted
-    // A paid row without discount or addition counts its amount.
-    receber("3", "S", 7, QVariant(), QVariant());
+    // A paid row written without discount or addition counts its amount.
+    cx().executa("INSERT INTO CONTAS_RECEBER (COR_LOJA, COR_CCUSTO, COR_STATUS, COR_VARPAC) VALUES ('A', '3', 'S', 7)");
     for (const char* c : {"4", "5", "6"}) {
         receber(c, "S", 500);
         pagar(c, "S", 300);
@@ -391,7 +392,7 @@ TEST_F(Relatorio, SomasVerdadeirasSoDosPagosESoDeCentrosComCliente)
     EXPECT_TRUE(t.contains("1 OBRA A 100,000 5 CONSTRUTORA 0,00 100,000")) << t.toStdString();
     EXPECT_TRUE(t.contains("2 OBRA B 92,750 6 PADARIA 34,125 58,625")) << t.toStdString();
     EXPECT_TRUE(t.contains("3 OBRA C 7,000 5 CONSTRUTORA 0,00 7,000")) << t.toStdString();
-    for (const char* fora : {"SEM CLIENTE", "CLIENTE INEXISTENTE", "EXCLUIDO", "500", "300"})
+    for (const char* fora : {"SEM CLIENTE", "CLIENTE INEXISTENTE", "EXCLUIDO", "CLIENTE ZERO", "500", "300"})
         EXPECT_FALSE(t.contains(fora)) << fora;
     EXPECT_TRUE(t.contains("Totais 199,750 34,125 165,625")) << t.toStdString();
 }

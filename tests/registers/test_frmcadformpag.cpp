@@ -98,16 +98,20 @@ struct FormPag : BaseFormPag {
         w("txtConta")->setText(con);
         w("TxtAg")->setText(age);
     }
-    // Answers the confirmation Yes (and whatever follows, given by the caller).
-    void salva(testsupport::ScriptedInteraction& roteiro)
+    // A script whose first answer is Yes to the save's confirmation; the test adds what follows.
+    static void confirma(testsupport::ScriptedInteraction& roteiro)
     {
         roteiro.expect(Icon::Question, ATENCAO, SALVAR, Button::Yes);
+    }
+    void salva(testsupport::ScriptedInteraction& roteiro)
+    {
         form().CMDSALVAR_Click();
         roteiro.verifyDone();
     }
     void salva()
     {
         testsupport::ScriptedInteraction roteiro;
+        confirma(roteiro);
         salva(roteiro);
     }
     QStringList linhaGrade(int linha)
@@ -125,7 +129,7 @@ TEST_F(FormPag, TabelaVaziaNovoPropoeUmEGradeSoCabecalho)
     EXPECT_EQ(grade()->Rows(), 2);
     EXPECT_EQ(linhaGrade(0).join('|'), u"Cód.|Descrição|Tipo|Conta|Agencia"_qs);
     EXPECT_EQ(linhaGrade(1).join(""), "");
-    EXPECT_EQ(grade()->ColWidth(1), 4300);
+    EXPECT_NEAR(grade()->ColWidth(1), 4300, 15);   // twips through whole pixels
     EXPECT_EQ(grade()->ColAlignment(4), 1);
     QStringList tipos;
     for (int i = 0; i < tipo()->count(); ++i)
@@ -179,6 +183,7 @@ TEST_F(FormPag, SairDaCaixaDeCodigoLeAGradeNaoOBanco)
     // The grid was older than the row: its save does not overwrite the other workstation's change.
     w("txtDesc")->setText("CAIXA LOJA");
     testsupport::ScriptedInteraction roteiro;
+    confirma(roteiro);
     roteiro.expect(Icon::Warning, ATENCAO, "outro terminal", Button::Ok);
     salva(roteiro);
     EXPECT_EQ(conta(1).value(0), "MUDADO NO BANCO");
@@ -228,6 +233,7 @@ TEST_F(FormPag, ContaEAgenciaVaziasViramZeroETipoDigitadoEmMaiusculas)
     w("TxtAg")->clear();
     core::LOJA_ATUAL() = "B";
     testsupport::ScriptedInteraction roteiro;
+    confirma(roteiro);
     roteiro.expect(Icon::Warning, ATENCAO, registers::MensagemContaDeOutraLoja(), Button::Ok);
     salva(roteiro);
     EXPECT_EQ(texto("txtConta"), "0");
@@ -247,6 +253,7 @@ TEST_F(FormPag, ContaDeOutraLojaFicaComoEstavaEAvisa)
     QTest::keyClick(w("txtCod"), Qt::Key_Return);
     w("txtDesc")->setText("BRADESCO B");
     testsupport::ScriptedInteraction roteiro;
+    confirma(roteiro);
     roteiro.expect(Icon::Warning, ATENCAO, registers::MensagemContaDeOutraLoja(), Button::Ok);
     salva(roteiro);
     EXPECT_EQ(conta(1), (QStringList {"BRADESCO", "Conta Corrente", "1234", "99", "A"}));
@@ -275,6 +282,7 @@ TEST_F(FormPag, ValidacoesNaOrdemENadaGravam)
         w("txtCod")->setText(c.cod);
         preenche(c.desc, c.tp);
         testsupport::ScriptedInteraction roteiro;
+        confirma(roteiro);
         roteiro.expect(Icon::Critical, ATENCAO, c.msg, Button::Ok);
         salva(roteiro);
         EXPECT_EQ(contagem(), 0);
@@ -390,6 +398,7 @@ TEST_F(FormPag, TextosRuinsEmCadaCaixa)
     // A text the table cannot hold: refused naming the field, nothing written.
     preenche(u"BANCO ✓"_qs, "Dinheiro");
     testsupport::ScriptedInteraction roteiro;
+    confirma(roteiro);
     roteiro.expect(Icon::Critical, ATENCAO, u"Descrição"_qs, Button::Ok);
     salva(roteiro);
     EXPECT_EQ(contagem(), 2);

@@ -243,6 +243,20 @@ TEST_F(CentroCusto, DuploCliqueCarregaPeloTituloDaColuna)
     EXPECT_EQ(contagem(), 2);
 }
 
+TEST_F(CentroCusto, F1AbreAPesquisaDeCentros)
+{
+    insere("1", "UM");
+    form();
+    testsupport::ScriptedInteraction roteiro;
+    QString titulo;
+    roteiro.expectModal("FrmPesquisaAvancada", [&](QDialog* d) {
+        titulo = d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(w("txtDescricao"), Qt::Key_F1);
+    EXPECT_TRUE(titulo.contains("PESQUISA DE CENTRO DE CUSTO", Qt::CaseInsensitive)) << titulo.toStdString();
+}
+
 // A proposed code another workstation used meanwhile: a new centre under the
 // next code, the other centre untouched; two forms saving at once keep both.
 TEST_F(CentroCusto, CodigoUsadoEmOutroTerminalViraCentroNovo)

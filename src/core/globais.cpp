@@ -13,6 +13,7 @@ struct Globais {
     QString pesquisaInicial;
     QVariant dataCalendario;
     QString dataEscolhida;
+    QString lojaAtual;
 };
 
 Globais& g()
@@ -32,6 +33,7 @@ QStringList& COLUNAS_VALOR_PESQUISA() { return g().colunasValorPesquisa; }
 QString& PESQUISA_INICIAL() { return g().pesquisaInicial; }
 QVariant& DATA_CALENDARIO() { return g().dataCalendario; }
 QString& DATA_ESCOLHIDA() { return g().dataEscolhida; }
+QString& LOJA_ATUAL() { return g().lojaAtual; }
 
 QString ParteTexto(int n)
 {

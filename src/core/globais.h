@@ -20,6 +20,9 @@ QString& PESQUISA_INICIAL();             // what a detailed search returns when 
 QVariant& DATA_CALENDARIO();             // calendar dialog: start day, then the picked day (dd/mm/yyyy)
 QString& DATA_ESCOLHIDA();               // calendar dialog: the picked day; empty when none
 
+// The business-unit letter the payables form chose last; empty until it does.
+QString& LOJA_ATUAL();
+
 // Cell n (from 1) of the last split; empty outside 1..QTD_PARTES.
 QString ParteTexto(int n);
 

@@ -4,6 +4,8 @@
 #include "frmcadforn.h"
 #include "frmcadtransp.h"
 #include "frmcadfunc.h"
+#include "frmcadcentrocusto.h"
+#include "frmcadformpag.h"
 
 #include "core/formularios.h"
 
@@ -15,6 +17,9 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadForn"), [](QWidget* parent) { return new FrmCadForn(parent); });
     core::registraFormulario(QStringLiteral("frmcadtransp"), [](QWidget* parent) { return new frmcadtransp(parent); });
     core::registraFormulario(QStringLiteral("FrmCadFunc"), [](QWidget* parent) { return new FrmCadFunc(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadFormPag"), [](QWidget* parent) { return new FrmCadFormPag(parent); });
+    core::registraFormulario(QStringLiteral("frmCadCentroCusto"),
+                             [](QWidget* parent) { return new frmCadCentroCusto(parent); });
 }
 
 } // namespace registers

@@ -146,8 +146,8 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"mnuOperador", "frmCadOperador", "CADASTRO DE OPERADOR", true},
         {"mnutransp", "frmcadtransp", "CADASTRO DE TRANSPORTADORA", true},
         {"MnucadContas", "FrmCadDescCont", QStringLiteral(u"CADASTRO DE DESCRIÇÃO DE CONTAS"), false},
-        {"btnforma", "FrmCadFormPag", "CADASTRO DE FORMAS DE PAGAMENTO", false},
-        {"msnccusto", "frmCadCentroCusto", "CADASTRO DE CENTRO DE CUSTO", false},
+        {"btnforma", "FrmCadFormPag", "CADASTRO DE FORMAS DE PAGAMENTO", true},
+        {"msnccusto", "frmCadCentroCusto", "CADASTRO DE CENTRO DE CUSTO", true},
         {"mnuconv", "FrmTabelaConversao", QStringLiteral(u"REGRA DE CONVERSÃO DE CFOP"), false},
         {"btnNFSE", "FrmEmissaoNFSE", QStringLiteral(u"EMISSÃO DE NFSE"), false},
         {"mnuContasAPagar", "FrmContas", "CONTAS A PAGAR", false},
@@ -211,8 +211,10 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
         const QString modulo = c.formulario.toUpper();
         {
             // A built form registers itself and its controls (denied) before the
-            // check, so the check finds its row; a placeholder has none yet.
-            const QString motivo = c.real
+            // check, so the check finds its row; a placeholder has none yet, nor
+            // has a built form that protects no control.
+            static const QStringList semControles {QStringLiteral("frmCadCentroCusto")};
+            const QString motivo = c.real && !semControles.contains(c.formulario)
                 ? QStringLiteral(u"Operador não tem autonomia para trabalhar neste módulo")
                 : QStringLiteral(u"Seu nível de operador não da autonomia para trabalhar neste módulo");
             testsupport::ScriptedInteraction roteiro;

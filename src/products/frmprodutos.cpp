@@ -10,6 +10,7 @@
 #include "core/conexao.h"
 #include "core/configura.h"
 #include "core/conversoes.h"
+#include "core/cp1252.h"
 #include "core/erros.h"
 #include "core/filtros.h"
 #include "core/formularios.h"

@@ -11,6 +11,7 @@
 #include "core/grade.h"
 #include "core/insertupdate.h"
 #include "core/mascara.h"
+#include "core/modgrade.h"
 #include "core/sessao.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"
@@ -280,22 +281,22 @@ struct CasoRecusa {
 TEST_F(Produtos, CadaVerificacaoDoSalvarRecusaComSuaMensagem)
 {
     const CasoRecusa casos[] = {
-        {"sem_descricao", [](Produtos& t) { t.poe("TXTDSCPRO", "   "); }, u8"Descrição não preenchida, verifique",
+        {"sem_descricao", [](Produtos& t) { t.poe("TXTDSCPRO", "   "); }, "Descrição não preenchida, verifique",
          "TXTDSCPRO"},
         {"data_invalida", [](Produtos& t) { t.w<core::MascaraEdit>("mskDtCad")->setText("31/02/2024"); },
          "Data de cadastro invalida, verifique", "mskDtCad"},
         {"sem_unidade", [](Produtos& t) { t.combo("CMBUNIDADE")->setEditText(" "); },
-         u8"Unidade não preenchida, verifique", "CMBUNIDADE"},
+         "Unidade não preenchida, verifique", "CMBUNIDADE"},
         {"custo_zero", [](Produtos& t) { t.poe("TXTPCUSTO", "0,00"); }, "Preço de custo invalido, verifique",
          "TXTPCUSTO"},
         {"letras_coladas_no_custo", [](Produtos& t) { t.poe("TXTPCUSTO", "12abc"); },
-         u8"Preço de custo invalido, verifique", "TXTPCUSTO"},
-        {"venda_zero", [](Produtos& t) { t.poe("TXTPVENDA", ""); }, u8"Preço de venda invalido, verifique",
+         "Preço de custo invalido, verifique", "TXTPCUSTO"},
+        {"venda_zero", [](Produtos& t) { t.poe("TXTPVENDA", ""); }, "Preço de venda invalido, verifique",
          "TXTPVENDA"},
         {"letras_coladas_na_venda", [](Produtos& t) { t.poe("TXTPVENDA", "R$ 5"); },
-         u8"Preço de venda invalido, verifique", "TXTPVENDA"},
+         "Preço de venda invalido, verifique", "TXTPVENDA"},
         {"sem_fornecedor", [](Produtos& t) { t.combo("CMBFORNECEDORES")->setEditText(""); },
-         u8"Forncedor não preenchida, verifique", "CMBFORNECEDORES"},
+         "Forncedor não preenchida, verifique", "CMBFORNECEDORES"},
     };
     for (const CasoRecusa& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -323,15 +324,15 @@ TEST_F(Produtos, CodigoVazioPerguntaSeGera)
     preenche();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, u8"Código do produto não preenchido, deseja gerar um código ?",
+        roteiro.expect(Icon::Question, ATENCAO, "Código do produto não preenchido, deseja gerar um código ?",
                        Button::No);
-        roteiro.expect(Icon::Information, ATENCAO, u8"Verifique o código", Button::Ok);
+        roteiro.expect(Icon::Information, ATENCAO, "Verifique o código", Button::Ok);
         form().INCLUIR_PRODUTOS();
     }
     EXPECT_EQ(contagem(), 2);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, u8"deseja gerar um código ?", Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, "deseja gerar um código ?", Button::Yes);
         roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
         form().INCLUIR_PRODUTOS();
     }
@@ -383,15 +384,15 @@ TEST_F(Produtos, CarregaEAlteraSoDepoisDaPergunta)
     poe("TXTDSCPRO", "MARTELO DE UNHA");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, ATENCAO, u8"Deseja salvar as alterações?", Button::No);
-        roteiro.expect(Icon::Information, ATENCAO, u8"O produto não sofreu alterações.", Button::Ok);
+        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::No);
+        roteiro.expect(Icon::Information, ATENCAO, "O produto não sofreu alterações.", Button::Ok);
         form().INCLUIR_PRODUTOS();
     }
     EXPECT_EQ(campo("PROD_NOME", "10"), "MARTELO");
     EXPECT_EQ(texto("TXTDSCPRO").toStdString(), "MARTELO DE UNHA") << "the form is left as it was";
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, ATENCAO, u8"Deseja salvar as alterações?", Button::Yes);
+        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes);
         roteiro.expect(Icon::None, "KORVANTO", "Produto alterado com sucesso.", Button::Ok);
         form().INCLUIR_PRODUTOS();
     }
@@ -459,7 +460,7 @@ TEST_F(Produtos, CodigoPropostoTomadoPorOutroTerminalVaiParaOProximo)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO,
-                       u8"O código 2 já foi usado em outro terminal; o registro foi gravado com o código 3.",
+                       "O código 2 já foi usado em outro terminal; o registro foi gravado com o código 3.",
                        Button::Ok);
         roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
         form().INCLUIR_PRODUTOS();
@@ -477,7 +478,7 @@ TEST_F(Produtos, CodigoDigitadoTomadoPorOutroTerminalERecusado)
         "INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS) VALUES ('A100', 'DO OUTRO TERMINAL', 'C')");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Critical, testsupport::qualquer,
-                   u8"O código A100 já está cadastrado em outro produto; o produto não foi gravado.", Button::Ok);
+                   "O código A100 já está cadastrado em outro produto; o produto não foi gravado.", Button::Ok);
     form().INCLUIR_PRODUTOS();
     roteiro.verifyDone();
     EXPECT_EQ(roteiro.messages().size(), 1) << "no success message";
@@ -496,7 +497,7 @@ TEST_F(Produtos, EdicaoNaoSobrescreveMudancaDeOutroTerminal)
     testsupport::BancoDeTeste::instancia().admin().executa(
         "UPDATE PRODUTOS SET PROD_NOME = 'MARTELO DO OUTRO' WHERE PROD_CODIGO = '10'");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, ATENCAO, u8"Deseja salvar as alterações?", Button::Yes);
+    roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes);
     roteiro.expect(Icon::Warning, testsupport::qualquer, "outro terminal", Button::Ok);
     form().INCLUIR_PRODUTOS();
     roteiro.verifyDone();
@@ -513,7 +514,7 @@ TEST_F(Produtos, ExcluirMarcaEQuandoNadaMudaDizPorque)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir este produto?", Button::Yes);
-        roteiro.expect(Icon::Information, ATENCAO, u8"O produto foi excluído com sucesso", Button::Ok);
+        roteiro.expect(Icon::Information, ATENCAO, "O produto foi excluído com sucesso", Button::Ok);
         w<QPushButton>("btnExcluir")->click();
     }
     EXPECT_EQ(campo("PROD_STATUS", "4"), "E") << "the row and its code stay";
@@ -523,7 +524,7 @@ TEST_F(Produtos, ExcluirMarcaEQuandoNadaMudaDizPorque)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir este produto?", Button::Yes);
-        roteiro.expect(Icon::Information, ATENCAO, u8"Nenhum produto tem o código 99; nada foi excluído.",
+        roteiro.expect(Icon::Information, ATENCAO, "Nenhum produto tem o código 99; nada foi excluído.",
                        Button::Ok);
         w<QPushButton>("btnExcluir")->click();
     }
@@ -543,7 +544,7 @@ TEST_F(Produtos, UnidadeNovaCurtaLongaEVazia)
     combo("CMBUNIDADE")->setEditText("cx");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, u8"Unidade não cadastrada, deseja adiciona-la ?", Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, "Unidade não cadastrada, deseja adiciona-la ?", Button::Yes);
         form().CMBUNIDADE_LostFocus();
     }
     EXPECT_EQ(combo("CMBUNIDADE")->currentText().toStdString(), "CX");
@@ -552,7 +553,7 @@ TEST_F(Produtos, UnidadeNovaCurtaLongaEVazia)
     combo("CMBUNIDADE")->setEditText("BD");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, u8"Unidade não cadastrada", Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, "Unidade não cadastrada", Button::No);
         form().CMBUNIDADE_LostFocus();
     }
     EXPECT_EQ(combo("CMBUNIDADE")->currentText().toStdString(), "UN");
@@ -567,7 +568,7 @@ TEST_F(Produtos, UnidadeNovaCurtaLongaEVazia)
     combo("CMBUNIDADE")->setEditText(" ' ");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, ATENCAO, u8"Unidade não selecionada, verifique", Button::Ok);
+        roteiro.expect(Icon::Critical, ATENCAO, "Unidade não selecionada, verifique", Button::Ok);
         form().CMBUNIDADE_LostFocus();
     }
 }
@@ -802,20 +803,20 @@ TEST_F(Produtos, ListagemPerguntaEAbreAPrevia)
     form();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "KORVANTO", u8"PARA VISUALIZAR SOMENTE OS QUE TEM EM ESTOQUE", Button::Yes);
-        roteiro.expect(Icon::Information, "KORVANTO", u8"NÃO HÁ INFORMAÇÕES PARA O SOLICITADO.", Button::Ok);
+        roteiro.expect(Icon::Information, "KORVANTO", "PARA VISUALIZAR SOMENTE OS QUE TEM EM ESTOQUE", Button::Yes);
+        roteiro.expect(Icon::Information, "KORVANTO", "NÃO HÁ INFORMAÇÕES PARA O SOLICITADO.", Button::Ok);
         w<QPushButton>("btnrelprod")->click();
     }
     produto("1", "SERRA", 1, 2, "C", 0);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "KORVANTO", u8"PARA VISUALIZAR", Button::No);
-        roteiro.expect(Icon::Information, "KORVANTO", u8"NÃO HÁ INFORMAÇÕES PARA O SOLICITADO.", Button::Ok);
+        roteiro.expect(Icon::Information, "KORVANTO", "PARA VISUALIZAR", Button::No);
+        roteiro.expect(Icon::Information, "KORVANTO", "NÃO HÁ INFORMAÇÕES PARA O SOLICITADO.", Button::Ok);
         w<QPushButton>("btnrelprod")->click();
     }
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "KORVANTO", u8"PARA VISUALIZAR", Button::Yes);
+        roteiro.expect(Icon::Information, "KORVANTO", "PARA VISUALIZAR", Button::Yes);
         roteiro.expectModal("ActvProdutos");
         w<QPushButton>("btnrelprod")->click();
     }
@@ -874,7 +875,7 @@ TEST_F(Produtos, EntradaDeEstoquePreencheUmProdutoNovo)
     testsupport::BancoDeTeste::instancia().admin().executa(
         "INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS) VALUES ('2', 'OUTRO', 'C')");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, ATENCAO, u8"gravado com o código 3", Button::Ok);
+    roteiro.expect(Icon::Information, ATENCAO, "gravado com o código 3", Button::Ok);
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
     f->INCLUIR_PRODUTOS();
     EXPECT_EQ(campo("PROD_NOME", "3"), "CABO FLEXIVEL");

@@ -132,7 +132,7 @@ TEST(CalculadoraDeCusto, ValorIpiEFrete)
 
 TEST(TeclasDePreco, SoDigitosVirgulaEBackspace)
 {
-    for (int c : {'0', '9', ',', 8})
+    for (int c : {int('0'), int('9'), int(','), 8})
         EXPECT_TRUE(products::TeclaDePreco(c)) << c;
     for (int c : {'a', '.', '-', ' ', 'X'})
         EXPECT_FALSE(products::TeclaDePreco(c)) << c;

@@ -493,8 +493,7 @@ void FrmProdutos::mostraProduto(const Produto& p)
 
 void FrmProdutos::preencheNovoProduto(const Produto& p)
 {
-    if (!carregado())
-        abreSemPortao();
+    garanteCarregado();
     const QString proposto = m_codigoProposto;
     Limpa_Prod();
     Produto novo = p;
@@ -643,6 +642,7 @@ void FrmProdutos::INCLUIR_PRODUTOS()
 
 void FrmProdutos::MOSTRA_produtos()
 {
+    garanteCarregado();
     montaELista();
     const QString codigo = m_TXTCODPRO->text().trimmed();
     core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM PRODUTOS WHERE PROD_CODIGO = ?"), {codigo});
@@ -1015,7 +1015,9 @@ bool FrmProdutos::eventFilter(QObject* obj, QEvent* ev)
                 return true;
         }
     } else if (ev->type() == QEvent::FocusOut) {
-        if (core::paraUmaLista(static_cast<QFocusEvent*>(ev)))
+        // Another window taking the focus (a message, a search) leaves no field.
+        const auto* f = static_cast<QFocusEvent*>(ev);
+        if (core::paraUmaLista(f) || f->reason() == Qt::ActiveWindowFocusReason)
             return FormularioProtegido::eventFilter(obj, ev);
         if (obj == m_TXTPCUSTO)
             precoDeixado(0);

@@ -48,7 +48,13 @@ public:
     // Members the quote form and the stock entry use: the code box (set it,
     // then MOSTRA_produtos), and a new product pre-filled from a note item,
     // whose code counts as proposed when it is the free number offered.
-    QLineEdit* TXTCODPRO() const { return m_TXTCODPRO; }
+    // Touching the form from another one loads it first, so its own start
+    // (clearing, proposing a code) never undoes what the caller set.
+    QLineEdit* TXTCODPRO()
+    {
+        garanteCarregado();
+        return m_TXTCODPRO;
+    }
     void preencheNovoProduto(const Produto& p);
 
     void btnNovo_Click();
@@ -73,6 +79,11 @@ protected:
     void changeEvent(QEvent* ev) override;
 
 private:
+    void garanteCarregado()
+    {
+        if (!carregado())
+            abreSemPortao();
+    }
     int casas() const;
     void montaELista();
     bool teclaDoFormulario(int tecla);

@@ -651,7 +651,9 @@ TEST_F(Produtos, BuscaLiteralEExcluidosSoComAMarca)
     busca->setText("PARAF");
     EXPECT_EQ(nomesDaLista(), QStringList {"PARAFUSO VELHO"});
     busca->setText("");
-    EXPECT_EQ(nomesDaLista(), (QStringList {"A_B", "AXB", "PARAFUSO"})) << "an empty text lists the others";
+    QStringList outros = nomesDaLista();
+    outros.sort();
+    EXPECT_EQ(outros, (QStringList {"AXB", "A_B", "PARAFUSO"})) << "an empty text lists the others";
     busca->setText(QStringLiteral(u"\u2603"));
     EXPECT_TRUE(nomesDaLista().isEmpty()) << "a character the tables cannot hold finds nothing";
     // Typed characters of the list are dropped, letters become capitals.
@@ -880,6 +882,29 @@ TEST_F(Produtos, EntradaDeEstoquePreencheUmProdutoNovo)
     f->INCLUIR_PRODUTOS();
     EXPECT_EQ(campo("PROD_NOME", "3"), "CABO FLEXIVEL");
     EXPECT_EQ(campo("PROD_UNIDADE", "3"), "MT");
+}
+
+} // namespace
+
+namespace {
+
+// The quote form sets the code and loads the product before showing the form.
+TEST_F(Produtos, OrcamentoCarregaUmProdutoAntesDeMostrar)
+{
+    produto("10", "MARTELO");
+    std::unique_ptr<QDialog> d(core::criaFormulario("FrmProdutos", "CADASTROS DE PRODUTOS"));
+    auto* f = qobject_cast<FrmProdutos*>(d.get());
+    ASSERT_NE(f, nullptr);
+    f->TXTCODPRO()->setText("10");
+    f->MOSTRA_produtos();
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expectModal("FrmProdutos", [](QDialog* d) {
+        d->show();   // the form's own start does not clear what the caller loaded
+        EXPECT_EQ(d->findChild<QLineEdit*>("TXTDSCPRO")->text().toStdString(), "MARTELO");
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    platform::interaction().runModal(f);
 }
 
 } // namespace

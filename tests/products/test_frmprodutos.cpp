@@ -826,6 +826,8 @@ TEST_F(Produtos, ListagemPerguntaEAbreAPrevia)
 
 TEST_F(Produtos, ListagemEmPdfSoComEstoqueNaoZero)
 {
+    // An older database whose stock column takes Null.
+    cx().executa("ALTER TABLE PRODUTOS MODIFY PROD_ESTOQUE DOUBLE(19,3) NULL");
     produto("1", "ARRUELA", 1, 2, "C", 1234.5);
     produto("2", "BROCA", 1, 2, "C", -2);
     produto("3", "CHAVE", 1, 2, "C", 0);

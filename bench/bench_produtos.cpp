@@ -63,8 +63,17 @@ core::Grade& grade()
     return *g;
 }
 
+// Each case starts from the empty grid, so the rows another case left are
+// not removed inside the measured loop.
+void esvazia()
+{
+    products::MontaGridProdutos(&grade());
+    QCoreApplication::processEvents();
+}
+
 void ListaCompleta(benchmark::State& st)
 {
+    esvazia();
     for (auto _ : st) {
         products::MontaGridProdutos(&grade());
         products::ListaProdutos(&grade(), true, kCasas);
@@ -75,6 +84,7 @@ void ListaCompleta(benchmark::State& st)
 
 void TeclaNaBusca(benchmark::State& st)
 {
+    esvazia();
     for (auto _ : st) {
         products::MontaGridProdutos(&grade());
         products::BuscaProdutos(&grade(), QStringLiteral("ZEBRA"), false, true, kCasas);
@@ -97,6 +107,7 @@ const char* kColunas = "SELECT PROD_CODIGO, PROD_NOME, PROD_PRECOCUSTO, PROD_MAR
 void piso(benchmark::State& st, const QByteArray& sql)
 {
     MYSQL* m = capi();
+    esvazia();
     for (auto _ : st) {
         products::MontaGridProdutos(&grade());
         mysql_real_query(m, sql.constData(), sql.size());

@@ -4,6 +4,7 @@
 #include "core/faltaesquema.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
+#include "products/cadastros.h"
 #include "registers/cadastros.h"
 
 #include "schema/acoesmanutencao.h"
@@ -42,6 +43,7 @@ void LigaPrograma()
     shell::registraFormularios();
     registers::registraFormularios();
     taxation::registraFormularios();
+    products::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

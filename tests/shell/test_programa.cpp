@@ -137,7 +137,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"mnuAgenda", "FrmAgenda", "AGENDA", true},
         {"mnucliente", "FrmCadCli", "CADASTRO DE CLIENTES", false},
         {"mnuAcerto", "FrmAcertoEstoque", "ACERTO DE ESTOQUE", false},
-        {"mnucad", "FrmProdutos", "CADASTROS DE PRODUTOS", false},
+        {"mnucad", "FrmProdutos", "CADASTROS DE PRODUTOS", true},
         {"MNUCFOP", "FrmTabelaConversao", QStringLiteral(u"REGRA DE CONVERSÃO DE CFOP"), false},
         {"MNUCST", "frmRegraCst", QStringLiteral(u"REGRA DE CONVERSÃO DE CST"), false},
         {"MnuCadForn", "FrmCadForn", "CADASTRO DE FORNECEDORES", true},

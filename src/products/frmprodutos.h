@@ -1,0 +1,150 @@
+#pragma once
+
+#include "produto.h"
+
+#include "core/gravacao.h"
+#include "core/registros.h"
+#include "reports/engine/relatorio.h"
+#include "shell/formularioprotegido.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace core {
+class Grade;
+class MascaraEdit;
+}
+
+namespace products {
+
+// The listing's rows: every product not deleted (todos) or those whose stock
+// is not zero, ordered by name.
+core::Registros ConsultaListagemProdutos(bool todos);
+// The listing ActvProdutos over those rows, dated today.
+reports::Relatorio RelatorioProdutos(core::Registros linhas);
+
+// "O código N já está cadastrado em outro produto; o produto não foi gravado."
+QString MensagemCodigoOcupado(const QString& codigo);
+
+// The product register: the catalogue's products and services.
+class FrmProdutos : public shell::FormularioProtegido {
+    Q_OBJECT
+public:
+    explicit FrmProdutos(QWidget* parent = nullptr);
+
+    void INCLUIR_PRODUTOS();
+    void MOSTRA_produtos();
+    void Limpa_Prod();
+    void cmbregime_Click() {}
+
+    // The register's boxes as a product value, and back.
+    Produto produto() const;
+    void mostraProduto(const Produto& p);
+
+    // Members the quote form and the stock entry use: the code box (set it,
+    // then MOSTRA_produtos), and a new product pre-filled from a note item,
+    // whose code counts as proposed when it is the free number offered.
+    // Touching the form from another one loads it first, so its own start
+    // (clearing, proposing a code) never undoes what the caller set.
+    QLineEdit* TXTCODPRO()
+    {
+        garanteCarregado();
+        return m_TXTCODPRO;
+    }
+    void preencheNovoProduto(const Produto& p);
+
+    void btnNovo_Click();
+    void btnExcluir_Click();
+    void btnrelprod_Click();
+    void cmdForn_Click();
+    void cmdcalculacusto_Click();
+    void TXTCODPRO_Enter();
+    void CMBUNIDADE_LostFocus();
+    void precoDeixado(int caixa);   // 0 cost, 1 margin, 2 price
+    void pesquisaProduto();         // F3
+    void pesquisaFornecedor(bool razao);   // F4 (trade name), F5 (legal name)
+    void TXTBUSCA_Change();
+    void ordemClicada(bool crescente);
+    void GRIDPRODUTOS_DblClick();
+    void AtualizaListaUnidades();
+    void CarregaFornecedoresProduto();
+
+protected:
+    void carrega() override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+    void changeEvent(QEvent* ev) override;
+
+private:
+    void garanteCarregado()
+    {
+        if (!carregado())
+            abreSemPortao();
+    }
+    int casas() const;
+    void montaELista();
+    bool teclaDoFormulario(int tecla);
+    bool recusa(const QString& texto, QWidget* foco, bool erro = false, const QString& titulo = {});
+    void marcaTipo(QCheckBox* marcada);
+    QString proximoCodigoLivre() const;
+    void propoe(const QString& codigo);
+
+    QTabWidget* m_SSTab1;
+    QLineEdit* m_TXTCODPRO;
+    QLineEdit* m_TXTDSCPRO;
+    QLineEdit* m_TXTEAN;
+    core::MascaraEdit* m_mskDtCad;
+    QComboBox* m_CMBUNIDADE;
+    QLineEdit* m_TXTPCUSTO;
+    QLineEdit* m_txtLucro;
+    QLineEdit* m_TXTPVENDA;
+    QPushButton* m_cmdcalculacusto;
+    QComboBox* m_CMBFORNECEDORES;
+    QLineEdit* m_TxtSaldo;
+    QLineEdit* m_TXTESTOQUEMINIMO;
+    QLineEdit* m_txtSetor;
+    QLineEdit* m_txtarmario;
+    QLineEdit* m_txtprateleira;
+    QLineEdit* m_txtespaco;
+    QLineEdit* m_TxtObs;
+    QCheckBox* m_CHKUTILNOTA;
+    QCheckBox* m_chkservico;
+    QCheckBox* m_chkoutro;
+    QPushButton* m_btnNovo;
+    QPushButton* m_btnSalvar;
+    QPushButton* m_btnExcluir;
+    QPushButton* m_btnrelprod;
+    QPushButton* m_cmdForn;
+    QPushButton* m_btnExit;
+    QLineEdit* m_TXTBUSCA;
+    QCheckBox* m_chkcrescente;
+    QCheckBox* m_chkdecrescente;
+    QCheckBox* m_chkExcluido;
+    core::Grade* m_GRIDPRODUTOS;
+    // Second tab.
+    QLineEdit* m_txtncm;
+    QPushButton* m_cmdVoltar;
+    // Taxation tab: the boxes the save writes.
+    QLineEdit* m_MSKNCM;
+    QLineEdit* m_txtcfop;
+    QLineEdit* m_txtcfopfora;
+    QComboBox* m_cmbregime;
+    QComboBox* m_cmbcst;
+    QComboBox* m_CMBTRIBICMS;
+    QComboBox* m_cmbTribIPI;
+    QComboBox* m_cmbtribissqn;
+    QComboBox* m_CMBCATEGORIA;
+    QComboBox* m_cmbOrigemMercadoria;
+    QComboBox* m_cmbTribSat;
+    QComboBox* m_cmbGenSped;
+
+    bool m_suprimeCompletamento = false;
+    QString m_codigoProposto;     // the free number this form offered for a new product
+    QString m_codigoCarregado;    // the product loaded, the only one a save may change
+    core::LinhaCarregada m_carregada;
+};
+
+} // namespace products

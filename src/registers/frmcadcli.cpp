@@ -488,8 +488,6 @@ FrmCadCli::FrmCadCli(QWidget* parent)
              m_TxtDTCli, m_txtDTCadcli, m_txtLimite, m_txtSenha, m_TxtCdCli, m_TxtCPCli, m_TxtTFCli, m_TxtFRECli,
              m_txtIEMU})
         c->installEventFilter(this);
-    if (m_TxtCdCli->lineEdit())
-        m_TxtCdCli->lineEdit()->installEventFilter(this);
 
     // Every box that writes a column takes the column's declared width.
     const std::pair<QLineEdit*, const char*> caixas[] = {
@@ -1559,7 +1557,7 @@ bool FrmCadCli::eventFilter(QObject* obj, QEvent* ev)
             saiCnpj();
         else if (obj == m_TxtForIE)
             validaIE(true);
-        else if (obj == m_TxtCdCli || obj == m_TxtCdCli->lineEdit())
+        else if (obj == m_TxtCdCli)
             saiCidade();
     }
     return FormularioProtegido::eventFilter(obj, ev);

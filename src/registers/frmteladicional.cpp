@@ -161,7 +161,10 @@ void FrmTelAdicional::GRIDTELEFONES_Click(int linha, int coluna)
         m_editando = codigo;
         m_lblEdicao->setVisible(true);
         m_TxtTFCli->setText(numero);
-        m_GRIDTELEFONES->RemoveItem(linha);
+        if (m_GRIDTELEFONES->Rows() - m_GRIDTELEFONES->FixedRows() <= 1)
+            m_GRIDTELEFONES->setRows(m_GRIDTELEFONES->FixedRows());
+        else
+            m_GRIDTELEFONES->RemoveItem(linha);
         m_TxtTFCli->setFocus();
         return;
     }

@@ -8,6 +8,8 @@
 #include "core/formularios.h"
 #include "core/mascara.h"
 #include "core/segredos.h"
+#include "core/sessao.h"
+#include "shell/mdicadastros.h"
 #include "core/grade.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"
@@ -185,7 +187,7 @@ TEST_F(CadCli, NovoClienteGravaCadaColunaAgendaEGeocodificacao)
         {"CLINOM", "LOJA A"},           {"CLIRAZ", "LOJA A COMERCIO"}, {"CLIEND", "RUA DAS FLORES 10"},
         {"CLIUF", "RJ"},                {"CLICID", "NITEROI"},         {"CLICID_COD", "3303302"},
         {"CLICPF", "529.982.247-25"},   {"CLICNPJ", "__.___.___/____-__"}, {"CLIIE", ""},
-        {"CLIRG", "__.___.___-"},       {"CLITEL", "(21)2345-6789"},   {"CLITELTRAB", "(21)987654321"},
+        {"CLIRG", ""},                  {"CLITEL", "(21)2345-6789"},   {"CLITELTRAB", "(21)987654321"},
         {"CLIDTNASC", "1980/05/20"},    {"CLIDTCAD", platform::hoje().toString("dd/MM/yyyy")},
         {"CLILIMITE", "150"},           {"CLIDTVC", "10"},             {"CLIBOLETO", "S"},
         {"CLIBOLONLINE", "S"},          {"CLINFE", "S"},               {"CLICARTAO", "N"},
@@ -319,8 +321,8 @@ TEST_F(CadCli, EdicaoRenomeiaChamadosEMantemSenha)
 {
     insereCliente(4, "ANTIGO", "A", "CLISENHA = ?, CLICPF = '529.982.247-25', CLITELTRAB = '(21)8765-4321'",
                   {core::RegistroSenha("velha")});
-    cx().executa("INSERT INTO CHAMADOS (CH_CODIGOCLIENTE, CH_NOMECLIENTE) VALUES (4, 'ANTIGO'), (4, 'ANTIGO'), "
-                 "(5, 'OUTRO')");
+    cx().executa("INSERT INTO CHAMADOS (CH_EMP, CH_CODIGO, CH_CODIGOCLIENTE, CH_NOMECLIENTE) VALUES "
+                 "('1', 1, 4, 'ANTIGO'), ('1', 2, 4, 'ANTIGO'), ('1', 3, 5, 'OUTRO')");
     carrega(4);
     EXPECT_TRUE(form().cliente());
     EXPECT_EQ(texto("txtFant"), "ANTIGO");
@@ -714,10 +716,15 @@ TEST_F(CadCli, RegrasDosCampos)
     EXPECT_EQ(texto("txtCod"), "12");
     // Letters never reach the due day.
     auto* dia = w<core::EditMonetario>("MskDTV");
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     dia->setFocus();
+    ASSERT_TRUE(dia->hasFocus());
     dia->clear();
     QTest::keyClicks(dia, "ab");
     EXPECT_EQ(dia->text(), "");
+    form().hide();
 }
 
 TEST_F(CadCli, OperadoraNovaPerguntaECadastra)
@@ -752,10 +759,12 @@ TEST_F(CadCli, EntradaRuimNadaPelaMetade)
     salvaNovo();
     ASSERT_EQ(conta("CLIENTES"), 1);
     EXPECT_EQ(coluna(1, "CLIOBS").size(), 2000);
-    EXPECT_EQ(coluna(1, "CLINOM"), "ABC\\D TXTFANT");
-    EXPECT_EQ(coluna(1, "CLIEND"), "ABC\\D TXTENCLI");
+    EXPECT_EQ(coluna(1, "CLINOM"), "ABC\\D txtFant");
+    EXPECT_EQ(coluna(1, "CLIRAZ"), "ABC\\D TxtNCli");
+    EXPECT_EQ(coluna(1, "CLIEND"), "ABC\\D TxtEnCli");
     EXPECT_EQ(coluna(1, "CLIEMAIL"), "ABC\\D txtEmail");
-    EXPECT_EQ(coluna(1, "CLIREAJ"), "ABC\\D TXTCOBFUT");
+    EXPECT_EQ(coluna(1, "CLIREAJ"), "ABC\\D txtcobfut");
+    EXPECT_EQ(conta("TEL_AGENDA", "NOMECO = ?", {"ABC\\D txtFant"}), 1);
 
     // 31/02/2019: refused before anything is asked or written.
     preenche("DATA RUIM");
@@ -784,7 +793,7 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
 {
     cx().executa("INSERT INTO CONFIGURA (CONF_CLIENTE_HABILITA_BOTAO_LOCAL_ENTREGA, "
                  "CONF_CLIENTE_HABILITA_BOTAO_CONTATOS, CONF_CLIENTE_HABILITA_BOTAO_CADASTRO_DETALHADO) "
-                 "VALUES ('S', 'N', NULL)");
+                 "VALUES ('S', 'N', '')");
     cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM) VALUES (1, 'FIRMA UM')");
     EXPECT_TRUE(w<QPushButton>("cmdlocalentrega")->isEnabled());
     EXPECT_FALSE(w<QPushButton>("cmdcontatos")->isEnabled());
@@ -792,6 +801,17 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
 
     insereCliente(3, "TRES");
     carrega(3);
+    // "Dados Adicionais" passes the rights gate.
+    cx().executa("DELETE FROM FRM_AUTORIZADOS");
+    core::reiniciaSessao();
+    core::sessao().NRO_OPERADOR = "7";
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Critical, "Atenção", u"não da autonomia para trabalhar neste módulo"_qs, Button::Ok);
+        form().cmdcomplemento_Click();
+    }
+    EXPECT_EQ(conta("FRM_AUTORIZADOS", "MODULO = 'FrmCadCliComplemento' AND MOD_OPER = '7'"), 1);
+    cx().executa("UPDATE FRM_AUTORIZADOS SET MOD_FLAG = 'S' WHERE MODULO = 'FrmCadCliComplemento'");
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expectModal("FrmCadCliComplemento");
@@ -946,6 +966,39 @@ TEST_F(CadCli, LocalDeEntrega)
     }
     EXPECT_FALSE(form().emModoEntrega());
     EXPECT_EQ(conta("LOCAL_ENTREGA_CLIENTE"), 1);
+}
+
+// The main window's entry opens the real register through the rights gate,
+// with the operator's rights on its buttons.
+TEST_F(CadCli, MenuClientesAbreOFormularioVerdadeiro)
+{
+    cx().executa("DELETE FROM FRM_AUTORIZADOS");
+    cx().executa("DELETE FROM IT_AUTORIZADOS");
+    core::reiniciaSessao();
+    core::sessao().NRO_OPERADOR = "7";
+    cx().executa("INSERT INTO FRM_AUTORIZADOS (MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG) "
+                 "VALUES ('Cadastro de Clientes', '7', 41, 'FrmCadCli', 'S')");
+    cx().executa("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, TIPO_PROP, CAPTION) "
+                 "VALUES ('7', 41, 'BTNEXCLUIR', 'N', 'CAPTION', 'Excluir'), "
+                 "('7', 41, 'BTNSALVAR', 'S', 'CAPTION', 'Salvar')");
+    insereCliente(1, "UM");
+    shell::MDICadastros principal;
+    testsupport::ScriptedInteraction roteiro;
+    bool verdadeiro = false;
+    roteiro.expectModal("FrmCadCli", [&](QDialog* d) {
+        auto* cad = qobject_cast<registers::FrmCadCli*>(d);
+        verdadeiro = cad != nullptr;
+        if (cad) {
+            EXPECT_EQ(cad->findChild<QLineEdit*>("txtCod")->text(), "2");
+            EXPECT_FALSE(cad->findChild<QPushButton*>("btnExcluir")->isEnabled());
+            EXPECT_TRUE(cad->findChild<QPushButton*>("btnSalvar")->isEnabled());
+        }
+        return int(QDialog::Rejected);
+    });
+    principal.acao("mnucliente")->trigger();
+    EXPECT_TRUE(verdadeiro);
+    // The six buttons are registered for the operator by caption.
+    EXPECT_EQ(conta("IT_AUTORIZADOS", "MOD_OPER = '7' AND ID_MOD = 41"), 6);
 }
 
 struct Telefones : CadCli {

@@ -369,7 +369,7 @@ FrmCadCli::FrmCadCli(QWidget* parent)
     ++l;
     linha({{QStringLiteral("Segmento"), m_cmbseg}, {QStringLiteral("Descrição Banco"), m_TXTBanco}});
     linha({{QStringLiteral("Limite Compra"), m_txtLimite}, {QStringLiteral("Vencto."), m_MskDTV}});
-    linha({{QStringLiteral("Cobrança Futuras/Utlmos Reajustes"), m_txtcobfut},
+    linha({{QStringLiteral("Cobrança Futuras/Utilmos Reajustes"), m_txtcobfut},
            {QStringLiteral("Senha"), m_txtSenha}});
     g->addWidget(m_Label13, l, 0);
     g->addWidget(m_TxtObs, l, 1, 1, 3);
@@ -919,7 +919,7 @@ void FrmCadCli::CADASTRA_clientes()
                          : QDate::fromString(nasc, QStringLiteral("dd/MM/yyyy")).toString(QStringLiteral("yyyy/MM/dd")),
           m_Label4->text());
         v("CLISTATUS", QStringLiteral("A"), {});
-        v("CLIREAJ", m_txtcobfut->text(), QStringLiteral("Cobrança Futuras/Utlmos Reajustes"));
+        v("CLIREAJ", m_txtcobfut->text(), QStringLiteral("Cobrança Futuras/Utilmos Reajustes"));
         v("CLITELTRAB", m_MskCEL->text(), QStringLiteral("Celular"));
         v("CLIOPERADORA", m_CMDOPERADORA->currentText(), QStringLiteral("Operadora"));
         v("CLIFOTO", QString(m_foto).replace(u'\\', QStringLiteral("()")), QStringLiteral("Foto"));

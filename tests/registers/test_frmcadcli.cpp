@@ -6,6 +6,7 @@
 #include "core/conexao.h"
 #include "core/editmonetario.h"
 #include "core/formularios.h"
+#include "core/frmpesquisaavancada.h"
 #include "core/mascara.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
@@ -966,6 +967,71 @@ TEST_F(CadCli, LocalDeEntrega)
     }
     EXPECT_FALSE(form().emModoEntrega());
     EXPECT_EQ(conta("LOCAL_ENTREGA_CLIENTE"), 1);
+}
+
+TEST_F(CadCli, PesquisasF3F9ECadastroPrincipal)
+{
+    insereCliente(21, "MATRIZ");
+    insereCliente(22, "FILIAL");
+    const auto escolhe = [](const char* codigo, const char* titulo) {
+        return [=](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), titulo);
+            core::RESULTADO_PESQUISA_AVANCADA() = codigo;
+            return int(QDialog::Accepted);
+        };
+    };
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expectModal("FrmPesquisaAvancada", escolhe("22", "PESQUISA DE CLIENTES"));
+        QTest::keyClick(&form(), Qt::Key_F3);
+    }
+    EXPECT_EQ(texto("txtFant"), "FILIAL");
+    EXPECT_TRUE(form().cliente());
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+            core::RESULTADO_PESQUISA_AVANCADA() = "21";
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(&form(), Qt::Key_F9);
+    }
+    EXPECT_EQ(texto("txtFant"), "MATRIZ");
+    // Main register: chosen, then kept or emptied when nothing is chosen.
+    carrega(22);
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expectModal("FrmPesquisaAvancada", [](QDialog*) {
+            core::RESULTADO_PESQUISA_AVANCADA() = "21";
+            return int(QDialog::Accepted);
+        });
+        form().cmdPesqPrinc_Click();
+    }
+    EXPECT_EQ(w<QLabel>("lblPrincipal")->text(), "21 - MATRIZ");
+    const auto nada = [](QDialog*) {
+        core::RESULTADO_PESQUISA_AVANCADA().clear();
+        return int(QDialog::Rejected);
+    };
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expectModal("FrmPesquisaAvancada", nada);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja limpar o cadastro principal ?", Button::No);
+        form().cmdPesqPrinc_Click();
+    }
+    EXPECT_EQ(w<QLabel>("lblPrincipal")->text(), "21 - MATRIZ");
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information, "Aviso de Ateração de Cadastro.", "alterações", Button::Yes);
+        form().btnSalvar_Click();
+    }
+    EXPECT_EQ(coluna(22, "CLICADPRINCIPAL"), "21");
+    carrega(22);
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expectModal("FrmPesquisaAvancada", nada);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja limpar o cadastro principal ?", Button::Yes);
+        form().cmdPesqPrinc_Click();
+    }
+    EXPECT_EQ(w<QLabel>("lblPrincipal")->text(), "");
 }
 
 // The main window's entry opens the real register through the rights gate,

@@ -728,6 +728,43 @@ TEST_F(CadCli, RegrasDosCampos)
     form().hide();
 }
 
+TEST_F(CadCli, TeclasQueMovemOFoco)
+{
+    insereCliente(8, "FOCO", "A", "CLICPF = '529.982.247-25', CLIDTCAD = '01/02/2020'");
+    testsupport::ScriptedInteraction nadaMais;   // any other message fails the test, never waits
+    carrega(8);
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    // The identity number moves on by itself after its eighth digit.
+    m("TxtRGCli")->setFocus();
+    m("TxtRGCli")->setSelection(0, 0);
+    QTest::keyClicks(m("TxtRGCli"), "12345678");
+    QApplication::processEvents();
+    EXPECT_EQ(texto("TxtRGCli"), "12.345.678-");
+    EXPECT_EQ(QApplication::focusWidget(), w("txtRG1"));
+    // The observation's Enter goes to "Salvar" (enabled here: this operator has no rights rows).
+    w<QPushButton>("btnSalvar")->setEnabled(true);
+    w("TxtObs")->setFocus();
+    QTest::keyClick(w("TxtObs"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w<QPushButton>("btnSalvar"));
+    // In the delivery-place mode the legal name's Enter goes to the state, the mobile's to the observation.
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "Atenção", "O local de entrega", Button::Yes);
+        form().cmdlocalentrega_Click();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w("TxtNCli"));
+    QTest::keyClick(w("TxtNCli"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), combo("TxtEstCli"));
+    m("MskCEL")->setFocus();
+    QTest::keyClick(m("MskCEL"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w("TxtObs"));
+    form().BtnExit_Click();
+    form().hide();
+}
+
 TEST_F(CadCli, OperadoraNovaPerguntaECadastra)
 {
     form();

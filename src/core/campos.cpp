@@ -339,6 +339,8 @@ void ComportamentoCampo::pinta(bool comFoco)
 {
     if (m_opcoes.cores == Cores::Nenhuma)
         return;
+    if (m_opcoes.mantemVermelho && corFundoDoCampo(m_opcoes.vermelho ? m_opcoes.vermelho : m_campo) == 255)
+        return;
     Forma* f[3] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < m_formas.size() && i < 3; ++i)
         f[i] = m_formas[i];

@@ -103,6 +103,11 @@ public:
         bool enterAvanca = true;
         bool abreLista = false;        // combo boxes: drop the list open on entry
         QList<Forma*> formas;          // up to three shapes around the field
+        // A field a mode paints red (RGB 255,0,0) keeps its red: no colour
+        // change while the background of vermelho (the field itself when
+        // null) is red.
+        bool mantemVermelho = false;
+        QWidget* vermelho = nullptr;
     };
     static ComportamentoCampo* aplica(QWidget* campo, const Opcoes& opcoes);
     static ComportamentoCampo* aplica(QWidget* campo) { return aplica(campo, Opcoes {}); }

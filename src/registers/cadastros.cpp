@@ -6,6 +6,8 @@
 #include "frmcadfunc.h"
 #include "frmcadcentrocusto.h"
 #include "frmcadformpag.h"
+#include "frmcadcli.h"
+#include "frmteladicional.h"
 
 #include "core/formularios.h"
 
@@ -20,6 +22,9 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadFormPag"), [](QWidget* parent) { return new FrmCadFormPag(parent); });
     core::registraFormulario(QStringLiteral("frmCadCentroCusto"),
                              [](QWidget* parent) { return new frmCadCentroCusto(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadCli"), [](QWidget* parent) { return new FrmCadCli(parent); });
+    core::registraFormulario(QStringLiteral("FrmTelAdicional"),
+                             [](QWidget* parent) { return new FrmTelAdicional(parent); });
 }
 
 } // namespace registers

@@ -135,7 +135,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
 {
     static const QList<EntradaProtegida> e = {
         {"mnuAgenda", "FrmAgenda", "AGENDA", true},
-        {"mnucliente", "FrmCadCli", "CADASTRO DE CLIENTES", false},
+        {"mnucliente", "FrmCadCli", "CADASTRO DE CLIENTES", true},
         {"mnuAcerto", "FrmAcertoEstoque", "ACERTO DE ESTOQUE", false},
         {"mnucad", "FrmProdutos", "CADASTROS DE PRODUTOS", true},
         {"MNUCFOP", "FrmTabelaConversao", QStringLiteral(u"REGRA DE CONVERSÃO DE CFOP"), false},

@@ -11,6 +11,7 @@
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +133,21 @@ TEST_F(RegraCst, TelaCodigosGradeEEmpresasPorNome)
     // Codes and firms come from the lists: typed characters are dropped.
     QTest::keyClicks(combo("cmbCst")->lineEdit(), "6x");
     EXPECT_EQ(combo("cmbCst")->currentText(), "");
+}
+
+// Enter moves from combo to combo and on to Add; Esc closes the form.
+TEST_F(RegraCst, EnterAvancaEscFecha)
+{
+    form().show();
+    QApplication::setActiveWindow(&form());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    combo("cmbCst")->setFocus();
+    QTest::keyClick(combo("cmbCst")->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(combo("CMBCSTNEW")->hasFocus());
+    QTest::keyClick(combo("CMBCSTNEW")->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(combo("cmbEmpresa")->hasFocus());
+    QTest::keyClick(combo("cmbEmpresa")->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(form().isVisible());
 }
 
 // A rule without firm: empty EMPRESA, an empty cell, found again by the

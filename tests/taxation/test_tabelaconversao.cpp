@@ -225,6 +225,30 @@ TEST_F(TabelaConversao, LetrasRecusadasNoEnterENaGravacao)
     EXPECT_TRUE(regras().isEmpty());
 }
 
+// "Novo" empties the boxes and the firm; Enter in the firm goes to "Salvar";
+// Esc does what "Sair" does.
+TEST_F(TabelaConversao, NovoEnterNaEmpresaEEsc)
+{
+    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM) VALUES (4, 'LOJA')");
+    cx().executa("INSERT INTO FRM_AUTORIZADOS (MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG) "
+                 "VALUES ('REGRA DE CONVERSÃO DE CFOP', '1', 1, 'FRMTABELACONVERSAO', 'S')");
+    cx().executa("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, CAPTION, TIPO_PROP) "
+                 "VALUES ('1', 1, 'CMDSALVAR', 'S', 'Salvar', 'CAPTION')");
+    form().show();
+    QApplication::setActiveWindow(&form());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    preenche("5102", "1102", "5405", "4 - LOJA");
+    empresa()->setFocus();
+    QTest::keyClick(empresa()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form().findChild<QPushButton*>("cmdSalvar"));
+    form().cmdnovo_Click();
+    EXPECT_EQ(caixas(), "|||");
+    EXPECT_EQ(QApplication::focusWidget(), caixa("txtCfopOrig"));
+    EXPECT_TRUE(regras().isEmpty());
+    QTest::keyClick(caixa("txtCfopOrig"), Qt::Key_Escape);
+    EXPECT_FALSE(form().isVisible());
+}
+
 // A firm typed by hand: without " - " it is firm 0; with something other than
 // a number before " - " it is refused and nothing is written.
 TEST_F(TabelaConversao, EmpresaDigitadaAMao)

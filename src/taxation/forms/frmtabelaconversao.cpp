@@ -12,6 +12,7 @@
 #include "core/modgrade.h"
 #include "core/nomeado.h"
 #include "platform/interaction.h"
+#include "schema/larguras.h"
 #include "shell/direitos.h"
 
 #include <QComboBox>
@@ -55,12 +56,13 @@ FrmTabelaConversao::FrmTabelaConversao(QWidget* parent)
     setWindowTitle(QStringLiteral("Regra de Conversão de CFOP"));
 
     m_txtCfopOrig->setMaxLength(4);
-    m_txtCfopEntrada->setMaxLength(4);
-    m_txtCfopVenda->setMaxLength(4);
+    schema::LimitaLargura(m_txtCfopEntrada, TABELA, QStringLiteral("TABCONV_CFOPENTRADA"));
+    schema::LimitaLargura(m_txtCfopVenda, TABELA, QStringLiteral("TABCONV_CFOPVENDA"));
     m_cmbEmpresa->setEditable(true);
     m_cmbEmpresa->setInsertPolicy(QComboBox::NoInsert);
     m_cmbEmpresa->setCompleter(nullptr);
     m_cmbEmpresa->setMinimumWidth(280);
+    schema::LimitaLargura(m_cmbEmpresa, TABELA, QStringLiteral("TABCONV_EMPRESA"));
 
     auto* campos = new QGridLayout;
     const QList<QPair<QString, QWidget*>> rotulados {{QStringLiteral("Cfop Original"), m_txtCfopOrig},

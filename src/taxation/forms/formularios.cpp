@@ -2,6 +2,10 @@
 
 #include "cargastributacao.h"
 #include "frmcadastrotributacao.h"
+#include "frmcadcfop.h"
+#include "frmcfopbaixaestoque.h"
+#include "frmregracst.h"
+#include "frmtabelaconversao.h"
 
 #include "core/formularios.h"
 
@@ -12,6 +16,12 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadastroTributacao"),
                              [](QWidget* parent) { return new FrmCadastroTributacao(parent); });
     shell::instalaCargasReferencia(&cargasTributacao());
+    core::registraFormulario(QStringLiteral("frmRegraCst"), [](QWidget* parent) { return new FrmRegraCst(parent); });
+    core::registraFormulario(QStringLiteral("FrmTabelaConversao"),
+                             [](QWidget* parent) { return new FrmTabelaConversao(parent); });
+    core::registraFormulario(QStringLiteral("FRMCADCFOP"), [](QWidget* parent) { return new FrmCadCfop(parent); });
+    core::registraFormulario(QStringLiteral("FRMCFOPBAIXAESTOQUE"),
+                             [](QWidget* parent) { return new FrmCfopBaixaEstoque(parent); });
 }
 
 } // namespace taxation

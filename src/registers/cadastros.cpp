@@ -6,6 +6,8 @@
 #include "frmcadfunc.h"
 #include "frmcadcentrocusto.h"
 #include "frmcadformpag.h"
+#include "frmfolhapag.h"
+#include "frmadvetencia.h"
 
 #include "core/formularios.h"
 
@@ -20,6 +22,8 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadFormPag"), [](QWidget* parent) { return new FrmCadFormPag(parent); });
     core::registraFormulario(QStringLiteral("frmCadCentroCusto"),
                              [](QWidget* parent) { return new frmCadCentroCusto(parent); });
+    core::registraFormulario(QStringLiteral("FrmFolhaPag"), [](QWidget* parent) { return new FrmFolhaPag(parent); });
+    core::registraFormulario(QStringLiteral("FrmAdvetencia"), [](QWidget* parent) { return new FrmAdvetencia(parent); });
 }
 
 } // namespace registers

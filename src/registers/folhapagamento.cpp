@@ -199,7 +199,7 @@ core::Registros ConsultaFolhaIndividual(qlonglong folha, std::optional<qlonglong
                                QStringLiteral("FERIAS"), QStringLiteral("DECTSALAR"), QStringLiteral("OUTROS")};
     QVector<QVector<QVariant>> linhas;
     for (const QVector<QVariant>& v : r.linhas())
-        linhas.append({core::NuloParaVazio(v[0]), v[1], valor(numero(v[3])), valor(inssDe(numero(v[4]), numero(v[5]))),
+        linhas.append({core::NuloParaVazio(v[0]), v[1], core::NuloParaVazio(v[2]), valor(numero(v[3])), valor(inssDe(numero(v[4]), numero(v[5]))),
                        valor(numero(v[6])), valor(numero(v[7])), valor(numero(v[8])), core::NuloParaVazio(v[9]),
                        valor(numero(v[10])), valor(numero(v[11])), valor(numero(v[12]))});
     return core::Registros(colunas, linhas);

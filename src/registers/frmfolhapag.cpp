@@ -306,7 +306,7 @@ void FrmFolhaPag::txtCod_LostFocus()
         return;
     m_saindoDoCodigo = true;
     try {
-        carregaFuncionario(m_txtCod->text().trimmed());
+        carregaFuncionario(m_txtCod->text().trimmed(), true);
     } catch (...) {
         m_saindoDoCodigo = false;
         throw;
@@ -314,7 +314,7 @@ void FrmFolhaPag::txtCod_LostFocus()
     m_saindoDoCodigo = false;
 }
 
-void FrmFolhaPag::carregaFuncionario(const QString& codigo)
+void FrmFolhaPag::carregaFuncionario(const QString& codigo, bool podePesquisar)
 {
     const auto le = [](const QString& c) {
         core::Registros r;
@@ -324,6 +324,8 @@ void FrmFolhaPag::carregaFuncionario(const QString& codigo)
     };
     core::Registros r = le(codigo);
     if (r.eof()) {
+        if (!podePesquisar)
+            return;
         // An unknown code opens the search once; what it gives is loaded.
         core::PESQUISA_INICIAL() = m_txtCod->text();
         const QString escolhido = core::PesquisaDetalhada(
@@ -553,7 +555,7 @@ void FrmFolhaPag::pesquisaF5()
     m_saindoDoCodigo = true;
     try {
         if (!escolhido.isEmpty() && core::InteiroDigitado(escolhido))
-            carregaFuncionario(escolhido);
+            carregaFuncionario(escolhido, false);
     } catch (...) {
         m_saindoDoCodigo = false;
         throw;

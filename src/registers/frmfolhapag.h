@@ -58,7 +58,7 @@ private:
     void MostraFolhaPagamento(bool semLancamentos = false);
     void GravaFolhaPagamento();
     void LimpaFolha();
-    void carregaFuncionario(const QString& codigo);
+    void carregaFuncionario(const QString& codigo, bool podePesquisar);
     void limpaOpcoes();
     void zeraValores();
     QString faltaEscolhida() const;

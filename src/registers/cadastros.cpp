@@ -8,6 +8,8 @@
 #include "frmcadformpag.h"
 #include "frmcadcli.h"
 #include "frmteladicional.h"
+#include "frmfolhapag.h"
+#include "frmadvetencia.h"
 
 #include "core/formularios.h"
 
@@ -25,6 +27,8 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadCli"), [](QWidget* parent) { return new FrmCadCli(parent); });
     core::registraFormulario(QStringLiteral("FrmTelAdicional"),
                              [](QWidget* parent) { return new FrmTelAdicional(parent); });
+    core::registraFormulario(QStringLiteral("FrmFolhaPag"), [](QWidget* parent) { return new FrmFolhaPag(parent); });
+    core::registraFormulario(QStringLiteral("FrmAdvetencia"), [](QWidget* parent) { return new FrmAdvetencia(parent); });
 }
 
 } // namespace registers

@@ -155,7 +155,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"mnuFpgt", "FrmCadContas", "CADASTRO PLANO DE CONTAS", false},
         {"btnmovcaixa", "FrmMov", QStringLiteral(u"MOVIMENTAÇÃO"), false},
         {"btncont", "FrmContCorret", QStringLiteral(u"MOVIMENTAÇÃO CONTAS"), false},
-        {"btnfolha", "FrmFolhaPag", QStringLiteral(u"LANÇAMENTO E CONSULTA DE FOLHA DE PAGAMENTO - FUNCIONÁRIOS"), false},
+        {"btnfolha", "FrmFolhaPag", QStringLiteral(u"LANÇAMENTO E CONSULTA DE FOLHA DE PAGAMENTO - FUNCIONÁRIOS"), true},
         {"Cont_recb", "FrmRel_ContasRec", "RELATORIO DE CONTAS A RECEBER", false},
         {"mnurelvendas", "frmrelvendas", "RELATORIO DE VENDAS E COMPRAS", false},
         {"btncob", QStringLiteral(u"FrmCobrança"), QStringLiteral(u"COBRANÇA"), false},

@@ -8,6 +8,8 @@
 #include "frmcadformpag.h"
 #include "frmcadcli.h"
 #include "frmteladicional.h"
+#include "frmcadclicomplemento.h"
+#include "frmcontatosclientes.h"
 
 #include "core/formularios.h"
 
@@ -25,6 +27,10 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadCli"), [](QWidget* parent) { return new FrmCadCli(parent); });
     core::registraFormulario(QStringLiteral("FrmTelAdicional"),
                              [](QWidget* parent) { return new FrmTelAdicional(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadCliComplemento"),
+                             [](QWidget* parent) { return new FrmCadCliComplemento(parent); });
+    core::registraFormulario(QStringLiteral("frmcontatosclientes"),
+                             [](QWidget* parent) { return new frmcontatosclientes(parent); });
 }
 
 } // namespace registers

@@ -852,12 +852,15 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
     cx().executa("UPDATE FRM_AUTORIZADOS SET MOD_FLAG = 'S' WHERE MODULO = 'FrmCadCliComplemento'");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expectModal("FrmCadCliComplemento");
+        roteiro.expectModal("FrmCadCliComplemento", [](QDialog* d) {
+            EXPECT_EQ(d->findChild<QLabel*>("LBLNOME")->text(), "TRES | TRES LTDA");
+            return 0;
+        });
         form().cmdcomplemento_Click();
         roteiro.expectModal("frmcontatosclientes", [](QDialog* d) {
             EXPECT_EQ(d->property("cliente").toString(), "3");
             EXPECT_EQ(d->windowTitle(), "CONTATOS DO CLIENTE 'TRES LTDA'");
-            EXPECT_TRUE(d->property("provisorio").toBool());
+            EXPECT_FALSE(d->property("provisorio").toBool());
             return 0;
         });
         form().cmdcontatos_Click();

@@ -18,6 +18,7 @@
 #include "schema/larguras.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

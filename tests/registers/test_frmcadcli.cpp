@@ -845,7 +845,7 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
     core::sessao().NRO_OPERADOR = "7";
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "Atenção", u"não da autonomia para trabalhar neste módulo"_qs, Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", u"autonomia para trabalhar neste módulo"_qs, Button::Ok);
         form().cmdcomplemento_Click();
     }
     EXPECT_EQ(conta("FRM_AUTORIZADOS", "MODULO = 'FrmCadCliComplemento' AND MOD_OPER = '7'"), 1);

@@ -679,7 +679,12 @@ void FrmCadCliComplemento::enviaDispositivo()
         platform::aviso(this, falhou + invalido, Icon::Critical, atencao());
         return;
     }
-    const QString assinatura = m_txtass->text();
+    // The builder drops quote characters from the values it writes: the
+    // condition compares the same texts.
+    const auto semAspas = [](QString t) { return t.remove(u'\'').remove(u'"'); };
+    const QString assinatura = semAspas(m_txtass->text());
+    const QString fantasia = semAspas(m_cli.fantasia);
+    const QString serieGravada = semAspas(serie);
     QString motivo;
     {
         core::Conexao remota(QStringLiteral("korvanto_sat_remoto"));
@@ -695,11 +700,11 @@ void FrmCadCliComplemento::enviaDispositivo()
             // An empty signature would match every remote row without one.
             if (assinatura.isEmpty())
                 b.INSERT_OU_UPDATE(QStringLiteral("sat"), QStringLiteral("sat_cli = ? AND sat_serie = ?"),
-                                   {m_cli.fantasia, serie});
+                                   {fantasia, serieGravada});
             else
                 b.INSERT_OU_UPDATE(QStringLiteral("sat"),
                                    QStringLiteral("(sat_cli = ? AND sat_serie = ?) OR sat_cod = ?"),
-                                   {m_cli.fantasia, serie, assinatura});
+                                   {fantasia, serieGravada, assinatura});
         } catch (const core::Erro& e) {
             motivo = e.texto();
             if (motivo.trimmed().isEmpty())

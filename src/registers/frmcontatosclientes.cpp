@@ -188,10 +188,10 @@ void frmcontatosclientes::cmdnovo_Click()
         return;
     }
     LimpaCampos();
-    const qint64 maior = cx().consulta(QStringLiteral("SELECT COALESCE(MAX(CAST(cont_codigo AS UNSIGNED)), 0) "
+    const qint64 maior = cx().consulta(QStringLiteral("SELECT COALESCE(MAX(CAST(cont_codigo AS SIGNED)), 0) "
                                                       "FROM CONTATOS_CLI WHERE cont_cli = ?"),
                                        {cliente})
-                             .campo(0)
+                             .texto(0)
                              .toLongLong();
     m_txtcodigo->setText(QString::number(maior + 1));
     m_proposto = m_txtcodigo->text();
@@ -302,11 +302,11 @@ void frmcontatosclientes::cmdsalvar_Click()
                 if (!tomado)
                     return digitado;
                 const qint64 maior =
-                    c.consulta(QStringLiteral("SELECT COALESCE(MAX(CAST(cont_codigo AS UNSIGNED)), 0) FROM "
+                    c.consulta(QStringLiteral("SELECT COALESCE(MAX(CAST(cont_codigo AS SIGNED)), 0) FROM "
                                               "CONTATOS_CLI WHERE cont_cli = ?")
                                    + trava,
                                {cliente})
-                        .campo(0)
+                        .texto(0)
                         .toLongLong();
                 return QString::number(maior + 1);
             });

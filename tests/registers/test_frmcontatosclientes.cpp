@@ -40,7 +40,7 @@ QString contato(const QString& cliente, const QString& codigo, const QString& co
 void insere(const QString& cliente, int codigo, const QString& nome, const QString& cel = {})
 {
     cx().executa("INSERT INTO CONTATOS_CLI (cont_cli, cont_codigo, cont_nome, cont_cel) VALUES (?, ?, ?, ?)",
-                 {cliente, QString::number(codigo), nome, cel.isEmpty() ? QVariant() : QVariant(cel)});
+                 {cliente, QString::number(codigo), nome, cel});
 }
 
 struct Contatos : testing::Test {

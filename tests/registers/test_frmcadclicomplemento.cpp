@@ -346,9 +346,19 @@ TEST_F(Sat, GravaSemOpcaoCifradoDataInvalidaECarrega)
     EXPECT_EQ(w("mskdtativ")->text(), "__/__/____");
     EXPECT_FALSE(form().dispositivoCarregado().isEmpty());
 
-    // The clear code is nowhere in the table nor in the log.
-    for (const QString& l : linhas("SELECT * FROM CAD_CLI_COMPLEMENTO"))
-        EXPECT_FALSE(l.contains("SEGREDO")) << l.toStdString();
+    // The clear code is nowhere in a dump of the database nor in the log.
+    const testsupport::ServidorDeTeste srv = testsupport::servidorDeTeste();
+    QProcess dump;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("MYSQL_PWD", srv.senha);
+    dump.setProcessEnvironment(ambiente);
+    dump.start("mariadb-dump", {"--protocol=TCP", "-h", srv.host, "-P", srv.porta, "-u", srv.usuario,
+                                "--skip-extended-insert", testsupport::BancoDeTeste::instancia().nome()});
+    ASSERT_TRUE(dump.waitForFinished(120000));
+    const QByteArray despejo = dump.readAllStandardOutput();
+    EXPECT_TRUE(despejo.toUpper().contains("INSERT INTO `CAD_CLI_COMPLEMENTO`"))
+        << despejo.size() << " " << despejo.left(400).toStdString() << dump.readAllStandardError().toStdString();
+    EXPECT_FALSE(despejo.contains("SEGREDO"));
     for (const QString& l : log)
         EXPECT_FALSE(l.contains("SEGREDO")) << l.toStdString();
 }

@@ -298,6 +298,16 @@ void cBANCO::ABRE_BANCO2(Conexao& cx, const QString& servidor, const QString& ba
     abre(cx, servidor, banco, usuario, senha, porta);
 }
 
+void cBANCO::ABRE_BANCO2(Conexao& cx, const ParametrosConexao& parametros)
+{
+    ParametrosConexao p = parametros;
+    if (p.driver.isEmpty())
+        p.driver = platform::Instalacao::valor(platform::chaves::DriverOdbc, platform::chaves::DriverOdbcPadrao);
+    QString erro;
+    if (!cx.abre(TextoConexao(p), &erro))
+        throw ErroBanco(erro, QLatin1String(ErroFalhaConexao));
+}
+
 QString cBANCO::busca(const QString& chave, const QString& resultado, const QString& tabela, const QString& valor,
                       bool aspas, bool sempreWhere, const QString* padrao)
 {

@@ -18,6 +18,7 @@ class QListWidget;
 namespace core {
 
 class Conexao;
+struct ParametrosConexao;
 
 // Installation setting: the database administrator user of ABRE_BANCO.
 namespace chaves {
@@ -87,6 +88,9 @@ public:
     static void ABRE_BANCO(Conexao& cx, const QString& servidor, const QString& banco, const QString& porta);
     static void ABRE_BANCO2(Conexao& cx, const QString& servidor, const QString& banco, const QString& usuario,
                             const QString& senha, const QString& porta);
+    // The same with the whole account (time-out and TLS included); an empty
+    // driver takes the installation's.
+    static void ABRE_BANCO2(Conexao& cx, const ParametrosConexao& parametros);
 
     QString DLINK(const QString& chave, const QString& resultado, const QString& tabela, const QString& valor,
                   bool aspas);

@@ -89,6 +89,15 @@ QString TextoConexao(const ParametrosConexao& p, bool mascararSenha)
         + ";PWD=" + (mascararSenha ? QStringLiteral("****") : valorOdbc(p.senha)) + ";OPTION=3";
     if (!p.porta.trimmed().isEmpty())
         s += ";PORT=" + valorOdbc(p.porta.trimmed());
+    if (p.espera > 0)
+        s += QStringLiteral(";CONN_TIMEOUT=%1;READ_TIMEOUT=%1;WRITE_TIMEOUT=%1").arg(p.espera);
+    // FORCETLS alone still lets the driver talk to a server without TLS:
+    // verifying the server's certificate is what refuses it.
+    if (p.tls) {
+        s += QStringLiteral(";SSLVERIFY=1;FORCETLS=1");
+        if (!p.ca.trimmed().isEmpty())
+            s += ";SSLCA=" + valorOdbc(p.ca.trimmed());
+    }
     return s;
 }
 
@@ -122,9 +131,17 @@ bool Conexao::abre(const QString& textoConexao, QString* erro)
 {
     m_comandos->limpa();
     QSqlDatabase db = banco();
-    db.setDatabaseName(textoConexao + AtributosDaSessao());
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1")
-                             .arg(segundos(chavesConexao::TempoConexao, chavesConexao::TempoConexaoPadrao)));
+    // A string that brings its own time-outs keeps them.
+    static const QRegularExpression propria(QStringLiteral(";CONN_TIMEOUT=(\\d+)"));
+    const QRegularExpressionMatch espera = propria.match(textoConexao);
+    if (espera.hasMatch()) {
+        db.setDatabaseName(textoConexao + QStringLiteral(";CHARSET=utf8mb4"));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(espera.captured(1)));
+    } else {
+        db.setDatabaseName(textoConexao + AtributosDaSessao());
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1")
+                                 .arg(segundos(chavesConexao::TempoConexao, chavesConexao::TempoConexaoPadrao)));
+    }
     if (!db.open()) {
         if (erro)
             *erro = db.lastError().text();

@@ -23,6 +23,13 @@ struct ParametrosConexao {
     QString usuario;
     QString senha;
     QString porta;      // empty: the driver's default
+    // Seconds to wait for the server to accept the connection, to answer and to
+    // take what is sent; 0: the installation's connection settings.
+    int espera = 0;
+    // TLS required, with the server's certificate verified (against ca, a
+    // certificate file, when given; else the system's authorities).
+    bool tls = false;
+    QString ca;
 };
 
 // The ODBC connection string; values that could add attributes are braced.

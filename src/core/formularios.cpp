@@ -70,6 +70,18 @@ bool abreFormularioProtegido(const QString& nome, const QString& titulo, QWidget
     return true;
 }
 
+bool abreFormularioProtegidoCom(const QString& nome, const QString& titulo, QWidget* parent,
+                                const std::function<void(QDialog* form)>& prepara)
+{
+    std::unique_ptr<QDialog> form(criaFormulario(nome, titulo, parent));
+    if (prepara)
+        prepara(form.get());
+    if (portao() && !portao()(form.get(), false))
+        return false;
+    platform::interaction().runModal(form.get());
+    return true;
+}
+
 void registraRotina(const QString& nome, std::function<void()> rotina)
 {
     rotinas().insert(nome.toUpper(), std::move(rotina));

@@ -30,6 +30,10 @@ void instalaPortao(Portao portao);
 // interaction layer, or modeless (deleted when closed). True when it was shown.
 bool abreFormularioProtegido(const QString& nome, const QString& titulo, QWidget* parent = nullptr,
                              bool modal = true, bool silencioso = false);
+// The same, modal, with prepara(form) run on the new form before the gate (the
+// caller hands the form what it works on).
+bool abreFormularioProtegidoCom(const QString& nome, const QString& titulo, QWidget* parent,
+                                const std::function<void(QDialog* form)>& prepara);
 
 // Maintenance routines reached by name (the schema repair); until their area
 // registers them a placeholder window says they are not available.

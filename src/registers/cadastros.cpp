@@ -10,6 +10,8 @@
 #include "frmteladicional.h"
 #include "frmfolhapag.h"
 #include "frmadvetencia.h"
+#include "frmcadclicomplemento.h"
+#include "frmcontatosclientes.h"
 
 #include "core/formularios.h"
 
@@ -29,6 +31,10 @@ void registraFormularios()
                              [](QWidget* parent) { return new FrmTelAdicional(parent); });
     core::registraFormulario(QStringLiteral("FrmFolhaPag"), [](QWidget* parent) { return new FrmFolhaPag(parent); });
     core::registraFormulario(QStringLiteral("FrmAdvetencia"), [](QWidget* parent) { return new FrmAdvetencia(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadCliComplemento"),
+                             [](QWidget* parent) { return new FrmCadCliComplemento(parent); });
+    core::registraFormulario(QStringLiteral("frmcontatosclientes"),
+                             [](QWidget* parent) { return new frmcontatosclientes(parent); });
 }
 
 } // namespace registers

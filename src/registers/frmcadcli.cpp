@@ -1,4 +1,5 @@
 #include "frmcadcli.h"
+#include "frmcadclicomplemento.h"
 
 #include "agenda.h"
 #include "frmteladicional.h"
@@ -1092,8 +1093,14 @@ void FrmCadCli::cmdcomplemento_Click()
         platform::aviso(this, QStringLiteral("Falta selecionar o cliente."), Icon::Information, atencao());
         return;
     }
-    core::abreFormularioProtegido(QStringLiteral("FrmCadCliComplemento"),
-                                  QStringLiteral("Cadastro de Dados Adicionais Do Cliente"), this);
+    const ClienteComplemento cliente {m_txtCod->text().trimmed(), m_txtFant->text(), m_TxtNCli->text(),
+                                      m_TxtForCNPJ->text()};
+    core::abreFormularioProtegidoCom(QStringLiteral("FrmCadCliComplemento"),
+                                     QStringLiteral("Cadastro de Dados Adicionais Do Cliente"), this,
+                                     [&](QDialog* form) {
+                                         if (auto* c = qobject_cast<FrmCadCliComplemento*>(form))
+                                             c->defineCliente(cliente);
+                                     });
 }
 
 void FrmCadCli::cmdcontatos_Click()

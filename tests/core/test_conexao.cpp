@@ -31,6 +31,17 @@ TEST(TextoConexao, PontoEVirgulaNumValorNaoAcrescentaAtributo)
               "OPTION=3;PORT=3307");
 }
 
+TEST(TextoConexao, EsperaPropriaETlsVerificado)
+{
+    core::ParametrosConexao p {"D", "h", "B", "u", "s", {}};
+    p.espera = 7;
+    p.tls = true;
+    p.ca = "/etc/ca;X=1.pem";
+    EXPECT_EQ(core::TextoConexao(p).toStdString(),
+              "DRIVER={D};SERVER=h;DATABASE=B;UID=u;PWD=s;OPTION=3;CONN_TIMEOUT=7;READ_TIMEOUT=7;WRITE_TIMEOUT=7;"
+              "SSLVERIFY=1;FORCETLS=1;SSLCA={/etc/ca;X=1.pem}");
+}
+
 struct FormatoCaso { const char* nome; const char* antes; const char* depois; };
 class FormatoData : public testing::TestWithParam<FormatoCaso> {};
 TEST_P(FormatoData, FormatoCurtoOuSemBarraViraDiaMesAno)

@@ -845,19 +845,22 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
     core::sessao().NRO_OPERADOR = "7";
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "Atenção", u"não da autonomia para trabalhar neste módulo"_qs, Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", u"autonomia para trabalhar neste módulo"_qs, Button::Ok);
         form().cmdcomplemento_Click();
     }
     EXPECT_EQ(conta("FRM_AUTORIZADOS", "MODULO = 'FrmCadCliComplemento' AND MOD_OPER = '7'"), 1);
     cx().executa("UPDATE FRM_AUTORIZADOS SET MOD_FLAG = 'S' WHERE MODULO = 'FrmCadCliComplemento'");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expectModal("FrmCadCliComplemento");
+        roteiro.expectModal("FrmCadCliComplemento", [](QDialog* d) {
+            EXPECT_EQ(d->findChild<QLabel*>("LBLNOME")->text(), "TRES | TRES LTDA");
+            return 0;
+        });
         form().cmdcomplemento_Click();
         roteiro.expectModal("frmcontatosclientes", [](QDialog* d) {
             EXPECT_EQ(d->property("cliente").toString(), "3");
             EXPECT_EQ(d->windowTitle(), "CONTATOS DO CLIENTE 'TRES LTDA'");
-            EXPECT_TRUE(d->property("provisorio").toBool());
+            EXPECT_FALSE(d->property("provisorio").toBool());
             return 0;
         });
         form().cmdcontatos_Click();

@@ -783,15 +783,21 @@ bool FrmCadastroCategoria::eventFilter(QObject* obj, QEvent* ev)
         return false;
     }
     if (ev->type() == QEvent::FocusIn) {
-        if (auto* w = qobject_cast<QWidget*>(obj); w && w != m_TXTDSCPRO && w != m_cmdtribadd
-            && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+        auto* w = qobject_cast<QWidget*>(obj);
+        const bool campo = w && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w));
+        if (campo && w != m_TXTDSCPRO && w != m_cmdtribadd)
             core::SelecionaTexto(w);
+        if (campo || qobject_cast<core::Grade*>(w))
+            core::CorComFoco(w);
         return false;
     }
     if (ev->type() == QEvent::FocusOut) {
         const auto* f = static_cast<QFocusEvent*>(ev);
         if (core::paraUmaLista(f) || f->reason() == Qt::ActiveWindowFocusReason)
             return false;
+        if (auto* w = qobject_cast<QWidget*>(obj);
+            w && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<core::Grade*>(w)))
+            core::CorSemFoco(w);
         if (obj == m_txtcfop || obj == m_txtcfopfora)
             confereCfop(static_cast<QLineEdit*>(obj));
         else if (obj == m_TXTDSCPRO)

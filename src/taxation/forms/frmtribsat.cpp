@@ -544,8 +544,20 @@ bool frmTribSAT::eventFilter(QObject* obj, QEvent* ev)
         return false;
     }
     if (ev->type() == QEvent::FocusIn) {
-        if (auto* w = qobject_cast<QWidget*>(obj); w && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+        auto* w = qobject_cast<QWidget*>(obj);
+        const bool campo = w && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w));
+        if (campo)
             core::SelecionaTexto(w);
+        if (campo || qobject_cast<core::Grade*>(w))
+            core::CorComFoco(w);
+        return false;
+    }
+    if (ev->type() == QEvent::FocusOut) {
+        const auto* f = static_cast<QFocusEvent*>(ev);
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!core::paraUmaLista(f) && f->reason() != Qt::ActiveWindowFocusReason && w
+            && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<core::Grade*>(w)))
+            core::CorSemFoco(w);
         return false;
     }
     return QDialog::eventFilter(obj, ev);

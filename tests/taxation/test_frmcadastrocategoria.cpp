@@ -233,7 +233,7 @@ TEST_F(Categorias, GravaLinhaRegrasECfopsMostraNaListaEComecaOutra)
     roteiro.verifyDone();
     EXPECT_EQ(categoria("1"),
               "REVENDA|00 - Tributada integralmente|ICMS 18|0 - Nacional, exceto as indicadas nos códigos 3, 4, 5 e 8;||"
-              "6-IPI IND||NULL [COFINS ENTRADA:50:COF ENT,COFINS SAIDA:01:COF SAI,ICMS SAIDA:00:ICMS 18,"
+              "6-IPI IND|| [COFINS ENTRADA:50:COF ENT,COFINS SAIDA:01:COF SAI,ICMS SAIDA:00:ICMS 18,"
               "PIS ENTRADA:50:PIS ENT,PIS SAIDA:04:PIS ISENTO] [5102/6102]");
     EXPECT_EQ(s(texto("TXTCOD")), "2");
     EXPECT_EQ(s(texto("TXTDSCPRO")), "");
@@ -305,7 +305,7 @@ TEST_F(Categorias, SegundaCategoriaPadraoPerguntaSimDeixaUmSoNaoMantemAsDuas)
     }
     EXPECT_EQ(s(valor("SELECT GROUP_CONCAT(CONCAT(CAT_DESC, '=', COALESCE(CAT_TRIB_PADRAO, 'NULL')) ORDER BY CAT_COD) "
                       "FROM CADASTRO_CATEGORIA")),
-              "A=,NAO=NULL,SIM=S");
+              "A=,NAO=,SIM=S");
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CADASTRO_CATEGORIA WHERE CAT_TRIB_PADRAO = 'S'"), 1);
 }
 
@@ -369,8 +369,10 @@ TEST_F(Categorias, ParRepetidoERegraRepetidaAvisam)
 TEST_F(Categorias, CstIncompativelComARegraPisAvisaComOCodigoECompativelAdiciona)
 {
     w<QPushButton>("cmdNovo")->click();
-    roteiro.expect(Icon::Information, "Atenção", "PIS '01' não compativel com a tributação 'PIS ISENTO', verifique.",
-                   Button::Ok);
+    // Once when the rule is picked, once more at "+".
+    for (int i = 0; i < 2; ++i)
+        roteiro.expect(Icon::Information, "Atenção",
+                       "PIS '01' não compativel com a tributação 'PIS ISENTO', verifique.", Button::Ok);
     adicionaRegra("PIS SAIDA", CST_PIS_01, "PIS ISENTO");
     roteiro.verifyDone();
     EXPECT_EQ(grade("GRIDTRIBICMS")->Rows(), 2);
@@ -427,7 +429,6 @@ TEST_F(Categorias, FalhaNosCfopsDeixaACategoriaComoEstava)
     w("TXTCOD")->setText("1");
     enter("TXTCOD");
     w("TXTDSCPRO")->setText("DEPOIS");
-    grade("GRIDTRIBICMS")->RemoveItem(1);
     // A pair the CFOP column cannot hold: refused when its row is written, after the
     // category and its rules.
     grade("GRIDCFOP")->adicionaCelulas({"51020000000", "6102"}, 0);

@@ -221,10 +221,6 @@ void FrmCadastroCategoria::montaTela()
     tudo->addWidget(m_grid);
     tudo->addLayout(botoes);
     resize(1000, 720);
-
-    core::DefineColunaGrid(QStringLiteral("CÓDIGO"), 2000, QStringLiteral("E"));
-    core::DefineColunaGrid(QStringLiteral("DESCRIÇÃO"), 8175, QStringLiteral("E"));
-    core::MontaCabecalhoGrid(m_grid, QStringLiteral("TAHOMA"), 9);
 }
 
 void FrmCadastroCategoria::ligaEventos()
@@ -304,6 +300,8 @@ void FrmCadastroCategoria::AtualizaListasCategoria()
 
 void FrmCadastroCategoria::ListaCategorias()
 {
+    core::DefineColunaGrid(QStringLiteral("CÓDIGO"), 2000, QStringLiteral("E"));
+    core::DefineColunaGrid(QStringLiteral("DESCRIÇÃO"), 8175, QStringLiteral("E"));
     core::MontaCabecalhoGrid(m_grid, QStringLiteral("TAHOMA"), 9);
     core::Registros r = cx().consulta(QStringLiteral("SELECT CAT_COD, CAT_DESC FROM CADASTRO_CATEGORIA ORDER BY CAT_COD DESC"));
     for (; !r.eof(); r.proximo())

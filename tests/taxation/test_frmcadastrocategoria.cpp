@@ -505,3 +505,23 @@ TEST_F(Categorias, CadastroDeTributacaoAbreOSatERecarregaSuaLista)
     ASSERT_EQ(w<QComboBox>("cmbTribSat")->count(), 1);
     EXPECT_EQ(s(w<QComboBox>("cmbTribSat")->itemText(0)), "3-SAT X");
 }
+
+TEST_F(Categorias, CodigoPropostoQueOutraEstacaoGravouECarregadoSalvaSobreEle)
+{
+    w<QPushButton>("cmdNovo")->click();
+    EXPECT_EQ(s(texto("TXTCOD")), "1");
+    cx().executa("INSERT INTO CADASTRO_CATEGORIA (CAT_COD, CAT_DESC, CAT_CST_ICMS, CAT_TRIB_ICMS) VALUES "
+                 "(1, 'DA OUTRA', ?, 'ICMS 18')",
+                 {u8(CST_ICMS)});
+    cx().executa("INSERT INTO CADASTRO_CATEGORIA_TRIBUTACAO (CADCATTRIB_COD, CADCATTRIB_TIPO, CADCATTRIB_CST, "
+                 "CADCATTRIB_TRIB) VALUES ('1', 'ICMS SAIDA', ?, 'ICMS 18')",
+                 {u8(CST_ICMS)});
+    enter("TXTCOD");
+    EXPECT_EQ(s(texto("TXTDSCPRO")), "DA OUTRA");
+    todasAsRegrasMenos("ICMS SAIDA");
+    w("TXTDSCPRO")->setText("MUDADA");
+    salvaCom("Categoria alterada com sucesso.");
+    roteiro.verifyDone();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CADASTRO_CATEGORIA"), 1);
+    EXPECT_EQ(valor("SELECT CAT_DESC FROM CADASTRO_CATEGORIA WHERE CAT_COD = 1"), "MUDADA");
+}

@@ -492,6 +492,8 @@ void FrmCadastroCategoria::CarregaCategoria()
     const core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM CADASTRO_CATEGORIA WHERE CAT_COD = ?"), {codigo});
     if (r.eof())
         return;
+    // A loaded category is saved back under its own code.
+    m_codigoProposto.clear();
     m_TXTCOD->setText(r.texto(QStringLiteral("CAT_COD")));
     m_TXTDSCPRO->setText(r.texto(QStringLiteral("CAT_DESC")));
     poeTexto(m_cmbcst, r.texto(QStringLiteral("CAT_CST_ICMS")));

@@ -1,11 +1,13 @@
 #include "formularios.h"
 
 #include "cargastributacao.h"
+#include "frmcadastrocategoria.h"
 #include "frmcadastrotributacao.h"
 #include "frmcadcfop.h"
 #include "frmcfopbaixaestoque.h"
 #include "frmregracst.h"
 #include "frmtabelaconversao.h"
+#include "frmtribsat.h"
 
 #include "core/formularios.h"
 
@@ -22,6 +24,9 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FRMCADCFOP"), [](QWidget* parent) { return new FrmCadCfop(parent); });
     core::registraFormulario(QStringLiteral("FRMCFOPBAIXAESTOQUE"),
                              [](QWidget* parent) { return new FrmCfopBaixaEstoque(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadastroCategoria"),
+                             [](QWidget* parent) { return new FrmCadastroCategoria(parent); });
+    core::registraFormulario(QStringLiteral("frmTribSAT"), [](QWidget* parent) { return new frmTribSAT(parent); });
 }
 
 } // namespace taxation

@@ -8,8 +8,12 @@
 #include "frmcadformpag.h"
 #include "frmcadcli.h"
 #include "frmteladicional.h"
+#include "mapaclientes.h"
+#include "exportaclientes.h"
 
 #include "core/formularios.h"
+
+#include <QApplication>
 
 namespace registers {
 
@@ -25,6 +29,9 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadCli"), [](QWidget* parent) { return new FrmCadCli(parent); });
     core::registraFormulario(QStringLiteral("FrmTelAdicional"),
                              [](QWidget* parent) { return new FrmTelAdicional(parent); });
+    core::registraRotina(QStringLiteral("FrmCadCli.cmdMapa"), [] { GeraMapaClientes(QApplication::activeWindow()); });
+    core::registraRotina(QStringLiteral("FrmCadCli.cmdRelExact"),
+                         [] { GeraPlanilhaClientesCRM(QApplication::activeWindow()); });
 }
 
 } // namespace registers

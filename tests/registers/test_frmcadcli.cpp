@@ -861,8 +861,8 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
             return 0;
         });
         form().cmdcontatos_Click();
-        roteiro.expectModal("FrmCadCli.cmdMapa");
-        w<QPushButton>("cmdMapa")->click();
+        roteiro.expectModal("FrmCadCli.btnclicid");
+        w<QPushButton>("btnclicid")->click();
     }
     w("txtCod")->clear();
     {

@@ -241,8 +241,14 @@ void GeraMapaClientes(QWidget* pai)
         RecriaLogoMapa(QStringLiteral("c:\\"));
         const QString pagina = QStringLiteral("C:\\MAPA.HTML");
         gravaInteiro(pagina, core::paraCp1252(texto));
-        platform::lancador().inicia(programaNavegador(), {QDir::toNativeSeparators(platform::caminho(pagina))},
-                                    platform::caminho(QStringLiteral("c:\\")));
+        const QString navegador = programaNavegador();
+        if (!platform::lancador().inicia(navegador, {QDir::toNativeSeparators(platform::caminho(pagina))},
+                                         platform::caminho(QStringLiteral("c:\\"))))
+            platform::aviso(pai,
+                            QStringLiteral("O mapa foi gravado em C:\\MAPA.HTML, mas o navegador \"%1\" não pôde ser "
+                                           "iniciado (configuração NAVEGADOR).")
+                                .arg(navegador),
+                            platform::Icon::Warning);
     } catch (const core::Erro& e) {
         platform::aviso(pai, core::MensagemParaOperador(e), platform::Icon::Critical);
     }

@@ -34,16 +34,9 @@ const QStringList TITULOS {"Nome da Empresa", "Origem", "Sub-Origem", "Mercado",
                            "Tel. Contato", "Tel. 2 Contato", "Tipo do Serv. Comunicação",
                            "ID do Serv. Comunicação"};
 
-// The first sheet's cells, row by row, 23 columns each (inline or shared strings).
+// The first sheet's cells, row by row, 23 columns each (the export writes inline strings).
 QList<QStringList> celulas(const QString& xlsx)
 {
-    QStringList compartilhadas;
-    {
-        QXmlStreamReader x(testsupport::parteDoXlsx(xlsx, "xl/sharedStrings.xml"));
-        while (!x.atEnd())
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"t")
-                compartilhadas << x.readElementText();
-    }
     QList<QStringList> linhas;
     QXmlStreamReader x(testsupport::parteDoXlsx(xlsx, "xl/worksheets/sheet1.xml"));
     int coluna = -1;
@@ -70,7 +63,8 @@ QList<QStringList> celulas(const QString& xlsx)
             const QString v = x.readElementText();
             while (linhas.last().size() <= coluna)
                 linhas.last() << QString();
-            linhas.last()[coluna] = (tipo == u"s" && x.name() == u"v") ? compartilhadas.value(v.toInt()) : v;
+            EXPECT_NE(tipo, u"s") << "shared strings are not read here";
+            linhas.last()[coluna] = v;
         }
     }
     return linhas;

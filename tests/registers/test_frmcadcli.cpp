@@ -861,8 +861,8 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
             return 0;
         });
         form().cmdcontatos_Click();
-        roteiro.expectModal("FrmCadCli.btnclicid");
-        w<QPushButton>("btnclicid")->click();
+        roteiro.expectModal("FrmCadCli.btnentregas");
+        w<QPushButton>("btnentregas")->click();
     }
     w("txtCod")->clear();
     {

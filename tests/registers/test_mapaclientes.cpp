@@ -207,6 +207,14 @@ TEST_F(Mapa, PaginaLinhaALinhaComLogoENavegador)
     EXPECT_EQ(leArquivo(pagina()),
               paginaEsperada("-22.9, -47.06", {"  ['BOM JESUS(1)', -28.67, -50.43],", "  ['CAMPINAS(2)', -22.90,-47.06],"}));
     EXPECT_EQ(lancador.pedidos.size(), 2);
+
+    // A browser that does not start is said, the page stays written.
+    lancador.iniciaResultado = false;
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Warning, "KORVANTO", u"navegador \"navegador-da-loja\" não pôde ser iniciado"_qs, Button::Ok);
+    clicaMapa();
+    roteiro.verifyDone();
+    EXPECT_TRUE(QFileInfo::exists(pagina()));
 }
 
 TEST_F(Mapa, SemLinhaNadaEscritoNemAberto)
@@ -241,6 +249,13 @@ TEST_F(Mapa, NomesComAspasEBarraDaoScriptValido)
     EXPECT_FALSE(texto.contains("QUEBRADA"));
     EXPECT_FALSE(texto.contains("METADE"));
     EXPECT_EQ(texto.count("</script>"), 2);
+#ifdef Q_OS_WIN
+    const QString padrao = "explorer.exe";
+#else
+    const QString padrao = "xdg-open";
+#endif
+    ASSERT_EQ(lancador.pedidos.size(), 1);
+    EXPECT_EQ(lancador.pedidos[0].programa, padrao);   // NAVEGADOR never set
 
     // The inline script, cut out and run against a stand-in of the map library.
     const QString abre = "<script type=\"text/javascript\">\r\n";
@@ -276,9 +291,10 @@ TEST_F(Mapa, NomesComAspasEBarraDaoScriptValido)
         f.write("\nconsole.log(JSON.stringify(marcas));\n");
     }
     const QString marcas = QString::fromUtf8(testsupport::rodaPrograma("node", {simulado})).trimmed();
-    EXPECT_EQ(marcas.toStdString(), R"([["BARRA\\FUNDA(1)",-23.52,-46.66],)"
-                                    R"(["FIM</script><script>alert(1)//(1)",-23,-46],)"
-                                    R"(["SANTA BARBARA D'OESTE(1)",-22.75,-47.41]])");
+    const std::string esperadas = R"x([["BARRA\\FUNDA(1)",-23.52,-46.66],)x"
+                                  R"x(["FIM</script><script>alert(1)//(1)",-23,-46],)x"
+                                  R"x(["SANTA BARBARA D'OESTE(1)",-22.75,-47.41]])x";
+    EXPECT_EQ(marcas.toStdString(), esperadas);
 }
 
 TEST_F(Mapa, CentroQueNaoSaoDoisNumerosAvisaESemPagina)
@@ -309,7 +325,7 @@ TEST_F(Mapa, DrivesQueNaoSeGravamAvisamSemArquivoPelaMetade)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "KORVANTO", u"Não foi possível gravar o arquivo C:\\LogoMapa.png"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", u"Não foi possível gravar o arquivo c:\\LogoMapa.png"_qs, Button::Ok);
     clicaMapa();
     roteiro.verifyDone();
     EXPECT_EQ(QDir(amb.drives()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {"c"});

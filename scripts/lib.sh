@@ -12,6 +12,7 @@ KORVANTO_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libmariadb-dev
     python3 python3-stdnum poppler-utils zbar-tools xvfb xauth
     g++-mingw-w64-x86-64
+    nodejs
 )
 
 as_root() {

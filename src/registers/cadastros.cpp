@@ -12,8 +12,12 @@
 #include "frmadvetencia.h"
 #include "frmcadclicomplemento.h"
 #include "frmcontatosclientes.h"
+#include "mapaclientes.h"
+#include "exportaclientes.h"
 
 #include "core/formularios.h"
+
+#include <QApplication>
 
 namespace registers {
 
@@ -35,6 +39,9 @@ void registraFormularios()
                              [](QWidget* parent) { return new FrmCadCliComplemento(parent); });
     core::registraFormulario(QStringLiteral("frmcontatosclientes"),
                              [](QWidget* parent) { return new frmcontatosclientes(parent); });
+    core::registraRotina(QStringLiteral("FrmCadCli.cmdMapa"), [] { GeraMapaClientes(QApplication::activeWindow()); });
+    core::registraRotina(QStringLiteral("FrmCadCli.cmdRelExact"),
+                         [] { GeraPlanilhaClientesCRM(QApplication::activeWindow()); });
 }
 
 } // namespace registers

@@ -864,8 +864,8 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
             return 0;
         });
         form().cmdcontatos_Click();
-        roteiro.expectModal("FrmCadCli.cmdMapa");
-        w<QPushButton>("cmdMapa")->click();
+        roteiro.expectModal("FrmCadCli.btnentregas");
+        w<QPushButton>("btnentregas")->click();
     }
     w("txtCod")->clear();
     {

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
@@ -182,6 +183,15 @@ void Grade::setCol(int coluna)
 }
 
 int Grade::RowSel() const { return m_row; }
+
+int Grade::LinhaDoClique(const QEvent* ev) const
+{
+    const auto* m = dynamic_cast<const QMouseEvent*>(ev);
+    if (!m)
+        return -1;
+    const QModelIndex indice = indexAt(m->position().toPoint());
+    return indice.isValid() ? indice.row() + m_fixedRows : -1;
+}
 
 void Grade::sincronizaAtual()
 {

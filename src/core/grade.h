@@ -34,6 +34,9 @@ public:
     int Col() const { return m_col; }
     void setCol(int coluna);
     int RowSel() const;                            // the other end of the selected rows
+    // The row (FixedRows counted) under a mouse event of the viewport; -1 when
+    // the event is no mouse event or falls on no cell.
+    int LinhaDoClique(const QEvent* ev) const;
     QString Text() const { return TextMatrix(m_row, m_col); }
     void setText(const QString& texto) { setTextMatrix(m_row, m_col, texto); }
 

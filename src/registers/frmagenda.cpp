@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -415,10 +414,9 @@ bool FrmAgenda::eventFilter(QObject* obj, QEvent* ev)
         if (caixa->text().contains(u'\''))
             caixa->setText(QString(caixa->text()).replace(u'\'', QChar(0x00B4)));
     } else if (ev->type() == QEvent::MouseButtonDblClick && obj == m_GRCONTAS->viewport()) {
-        const auto* m = static_cast<QMouseEvent*>(ev);
-        const QModelIndex indice = m_GRCONTAS->indexAt(m->position().toPoint());
-        if (indice.isValid())
-            m_GRCONTAS->setRow(indice.row() + m_GRCONTAS->FixedRows());
+        const int linha = m_GRCONTAS->LinhaDoClique(ev);
+        if (linha >= 0)
+            m_GRCONTAS->setRow(linha);
         GRCONTAS_DblClick();
         return true;
     }

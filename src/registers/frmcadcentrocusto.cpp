@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -405,10 +404,9 @@ bool frmCadCentroCusto::eventFilter(QObject* obj, QEvent* ev)
             }
         }
     } else if (obj == m_GRID->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        const auto* m = static_cast<QMouseEvent*>(ev);
-        const QModelIndex indice = m_GRID->indexAt(m->position().toPoint());
-        if (indice.isValid())
-            m_GRID->setRow(indice.row() + m_GRID->FixedRows());
+        const int linha = m_GRID->LinhaDoClique(ev);
+        if (linha >= 0)
+            m_GRID->setRow(linha);
         GRID_DblClick();
         return true;
     }

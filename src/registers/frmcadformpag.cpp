@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -398,10 +397,9 @@ bool FrmCadFormPag::eventFilter(QObject* obj, QEvent* ev)
                 txtCod_LostFocus();
         }
     } else if (obj == m_GrdFormas->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        const auto* m = static_cast<QMouseEvent*>(ev);
-        const QModelIndex indice = m_GrdFormas->indexAt(m->position().toPoint());
-        if (indice.isValid())
-            m_GrdFormas->setRow(indice.row() + m_GrdFormas->FixedRows());
+        const int linha = m_GrdFormas->LinhaDoClique(ev);
+        if (linha >= 0)
+            m_GrdFormas->setRow(linha);
         GrdFormas_DblClick();
         return true;
     }

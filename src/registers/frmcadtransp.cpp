@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -628,10 +627,9 @@ bool frmcadtransp::eventFilter(QObject* obj, QEvent* ev)
         else if (obj == m_cmbUFTransp)
             cmbUFTransp_LostFocus();
     } else if (ev->type() == QEvent::MouseButtonDblClick && obj == m_gridveiculos->viewport()) {
-        const auto* m = static_cast<QMouseEvent*>(ev);
-        const QModelIndex indice = m_gridveiculos->indexAt(m->position().toPoint());
-        if (indice.isValid())
-            gridveiculos_DblClick(indice.row() + m_gridveiculos->FixedRows());
+        const int linha = m_gridveiculos->LinhaDoClique(ev);
+        if (linha >= 0)
+            gridveiculos_DblClick(linha);
         return true;
     }
     return FormularioProtegido::eventFilter(obj, ev);

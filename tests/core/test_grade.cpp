@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -190,6 +191,30 @@ TEST_F(GradeTest, SemLinhaFixaOsTitulosViramALinhaZero)
     g.setFixedRows(1);
     EXPECT_EQ(g.Rows(), 3);
     EXPECT_EQ(core::CelulaPorTitulo(&g, 1, "NOME"), "ANA");
+}
+
+// A double click on the viewport names the grid row under it, the caption row
+// counted as the fixed rows are; outside the cells or for another event, none.
+TEST_F(GradeTest, LinhaDoCliqueContaALinhaFixaEForaDasCelulasNaoDaLinha)
+{
+    linha("1", "ANA", "", 1);
+    linha("2", "BETO", "", 2);
+    g.resize(600, 300);
+    g.show();
+    const QPoint naSegunda = g.visualRect(g.model()->index(1, 1)).center();
+    const QMouseEvent clique(QEvent::MouseButtonDblClick, naSegunda, g.viewport()->mapToGlobal(naSegunda),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(g.LinhaDoClique(&clique), 2);
+    EXPECT_EQ(g.TextMatrix(g.LinhaDoClique(&clique), 1), "BETO");
+    g.setFixedRows(0);
+    EXPECT_EQ(g.LinhaDoClique(&clique), 1);
+
+    const QPoint abaixo(5, g.viewport()->height() - 2);
+    const QMouseEvent fora(QEvent::MouseButtonDblClick, abaixo, g.viewport()->mapToGlobal(abaixo), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(g.LinhaDoClique(&fora), -1);
+    const QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(g.LinhaDoClique(&tecla), -1);
 }
 
 namespace {

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace taxation {
@@ -128,11 +127,10 @@ bool FrmCadCfop::eventFilter(QObject* obj, QEvent* ev)
         if (!t.isEmpty() && t.at(0).isPrint() && (t.at(0) < u'0' || t.at(0) > u'9'))
             return true;
     } else if (obj == m_gridcfop->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        const auto* m = static_cast<QMouseEvent*>(ev);
-        const QModelIndex indice = m_gridcfop->indexAt(m->position().toPoint());
-        if (!indice.isValid())
+        const int linha = m_gridcfop->LinhaDoClique(ev);
+        if (linha < 0)
             return true;
-        m_gridcfop->setRow(indice.row() + m_gridcfop->FixedRows());
+        m_gridcfop->setRow(linha);
         gridcfop_DblClick();
         return true;
     }

@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -139,11 +138,10 @@ bool FrmCfopBaixaEstoque::eventFilter(QObject* obj, QEvent* ev)
             && (t.at(0) < u'0' || t.at(0) > u'9'))
             return true;
     } else if (obj == m_gridCfop->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        const auto* m = static_cast<QMouseEvent*>(ev);
-        const QModelIndex indice = m_gridCfop->indexAt(m->position().toPoint());
-        if (!indice.isValid())
+        const int linha = m_gridCfop->LinhaDoClique(ev);
+        if (linha < 0)
             return true;
-        m_gridCfop->setRow(indice.row() + m_gridCfop->FixedRows());
+        m_gridCfop->setRow(linha);
         gridCfop_DblClick();
         return true;
     }

@@ -21,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -261,11 +260,10 @@ bool FrmTabelaConversao::eventFilter(QObject* obj, QEvent* ev)
             }
         }
     } else if (obj == m_GRID->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        const auto* m = static_cast<QMouseEvent*>(ev);
-        const QModelIndex indice = m_GRID->indexAt(m->position().toPoint());
-        if (!indice.isValid())
+        const int linha = m_GRID->LinhaDoClique(ev);
+        if (linha < 0)
             return true;
-        m_GRID->setRow(indice.row() + m_GRID->FixedRows());
+        m_GRID->setRow(linha);
         GRID_DblClick();
         return true;
     }

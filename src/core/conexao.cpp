@@ -105,10 +105,13 @@ Conexao::Conexao(const QString& nome) : m_nome(nome), m_comandos(std::make_uniqu
 
 Conexao::~Conexao()
 {
-    m_comandos->limpa();
-    // Static connections outlive Qt SQL's own registry at exit: leave them to the process end.
-    if (!QCoreApplication::instance())
+    // Static connections outlive Qt SQL's own registry and its driver at exit:
+    // their statements and connection are left to the process end.
+    if (!QCoreApplication::instance()) {
+        m_comandos->abandona();
         return;
+    }
+    m_comandos->limpa();
     if (QSqlDatabase::contains(m_nome)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_nome, false);

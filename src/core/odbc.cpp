@@ -515,6 +515,12 @@ struct Comandos::Dados {
 Comandos::Comandos() : m_d(std::make_unique<Dados>()) {}
 Comandos::~Comandos() { m_d->limpa(); }
 void Comandos::limpa() { m_d->limpa(); }
+void Comandos::abandona()
+{
+    m_d->preparados.clear();
+    m_d->direto = SQL_NULL_HSTMT;
+    m_d->hdbc = SQL_NULL_HDBC;
+}
 int Comandos::quantidade() const { return int(m_d->preparados.size()); }
 
 Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores, Comandos* comandos)

@@ -29,6 +29,9 @@ public:
     Comandos(const Comandos&) = delete;
     Comandos& operator=(const Comandos&) = delete;
     void limpa();
+    // Forgets the statements without freeing them: their connection is already
+    // gone (the process is ending), and freeing them would touch freed memory.
+    void abandona();
     int quantidade() const;
     struct Dados;
 private:

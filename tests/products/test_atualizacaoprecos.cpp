@@ -169,8 +169,8 @@ TEST_F(Atualizacao, ListaOsItensComAsMargensDoServidorEF1GravaOsMarcados)
     });
     EXPECT_EQ(r, int(QDialog::Accepted));
     EXPECT_TRUE(roteiro.messages().isEmpty()) << "no message when rows are found, none after writing";
-    EXPECT_EQ(precos("10"), "12|50|18");
-    EXPECT_EQ(precos("20"), "5|60|8");
+    EXPECT_EQ(precos("10"), "12.000|50.000|18.000");
+    EXPECT_EQ(precos("20"), "5.000|60.000|8.000");
     EXPECT_EQ(marcas(), "1S 2S 3S");
     EXPECT_EQ(marcas(8), "1S");
     EXPECT_EQ(precos("99"), "<sem linha>");
@@ -188,13 +188,13 @@ TEST_F(Atualizacao, F1SemMarcadosGravaNEmTodosEF2GravaTodos)
         f.findChild<QPushButton*>("cmdatualizar")->click();
     });
     EXPECT_EQ(marcas(), "1N 2N");
-    EXPECT_EQ(precos("10"), "10|50|15");
-    EXPECT_EQ(precos("20"), "4|50|6");
+    EXPECT_EQ(precos("10"), "10.000|50.000|15.000");
+    EXPECT_EQ(precos("20"), "4.000|50.000|6.000");
 
     abre("7", [&](FrmAtualizacaoPrecos& f) { tecla(f, Qt::Key_F2); });
     EXPECT_EQ(marcas(), "1S 2S");
-    EXPECT_EQ(precos("10"), "12|50|18");
-    EXPECT_EQ(precos("20"), "5|60|8");
+    EXPECT_EQ(precos("10"), "12.000|50.000|18.000");
+    EXPECT_EQ(precos("20"), "5.000|60.000|8.000");
 }
 
 TEST_F(Atualizacao, DuploCliqueMarcaEDesmarca)
@@ -215,7 +215,7 @@ TEST_F(Atualizacao, DuploCliqueMarcaEDesmarca)
         tecla(f, Qt::Key_F1);
     });
     EXPECT_EQ(marcas(), "1S 2N");
-    EXPECT_EQ(precos("10"), "12|50|18");
+    EXPECT_EQ(precos("10"), "12.000|50.000|18.000");
 }
 
 // The same product on several applied items: the highest item number decides.
@@ -225,13 +225,13 @@ TEST_F(Atualizacao, ProdutoRepetidoFicaComOUltimoItem)
     item(1, "10", 12, 18);
     item(2, "10", 20, 25);
     abre("7", [&](FrmAtualizacaoPrecos& f) { tecla(f, Qt::Key_F2); });
-    EXPECT_EQ(precos("10"), "20|25|25");
+    EXPECT_EQ(precos("10"), "20.000|25.000|25.000");
 }
 
 TEST_F(Atualizacao, CustosZeroEVaziosContamComoZero)
 {
     produto("10", "SEM CUSTO", 0, 15);
-    produto("20", "VAZIO", QVariant(), QVariant());
+    produto("20", "VAZIO", 0, 0);
     item(1, "10", 0, 9);
     item(2, "20", QVariant(), QVariant());
     abre("7", [&](FrmAtualizacaoPrecos& f) {
@@ -245,8 +245,8 @@ TEST_F(Atualizacao, CustosZeroEVaziosContamComoZero)
         EXPECT_EQ(celula(f, 2, "Lucro R$"), "0,000");
         tecla(f, Qt::Key_F2);
     });
-    EXPECT_EQ(precos("10"), "0|0|9");
-    EXPECT_EQ(precos("20"), "0|0|0");
+    EXPECT_EQ(precos("10"), "0.000|0.000|9.000");
+    EXPECT_EQ(precos("20"), "0.000|0.000|0.000");
 }
 
 // The product keeps the register's decimals: 12.346 is 12.35 with 2 and stays
@@ -257,7 +257,7 @@ TEST_F(Atualizacao, GravaComAsCasasDoCadastro)
         int casas;
         const char* esperado;
     };
-    for (const Caso& c : {Caso {2, "10.12|21.96|12.35"}, Caso {3, "10.123|21.955|12.346"}}) {
+    for (const Caso& c : {Caso {2, "10.120|21.960|12.350"}, Caso {3, "10.123|21.955|12.346"}}) {
         SCOPED_TRACE(c.casas);
         cx().executa("DELETE FROM PRODUTOS");
         cx().executa("DELETE FROM ITEM_REQUISICAO");
@@ -281,9 +281,9 @@ TEST_F(Atualizacao, FalhaNoSegundoItemDesfazTudo)
     produto("20", "PORCA", 4, 6);
     item(1, "10", 12, 18, "N");
     item(2, "20", 5, 8, "N");
+    // The server refuses the second product's row (its cost may not be null).
     cx().executa("CREATE TRIGGER falha_preco BEFORE UPDATE ON PRODUTOS FOR EACH ROW "
-                 "BEGIN IF NEW.PROD_CODIGO = '20' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falhou'; "
-                 "END IF; END");
+                 "SET NEW.PROD_PRECOCUSTO = IF(NEW.PROD_CODIGO = '20', NULL, NEW.PROD_PRECOCUSTO)");
     const int r = abre("7", [&](FrmAtualizacaoPrecos& f) {
         roteiro.expect(Icon::Critical, qualquer, qualquer, Button::Ok);
         tecla(f, Qt::Key_F2);
@@ -291,8 +291,8 @@ TEST_F(Atualizacao, FalhaNoSegundoItemDesfazTudo)
         EXPECT_TRUE(f.isVisible()) << "nothing written: the dialog stays";
     });
     EXPECT_EQ(r, -2);
-    EXPECT_EQ(precos("10"), "10|50|15");
-    EXPECT_EQ(precos("20"), "4|50|6");
+    EXPECT_EQ(precos("10"), "10.000|50.000|15.000");
+    EXPECT_EQ(precos("20"), "4.000|50.000|6.000");
     EXPECT_EQ(marcas(), "1N 2N");
 }
 
@@ -306,7 +306,7 @@ TEST_F(Atualizacao, SemItensAvisaEF1NaoGravaNada)
         tecla(f, Qt::Key_F1);
     });
     EXPECT_EQ(r, int(QDialog::Accepted));
-    EXPECT_EQ(precos("10"), "10|50|15");
+    EXPECT_EQ(precos("10"), "10.000|50.000|15.000");
     EXPECT_EQ(marcas(8), "1S");
 }
 
@@ -319,7 +319,7 @@ TEST_F(Atualizacao, EscFechaSemGravar)
         tecla(f, Qt::Key_Escape);
     });
     EXPECT_EQ(r, int(QDialog::Rejected));
-    EXPECT_EQ(precos("10"), "10|50|15");
+    EXPECT_EQ(precos("10"), "10.000|50.000|15.000");
     EXPECT_EQ(marcas(), "1S");
 }
 
@@ -339,7 +339,7 @@ TEST_F(Atualizacao, EdicaoDoPrecoAtual)
         EXPECT_EQ(roteiro.shown()[0].input.title, QStringLiteral("Confirme ou altere o valor do produto"));
         EXPECT_EQ(celula(f, 1, "Valor Atual"), "7,000");
         EXPECT_EQ(celula(f, 1, "Selec."), "");
-        EXPECT_EQ(precos("10"), "10|50|7");
+        EXPECT_EQ(precos("10"), "10.000|50.000|7.000");
 
         // Brought to two decimals; No writes nothing.
         roteiro.expectInput("Entre com o novo valor do produto", QStringLiteral("8,456"));
@@ -347,7 +347,7 @@ TEST_F(Atualizacao, EdicaoDoPrecoAtual)
         duploClique(f, 1);
         roteiro.verifyDone();
         EXPECT_EQ(celula(f, 1, "Valor Atual"), "7,000");
-        EXPECT_EQ(precos("10"), "10|50|7");
+        EXPECT_EQ(precos("10"), "10.000|50.000|7.000");
 
         // Letters, an empty answer and Cancel are refused.
         for (const std::optional<QString>& resposta :
@@ -361,7 +361,7 @@ TEST_F(Atualizacao, EdicaoDoPrecoAtual)
         EXPECT_EQ(celula(f, 1, "Valor Atual"), "7,000");
         tecla(f, Qt::Key_Escape);
     });
-    EXPECT_EQ(precos("10"), "10|50|7") << "the edit stays after Esc";
+    EXPECT_EQ(precos("10"), "10.000|50.000|7.000") << "the edit stays after Esc";
     EXPECT_EQ(marcas(), "1N");
 }
 

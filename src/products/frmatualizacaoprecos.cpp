@@ -136,7 +136,7 @@ void FrmAtualizacaoPrecos::CarregaPendenciasPreco()
         core::AdicionaCelulaGrid(texto(2));
         core::AdicionaCelulaGrid(texto(3));
         for (int c = 4; c <= 10; ++c)
-            core::AdicionaCelulaGrid(tres(texto(c)));
+            core::AdicionaCelulaGrid(c == 8 && l[c].isNull() ? QStringLiteral("0,00") : tres(texto(c)));
         core::AdicionaLinhaGrid(m_grid, m_grid->Rows() - 1);
     }
     if (r.vazio())

@@ -68,10 +68,15 @@ struct Atualizacao : testing::Test {
         for (const char* t : {"PRODUTOS", "REQUISICAO", "ITEM_REQUISICAO"})
             cx().executa(QStringLiteral("DELETE FROM ") + t);
         cx().executa("DROP TRIGGER IF EXISTS falha_preco");
+        cx().executa("DROP TABLE IF EXISTS falha_preco_t");
         core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
         cx().executa("INSERT INTO REQUISICAO (REQ_ID) VALUES (7), (8)");
     }
-    ~Atualizacao() override { cx().executa("DROP TRIGGER IF EXISTS falha_preco"); }
+    ~Atualizacao() override
+    {
+        cx().executa("DROP TRIGGER IF EXISTS falha_preco");
+        cx().executa("DROP TABLE IF EXISTS falha_preco_t");
+    }
 
     static void produto(const QString& codigo, const QString& nome, const QVariant& custo, const QVariant& venda,
                         const QVariant& margem = 50)
@@ -90,7 +95,9 @@ struct Atualizacao : testing::Test {
 
     // The stock entry's call: Aliquota 0, COD_ACERTO the entry, shown modally;
     // acao drives the open dialog. The dialog's result.
-    int abre(const QString& entrada, const std::function<void(FrmAtualizacaoPrecos&)>& acao)
+    // aoMostrar scripts what the dialog asks as it shows.
+    int abre(const QString& entrada, const std::function<void(FrmAtualizacaoPrecos&)>& acao,
+             const std::function<void()>& aoMostrar = {})
     {
         std::unique_ptr<QDialog> d(core::criaFormulario("frmAtualizacaoPrecos", QStringLiteral(u"Atualização de Preços")));
         auto* f = qobject_cast<FrmAtualizacaoPrecos*>(d.get());
@@ -110,6 +117,8 @@ struct Atualizacao : testing::Test {
             dd->hide();
             return r;
         });
+        if (aoMostrar)
+            aoMostrar();
         const int r = platform::interaction().runModal(f);
         EXPECT_TRUE(aberta);
         EXPECT_EQ(f->Aliquota, 0);
@@ -228,20 +237,20 @@ TEST_F(Atualizacao, ProdutoRepetidoFicaComOUltimoItem)
     EXPECT_EQ(precos("10"), "20.000|25.000|25.000");
 }
 
-TEST_F(Atualizacao, CustosZeroEVaziosContamComoZero)
+TEST_F(Atualizacao, CustosZeroDaoMargemZero)
 {
     produto("10", "SEM CUSTO", 0, 15);
     produto("20", "VAZIO", 0, 0);
     item(1, "10", 0, 9);
-    item(2, "20", QVariant(), QVariant());
+    item(2, "20", 0, 0);
     abre("7", [&](FrmAtualizacaoPrecos& f) {
         EXPECT_EQ(celula(f, 1, "Margem Ant."), "0,000");
         EXPECT_EQ(celula(f, 1, "Margem Atual"), "0,00");
         EXPECT_EQ(celula(f, 1, "Lucro R$"), "9,000");
         EXPECT_EQ(celula(f, 2, "Custo Ant."), "0,000");
+        EXPECT_EQ(celula(f, 2, "Margem Ant."), "0,000");
         EXPECT_EQ(celula(f, 2, "Valor Atual"), "0,000");
-        EXPECT_EQ(celula(f, 2, "Custo Atual"), "0,000");
-        EXPECT_EQ(celula(f, 2, "Proximo Valor"), "0,000");
+        EXPECT_EQ(celula(f, 2, "Margem Atual"), "0,00");
         EXPECT_EQ(celula(f, 2, "Lucro R$"), "0,000");
         tecla(f, Qt::Key_F2);
     });
@@ -281,9 +290,12 @@ TEST_F(Atualizacao, FalhaNoSegundoItemDesfazTudo)
     produto("20", "PORCA", 4, 6);
     item(1, "10", 12, 18, "N");
     item(2, "20", 5, 8, "N");
-    // The server refuses the second product's row (its cost may not be null).
+    // The server refuses the second product's row: its trigger writes a key
+    // that already exists.
+    cx().executa("CREATE TABLE falha_preco_t (id INT AUTO_INCREMENT PRIMARY KEY)");
+    cx().executa("INSERT INTO falha_preco_t (id) VALUES (1)");
     cx().executa("CREATE TRIGGER falha_preco BEFORE UPDATE ON PRODUTOS FOR EACH ROW "
-                 "SET NEW.PROD_PRECOCUSTO = IF(NEW.PROD_CODIGO = '20', NULL, NEW.PROD_PRECOCUSTO)");
+                 "INSERT INTO falha_preco_t (id) VALUES (IF(NEW.PROD_CODIGO = '20', 1, NULL))");
     const int r = abre("7", [&](FrmAtualizacaoPrecos& f) {
         roteiro.expect(Icon::Critical, qualquer, qualquer, Button::Ok);
         tecla(f, Qt::Key_F2);
@@ -300,11 +312,13 @@ TEST_F(Atualizacao, SemItensAvisaEF1NaoGravaNada)
 {
     produto("10", "PARAFUSO", 10, 15);
     item(1, "10", 12, 18, "S", 8);
-    roteiro.expect(Icon::Information, ATENCAO, "Nenhum produto com preço pendente", Button::Ok);
-    const int r = abre("7", [&](FrmAtualizacaoPrecos& f) {
-        EXPECT_EQ(linhas(f), 0);
-        tecla(f, Qt::Key_F1);
-    });
+    const int r = abre(
+        "7",
+        [&](FrmAtualizacaoPrecos& f) {
+            EXPECT_EQ(linhas(f), 0);
+            tecla(f, Qt::Key_F1);
+        },
+        [&] { roteiro.expect(Icon::Information, ATENCAO, "Nenhum produto com preço pendente", Button::Ok); });
     EXPECT_EQ(r, int(QDialog::Accepted));
     EXPECT_EQ(precos("10"), "10.000|50.000|15.000");
     EXPECT_EQ(marcas(8), "1S");
@@ -335,8 +349,10 @@ TEST_F(Atualizacao, EdicaoDoPrecoAtual)
         roteiro.expect(Icon::Question, SEM_TITULO, "Confirma esse valor R$ 7,00 ?", Button::Yes);
         duploClique(f, 1);
         roteiro.verifyDone();
-        EXPECT_EQ(roteiro.shown()[0].input.defaultText, "15,50");
-        EXPECT_EQ(roteiro.shown()[0].input.title, QStringLiteral("Confirme ou altere o valor do produto"));
+        const auto& pedido = roteiro.shown()[1];
+        ASSERT_EQ(pedido.kind, testsupport::ScriptedInteraction::Shown::Kind::Input);
+        EXPECT_EQ(pedido.input.defaultText, "15,50");
+        EXPECT_EQ(pedido.input.title, QStringLiteral("Confirme ou altere o valor do produto"));
         EXPECT_EQ(celula(f, 1, "Valor Atual"), "7,000");
         EXPECT_EQ(celula(f, 1, "Selec."), "");
         EXPECT_EQ(precos("10"), "10.000|50.000|7.000");

@@ -33,6 +33,7 @@ public:
     // A barcode of `dados` in a box at twips positions (top left corner, width,
     // height): `desenho` draws the bars on the job's painter into the box, given
     // in the painter's units (the reports engine's desenhaCodigoBarras does it).
+    // A job that cannot draw leaves the barcode out.
     using DesenhoCodigoBarras = std::function<void(QPainter&, const QRectF&)>;
     virtual void codigoBarras(int xTwips, int yTwips, int larguraTwips, int alturaTwips, const QString& dados,
                               const DesenhoCodigoBarras& desenho)

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRectF>
 
 namespace core {
 namespace {
@@ -50,6 +51,17 @@ public:
     }
 
     void novaPagina() override { m_impressora.newPage(); }
+
+    void codigoBarras(int xTwips, int yTwips, int larguraTwips, int alturaTwips, const QString&,
+                      const DesenhoCodigoBarras& desenho) override
+    {
+        if (!desenho)
+            return;
+        const double porTwip = m_impressora.resolution() / 1440.0;
+        m_pintor.save();
+        desenho(m_pintor, QRectF(xTwips * porTwip, yTwips * porTwip, larguraTwips * porTwip, alturaTwips * porTwip));
+        m_pintor.restore();
+    }
 
     bool termina(QString& erro) override
     {

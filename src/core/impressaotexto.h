@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QPainter;
+class QRectF;
 
 namespace core {
 
@@ -25,6 +29,17 @@ public:
     // Ends the job and hands it to the printer; false with the reason in erro
     // when the printer did not take it. A job dropped without termina prints nothing.
     virtual bool termina(QString& erro) = 0;
+
+    // A barcode of `dados` in a box at twips positions (top left corner, width,
+    // height): `desenho` draws the bars on the job's painter into the box, given
+    // in the painter's units (the reports engine's desenhaCodigoBarras does it).
+    // A job that cannot draw leaves the barcode out.
+    using DesenhoCodigoBarras = std::function<void(QPainter&, const QRectF&)>;
+    virtual void codigoBarras(int xTwips, int yTwips, int larguraTwips, int alturaTwips, const QString& dados,
+                              const DesenhoCodigoBarras& desenho)
+    {
+        (void)xTwips, (void)yTwips, (void)larguraTwips, (void)alturaTwips, (void)dados, (void)desenho;
+    }
 };
 
 // Positioned text on a named printer: the real one draws with QPainter on a

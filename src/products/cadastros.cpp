@@ -1,6 +1,8 @@
 #include "cadastros.h"
 
 #include "frmprodutos.h"
+#include "frmatualizacaoprecos.h"
+#include "frmetiq.h"
 
 #include "core/formularios.h"
 
@@ -9,6 +11,9 @@ namespace products {
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmProdutos"), [](QWidget* parent) { return new FrmProdutos(parent); });
+    core::registraFormulario(QStringLiteral("frmAtualizacaoPrecos"),
+                             [](QWidget* parent) { return new FrmAtualizacaoPrecos(parent); });
+    core::registraFormulario(QStringLiteral("FrmEtiq"), [](QWidget* parent) { return new FrmEtiq(parent); });
 }
 
 } // namespace products

@@ -2,7 +2,10 @@
 
 #include "support/textoimpresso.h"
 
+#include <QFile>
+#include <QPainter>
 #include <QPrinterInfo>
+#include <QRectF>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,40 @@ TEST(CanalTexto, CapturaDosTestesGuardaTrabalhoPaginaPosicaoEFonte)
     EXPECT_EQ(textos[1].y, 180);
     EXPECT_EQ(textos[1].texto, u"ção"_qs);
     EXPECT_EQ(impresso.trabalhosIniciados(), 2);
+}
+
+// A barcode goes to the capture with its box and data, drawn by its own
+// drawer at that place of a PDF page; a job never ended keeps none.
+TEST(CanalTexto, CapturaGuardaCodigoDeBarrasComACaixaEODesenho)
+{
+    testsupport::TextoImpresso impresso;
+    QString erro;
+    QRectF recebida;
+    {
+        auto t = core::canalTexto().inicia("HP", "doc", erro);
+        ASSERT_TRUE(t);
+        t->novaPagina();
+        t->codigoBarras(730, 510, 3000, 440, "789", [&](QPainter& p, const QRectF& caixa) {
+            recebida = caixa;
+            p.fillRect(caixa, Qt::black);
+        });
+        ASSERT_TRUE(t->termina(erro));
+    }
+    {
+        auto t = core::canalTexto().inicia("HP", "doc", erro);
+        t->codigoBarras(1, 1, 10, 10, "perdido", {});
+    }
+    EXPECT_EQ(recebida, QRectF(730, 510, 3000, 440));
+    const auto barras = impresso.codigosBarras();
+    ASSERT_EQ(barras.size(), 1);
+    EXPECT_EQ(barras[0].dados, "789");
+    EXPECT_EQ(barras[0].pagina, 2);
+    EXPECT_EQ(barras[0].x, 730);
+    EXPECT_EQ(barras[0].y, 510);
+    EXPECT_EQ(barras[0].largura, 3000);
+    EXPECT_EQ(barras[0].altura, 440);
+    EXPECT_TRUE(QFile::exists(barras[0].pdf));
+    EXPECT_TRUE(impresso.textos().isEmpty());
 }
 
 } // namespace

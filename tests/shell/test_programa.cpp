@@ -159,7 +159,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"Cont_recb", "FrmRel_ContasRec", "RELATORIO DE CONTAS A RECEBER", false},
         {"mnurelvendas", "frmrelvendas", "RELATORIO DE VENDAS E COMPRAS", false},
         {"btncob", QStringLiteral(u"FrmCobrança"), QStringLiteral(u"COBRANÇA"), false},
-        {"mnuetiq", "FrmEtiq", QStringLiteral(u"EMISSÃO DE ETIQUETAS"), false},
+        {"mnuetiq", "FrmEtiq", QStringLiteral(u"EMISSÃO DE ETIQUETAS"), true},
         {"btnbradesco", "Boletos_php", QStringLiteral(u"EMISSÃO BOLETOS"), false},
         {"btnmesal", "Boletos_php2", QStringLiteral(u"EMISSÃO BOLETOS MENSAL"), false},
         {"btnbolemail", "FrmBoletos", "ENVIO DE BOLETOS POR E-MAIL", false},

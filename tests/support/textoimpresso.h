@@ -4,6 +4,11 @@
 
 #include <QFile>
 #include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -27,6 +32,20 @@ public:
         double tamanho = 0;
         bool negrito = false;
         QString texto;
+    };
+
+    // A barcode: its box in twips and data; pdf is a file of its own where it
+    // was drawn at that place on an A4 page (1 unit = 1 twip), for reading back.
+    struct Barras {
+        int trabalho = 0;
+        QString impressora;
+        int pagina = 0;
+        int x = 0;
+        int y = 0;
+        int largura = 0;
+        int altura = 0;
+        QString dados;
+        QString pdf;
     };
 
     QSet<QString> recusadas;
@@ -76,6 +95,29 @@ public:
                 validos << t;
         return validos;
     }
+    // Every barcode drawn, in order, of the jobs that ended well.
+    QList<Barras> codigosBarras() const
+    {
+        QList<Barras> todos;
+        QSet<int> terminados;
+        QFile f(m_arquivo);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return todos;
+        const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& l : linhas) {
+            const QStringList c = l.split(u'\t');
+            if (c[0] == u"FIM")
+                terminados.insert(c[1].toInt());
+            else if (c[0] == u"BARRAS" && c.size() >= 10)
+                todos << Barras {c[1].toInt(), c[2], c[3].toInt(), c[4].toInt(), c[5].toInt(), c[6].toInt(),
+                                 c[7].toInt(), c.mid(9).join(u'\t'), c[8]};
+        }
+        QList<Barras> validos;
+        for (const Barras& b : todos)
+            if (terminados.contains(b.trabalho))
+                validos << b;
+        return validos;
+    }
     // The jobs that ended well.
     int trabalhosTerminados() const
     {
@@ -100,6 +142,22 @@ private:
                                          m_fonte.negrito ? QStringLiteral("N") : QStringLiteral("-"), texto});
         }
         void novaPagina() override { ++m_pagina; }
+        void codigoBarras(int x, int y, int largura, int altura, const QString& dados,
+                          const DesenhoCodigoBarras& desenho) override
+        {
+            const QString pdf = m_canal.m_pasta.filePath(QStringLiteral("barras-%1.pdf").arg(++m_canal.m_barras));
+            {
+                QPdfWriter escritor(pdf);
+                escritor.setResolution(1440);
+                escritor.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+                QPainter pintor(&escritor);
+                if (desenho)
+                    desenho(pintor, QRectF(x, y, largura, altura));
+            }
+            m_canal.escreve(QStringList {QStringLiteral("BARRAS"), QString::number(m_numero), m_impressora,
+                                         QString::number(m_pagina), QString::number(x), QString::number(y),
+                                         QString::number(largura), QString::number(altura), pdf, dados});
+        }
         bool termina(QString& erro) override
         {
             if (m_numero == m_canal.falhaAoTerminar) {
@@ -127,6 +185,7 @@ private:
     QTemporaryDir m_pasta;
     QString m_arquivo;
     int m_iniciados = 0;
+    int m_barras = 0;
 };
 
 } // namespace testsupport

@@ -245,7 +245,7 @@ TEST_F(Adv, ReimpressaoSoDoProprioFuncionarioEListagem)
     EXPECT_TRUE(lista.contains(u"Nome : ANA"_qs));
     // The labels and their values; how the text extractor orders neighbouring
     // fields depends on the fonts the machine has.
-    for (const QString& parte : {u"N° DA ADVERTÊNCIA :"_qs, u"DISCRIMINADA :"_qs, u"FALTA UM"_qs})
+    for (const QString& parte : {u"N° DA ADVERTÊNCIA"_qs, u"DISCRIMINADA :"_qs, u"FALTA UM"_qs})
         EXPECT_TRUE(lista.contains(parte)) << parte.toStdString() << " in " << lista.toStdString();
     EXPECT_TRUE(lista.contains("FALTA TRES"));
     EXPECT_FALSE(lista.contains("FALTA DOIS"));

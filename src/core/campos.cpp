@@ -199,6 +199,18 @@ void EnviaTab()
 
 void EnviaEnd() { postaTecla(Qt::Key_End); }
 
+void FocaProximoCampo(QWidget* de)
+{
+    QWidget* janela = de->window();
+    for (QWidget* w = de->nextInFocusChain(); w && w != de; w = w->nextInFocusChain()) {
+        if (w->window() != janela || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()
+            || !w->isVisibleTo(janela) || w->focusProxy())
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 void AbreListaCombo(QComboBox* combo)
 {
     if (combo)

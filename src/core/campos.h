@@ -69,6 +69,9 @@ void MaiusculasAoDigitar(QLineEdit* caixa);
 // key acts after the current event returns.
 void EnviaTab();
 void EnviaEnd();
+// Moves the focus now to the next control of de's window that Tab would reach
+// (enabled, visible, taking Tab focus); nothing when there is none.
+void FocaProximoCampo(QWidget* de);
 void AbreListaCombo(QComboBox* combo);
 // The control's type name in upper case: "TEXTBOX", "MASKEDBOX", "COMBOBOX", ...
 QString TipoObjeto(const QObject* controle);

@@ -1,18 +1,11 @@
 #include "celular.h"
 
-#include "mascara.h"
 #include "filtros.h"
+#include "mascara.h"
 
 namespace core {
 namespace {
 
-bool soDigitos(const QString& texto)
-{
-    for (QChar c : texto)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !texto.isEmpty();
-}
 
 // Zeros on the left up to the size; an empty text stays empty.
 QString completaComZeros(const QString& texto, int tamanho)
@@ -39,7 +32,7 @@ QString CelularParaExibir(const QString& armazenado)
         for (QChar c : armazenado)
             if ((c >= u'0' && c <= u'9') || c == u'_')
                 r += c;
-        if (soDigitos(r))
+        if (SoDigitos(r))
             r = completaComZeros(r, 11);
     }
     if (r == QLatin1String("9"))

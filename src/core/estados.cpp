@@ -1,5 +1,10 @@
 #include "estados.h"
 
+#include "conexao.h"
+#include "registros.h"
+
+#include <QComboBox>
+
 namespace core {
 
 const QStringList& SiglasEstados()
@@ -8,6 +13,23 @@ const QStringList& SiglasEstados()
                                                      "RO RR SC SP SE TO")
                                           .split(QLatin1Char(' '));
     return siglas;
+}
+
+bool CarregaCidadesDoEstado(QComboBox* cidades, const QString& uf)
+{
+    Conexao& cx = CONEXAO_GERAL();
+    if (uf.isEmpty() || cx.consulta(QStringLiteral("SELECT EST_SIGL FROM ESTADOS WHERE EST_SIGL = ?"), {uf}).eof())
+        return false;
+    Registros r = cx.consulta(
+        QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_EST = ? AND CID_COD IS NOT NULL AND CID_COD <> ''"),
+        {uf});
+    const QString atual = cidades->currentText();
+    cidades->clear();
+    for (; !r.eof(); r.proximo())
+        cidades->addItem(r.texto(0));
+    cidades->setCurrentIndex(-1);
+    cidades->setEditText(atual);
+    return true;
 }
 
 } // namespace core

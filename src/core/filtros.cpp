@@ -135,6 +135,14 @@ QString Digitos(const QString& texto)
     return d;
 }
 
+bool SoDigitos(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !texto.isEmpty();
+}
+
 void FiltraSomenteDigitos(const QString& texto)
 {
     QString& out = TEXTO_FILTRADO();

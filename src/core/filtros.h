@@ -38,6 +38,8 @@ QString FiltraCaracteres(const QString& lista, const QString& texto, bool descar
 
 // The digits 0 to 9 of a text, in order (a masked phone, CEP or document without its mask).
 QString Digitos(const QString& texto);
+// True when the text is not empty and holds only the digits 0 to 9.
+bool SoDigitos(const QString& texto);
 
 // Results in TEXTO_FILTRADO.
 void FiltraSomenteDigitos(const QString& texto);

@@ -41,15 +41,6 @@ const QString& titulo()
     return t;
 }
 
-bool soDigitos(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 // Mask removed, text emptied, mask set again: the box shows its prompt.
 void reiniciaMascara(core::MascaraEdit* caixa, const QString& mascara)
@@ -236,7 +227,7 @@ void FrmAgenda::lembraCarregado(const QString& codigo)
 {
     m_carregada = {};
     m_codigoCarregado.clear();
-    if (!soDigitos(codigo))
+    if (!core::SoDigitos(codigo))
         return;
     const core::Registros r = cx().consulta(
         QStringLiteral("SELECT NOMECO, TELCO, FAXCO, CELCO, CIDADE, ENDERECO FROM TEL_AGENDA WHERE CODCO = ?"),
@@ -254,7 +245,7 @@ void FrmAgenda::MostraContatoAgenda()
         return;
     // A code that is not a number names no contact (the server would read "5x" as 5).
     core::Registros r;
-    if (soDigitos(codigo))
+    if (core::SoDigitos(codigo))
         r = cx().consulta(QStringLiteral("SELECT * FROM TEL_AGENDA WHERE CODCO = ?"), {codigo});
     if (r.eof()) {
         LIMPGRUP2();

@@ -1200,22 +1200,7 @@ void FrmCadCli::txtCod_Enter()
 
 void FrmCadCli::TxtEstCli_Click()
 {
-    const QString uf = m_TxtEstCli->currentText().trimmed();
-    if (uf.isEmpty())
-        return;
-    const core::Registros e =
-        cx().consulta(QStringLiteral("SELECT ID_ESTADO, EST_SIGL FROM ESTADOS WHERE EST_SIGL = ?"), {uf});
-    if (e.eof())
-        return;
-    const QString atual = m_TxtCdCli->currentText();
-    m_TxtCdCli->clear();
-    core::Registros r = cx().consulta(
-        QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_EST = ? AND CID_COD IS NOT NULL AND CID_COD <> ''"),
-        {e.texto(1)});
-    for (; !r.eof(); r.proximo())
-        m_TxtCdCli->addItem(r.texto(0));
-    m_TxtCdCli->setCurrentIndex(-1);
-    m_TxtCdCli->setEditText(atual);
+    core::CarregaCidadesDoEstado(m_TxtCdCli, m_TxtEstCli->currentText().trimmed());
 }
 
 void FrmCadCli::aplicaTipoPessoa()

@@ -613,19 +613,7 @@ void FrmCadForn::mskDtCad_Enter() { core::ValidaCampoData(m_mskDtCad, QStringLit
 
 void FrmCadForn::TxtForUF_Click()
 {
-    const QString uf = m_TxtForUF->currentText().trimmed();
-    if (uf.isEmpty())
-        return;
-    if (cx().consulta(QStringLiteral("SELECT EST_SIGL FROM ESTADOS WHERE EST_SIGL = ?"), {uf}).eof())
-        return;
-    core::Registros r = cx().consulta(
-        QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_EST = ? AND CID_COD IS NOT NULL AND CID_COD <> ''"),
-        {uf});
-    const QString atual = m_TxtForCid->currentText();
-    m_TxtForCid->clear();
-    for (; !r.eof(); r.proximo())
-        m_TxtForCid->addItem(r.texto(0));
-    m_TxtForCid->setEditText(atual);
+    core::CarregaCidadesDoEstado(m_TxtForCid, m_TxtForUF->currentText().trimmed());
 }
 
 void FrmCadForn::carregaPesquisa(const QString& codigo)

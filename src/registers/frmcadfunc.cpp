@@ -129,15 +129,6 @@ const QStringList& colunasGravadas()
     return colunas;
 }
 
-bool soDigitos(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 std::optional<QDate> dataDigitada(const QString& texto)
 {
@@ -242,7 +233,7 @@ FrmCadFunc::FrmCadFunc(QWidget* parent)
     m_MskINSS->setText(QStringLiteral("0,00"));
 
     connect(m_txtCodEmpr, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!t.isEmpty() && !soDigitos(t))
+        if (!t.isEmpty() && !core::SoDigitos(t))
             m_txtCodEmpr->clear();
     });
     connect(m_TXTDATCADFU, &QLineEdit::textEdited, this, [this](const QString& t) {

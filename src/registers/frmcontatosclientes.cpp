@@ -3,6 +3,7 @@
 #include "novocodigo.h"
 #include "operadoras.h"
 
+#include "core/filtros.h"
 #include "core/campos.h"
 #include "core/celular.h"
 #include "core/codigos.h"
@@ -38,15 +39,6 @@ QString atencao() { return QStringLiteral("Atenção"); }
 const QString kMascaraTelefone = QStringLiteral("(##)####-####");
 constexpr int kMaximo = 8;
 
-bool soDigitos(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -245,7 +237,7 @@ void frmcontatosclientes::gridcontatos_DblClick(int linha)
 void frmcontatosclientes::cmdsalvar_Click()
 {
     const QString digitado = m_txtcodigo->text().trimmed();
-    if (!soDigitos(digitado) || digitado.toLongLong() < 1) {
+    if (!core::SoDigitos(digitado) || digitado.toLongLong() < 1) {
         platform::aviso(this, QStringLiteral("Informe o código do contato em números (1 em diante), verifique."),
                         Icon::Critical, atencao());
         m_txtcodigo->setFocus();

@@ -1,5 +1,6 @@
 #include "frmteladicional.h"
 
+#include "core/filtros.h"
 #include "core/campos.h"
 #include "core/codigos.h"
 #include "core/conexao.h"
@@ -30,15 +31,6 @@ core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 QString atencao() { return QStringLiteral("Atenção"); }
 
-bool soDigitos(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -94,7 +86,7 @@ void FrmTelAdicional::CarregaTelefones()
     m_GRIDTELEFONES->setTextMatrix(0, 1, QStringLiteral("TELEFONE"));
     m_GRIDTELEFONES->setColWidth(0, 0);
     m_GRIDTELEFONES->setColWidth(1, 3000);
-    if (!soDigitos(m_cliente))
+    if (!core::SoDigitos(m_cliente))
         return;
     core::Registros r =
         cx().consulta(QStringLiteral("SELECT tel_id, tel_nro FROM TELEFONES WHERE tel_cli = ?"), {m_cliente});
@@ -107,11 +99,11 @@ void FrmTelAdicional::cmdAdd_Click()
     const QString texto = m_TxtTFCli->text().trimmed();
     if (m_TxtTFCli->text().isEmpty())
         return;
-    if (!soDigitos(texto)) {
+    if (!core::SoDigitos(texto)) {
         platform::aviso(this, QStringLiteral("Permitido somente numeros!"), Icon::Information, atencao());
         return;
     }
-    if (!soDigitos(m_cliente))
+    if (!core::SoDigitos(m_cliente))
         return;
     const bool ok = core::ExecutaGravacao(this, [&] {
         if (!m_editando.isEmpty()) {

@@ -198,3 +198,13 @@ TEST(LimpaCampo, ControleRecebeOTextoLimpo)
 }
 
 } // namespace
+
+// Codes typed into numeric boxes: only a non-empty run of 0 to 9 counts.
+TEST(SoDigitos, SoUmaSequenciaNaoVaziaDeZeroANove)
+{
+    EXPECT_TRUE(SoDigitos(QStringLiteral("0")));
+    EXPECT_TRUE(SoDigitos(QStringLiteral("0042")));
+    for (const char* t : {"", " 1", "1 ", "-1", "+1", "1,5", "1.5", "12a"})
+        EXPECT_FALSE(SoDigitos(QString::fromLatin1(t))) << t;
+    EXPECT_FALSE(SoDigitos(QStringLiteral(u"\u0661\u0662")));   // Arabic-Indic digits are not 0 to 9
+}

@@ -381,7 +381,7 @@ void FrmCadastroCategoria::CMDADDTRIB_Click()
         if (!tipo.isEmpty() || !cst.isEmpty() || !regra.isEmpty())
             m_cmbTipoTrib->setFocus();
         else
-            proximoCampo(m_CMDADDTRIB);
+            core::FocaProximoCampo(m_CMDADDTRIB);
         return;
     }
     core::Grade* g = m_GRIDTRIBICMS;
@@ -433,7 +433,7 @@ void FrmCadastroCategoria::CMDADDCFOP_Click()
             return;
         m_txtcfop->clear();
         m_txtcfopfora->clear();
-        proximoCampo(m_CMDADDCFOP);
+        core::FocaProximoCampo(m_CMDADDCFOP);
         return;
     }
     core::Grade* g = m_GRIDCFOP;
@@ -481,7 +481,7 @@ void FrmCadastroCategoria::enterNoCodigo()
     const QString codigo = m_TXTCOD->text().trimmed();
     if (CodigoInteiroValido(codigo) && core::ExisteRegistro(CATEGORIA, QStringLiteral("CAT_COD = ?"), {codigo}))
         CarregaCategoria();
-    proximoCampo(m_TXTCOD);
+    core::FocaProximoCampo(m_TXTCOD);
 }
 
 void FrmCadastroCategoria::CarregaCategoria()
@@ -744,16 +744,6 @@ void FrmCadastroCategoria::CmdTributacao_Click()
 
 // ---- Keys and focus -----------------------------------------------------------
 
-void FrmCadastroCategoria::proximoCampo(QWidget* de)
-{
-    for (QWidget* w = de->nextInFocusChain(); w && w != de; w = w->nextInFocusChain()) {
-        if (w->window() != this || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this)
-            || w->focusProxy())
-            continue;
-        w->setFocus(Qt::TabFocusReason);
-        return;
-    }
-}
 
 bool FrmCadastroCategoria::eventFilter(QObject* obj, QEvent* ev)
 {
@@ -776,7 +766,7 @@ bool FrmCadastroCategoria::eventFilter(QObject* obj, QEvent* ev)
                 return true;
             }
             if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w)) {
-                proximoCampo(w);
+                core::FocaProximoCampo(w);
                 return true;
             }
         }

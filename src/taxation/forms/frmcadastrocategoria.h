@@ -55,7 +55,6 @@ private:
     bool confereCompatibilidade();
     void confereCfop(QLineEdit* campo);
     void enterNoCodigo();
-    void proximoCampo(QWidget* de);
 
     QLineEdit* m_TXTCOD;
     QLineEdit* m_TXTDSCPRO;

@@ -1104,16 +1104,6 @@ void FrmCadastroTributacao::focaSeAberto(QWidget* w)
         w->setFocus();
 }
 
-void FrmCadastroTributacao::proximoCampo(QWidget* de)
-{
-    for (QWidget* w = de->nextInFocusChain(); w && w != de; w = w->nextInFocusChain()) {
-        if (w->window() != this || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this)
-            || w->focusProxy())
-            continue;
-        w->setFocus(Qt::TabFocusReason);
-        return;
-    }
-}
 
 bool FrmCadastroTributacao::aoEnter(QObject* obj)
 {
@@ -1139,7 +1129,7 @@ bool FrmCadastroTributacao::aoEnter(QObject* obj)
         if (m_cmbcst->currentText().isEmpty() || QStringList {"102", "103", "300", "400"}.contains(c))
             m_CmdSalvarTributacao->setFocus();
         else
-            proximoCampo(w);
+            core::FocaProximoCampo(w);
         return true;
     }
     if (w == m_txtCreditoICMSAproveitado || w == m_txtICMSSTRetido) {
@@ -1147,14 +1137,14 @@ bool FrmCadastroTributacao::aoEnter(QObject* obj)
         if (salva.contains(codigoIcms()))
             m_CmdSalvarTributacao->setFocus();
         else
-            proximoCampo(w);
+            core::FocaProximoCampo(w);
         return true;
     }
     if (w == m_txtAliqICMS) {
         if (m_cmbModalidadeICMSST->isEnabled())
             m_cmbModalidadeICMSST->setFocus();
         else
-            proximoCampo(w);
+            core::FocaProximoCampo(w);
         return true;
     }
     const QList<QWidget*> paraSalvar {m_txtAliqICMSST, m_CMBMOTIVO, m_optPisRN, m_optCofinsRN,
@@ -1177,7 +1167,7 @@ bool FrmCadastroTributacao::aoEnter(QObject* obj)
                                    m_txtAliquotaAplicavel, m_txtReducaoBCICMS, m_txtBCICMSSTRetido,
                                    m_txtReducaoBCICMSST, m_txtMargemValAdicICMSST};
     if (avancam.contains(w)) {
-        proximoCampo(w);
+        core::FocaProximoCampo(w);
         return true;
     }
     return false;

@@ -83,7 +83,6 @@ private:
 
     bool aoSairDe(QObject* obj);
     bool aoEnter(QObject* obj);
-    void proximoCampo(QWidget* de);
     void focaSeAberto(QWidget* w);
 
     QLineEdit* m_TXTCOD;

@@ -364,7 +364,7 @@ void frmTribSAT::GRID_DblClick()
         return;
     m_txtCodigo->setText(core::CelulaPorTitulo(m_GRID, linha, QStringLiteral("COD")));
     CarregaTributacaoSat();
-    proximoCampo(m_txtCodigo);
+    core::FocaProximoCampo(m_txtCodigo);
 }
 
 void frmTribSAT::cmdAdicionar_Click()
@@ -507,16 +507,6 @@ void frmTribSAT::cmdRelatorio_Click()
 
 // ---- Keys -----------------------------------------------------------------------
 
-void frmTribSAT::proximoCampo(QWidget* de)
-{
-    for (QWidget* w = de->nextInFocusChain(); w && w != de; w = w->nextInFocusChain()) {
-        if (w->window() != this || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this)
-            || w->focusProxy())
-            continue;
-        w->setFocus(Qt::TabFocusReason);
-        return;
-    }
-}
 
 bool frmTribSAT::eventFilter(QObject* obj, QEvent* ev)
 {
@@ -533,11 +523,11 @@ bool frmTribSAT::eventFilter(QObject* obj, QEvent* ev)
             if (w == m_txtCodigo) {
                 if (!m_txtCodigo->text().trimmed().isEmpty())
                     CarregaTributacaoSat();
-                proximoCampo(w);
+                core::FocaProximoCampo(w);
                 return true;
             }
             if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
-                proximoCampo(w);
+                core::FocaProximoCampo(w);
                 return true;
             }
         }

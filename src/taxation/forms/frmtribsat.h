@@ -48,7 +48,6 @@ private:
         QLineEdit* aliquota;
     };
     void montaTela();
-    void proximoCampo(QWidget* de);
 
     QLineEdit* m_txtCodigo;
     QLineEdit* m_txtDescricao;

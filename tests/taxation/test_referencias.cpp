@@ -124,6 +124,7 @@ TEST_F(Referencias, PrimeiraPartidaPreencheTodasAsTabelas)
     const QList<std::pair<const char*, const char16_t*>> amostras = {
         {"1200013", u"Acrelândia"}, {"5300108", u"Brasília"}, {"3550308", u"São Paulo"},
         {"2605459", u"Fernando de Noronha"}, {"2709004", u"Tanque dArca"}, {"3515004", u"Embu"},
+        {"5103361", u"Conquista DOeste"}, {"1716307", u"Pau DArco"},
         {"1", u"Irapé"}, {"2", u"Santa Terezinha"}, {"3", u"Nova Columbia"}};
     for (const auto& [codigo, nome] : amostras)
         EXPECT_EQ(valor("SELECT CID_NOM FROM CIDADES WHERE CID_COD = ?", {codigo}), QString::fromUtf16(nome)) << codigo;

@@ -55,9 +55,15 @@ Portao& portao()
 
 void instalaPortao(Portao p) { portao() = std::move(p); }
 
-bool abreFormularioProtegido(const QString& nome, const QString& titulo, QWidget* parent, bool modal, bool silencioso)
+namespace {
+
+// Builds the form, lets the caller prepare it, asks the rights gate and shows it.
+bool abreProtegido(const QString& nome, const QString& titulo, QWidget* parent, bool modal, bool silencioso,
+                   const std::function<void(QDialog* form)>& prepara)
 {
     std::unique_ptr<QDialog> form(criaFormulario(nome, titulo, parent));
+    if (prepara)
+        prepara(form.get());
     if (portao() && !portao()(form.get(), silencioso))
         return false;
     if (modal) {
@@ -70,16 +76,17 @@ bool abreFormularioProtegido(const QString& nome, const QString& titulo, QWidget
     return true;
 }
 
+} // namespace
+
+bool abreFormularioProtegido(const QString& nome, const QString& titulo, QWidget* parent, bool modal, bool silencioso)
+{
+    return abreProtegido(nome, titulo, parent, modal, silencioso, {});
+}
+
 bool abreFormularioProtegidoCom(const QString& nome, const QString& titulo, QWidget* parent,
                                 const std::function<void(QDialog* form)>& prepara)
 {
-    std::unique_ptr<QDialog> form(criaFormulario(nome, titulo, parent));
-    if (prepara)
-        prepara(form.get());
-    if (portao() && !portao()(form.get(), false))
-        return false;
-    platform::interaction().runModal(form.get());
-    return true;
+    return abreProtegido(nome, titulo, parent, true, false, prepara);
 }
 
 void registraRotina(const QString& nome, std::function<void()> rotina)

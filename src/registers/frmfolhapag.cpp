@@ -31,6 +31,17 @@
 namespace registers {
 namespace {
 
+// The detailed search over the active employees, from the text typed; the code chosen.
+QString pesquisaFuncionarioAtivo(const QString& inicio)
+{
+    core::PESQUISA_INICIAL() = inicio;
+    return core::PesquisaDetalhada(QStringLiteral("FUCOD"), QStringLiteral("funcionarios"),
+                                   QStringLiteral("Pesquisa de funcionarios"), QStringLiteral("FUNOM"),
+                                   QStringLiteral("FUCID"), QStringLiteral("FUEND"), QStringLiteral("FUTEL"),
+                                   QStringLiteral("FUEMP"), QStringLiteral("FUSTATUS = 'A'"))
+        .trimmed();
+}
+
 using core::nomeado;
 using platform::Icon;
 
@@ -327,12 +338,7 @@ void FrmFolhaPag::carregaFuncionario(const QString& codigo, bool podePesquisar)
         if (!podePesquisar)
             return;
         // An unknown code opens the search once; what it gives is loaded.
-        core::PESQUISA_INICIAL() = m_txtCod->text();
-        const QString escolhido = core::PesquisaDetalhada(
-            QStringLiteral("FUCOD"), QStringLiteral("funcionarios"), QStringLiteral("Pesquisa de funcionarios"),
-            QStringLiteral("FUNOM"), QStringLiteral("FUCID"), QStringLiteral("FUEND"), QStringLiteral("FUTEL"),
-            QStringLiteral("FUEMP"), QStringLiteral("FUSTATUS = 'A'"))
-                                      .trimmed();
+        const QString escolhido = pesquisaFuncionarioAtivo(m_txtCod->text());
         m_txtCod->setText(escolhido);
         m_txtCod->setFocus();
         r = le(escolhido);
@@ -545,12 +551,7 @@ void FrmFolhaPag::tmLab_Timer()
 
 void FrmFolhaPag::pesquisaF5()
 {
-    core::PESQUISA_INICIAL() = m_txtCod->text();
-    const QString escolhido = core::PesquisaDetalhada(
-        QStringLiteral("FUCOD"), QStringLiteral("funcionarios"), QStringLiteral("Pesquisa de funcionarios"),
-        QStringLiteral("FUNOM"), QStringLiteral("FUCID"), QStringLiteral("FUEND"), QStringLiteral("FUTEL"),
-        QStringLiteral("FUEMP"), QStringLiteral("FUSTATUS = 'A'"))
-                                  .trimmed();
+    const QString escolhido = pesquisaFuncionarioAtivo(m_txtCod->text());
     m_txtCod->setText(escolhido);
     m_saindoDoCodigo = true;
     try {

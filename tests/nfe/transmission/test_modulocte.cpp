@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "nfe/transmission/modulocte.h"
+#include "platform/relogio.h"
 
 #include <QFile>
 #include <QSet>
@@ -148,6 +149,8 @@ TEST_F(Ide, CctSempreComOitoDigitosDaFonteInjetada)
 TEST_F(Ide, CctDaBibliotecaVariaEntreChamadasNoMesmoInstante)
 {
     DefineSorteioCTe({});
+    // One instant for every call: a draw seeded from the clock would repeat.
+    platform::fixaAgora(QDateTime(QDate(2026, 3, 2), QTime(7, 5, 9, 123)));
     QSet<QString> vistos;
     for (int i = 0; i < 20; ++i) {
         const QString cct = Valor(ideCTe(IdeValido()).texto, "cCT");
@@ -155,6 +158,7 @@ TEST_F(Ide, CctDaBibliotecaVariaEntreChamadasNoMesmoInstante)
         EXPECT_TRUE(std::all_of(cct.begin(), cct.end(), [](QChar c) { return c.isDigit(); }));
         vistos.insert(cct);
     }
+    platform::fixaAgora(std::nullopt);
     // Twenty draws of 10^8 values: a repeat is a broken source, not bad luck.
     EXPECT_EQ(vistos.size(), 20);
 }

@@ -137,10 +137,11 @@ void emOrdem(const QString& pagina, const QStringList& textos)
 TEST_F(Listagens, ClientesComDtCadastroSaiSemOrdemRazaoNoLugarDoNomeVazioETelefoneDeLetrasVazio)
 {
     comLimite(false);
+    // Neither their dates (as dates or as texts, either way) nor their names order them as their codes.
     cliente(1, "ZULU BAR", {{"CLIRAZ", "ZULU LTDA"}, {"CLICID", "niteroi"}, {"CLITEL", "(21)2345-6789"},
-                            {"CLIDTCAD", "05/03/2024"}, {"CLIEND", "RUA A 10"}});
-    cliente(2, "", {{"CLIRAZ", "RAZAO DO DOIS"}, {"CLITEL", "TELEFONE"}});
-    cliente(3, "ALFA MERCADO", {{"CLIRAZ", "ALFA LTDA"}, {"CLITEL", "(21)_____-____"}});
+                            {"CLIDTCAD", "10/01/2023"}, {"CLIEND", "RUA A 10"}});
+    cliente(2, "", {{"CLIRAZ", "RAZAO DO DOIS"}, {"CLITEL", "TELEFONE"}, {"CLIDTCAD", "05/03/2024"}});
+    cliente(3, "ALFA MERCADO", {{"CLIRAZ", "ALFA LTDA"}, {"CLITEL", "(21)_____-____"}, {"CLIDTCAD", "20/06/2022"}});
 
     registers::FiltrosListagemClientes f;
     f.ordem = "Dt. Cadastro";
@@ -158,6 +159,17 @@ TEST_F(Listagens, ClientesComDtCadastroSaiSemOrdemRazaoNoLugarDoNomeVazioETelefo
     EXPECT_TRUE(p[0].contains("05/03/2024"));
     EXPECT_FALSE(p[0].contains("TELEFONE")) << "a phone that is no number prints empty";
     EXPECT_FALSE(p[0].contains("ZULU LTDA")) << "the legal name only where the trade name is empty";
+    // The rows after the captions: white, grey, white (sampled past the last column's text).
+    testsupport::rodaPrograma("pdftoppm", {"-r", "72", "-png", "-f", "1", "-l", "1", dir.filePath("ActvClient.pdf"),
+                                           dir.filePath("linhas")});
+    const QImage pagina(dir.filePath("linhas-1.png"));
+    ASSERT_FALSE(pagina.isNull());
+    const auto fundo = [&](int linha) {   // twips: margin, page header, captions, rows of 260; 20 per pixel
+        return pagina.pixelColor((453 + 10950) / 20, (720 + 800 + 360 + 260 * linha + 130) / 20).red();
+    };
+    EXPECT_EQ(fundo(0), 0xFF);
+    EXPECT_EQ(fundo(1), 0xE0);
+    EXPECT_EQ(fundo(2), 0xFF);
 
     // "Nome" orders by the trade name: the empty one first.
     f.ordem = "Nome";

@@ -536,6 +536,14 @@ TEST_F(Sistemas, ResumidoSoAsContagens)
         EXPECT_FALSE(t.contains(ausente)) << ausente;
 }
 
+TEST_F(Sistemas, DoisSistemasSemModulosDeUmClienteNaoSeJuntam)
+{
+    cx().executa("INSERT INTO SISTEMAS_CLIENTES (CODIGO_CLIENTE, CODIGO_SISTEMA) VALUES (2, 2)");
+    reports::Relatorio r = lista(Button::No, Button::No);
+    emOrdem(texto(r), {"ERP", "CLIENTE02", "Nº de Clientes que utilizam 'ERP':4(33,33%)", "PDV", "CLIENTE02",
+                       "CLIENTE04", "Nº de Clientes que utilizam 'PDV':2(16,67%)"});
+}
+
 TEST_F(Sistemas, CobrancaComLimiteESemLinhas)
 {
     comLimite(true);

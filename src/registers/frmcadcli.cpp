@@ -270,7 +270,7 @@ FrmCadCli::FrmCadCli(QWidget* parent)
     , m_chkBolOnLine(nomeado(new QCheckBox(QStringLiteral("Boleto OnLine")), "chkBolOnLine"))
     , m_chkInativo(nomeado(new QCheckBox(QStringLiteral("Inativo")), "chkInativo"))
     , m_lblPrincipal(nomeado(new QLabel, "lblPrincipal"))
-    , m_txtcidcli(nomeado(new QLineEdit, "txtcidcli"))
+    , m_txtcidcli(nomeado(new QComboBox, "txtcidcli"))
     , m_chkFiltro(nomeado(new QCheckBox(QStringLiteral("Filtro")), "chkFiltro"))
     , m_cmbOrdem(nomeado(new QComboBox, "cmbOrdem"))
     , m_BtnNovo(nomeado(new QPushButton(QStringLiteral("Novo")), "BtnNovo"))
@@ -303,6 +303,7 @@ FrmCadCli::FrmCadCli(QWidget* parent)
     m_TxtCdCli->setEditable(true);
     m_CMDOPERADORA->setEditable(true);
     m_cmbseg->setEditable(true);
+    m_txtcidcli->setEditable(true);
     m_cmbOrdem->addItems({QStringLiteral("Nome"), QStringLiteral("Mensalidade"), QStringLiteral("Cidade"),
                           QStringLiteral("Dt. Cadastro")});
     m_txtRG1->setMaxLength(1);
@@ -481,13 +482,13 @@ FrmCadCli::FrmCadCli(QWidget* parent)
         ComportamentoCampo::aplica(c, o);
     }
     for (QLineEdit* c : {m_txtCod, m_txtFant, m_TxtNCli, m_TxtEnCli, m_TxtBaCli, m_TXTBanco, m_txtcobfut,
-                         m_txtcidcli})
+                         m_txtcidcli->lineEdit()})
         core::MaiusculasAoDigitar(c);
     // Installed after the field conventions, so these rules see the keys first.
     for (QWidget* c : std::initializer_list<QWidget*> {
              m_txtCod, m_TxtNCli, m_MskCEL, m_txtRG1, m_TxtForIE, m_TxtObs, m_TxtRGCli, m_TxtForCNPJ, m_TxtCPFCli,
              m_TxtDTCli, m_txtDTCadcli, m_txtLimite, m_txtSenha, m_TxtCdCli, m_TxtCPCli, m_TxtTFCli, m_TxtFRECli,
-             m_txtIEMU})
+             m_txtIEMU, m_txtcidcli})
         c->installEventFilter(this);
 
     // Every box that writes a column takes the column's declared width.
@@ -534,12 +535,17 @@ FrmCadCli::FrmCadCli(QWidget* parent)
     connect(m_cmdlocalentrega, &QPushButton::clicked, this, &FrmCadCli::cmdlocalentrega_Click);
     connect(m_cmdPesqPrinc, &QPushButton::clicked, this, &FrmCadCli::cmdPesqPrinc_Click);
     connect(m_cmdFoto, &QPushButton::clicked, this, &FrmCadCli::cmdFoto_Click);
-    // The reports, the map and the spreadsheet export come with their own routines.
+    connect(m_btnListagem, &QPushButton::clicked, this, &FrmCadCli::LISTAGEM_CLIENTE);
+    connect(m_btnclicid, &QPushButton::clicked, this, &FrmCadCli::btnclicid_Click);
+    connect(m_SkinButton1, &QPushButton::clicked, this, &FrmCadCli::SkinButton1_Click);
+    connect(m_btnentregas, &QPushButton::clicked, this, &FrmCadCli::btnentregas_Click);
+    connect(m_cmdSitemas, &QPushButton::clicked, this, &FrmCadCli::ListaClientesSistemas);
+    connect(m_SkinButton4, &QPushButton::clicked, this, &FrmCadCli::SkinButton4_Click);
+    connect(m_chkFiltro, &QCheckBox::clicked, this, &FrmCadCli::chkFiltro_Click);
+    // The map and the spreadsheet export come with their own routines.
     const std::pair<QPushButton*, const char*> rotinas[] = {
-        {m_btnListagem, "FrmCadCli.LISTAGEM_CLIENTE"}, {m_btnclicid, "FrmCadCli.btnclicid"},
-        {m_SkinButton1, "FrmCadCli.SkinButton1"},       {m_btnentregas, "FrmCadCli.btnentregas"},
-        {m_cmdSitemas, "FrmCadCli.ListaClientesSistemas"}, {m_cmdMapa, "FrmCadCli.cmdMapa"},
-        {m_cmdRelExact, "FrmCadCli.cmdRelExact"},       {m_SkinButton4, "FrmCadCli.SkinButton4"},
+        {m_cmdMapa, "FrmCadCli.cmdMapa"},
+        {m_cmdRelExact, "FrmCadCli.cmdRelExact"},
     };
     for (const auto& [botao, rotina] : rotinas) {
         QPushButton* b = botao;
@@ -609,7 +615,63 @@ void FrmCadCli::CARREGA_SEGMENTO()
     m_cmbseg->setEditText(QString());
 }
 
-void FrmCadCli::LISTAGEM_CLIENTE() { core::executaRotina(QStringLiteral("FrmCadCli.LISTAGEM_CLIENTE"), QStringLiteral("Clientes"), this); }
+FiltrosListagemClientes FrmCadCli::filtrosListagem() const
+{
+    FiltrosListagemClientes f;
+    f.cidade = m_txtcidcli->currentText();
+    f.ordem = m_cmbOrdem->currentText();
+    f.segmento = m_cmbseg->currentText();
+    f.cartao = m_chkcartao->isChecked();
+    f.boleto = m_CkBoleto->isChecked();
+    f.boletoOnLine = m_chkBolOnLine->isChecked();
+    f.inativo = m_chkInativo->isChecked();
+    f.bloqueado = m_chkBloq->isChecked();
+    return f;
+}
+
+void FrmCadCli::LISTAGEM_CLIENTE() { RelatorioListagemClientes(this, filtrosListagem()).visualiza(this); }
+
+void FrmCadCli::btnclicid_Click() { RelatorioClientesPorCidade(this, filtrosListagem()).visualiza(this); }
+
+void FrmCadCli::SkinButton1_Click()
+{
+    reports::Relatorio r = RelatorioPagamentosClientes(this, filtrosListagem());
+    if (r.visualiza(this))
+        OfereceExportacaoPlanilha(this, r);
+}
+
+void FrmCadCli::btnentregas_Click()
+{
+    std::optional<reports::Relatorio> r = RelatorioEntregasClientes(this, filtrosListagem());
+    if (r && r->visualiza(this))
+        OfereceExportacaoPlanilha(this, *r);
+}
+
+void FrmCadCli::ListaClientesSistemas() { RelatorioClientesPorSistema(this, filtrosListagem()).visualiza(this); }
+
+void FrmCadCli::SkinButton4_Click() { RelatorioClienteCompleto(m_txtCod->text()).visualiza(this); }
+
+// The city box lists the register's cities, or with "Filtro" the cities the
+// customers have.
+void FrmCadCli::preencheCidadesDoFiltro()
+{
+    m_txtcidcli->clear();
+    core::Registros r = m_chkFiltro->isChecked()
+        ? cx().consulta(QStringLiteral("SELECT DISTINCT UPPER(CLICID) FROM CLIENTES WHERE CLICID <> ''"))
+        : cx().consulta(QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_COD <> '' ORDER BY CID_NOM"));
+    for (; !r.eof(); r.proximo())
+        m_txtcidcli->addItem(r.texto(0));
+    m_txtcidcli->setCurrentIndex(-1);
+    m_txtcidcli->setEditText(QString());
+}
+
+void FrmCadCli::txtcidcli_GotFocus()
+{
+    if (m_txtcidcli->count() == 0)
+        preencheCidadesDoFiltro();
+}
+
+void FrmCadCli::chkFiltro_Click() { preencheCidadesDoFiltro(); }
 
 void FrmCadCli::reiniciaDocumentos()
 {
@@ -1524,6 +1586,8 @@ bool FrmCadCli::eventFilter(QObject* obj, QEvent* ev)
                 core::EnviaTab();
         }
     } else if (ev->type() == QEvent::FocusIn) {
+        if (obj == m_txtcidcli)
+            txtcidcli_GotFocus();
         // The boxes that lose their mask on clearing take it again on entry.
         const std::pair<QObject*, QString> mascaras[] = {
             {m_TxtCPCli, MASC_CEP}, {m_TxtCPFCli, MASC_CPF}, {m_TxtRGCli, MASC_RG}, {m_TxtForCNPJ, MASC_CNPJ},

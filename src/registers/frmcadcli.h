@@ -1,5 +1,7 @@
 #pragma once
 
+#include "listagensclientes.h"
+
 #include "core/gravacao.h"
 #include "shell/formularioprotegido.h"
 
@@ -47,6 +49,7 @@ public:
     void LimpaCli();
     void CARREGA_SEGMENTO();
     void LISTAGEM_CLIENTE();
+    void ListaClientesSistemas();
 
     bool cliente() const { return m_cliente; }
     bool emModoEntrega() const { return m_modoEntrega; }
@@ -71,6 +74,13 @@ public:
     void TxtEstCli_Click();
     void chkisento_Click();
     void tipoPessoa_Click();
+    // The frame "Relatorios": listings and the detail sheet.
+    void btnclicid_Click();
+    void SkinButton1_Click();
+    void btnentregas_Click();
+    void SkinButton4_Click();
+    void txtcidcli_GotFocus();
+    void chkFiltro_Click();
 
 protected:
     void carrega() override;
@@ -98,6 +108,8 @@ private:
     void mostraFoto(const QString& caminho);
     void reiniciaDocumentos();
     bool textoNaMascara(core::MascaraEdit* caixa, const QString& mascara, const QString& texto);
+    FiltrosListagemClientes filtrosListagem() const;
+    void preencheCidadesDoFiltro();
 
     bool m_cliente = false;
     bool m_modoEntrega = false;
@@ -151,7 +163,7 @@ private:
     QCheckBox* m_chkBolOnLine;
     QCheckBox* m_chkInativo;
     QLabel* m_lblPrincipal;
-    QLineEdit* m_txtcidcli;
+    QComboBox* m_txtcidcli;
     QCheckBox* m_chkFiltro;
     QComboBox* m_cmbOrdem;
     QPushButton* m_BtnNovo;

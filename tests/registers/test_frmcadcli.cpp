@@ -864,7 +864,7 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
             return 0;
         });
         form().cmdcontatos_Click();
-        roteiro.expectModal("FrmCadCli.btnentregas");
+        roteiro.expect(Icon::None, "KORVANTO", "Tem que escolher uma cidade.", Button::Ok);
         w<QPushButton>("btnentregas")->click();
     }
     w("txtCod")->clear();

@@ -38,6 +38,8 @@ public:
     void LimpaCamposCabecalho();
     void LimpaCamposCupom();
     void ConfiguraGradeVeiculos();
+    // The exit of every "SAIR" button, the transmission tab's included.
+    void CMDSAIR_Click();
 
     // Issuing firm and numbering.
     void SelecionaEmitentePadrao();
@@ -101,7 +103,6 @@ private:
     void abaExternaMudou(int aba);
     void abaInternaMudou(int aba);
     void cmdNovaNota_Click();
-    void CMDSAIR_Click();
     void saiuDoCampo(QWidget* campo);
     void serieSaiu();
     void numeroSaiu();

@@ -12,6 +12,7 @@
 #include "core/frmpesquisaavancada.h"
 #include "core/grade.h"
 #include "core/mascara.h"
+#include "core/twips.h"
 #include "nfe/transmission/monitor/canalacbr.h"
 #include "platform/caminhos.h"
 #include "platform/relogio.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -862,4 +864,31 @@ TEST_F(NotaFiscalTest, ListaDeNotasEmDigitacaoPorSerieENumero)
     // Without an issuer the list keeps its header and one empty row.
     frm->ListaNotasEmDigitacao("");
     EXPECT_EQ(g->Rows(), 2);
+}
+
+TEST_F(NotaFiscalTest, CamposDoCabecalhoEnterSelecaoEAtivacao)
+{
+    firma({.cod = 1, .padrao = "S"});
+    abre();
+    QApplication::setActiveWindow(frm);
+    QTRY_VERIFY(frm->isActiveWindow());
+    const QScreen* tela = frm->screen();
+    EXPECT_EQ(frm->y(), tela->availableGeometry().top() + core::TwipsParaPixels(50, frm));
+    aba("SSTab2")->setCurrentIndex(0);
+    // Enter moves on; the series left valid keeps its text.
+    w("txtSerie")->setFocus();
+    QTest::keyClick(w("txtSerie"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w("txtNumeroNFe")->hasFocus());
+    EXPECT_EQ(texto("txtSerie"), "000");
+    // The order number hands over to the item line's "ADICIONAR".
+    aba("SSTabNFe")->setCurrentIndex(1);
+    w("txtPedidoNfe")->setFocus();
+    QTest::keyClick(w("txtPedidoNfe"), Qt::Key_Enter);
+    EXPECT_TRUE(w<QWidget>("cmdAdicionar")->hasFocus());
+    // The time box selects its whole text on entry.
+    w<QWidget>("MSKHORASAIDAENTRADA")->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w<QWidget>("MSKHORASAIDAENTRADA")->hasFocus());
+    EXPECT_EQ(w("MSKHORASAIDAENTRADA")->selectedText(), "00:00:00");
 }

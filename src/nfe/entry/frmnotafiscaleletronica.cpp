@@ -68,7 +68,13 @@ void poe(QComboBox* c, const QString& texto)
 
 QLineEdit* texto(const char* nome) { return nomeado(new QLineEdit, nome); }
 
-QPushButton* botao(const char* nome, const QString& legenda) { return nomeado(new QPushButton(legenda), nome); }
+// No button is the dialog's default: Enter in a field never presses one.
+QPushButton* botao(const char* nome, const QString& legenda)
+{
+    auto* b = nomeado(new QPushButton(legenda), nome);
+    b->setAutoDefault(false);
+    return b;
+}
 
 QLabel* rotulo(const char* nome) { return nomeado(new QLabel, nome); }
 
@@ -992,8 +998,14 @@ bool FrmNotaFiscalEletronica::eventFilter(QObject* objeto, QEvent* evento)
         auto* w = qobject_cast<QWidget*>(objeto);
         if (w && w->window() == this && isEnabled()) {
             const auto* k = static_cast<QKeyEvent*>(evento);
-            if (objeto == txtPedidoNfe && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+            if (objeto == txtPedidoNfe && enter) {
                 cmdAdicionar->setFocus();
+                return true;
+            }
+            // Enter on a button presses it.
+            if (auto* b = qobject_cast<QPushButton*>(objeto); b && enter) {
+                b->click();
                 return true;
             }
             if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier)

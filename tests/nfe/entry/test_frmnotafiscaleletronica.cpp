@@ -886,6 +886,19 @@ TEST_F(NotaFiscalTest, CamposDoCabecalhoEnterSelecaoEAtivacao)
     w("txtPedidoNfe")->setFocus();
     QTest::keyClick(w("txtPedidoNfe"), Qt::Key_Enter);
     EXPECT_TRUE(w<QWidget>("cmdAdicionar")->hasFocus());
+    // Enter in a field without a rule of its own presses no button ("NOVO"
+    // would drop the note); on a button it presses that one.
+    w("txtNaturezaOperacao")->setText("VENDA");
+    w("TXTPRODCOD")->setFocus();
+    QTest::keyClick(w("TXTPRODCOD"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(texto("txtNaturezaOperacao"), "VENDA");
+    w<QWidget>("cmdNovaNota")->setFocus();
+    {
+        testsupport::ScriptedInteraction roteiro;
+        QTest::keyClick(w<QWidget>("cmdNovaNota"), Qt::Key_Return);
+    }
+    EXPECT_EQ(texto("txtNaturezaOperacao"), "");
     // The time box selects its whole text on entry.
     w<QWidget>("MSKHORASAIDAENTRADA")->setFocus();
     QApplication::processEvents();

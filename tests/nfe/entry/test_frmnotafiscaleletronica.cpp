@@ -91,6 +91,20 @@ struct FormGravado : FrmNotaFiscalEletronica {
     void GravaNotaQueda() override { *chamadas << "queda"; }
 };
 
+// The window with its crash-copy calls recorded, and whether they would act.
+struct FormQueda : FrmNotaFiscalEletronica {
+    QStringList* chamadas;
+    explicit FormQueda(QStringList* c) : chamadas(c) {}
+    void GravaNotaQueda() override { *chamadas << QStringLiteral("grava:%1").arg(visivelParaQueda()); }
+    void ApagaNotaQueda() override { *chamadas << QStringLiteral("apaga:%1").arg(visivelParaQueda()); }
+    void RecuperaNotaQueda() override
+    {
+        *chamadas << QStringLiteral("recupera:") + cnpjEmitente();
+        // The restore shows the interrupted note's issuer itself.
+        MOSTRA_EMI_EMPRESA("2");
+    }
+};
+
 struct Firma {
     int cod;
     QString nome = "PADARIA ESTRELA";
@@ -904,4 +918,50 @@ TEST_F(NotaFiscalTest, CamposDoCabecalhoEnterSelecaoEAtivacao)
     QApplication::processEvents();
     ASSERT_TRUE(w<QWidget>("MSKHORASAIDAENTRADA")->hasFocus());
     EXPECT_EQ(w("MSKHORASAIDAENTRADA")->selectedText(), "00:00:00");
+}
+
+// The load resets the screen and chooses the default issuer before the crash
+// copy is restored; until the window is up the copy is neither written nor
+// dropped, so the interrupted note survives to be restored last.
+TEST_F(NotaFiscalTest, CopiaDeQuedaSobreviveACargaERecuperadaPorUltimo)
+{
+    firma({.cod = 1, .padrao = "S"});
+    firma({.cod = 2, .nome = "FILIAL", .cnpj = "22.333.444/0001-81"});
+    nota(2, 3, 70);
+    QStringList chamadas;
+    auto* f = new FormQueda(&chamadas);
+    dialogo.reset(f);
+    frm = f;
+    f->show();
+    ASSERT_FALSE(chamadas.isEmpty());
+    EXPECT_EQ(chamadas.last(), "recupera:11.222.333/0001-81");
+    for (const QString& c : chamadas.mid(0, chamadas.size() - 1))
+        EXPECT_TRUE(c.endsWith(":0")) << c.toStdString();
+    EXPECT_TRUE(chamadas.contains("apaga:0"));
+    EXPECT_EQ(texto("lblEmitenteNome"), "FILIAL");
+    EXPECT_EQ(texto("txtSerie"), "003");
+    EXPECT_EQ(texto("txtNumeroNFe"), "000000071");
+    // Once up, the exit drops the copy.
+    chamadas.clear();
+    testsupport::ScriptedInteraction roteiro;
+    w<QPushButton>("CMDSAIR1")->click();
+    EXPECT_EQ(chamadas, (QStringList {"apaga:1"}));
+}
+
+TEST_F(NotaFiscalTest, F1NaTransmissaoRelistaAsDuasListas)
+{
+    firma({.cod = 1, .padrao = "S"});
+    firma({.cod = 2, .nome = "FILIAL", .cnpj = "22.333.444/0001-81"});
+    abre();
+    aba("SSTab2")->setCurrentIndex(2);
+    lado.clear();
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expectModal("FrmPesquisaAvancada", [](QDialog*) {
+        core::RESULTADO_PESQUISA_AVANCADA() = "2";
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(w<QWidget>("abaTransmissao"), Qt::Key_F1);
+    const QString cnpj = "22.333.444/0001-81";
+    EXPECT_EQ(lado, (QStringList {"naoTransmitidas:" + cnpj, "naoTransmitidas:" + cnpj, "transmitidas:" + cnpj + ":1",
+                                  "pastas:" + cnpj}));
 }

@@ -629,7 +629,7 @@ void FrmNotaFiscalEletronica::LimpaNota()
     ConfiguraGradeVolumes();
     chkDevolucao->setChecked(false);
     ApagaNotaQueda();
-    m_serieArmaItem.clear();
+    SERIE_ARMA_ITEM.clear();
     chkZerarTributos->setChecked(false);
     ULT_TRIB_UTILIZADA().clear();
     EsvaziaVetoresNFe();

@@ -79,6 +79,8 @@ public:
     bool RATEAR_FRETE = false;
     bool RATEAR_DESCONTO = false;
     bool RATEAR_DESPESAS = false;
+    // The weapon serial of the item taken back into the item line.
+    QString SERIE_ARMA_ITEM;
 
     // True once the load has finished and the window is on screen: before that
     // the crash copy is neither written nor dropped.
@@ -115,7 +117,6 @@ private:
     bool m_carregada = false;
     bool m_ipiForaBcIcms = false;
     QString m_arredondaTotal = QStringLiteral("S");
-    QString m_serieArmaItem;
     QSet<QWidget*> m_camposQueda;   // leaving them rewrites the crash copy
 
     QTabWidget* SSTab2 = nullptr;

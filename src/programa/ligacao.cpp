@@ -13,6 +13,7 @@
 #include "shell/direitos.h"
 #include "shell/inicio.h"
 #include "taxation/forms/formularios.h"
+#include "nfe/entry/cadastros.h"
 
 namespace programa {
 namespace {
@@ -44,6 +45,7 @@ void LigaPrograma()
     registers::registraFormularios();
     taxation::registraFormularios();
     products::registraFormularios();
+    nfe::entry::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

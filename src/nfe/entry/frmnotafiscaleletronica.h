@@ -1,0 +1,255 @@
+#pragma once
+
+#include "shell/formularioprotegido.h"
+
+#include <QSet>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace core {
+class Grade;
+class MascaraEdit;
+}
+
+namespace nfe::entry {
+
+// The NF-e window "Nota Fiscal Eletrônica Versão - 4.0": the typing of a note
+// (tab 0), the lists of notes being typed and the register buttons (tab 1) and
+// the transmission side (tab 2). It opens on the default issuing firm with its
+// next series and number; its controls are found by name.
+class FrmNotaFiscalEletronica : public shell::FormularioProtegido {
+    Q_OBJECT
+public:
+    explicit FrmNotaFiscalEletronica(QWidget* parent = nullptr);
+    ~FrmNotaFiscalEletronica() override;
+
+    // The whole screen back to an empty note.
+    void LimpaNota();
+    void LimpaCamposEmitente();
+    void LimpaCamposDestinatario();
+    void LimpaCamposCabecalho();
+    void LimpaCamposCupom();
+    void ConfiguraGradeVeiculos();
+    // The exit of every "SAIR" button, the transmission tab's included.
+    void CMDSAIR_Click();
+
+    // Issuing firm and numbering.
+    void SelecionaEmitentePadrao();
+    void MOSTRA_EMI_EMPRESA(const QString& codigo);
+    void ProximoNumeroNFe();
+    // Refills the list of notes being typed of the issuer with this CNPJ.
+    void ListaNotasEmDigitacao(const QString& cnpj);
+    // The cities of the UF in cmbUF, as the list of CMBCIDADES.
+    void CarregaCidadesUF();
+
+    // The item line, the totals, the instalments, the coupons, the transport and
+    // the crash copy of the note being typed: the window calls them at its
+    // moments; they are completed with those parts of the note.
+    virtual void LimpaLinhaItem();
+    virtual void Config_Grade();
+    virtual void RecalculaTributosItens();
+    virtual void SomaTotaisNota(const QString& tipoRateio);
+    virtual void ZeraTotaisNota();
+    virtual void LimpaDuplicatasNota();
+    virtual void LimpaVolumesNota();
+    virtual void ConfiguraGradeDuplicatas();
+    virtual void ConfiguraGradeCupons();
+    virtual void ConfiguraGradeVolumes();
+    virtual void GravaNotaQueda();
+    virtual void ApagaNotaQueda();
+    virtual void RecuperaNotaQueda();
+    virtual void PesquisaDestinatario(bool fornecedor);
+    virtual void CarregaProdutoItem();
+    virtual void PesquisaTransportadoraNFe();
+    virtual void PesquisaCfopNatureza();
+    virtual QString RETORNA_ULTIMO_UTILIZADO(const QString& opcao);
+
+    // Form state read by the item taxes and the totals.
+    bool IPI_FORA_BC_ICMS() const { return m_ipiForaBcIcms; }
+    QString ARREDONDA_TOTAL_NFE() const { return m_arredondaTotal; }
+    bool RATEAR_SEGURO = false;
+    bool RATEAR_FRETE = false;
+    bool RATEAR_DESCONTO = false;
+    bool RATEAR_DESPESAS = false;
+    // The weapon serial of the item taken back into the item line.
+    QString SERIE_ARMA_ITEM;
+
+    // True once the load has finished and the window is on screen: before that
+    // the crash copy is neither written nor dropped.
+    bool visivelParaQueda() const;
+
+    // The issuer shown (empty CNPJ: no issuer).
+    QString cnpjEmitente() const;
+    QString nomeEmitente() const;
+
+protected:
+    void carrega() override;
+    void reject() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+
+private:
+    void monta();
+    QWidget* montaAbaDigitacao();
+    QWidget* montaAbaManutencao();
+    void ligaCampos();
+    bool trataTecla(int tecla);
+    void abaExternaMudou(int aba);
+    void abaInternaMudou(int aba);
+    void cmdNovaNota_Click();
+    void saiuDoCampo(QWidget* campo);
+    void serieSaiu();
+    void numeroSaiu();
+    void numeroMudou();
+    void habilitaQuadrosDaNota();
+    void abreCadastro(const QString& formulario, const QString& titulo);
+    void teclaF1();
+    void destinatarioTransmissao(bool fornecedor);
+
+    bool m_carregada = false;
+    bool m_ipiForaBcIcms = false;
+    QString m_arredondaTotal = QStringLiteral("S");
+    QSet<QWidget*> m_camposQueda;   // leaving them rewrites the crash copy
+
+    QTabWidget* SSTab2 = nullptr;
+    QTabWidget* SSTabNFe = nullptr;
+    QLabel* lblEmitenteNome = nullptr;
+    QLabel* lblEmitenteCNPJ = nullptr;
+    QLabel* lblEmitenteIE = nullptr;
+
+    // Note data.
+    QGroupBox* frameDadosNota = nullptr;
+    QLineEdit* txtSerie = nullptr;
+    QLineEdit* txtNumeroNFe = nullptr;
+    core::MascaraEdit* mskDtEmissao = nullptr;
+    QLineEdit* txtNaturezaOperacao = nullptr;
+    QComboBox* cmbTipoDucumento = nullptr;
+    core::MascaraEdit* mskSaidaEntrada = nullptr;
+    core::MascaraEdit* MSKHORASAIDAENTRADA = nullptr;
+    QComboBox* cmbFormaPag = nullptr;
+    QComboBox* cmbFormaEmiss = nullptr;
+    QComboBox* cmbFinalidadeEmiss = nullptr;
+    QComboBox* cmbUF = nullptr;
+    QComboBox* CMBCIDADES = nullptr;
+    QCheckBox* chkDevolucao = nullptr;
+    QComboBox* cmbTipoVenda = nullptr;
+    QComboBox* cmbTipoConsumidor = nullptr;
+    QComboBox* CMBMODALIDADEFRETE = nullptr;
+    QCheckBox* chkCredito = nullptr;
+    QLineEdit* txtPedidoNfe = nullptr;
+    QCheckBox* chkZerarTributos = nullptr;
+    QGroupBox* frameDadosAdd = nullptr;
+    QPlainTextEdit* TXTINFOADICIONAL = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QPushButton* cmdNovaNota = nullptr;
+    QPushButton* cmdConfirmar = nullptr;
+    QPushButton* CMDEXCLUIR = nullptr;
+    QPushButton* CMDSAIR1 = nullptr;
+    QGroupBox* Frame10 = nullptr;
+    QLabel* LBLTOTALNOTA = nullptr;
+
+    // Recipient.
+    QGroupBox* frmDadosCli = nullptr;
+    QLabel* LBLCLICOD = nullptr;
+    QLabel* lblTipoDocumento = nullptr;
+    QLabel* lblNumeroDucumento = nullptr;
+    QLabel* LBLREGIME = nullptr;
+    QLabel* lblRazaoNome = nullptr;
+    QLabel* lblEndereco = nullptr;
+    QLabel* lblNumero = nullptr;
+    QLabel* lblBairro = nullptr;
+    QLabel* lblUF = nullptr;
+    QLabel* lblMunicipio = nullptr;
+    QPushButton* cmdEnderecos = nullptr;
+    QPushButton* cmdConhecimentoReferenciado = nullptr;
+    QPushButton* cmdReferenciaProdutor = nullptr;
+
+    // Items.
+    QGroupBox* frameProdutos = nullptr;
+    QLineEdit* TXTPRODCOD = nullptr;
+    QLineEdit* TXTPRODDESCRICAO = nullptr;
+    QLineEdit* TXTPRODVALUNI = nullptr;
+    QLineEdit* TXTPRODQTD = nullptr;
+    QLineEdit* lblProdValTot = nullptr;
+    QLineEdit* TXTNCMPROD = nullptr;
+    QLineEdit* CMBPRODCFOP = nullptr;
+    QCheckBox* chkNaoCompoe = nullptr;
+    QCheckBox* chkZeraTribItem = nullptr;
+    QPushButton* cmdAdicionar = nullptr;
+    QPushButton* cmdExcluirItem = nullptr;
+    QPushButton* CMDAPLICAATODOS = nullptr;
+    QPushButton* CMDCIMA = nullptr;
+    QPushButton* CMDBAIXO = nullptr;
+    core::Grade* griditens = nullptr;
+
+    // Transport and volumes.
+    QGroupBox* frmVolumes = nullptr;
+    QLabel* lblRazaoTransp = nullptr;
+    core::Grade* GRIDVEICULOS = nullptr;
+    QLineEdit* txtQtd = nullptr;
+    QLineEdit* txtEspecie = nullptr;
+    QLineEdit* txtMarca = nullptr;
+    QLineEdit* txtNumero = nullptr;
+    QLineEdit* txtPesoBruto = nullptr;
+    QLineEdit* txtPesoLiquido = nullptr;
+    QPushButton* cmdAddVolume = nullptr;
+    core::Grade* gridVolumes = nullptr;
+
+    // Totals and instalments.
+    QGroupBox* frameValores = nullptr;
+    QLineEdit* TXTTOTALPRODUTOS = nullptr;
+    QLineEdit* txtTotServicos = nullptr;
+    QLineEdit* TXTVALORSEGURO = nullptr;
+    QLineEdit* TXTVALORFRETE = nullptr;
+    QLineEdit* txtValDesconto = nullptr;
+    QLineEdit* TXTOUTRASDESPESAS = nullptr;
+    QLineEdit* TXTBASECALCULOICMS = nullptr;
+    QLineEdit* TXTVALORICMS = nullptr;
+    QLineEdit* TXTBASECALCULOICMSST = nullptr;
+    QLineEdit* TXTVALORICMSST = nullptr;
+    QLineEdit* TXTTOTALIPI = nullptr;
+    QLineEdit* TXTTOTPIS = nullptr;
+    QLineEdit* TXTTOTCOFINS = nullptr;
+    QLineEdit* TXTISSQN = nullptr;
+    QLabel* lblTotTributos = nullptr;
+    QGroupBox* FrameDuplicatas = nullptr;
+    core::Grade* GRIDDUPLICATAS = nullptr;
+    QLineEdit* txttotduplic = nullptr;
+    QPushButton* btnduplc = nullptr;
+    QPushButton* CMDZERADUPL = nullptr;
+
+    // Coupons.
+    QGroupBox* FRMCUPOM = nullptr;
+    QComboBox* cmbmodelocupom = nullptr;
+    QLineEdit* txtnumeroecf = nullptr;
+    QLineEdit* txtnumerocupom = nullptr;
+    QPushButton* cmdAddCupom = nullptr;
+    QPushButton* cmdExcluirCupom = nullptr;
+    core::Grade* gridcupom = nullptr;
+
+    // Maintenance tab.
+    core::Grade* GRIDNOTAMANUTENCAO = nullptr;
+    core::Grade* gridexportados = nullptr;
+    QPushButton* cmdEmpresas = nullptr;
+    QPushButton* cmdClientes = nullptr;
+    QPushButton* cmdFornecedor = nullptr;
+    QPushButton* cmdProdutos = nullptr;
+    QPushButton* cmdcadtransp = nullptr;
+    QPushButton* cmdCodArmamento = nullptr;
+    QPushButton* cmdCadANP = nullptr;
+    QGroupBox* frameOutros = nullptr;
+    QPushButton* CMDSAIR = nullptr;
+    QPushButton* cmdImportExport = nullptr;
+    QPushButton* cmdGerarnota = nullptr;
+    QWidget* abaTransmissao = nullptr;
+};
+
+} // namespace nfe::entry

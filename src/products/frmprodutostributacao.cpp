@@ -555,13 +555,8 @@ void FrmProdutos::deixaMotivo()
 
 void FrmProdutos::ConfiguraCamposIcms()
 {
-    static thread_local bool emCurso = false;
-    if (emCurso)
-        return;
-    emCurso = true;
     taxation::AplicaEstadoCampos(taxation::ConfiguraCamposIcms(m_cmbcst->currentText()),
                                  taxation::ControlesPorNome(this, nomesCamposIcms(), "Label38"));
-    emCurso = false;
 }
 
 void FrmProdutos::CarregaListasCst()

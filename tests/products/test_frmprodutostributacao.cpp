@@ -608,6 +608,27 @@ TEST_F(Tributacao, SalvarGravaProdutoLinhaERegrasNaOrdem)
     EXPECT_EQ(texto("CMBCATEGORIA"), "BEBIDAS") << "the category matching the tax boxes";
 }
 
+TEST_F(Tributacao, CategoriaSemUmCfopUnicoDeixaOsCfops)
+{
+    cx().executa("INSERT INTO CADASTRO_CATEGORIA (CAT_COD, CAT_DESC, CAT_CST_ICMS) VALUES (1, 'SEM', ?), "
+                 "(2, 'DOIS', ?), (3, 'APAGADA', ?)",
+                 {CST00, CST20, CST10});
+    cx().executa("INSERT INTO CFOP_CATEGORIA (CAT, CFOP, CFOPFORA) VALUES (2, '5.101', '6.101'), (2, '5.102', '6.102')");
+    form();
+    for (const char* categoria : {"1 - SEM", "2 - DOIS"}) {
+        SCOPED_TRACE(categoria);
+        poe("txtcfop", "5.949");
+        poe("txtcfopfora", "6.949");
+        escolhe("CMBCATEGORIA", categoria);
+        EXPECT_EQ(texto("txtcfop"), "5.949");
+        EXPECT_EQ(texto("txtcfopfora"), "6.949");
+    }
+    EXPECT_EQ(texto("cmbcst"), CST20) << "the category's CST is taken";
+    cx().executa("DELETE FROM CADASTRO_CATEGORIA WHERE CAT_COD = 3");
+    escolhe("CMBCATEGORIA", "3 - APAGADA");
+    EXPECT_EQ(texto("cmbcst"), CST20) << "a category gone meanwhile changes nothing";
+}
+
 TEST_F(Tributacao, LinhaRecusadaPulaSoALinha)
 {
     produto("P1", "PARAFUSO");

@@ -794,18 +794,20 @@ std::optional<TributacaoEmpresa> FrmProdutos::tributacaoDaTela(const QString& co
     const QString dentro = digitos(m_txtcfop->text());
     if (dentro.size() != 4 || (dentro[0] != u'1' && dentro[0] != u'5')) {
         platform::aviso(this, QStringLiteral("CFOP invalido, verifique"), Icon::Information, atencao());
-        m_CMBCFOP->setFocus();
         mostraAbaNfe();
+        m_CMBCFOP->setFocus();
         return std::nullopt;
     }
     const QString fora = digitos(m_txtcfopfora->text());
     if (fora.size() != 4 || (fora[0] != u'2' && fora[0] != u'6')) {
         platform::aviso(this, QStringLiteral("CFOP invalido, verifique"), Icon::Information, atencao());
+        mostraAbaNfe();   // the box is on the hidden tab's page
         m_cmbcfopfora->setFocus();
         return std::nullopt;
     }
     if (m_cmbcst->currentText().isEmpty()) {
         platform::aviso(this, QStringLiteral("CST invalido, verifique"), Icon::Information, atencao());
+        m_SSTab1->setCurrentIndex(2);
         m_cmbcst->setFocus();
         return std::nullopt;
     }

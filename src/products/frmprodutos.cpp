@@ -28,7 +28,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -262,27 +261,10 @@ FrmProdutos::FrmProdutos(QWidget* parent)
     cadastroLayout->addLayout(busca);
     cadastroLayout->addWidget(m_GRIDPRODUTOS, 1);
 
-    // --- second tab: data for the NF-e (hidden) ------------------------------------
+    // --- second tab: data for the NF-e (hidden), third tab: taxation -------------------
     auto* dadosNfe = new QWidget;
-    auto* nfe = new QFormLayout(dadosNfe);
-    nfe->addRow(QStringLiteral("NCM"), m_txtncm);
-    nfe->addRow(QString(), m_cmdVoltar);
-
-    // --- third tab: taxation ---------------------------------------------------------
     auto* tributacao = new QWidget;
-    auto* trib = new QFormLayout(tributacao);
-    trib->addRow(QStringLiteral("NCM-SH"), m_MSKNCM);
-    trib->addRow(QStringLiteral("*GENERO SPED"), m_cmbGenSped);
-    trib->addRow(QStringLiteral("CFOP"), m_txtcfop);
-    trib->addRow(QStringLiteral("CFOP Fora"), m_txtcfopfora);
-    trib->addRow(QStringLiteral("Regime"), m_cmbregime);
-    trib->addRow(QStringLiteral("CST/CSOSN"), m_cmbcst);
-    trib->addRow(QStringLiteral("Origem da Mercadoria"), m_cmbOrigemMercadoria);
-    trib->addRow(QStringLiteral("Categoria"), m_CMBCATEGORIA);
-    trib->addRow(QStringLiteral("Tributação ICMS"), m_CMBTRIBICMS);
-    trib->addRow(QStringLiteral("Tributação IPI"), m_cmbTribIPI);
-    trib->addRow(QStringLiteral("Tributação ISSQN"), m_cmbtribissqn);
-    trib->addRow(QStringLiteral("Tributação SAT"), m_cmbTribSat);
+    montaAbasTributacao(dadosNfe, tributacao);
 
     m_SSTab1->addTab(cadastro, QStringLiteral("Cadastro"));
     m_SSTab1->addTab(dadosNfe, QStringLiteral("Dados para NF-e"));
@@ -341,7 +323,8 @@ FrmProdutos::FrmProdutos(QWidget* parent)
     connect(m_cmdForn, &QPushButton::clicked, this, &FrmProdutos::cmdForn_Click);
     connect(m_cmdcalculacusto, &QPushButton::clicked, this, &FrmProdutos::cmdcalculacusto_Click);
     connect(m_btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_cmdVoltar, &QPushButton::clicked, this, [this] { m_SSTab1->setCurrentIndex(0); });
+    connect(m_cmdVoltar, &QPushButton::clicked, this, &FrmProdutos::cmdVoltar_Click);
+    ligaAbasTributacao();
 
     protege(m_btnNovo, QStringLiteral("CAPTION"));
     protege(m_btnSalvar, QStringLiteral("CAPTION"));
@@ -362,6 +345,8 @@ int FrmProdutos::casas() const { return CasasDoProgramaConfigurado(); }
 void FrmProdutos::carrega()
 {
     Limpa_Prod();
+    MontaGridTributacoes();
+    CarregaEmpresas();
     propoe(core::PrimeiroCodigoLivre(TABELA(), CODIGO()));
     montaELista();
     CarregaFornecedoresProduto();
@@ -410,11 +395,20 @@ void FrmProdutos::Limpa_Prod()
     m_CHKUTILNOTA->setChecked(true);
     m_chkservico->setChecked(false);
     m_chkoutro->setChecked(false);
-    m_cmbregime->setCurrentIndex(0);
+    // The taxation tabs: the company-row fields and grid of the emptied code,
+    // the product's tax boxes, and fresh lists (the firm box keeps its text).
+    LimpaCamposIcms();
+    CarregaTributacoesProduto();
     for (QComboBox* c : {m_cmbcst, m_CMBTRIBICMS, m_cmbTribIPI, m_cmbtribissqn, m_CMBCATEGORIA,
-                         m_cmbOrigemMercadoria, m_cmbTribSat})
+                         m_cmbOrigemMercadoria, m_cmbTribSat}) {
+        c->setCurrentIndex(-1);
         c->setEditText(QString());
-    tributacaoDoProduto().limpa();
+    }
+    CarregaCategorias();
+    CarregaListasCst();
+    ListaNaturezasReceita();
+    CarregaCapitulosNcm();
+    MontaGridRegras();
     m_SSTab1->setTabVisible(1, false);
     m_codigoProposto.clear();
     m_codigoCarregado.clear();
@@ -600,6 +594,11 @@ void FrmProdutos::INCLUIR_PRODUTOS()
             throw core::ErroValorRecusado(MensagemCodigoOcupado(codigo));
         return proximoCodigoLivre();
     };
+    // The company row's checks come before anything is written; a refused
+    // one skips only that row. The rule list is the grid's.
+    std::optional<TributacaoEmpresa> empresa = tributacaoDaTela(codigo);
+    const QList<RegraProduto> regras = regrasDaGrade();
+    std::optional<GravacaoEmpresa> gravacaoEmpresa;
     QString gravado = codigo;
     const int d = casas();
     core::LimpaCamposValores();
@@ -623,12 +622,17 @@ void FrmProdutos::INCLUIR_PRODUTOS()
                 },
                 escolhe);
         }
-        tributacaoDoProduto().salvaTributacaoEmpresa(this, gravado);
-        tributacaoDoProduto().gravaRegrasProduto(gravado);
+        if (empresa) {
+            empresa->COD_PROD = gravado;
+            gravacaoEmpresa = GravaTributacaoEmpresa(cx(), *empresa);
+        }
+        GravaRegrasProduto(cx(), gravado, regras);
         t.commit();
     });
     if (!gravou)
         return;
+    if (gravacaoEmpresa)
+        avisaGravacaoEmpresa(*gravacaoEmpresa);
     if (edicao) {
         platform::aviso(this, QStringLiteral("Produto alterado com sucesso."), Icon::None);
     } else {
@@ -716,9 +720,18 @@ void FrmProdutos::MOSTRA_produtos()
     mostraProduto(p);
     m_cmbregime->setCurrentIndex(0);
     cmbregime_Click();
+    m_cmbcst->setEditText(p.cst);
+    m_CMBTRIBICMS->setEditText(p.tribIcms);
+    m_cmbTribIPI->setEditText(p.tribIpi);
+    m_cmbtribissqn->setEditText(p.tribIssqn);
+    m_cmbTribSat->setEditText(p.tribSat);
     m_codigoCarregado = codigo;
     m_carregada = core::ValoresDaLinha(r, colunasGravadas());
-    tributacaoDoProduto().carregaTributacaoProduto(this, codigo);
+    CarregaRegrasProduto(codigo);
+    CarregaTributacoesProduto();
+    CarregaTributacaoEmpresa();
+    LocalizaCategoriaProduto();
+    ConfereNcmProduto();
 }
 
 void FrmProdutos::btnExcluir_Click()
@@ -955,18 +968,22 @@ bool FrmProdutos::teclaDoFormulario(int tecla)
         close();
         return true;
     case Qt::Key_F1:
-        if (cadastro && m_btnNovo->isEnabled())
+        if (!cadastro)
+            cmdnovatributacao_Click();
+        else if (m_btnNovo->isEnabled())
             btnNovo_Click();
         return true;
     case Qt::Key_F2:
-        if (cadastro && m_btnSalvar->isEnabled())
+        if (!cadastro)
+            cmdsalvartributacao_Click();
+        else if (m_btnSalvar->isEnabled())
             INCLUIR_PRODUTOS();
         return true;
     case Qt::Key_F3:
         if (cadastro)
             pesquisaProduto();
         else
-            m_SSTab1->setCurrentIndex(0);
+            cmdVoltar_Click();
         return true;
     case Qt::Key_F4:
         pesquisaFornecedor(false);
@@ -1003,6 +1020,8 @@ bool FrmProdutos::eventFilter(QObject* obj, QEvent* ev)
             m_cmdVoltar->setFocus();
             return true;
         }
+        if (teclaDaTributacao(obj, k))
+            return true;
         if (obj == m_TXTPCUSTO || obj == m_txtLucro || obj == m_TXTPVENDA || obj == m_TxtSaldo
             || obj == m_TXTESTOQUEMINIMO) {
             if (codigo != 0 && codigo != 13 && !TeclaDePreco(codigo))
@@ -1019,6 +1038,7 @@ bool FrmProdutos::eventFilter(QObject* obj, QEvent* ev)
         const auto* f = static_cast<QFocusEvent*>(ev);
         if (core::paraUmaLista(f) || f->reason() == Qt::ActiveWindowFocusReason)
             return FormularioProtegido::eventFilter(obj, ev);
+        focoDaTributacao(obj, false);
         if (obj == m_TXTPCUSTO)
             precoDeixado(0);
         else if (obj == m_txtLucro)
@@ -1042,6 +1062,7 @@ bool FrmProdutos::eventFilter(QObject* obj, QEvent* ev)
                 c->setText(QStringLiteral("0"));
         }
     } else if (ev->type() == QEvent::FocusIn) {
+        focoDaTributacao(obj, true);
         if (obj == m_txtncm) {
             m_SSTab1->setCurrentIndex(0);
             m_btnSalvar->setFocus();
@@ -1051,6 +1072,9 @@ bool FrmProdutos::eventFilter(QObject* obj, QEvent* ev)
         }
     } else if (ev->type() == QEvent::MouseButtonDblClick && obj == m_GRIDPRODUTOS->viewport()) {
         GRIDPRODUTOS_DblClick();
+        return true;
+    } else if (ev->type() == QEvent::MouseButtonDblClick && obj == m_gridtributacao->viewport()) {
+        gridtributacao_DblClick();
         return true;
     }
     return FormularioProtegido::eventFilter(obj, ev);

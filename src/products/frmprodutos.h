@@ -1,14 +1,19 @@
 #pragma once
 
 #include "produto.h"
+#include "produtostributacao.h"
 
 #include "core/gravacao.h"
 #include "core/registros.h"
 #include "reports/engine/relatorio.h"
 #include "shell/formularioprotegido.h"
 
+#include <array>
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,7 +44,9 @@ public:
     void INCLUIR_PRODUTOS();
     void MOSTRA_produtos();
     void Limpa_Prod();
-    void cmbregime_Click() {}
+    // Rebuilds the CST box for the regime shown, keeping the CST when it
+    // belongs to the regime's range.
+    void cmbregime_Click();
 
     // The register's boxes as a product value, and back.
     Produto produto() const;
@@ -73,6 +80,38 @@ public:
     void AtualizaListaUnidades();
     void CarregaFornecedoresProduto();
 
+    // Taxation tabs: the company row of the firm chosen, the product's
+    // company rows and rule list, the category, the lists.
+    void CarregaTributacaoEmpresa();
+    void CarregaTributacoesProduto();
+    // Checks and saves the company row of the firm chosen, in a transaction
+    // of its own (the product save does the same inside its own). False
+    // when a check refused it or nothing was written.
+    bool cmdsalvartributacao_Click();
+    void cmdnovatributacao_Click();
+    void cmdVoltar_Click();
+    void CarregaRegrasProduto(const QString& codigo);
+    void CarregaRegrasCategoria(const QString& codigo);
+    void CMBCATEGORIA_Click();
+    void LocalizaCategoriaProduto();
+    void CarregaEmpresas();
+    void CarregaCategorias();
+    void ListaNaturezasReceita();
+    void SelecionaGeneroSped();
+    void MontaGridTributacoes();
+    void MontaGridRegras();
+    void LimpaCamposIcms();
+    void gridtributacao_DblClick();
+    void cmdCadTribut_Click();
+    void CMDCATEGORIA_Click();
+    // ICMS fields: the field rules for the CST shown, and the lists.
+    void ConfiguraCamposIcms();
+    void CarregaListasCst();
+    // NCM: completion, its Backspace and Delete handling, the check.
+    void CompletaNcm();
+    void ConfereNcmProduto();
+    void CarregaCapitulosNcm();
+
 protected:
     void carrega() override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
@@ -91,6 +130,25 @@ private:
     void marcaTipo(QCheckBox* marcada);
     QString proximoCodigoLivre() const;
     void propoe(const QString& codigo);
+    // Taxation tabs (frmprodutostributacao.cpp).
+    void montaAbasTributacao(QWidget* dadosNfe, QWidget* tributacao);
+    void ligaAbasTributacao();
+    bool teclaDaTributacao(QObject* obj, QKeyEvent* k);
+    void focoDaTributacao(QObject* obj, bool entrou);
+    QString codigoEmpresa() const;
+    void regimeDaEmpresa(const QString& codEmp);
+    // The company row from the boxes, for the product code given; nothing
+    // (after the message) when a check refuses it.
+    std::optional<TributacaoEmpresa> tributacaoDaTela(const QString& codigo);
+    QList<RegraProduto> regrasDaGrade() const;
+    void avisaGravacaoEmpresa(GravacaoEmpresa g);
+    void mostraAbaNfe();
+    void deixaCfopLista(QComboBox* caixa, bool dentro);
+    void deixaValorIcms();
+    void deixaValorSt();
+    void deixaMotivo();
+    bool teclaNumero(QObject* obj, int codigo);
+    void enterIcms(QWidget* caixa, int tipoCaixa);
 
     QTabWidget* m_SSTab1;
     QLineEdit* m_TXTCODPRO;
@@ -140,6 +198,28 @@ private:
     QComboBox* m_cmbOrigemMercadoria;
     QComboBox* m_cmbTribSat;
     QComboBox* m_cmbGenSped;
+    QComboBox* m_CMBNATRECEITA = nullptr;
+    QPushButton* m_cmdCadTribut = nullptr;
+    QPushButton* m_CMDCATEGORIA = nullptr;
+    QComboBox* m_cmbTipoTrib = nullptr;
+    QComboBox* m_cmdtribadd = nullptr;
+    QComboBox* m_cmbcstadd = nullptr;
+    QPushButton* m_CMDADDTRIB = nullptr;
+    core::Grade* m_GRIDTRIBICMS = nullptr;
+    // "Dados para NF-e": the company row.
+    QComboBox* m_cmbEmpresa = nullptr;
+    QComboBox* m_CMBCFOP = nullptr;
+    QComboBox* m_cmbcfopfora = nullptr;
+    QComboBox* m_CMBMOTIVO = nullptr;
+    QComboBox* m_cmbModalidadeICMS = nullptr;
+    QComboBox* m_cmbModalidadeICMSST = nullptr;
+    // The thirteen number fields, in the order of ColunasNumericasEmpresa().
+    std::array<QLineEdit*, 13> m_numeros {};
+    QLabel* m_Label38 = nullptr;
+    core::Grade* m_gridtributacao = nullptr;
+    QPushButton* m_cmdsalvartributacao = nullptr;
+    QPushButton* m_cmdnovatributacao = nullptr;
+    QString m_tipoLembrado;       // the rule kind of the last list refresh
 
     bool m_suprimeCompletamento = false;
     QString m_codigoProposto;     // the free number this form offered for a new product

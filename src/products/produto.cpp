@@ -52,19 +52,4 @@ void MontaCamposProduto(const Produto& p, int casas)
     par("PROD_TRIB_SAT", CodigoTribSat(p.tribSat));
 }
 
-namespace {
-std::unique_ptr<TributacaoDoProduto>& instalada()
-{
-    static std::unique_ptr<TributacaoDoProduto> t = std::make_unique<TributacaoDoProduto>();
-    return t;
-}
-} // namespace
-
-TributacaoDoProduto& tributacaoDoProduto() { return *instalada(); }
-
-void instalaTributacaoDoProduto(std::unique_ptr<TributacaoDoProduto> t)
-{
-    instalada() = t ? std::move(t) : std::make_unique<TributacaoDoProduto>();
-}
-
 } // namespace products

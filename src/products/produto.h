@@ -2,10 +2,6 @@
 
 #include <QString>
 
-#include <memory>
-
-class QWidget;
-
 namespace products {
 
 // A product as the register's boxes hold it, in the screen form: what the save
@@ -51,24 +47,5 @@ QString CodigoTribSat(const QString& texto);
 // statement builder, in the register's order; `casas` decimals for amounts.
 // A value the tables cannot hold is refused before anything runs.
 void MontaCamposProduto(const Produto& p, int casas);
-
-// The product's taxation on the register's tabs: the company rows and the
-// rule list. The register calls it at these steps of its save (inside the
-// save's transaction) and of its load; the plain one does nothing.
-class TributacaoDoProduto {
-public:
-    virtual ~TributacaoDoProduto() = default;
-    // Save: the company row of the chosen company, then the rule rows.
-    virtual void salvaTributacaoEmpresa(QWidget* /*janela*/, const QString& /*codigo*/) {}
-    virtual void gravaRegrasProduto(const QString& /*codigo*/) {}
-    // Load: rules, taxations, company row, category.
-    virtual void carregaTributacaoProduto(QWidget* /*janela*/, const QString& /*codigo*/) {}
-    // Clearing the form.
-    virtual void limpa() {}
-};
-
-// The taxation the register uses; the plain one until another is installed.
-TributacaoDoProduto& tributacaoDoProduto();
-void instalaTributacaoDoProduto(std::unique_ptr<TributacaoDoProduto> t);
 
 } // namespace products

@@ -220,6 +220,7 @@ TEST_F(Produtos, NovoProdutoGravaTudoEProporOProximo)
     w<QCheckBox>("chkoutro")->click();
     {
         testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
         roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
         QTest::keyClick(w("TXTDSCPRO"), Qt::Key_F2);
     }
@@ -247,6 +248,7 @@ TEST_F(Produtos, CodigoEmMinusculasGravadoEmMaiusculas)
     poe("TXTCODPRO", "abc-1");
     preenche();
     testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
     form().INCLUIR_PRODUTOS();
     EXPECT_EQ(cx().consulta("SELECT PROD_CODIGO FROM PRODUTOS").texto(0).toStdString(), "ABC-1");
@@ -263,6 +265,7 @@ TEST_F(Produtos, CasasConfiguradasVaoNaInstrucaoEOBancoGuardaTres)
         poe("TXTCODPRO", "7");
         preenche("PRODUTO", "12,34567", "20");
         testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
         roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
         form().INCLUIR_PRODUTOS();
         const std::string enviado = core::SQL_EXECUCAO().toStdString();
@@ -333,6 +336,7 @@ TEST_F(Produtos, CodigoVazioPerguntaSeGera)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, ATENCAO, "deseja gerar um código ?", Button::Yes);
+        roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
         roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
         form().INCLUIR_PRODUTOS();
     }
@@ -345,10 +349,11 @@ TEST_F(Produtos, TextoQueATabelaNaoGuardaERecusadoSemGravar)
     poe("TXTCODPRO", "5");
     preenche(QStringLiteral(u"PREGO \u2603"));
     testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Critical, testsupport::qualquer, QStringLiteral(u"Produto / Serviço"), Button::Ok);
     form().INCLUIR_PRODUTOS();
     roteiro.verifyDone();
-    EXPECT_EQ(roteiro.messages().size(), 1);
+    EXPECT_EQ(roteiro.messages().size(), 2);
     EXPECT_EQ(contagem(), 0);
     EXPECT_EQ(texto("TXTDSCPRO"), QStringLiteral(u"PREGO \u2603")) << "the form keeps what was typed";
 }
@@ -362,6 +367,7 @@ TEST_F(Produtos, DescricaoLongaNaoPassaDaLarguraDaColuna)
     poe("TXTCODPRO", "9");
     preenche(texto("TXTDSCPRO"));
     testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
     form().INCLUIR_PRODUTOS();
     EXPECT_EQ(campo("PROD_NOME", "9"), std::string(100, 'X')) << "what the box shows is what is stored";
@@ -393,6 +399,7 @@ TEST_F(Produtos, CarregaEAlteraSoDepoisDaPergunta)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes);
+        roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
         roteiro.expect(Icon::None, "KORVANTO", "Produto alterado com sucesso.", Button::Ok);
         form().INCLUIR_PRODUTOS();
     }
@@ -420,6 +427,7 @@ TEST_F(Produtos, CodigoSemProdutoDeixaOCodigoNumFormularioLimpo)
     EXPECT_EQ(texto("TXTDSCPRO").toStdString(), "");
     preenche("NOVO");
     testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
     form().INCLUIR_PRODUTOS();
     EXPECT_EQ(campo("PROD_NOME", "XYZ"), "NOVO");
@@ -459,6 +467,7 @@ TEST_F(Produtos, CodigoPropostoTomadoPorOutroTerminalVaiParaOProximo)
         "INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS) VALUES ('2', 'DO OUTRO TERMINAL', 'C')");
     {
         testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
         roteiro.expect(Icon::Information, ATENCAO,
                        "O código 2 já foi usado em outro terminal; o registro foi gravado com o código 3.",
                        Button::Ok);
@@ -477,11 +486,12 @@ TEST_F(Produtos, CodigoDigitadoTomadoPorOutroTerminalERecusado)
     testsupport::BancoDeTeste::instancia().admin().executa(
         "INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS) VALUES ('A100', 'DO OUTRO TERMINAL', 'C')");
     testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Critical, testsupport::qualquer,
                    "O código A100 já está cadastrado em outro produto; o produto não foi gravado.", Button::Ok);
     form().INCLUIR_PRODUTOS();
     roteiro.verifyDone();
-    EXPECT_EQ(roteiro.messages().size(), 1) << "no success message";
+    EXPECT_EQ(roteiro.messages().size(), 2) << "no success message";
     EXPECT_EQ(campo("PROD_NOME", "A100"), "DO OUTRO TERMINAL");
     EXPECT_EQ(contagem(), 1);
     EXPECT_EQ(texto("TXTDSCPRO").toStdString(), "MEU PRODUTO");
@@ -498,6 +508,7 @@ TEST_F(Produtos, EdicaoNaoSobrescreveMudancaDeOutroTerminal)
         "UPDATE PRODUTOS SET PROD_NOME = 'MARTELO DO OUTRO' WHERE PROD_CODIGO = '10'");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes);
+    roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Warning, testsupport::qualquer, "outro terminal", Button::Ok);
     form().INCLUIR_PRODUTOS();
     roteiro.verifyDone();
@@ -879,6 +890,7 @@ TEST_F(Produtos, EntradaDeEstoquePreencheUmProdutoNovo)
     testsupport::BancoDeTeste::instancia().admin().executa(
         "INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS) VALUES ('2', 'OUTRO', 'C')");
     testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Information, ATENCAO, "gravado com o código 3", Button::Ok);
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
     f->INCLUIR_PRODUTOS();

@@ -7,7 +7,6 @@
 #include "core/registros.h"
 
 #include <QList>
-#include <QObject>
 
 namespace taxation {
 namespace {

@@ -11,10 +11,10 @@
 #include "shell/senhas.h"
 
 #include <QList>
-#include <QObject>
 #include <QVariantList>
 
 #include <array>
+#include <optional>
 
 namespace taxation {
 namespace {

@@ -248,6 +248,9 @@ FrmConfGerais::FrmConfGerais(QWidget* parent)
     connect(m_cmdImportaTributos, &QPushButton::clicked, this, &FrmConfGerais::cmdImportaTributos_Click);
     connect(m_cmdTribSimples2, &QPushButton::clicked, this,
             [this] { cargasReferencia().MigraTributacaoProdutos(this); });
+    connect(m_cmdCadSimplesNacional, &QPushButton::clicked, this, [this] {
+        core::executaRotina(QStringLiteral("CadastraTributacoesPadraoSimples"), tr("Cadastra Simples Nacional"), this);
+    });
     connect(m_cmbConfiguraBoleto, &QPushButton::clicked, this,
             [this] { core::abreFormularioModal(QStringLiteral("FrmConfiguraBoleto"), tr("Configura Boleto"), this); });
     connect(m_GridConfig, &QTableWidget::cellDoubleClicked, this,

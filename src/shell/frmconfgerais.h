@@ -32,7 +32,8 @@ inline constexpr const char* MascaraSenhaFtp = "********";
 
 // The general settings: check boxes and text boxes saved together by "Salvar"
 // (also F1), a grid of switches and values each written as soon as it changes,
-// and the buttons of the imports, the tax migration and the slip configuration.
+// and the buttons of the imports, the tax migration, the Simples Nacional tax set-up and the slip
+// configuration.
 class FrmConfGerais : public QDialog {
     Q_OBJECT
 public:

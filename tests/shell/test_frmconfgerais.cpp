@@ -355,6 +355,8 @@ TEST_F(ConfGeraisTest, ConfiguraBoletoAbreATelaDosBoletosEOsOutrosNadaFazem)
     testsupport::ScriptedInteraction roteiro;
     shell::FrmConfGerais f;
     roteiro.expectModal("FrmConfiguraBoleto");
+    // The Simples Nacional set-up is the taxation area's routine: without it, the placeholder.
+    roteiro.expectModal("CadastraTributacoesPadraoSimples");
     QTest::mouseClick(botao(f, "cmbConfiguraBoleto"), Qt::LeftButton);
     QTest::mouseClick(botao(f, "cmdCadSimplesNacional"), Qt::LeftButton);
     QTest::mouseClick(botao(f, "Command1"), Qt::LeftButton);

@@ -1,5 +1,7 @@
 #include "cargastributacao.h"
 
+#include "migratributacao.h"
+
 #include "taxation/referencias.h"
 
 #include "core/arquivos.h"
@@ -513,7 +515,8 @@ bool CargasTributacao::ImportaNcm(const QString& arquivo, QPushButton* botao, QW
 
 void CargasTributacao::MigraTributacaoProdutos(QWidget* parent)
 {
-    core::executaRotina(QStringLiteral("MigraTributacaoProdutos"), QObject::tr("Tributação NFE 4.0"), parent);
+    const ResultadoMigracao r = MigraTributacao(cx());
+    mensagem(parent, QString(), MensagemMigracao(r), Icon::None);
 }
 
 CargasTributacao& cargasTributacao()

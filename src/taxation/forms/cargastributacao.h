@@ -27,8 +27,9 @@ QString DataIbpt(const QString& campo);
 QString CodigoNcmDaLinha(const QString& linha);
 
 // What the taxation area does for the shell: the start-up fills, the IBPT and
-// NCM imports. Every fill and import replaces its table in one step, so a
-// failure leaves the old rows. Runs on CONEXAO_GERAL unless given a connection.
+// NCM imports, the move of products' older tax fields (migratributacao.h).
+// Every fill and import replaces its table in one step, so a failure leaves
+// the old rows. Runs on CONEXAO_GERAL unless given a connection.
 class CargasTributacao final : public shell::CargasReferencia {
 public:
     explicit CargasTributacao(core::Conexao* conexao = nullptr) : m_conexao(conexao) {}

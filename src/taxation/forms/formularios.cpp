@@ -8,8 +8,11 @@
 #include "frmregracst.h"
 #include "frmtabelaconversao.h"
 #include "frmtribsat.h"
+#include "tributacoespadraosimples.h"
 
 #include "core/formularios.h"
+
+#include <QApplication>
 
 namespace taxation {
 
@@ -27,6 +30,8 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadastroCategoria"),
                              [](QWidget* parent) { return new FrmCadastroCategoria(parent); });
     core::registraFormulario(QStringLiteral("frmTribSAT"), [](QWidget* parent) { return new frmTribSAT(parent); });
+    core::registraRotina(QStringLiteral("CadastraTributacoesPadraoSimples"),
+                         [] { CadastraTributacoesPadraoSimples(QApplication::activeWindow()); });
 }
 
 } // namespace taxation

@@ -8,6 +8,8 @@
 #include "frmregracst.h"
 #include "frmtabelaconversao.h"
 #include "frmtribsat.h"
+#include "frmselecionatributacao.h"
+#include "frmtributacaoemtela.h"
 
 #include "core/formularios.h"
 
@@ -27,6 +29,10 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadastroCategoria"),
                              [](QWidget* parent) { return new FrmCadastroCategoria(parent); });
     core::registraFormulario(QStringLiteral("frmTribSAT"), [](QWidget* parent) { return new frmTribSAT(parent); });
+    core::registraFormulario(QStringLiteral("FrmSelecionaTributacao"),
+                             [](QWidget* parent) { return new FrmSelecionaTributacao(parent); });
+    core::registraFormulario(QStringLiteral("frmTributacaoEmTela"),
+                             [](QWidget* parent) { return new frmTributacaoEmTela(parent); });
 }
 
 } // namespace taxation

@@ -103,21 +103,25 @@ struct Selecao : testing::Test {
     }
 
     // The NF-e form's ICMS choice; act drives the picker as the operator would.
+    // mensagens queues what the operator sees inside the picker.
     std::optional<ParCstTributacao> icms(const QStringList& candidatos,
-                                         const std::function<int(FrmSelecionaTributacao&)>& act)
+                                         const std::function<int(FrmSelecionaTributacao&)>& act,
+                                         const std::function<void()>& mensagens = {})
     {
         roteiro.expectModal("FrmSelecionaTributacao", [&](QDialog* d) {
             auto& f = dynamic_cast<FrmSelecionaTributacao&>(*d);
             f.show();
             return act(f);
         });
+        if (mensagens)
+            mensagens();
         auto r = taxation::SelecionaTributacaoIcms(nullptr, QStringLiteral("7"), candidatos);
         roteiro.verifyDone();
         return r;
     }
 
     // The product's list as the NF-e form opens it to be corrected.
-    void lista(const std::function<void(FrmSelecionaTributacao&)>& act)
+    void lista(const std::function<void(FrmSelecionaTributacao&)>& act, const std::function<void()>& mensagens = {})
     {
         roteiro.expectModal("FrmSelecionaTributacao", [&](QDialog* d) {
             auto& f = dynamic_cast<FrmSelecionaTributacao&>(*d);
@@ -125,6 +129,8 @@ struct Selecao : testing::Test {
             act(f);
             return int(QDialog::Rejected);
         });
+        if (mensagens)
+            mensagens();
         taxation::EditaTributacoesProduto(nullptr, QStringLiteral("7"));
         roteiro.verifyDone();
     }
@@ -190,16 +196,20 @@ TEST_F(Selecao, UltimaRegraVemDoFormularioQueAConfiguracaoIndica)
 TEST_F(Selecao, EscolhaPerguntaEDevolveARegraInteira)
 {
     // No: the picker stays open; Yes: the rule comes back whole, comma and quotes included.
-    roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::No);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
     bool abertoDepoisDoNao = false;
-    const auto r = icms({"ICMS A", u8(NOME_DIFICIL)}, [&](FrmSelecionaTributacao& f) {
-        EXPECT_EQ(linhas(f).size(), 2u);
-        duploClique(f, 1);
-        abertoDepoisDoNao = f.isVisible();
-        duploClique(f, 1);
-        return f.result();
-    });
+    const auto r = icms(
+        {"ICMS A", u8(NOME_DIFICIL)},
+        [&](FrmSelecionaTributacao& f) {
+            EXPECT_EQ(linhas(f).size(), 2u);
+            duploClique(f, 1);
+            abertoDepoisDoNao = f.isVisible();
+            duploClique(f, 1);
+            return f.result();
+        },
+        [&] {
+            roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::No);
+            roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
+        });
     EXPECT_TRUE(abertoDepoisDoNao);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(s(r->tributacao), NOME_DIFICIL);
@@ -237,7 +247,6 @@ TEST_F(Selecao, PisMostraAsEntradasAoContrarioEDevolveOParEscolhido)
 {
     const QList<ParCstTributacao> entradas {{"01", "PIS X"}, {"02", u8(NOME_DIFICIL)}, {"", "SEM CST"}};
     for (bool pis : {true, false}) {
-        roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
         std::vector<std::string> vistas;
         std::string titulo, dica;
         roteiro.expectModal("FrmSelecionaTributacao", [&](QDialog* d) {
@@ -249,6 +258,7 @@ TEST_F(Selecao, PisMostraAsEntradasAoContrarioEDevolveOParEscolhido)
             duploClique(f, 3);   // (01, PIS X), the first entry, at the bottom
             return f.result();
         });
+        roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
         const auto r = taxation::SelecionaTributacaoPisCofins(nullptr, pis, QStringLiteral("7"), entradas);
         roteiro.verifyDone();
         EXPECT_EQ(vistas, (std::vector<std::string> {"|SEM CST", std::string("02|") + NOME_DIFICIL, "01|PIS X"}));
@@ -264,13 +274,13 @@ TEST_F(Selecao, PisMostraAsEntradasAoContrarioEDevolveOParEscolhido)
         }
     }
     // The chosen entry with a comma and quotes comes back as it went.
-    roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
     roteiro.expectModal("FrmSelecionaTributacao", [&](QDialog* d) {
         auto& f = dynamic_cast<FrmSelecionaTributacao&>(*d);
         f.show();
         duploClique(f, 2);
         return f.result();
     });
+    roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
     const auto r = taxation::SelecionaTributacaoPisCofins(nullptr, true, QStringLiteral("7"), entradas);
     roteiro.verifyDone();
     ASSERT_TRUE(r.has_value());
@@ -287,13 +297,15 @@ TEST_F(Selecao, ListaDoProdutoAbreComOsParesSemTipoESoOsSubstitui)
                  {u8(CST_00), u8(CST_20)});
     cx().executa("UPDATE PRODUTOS_TRIBUTACAO SET PROD_CST = ? WHERE COD_EMP = '1'", {u8(CST_00)});
 
-    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
-    roteiro.expect(Icon::Critical, "ATENÇÃO", "TRIBUTAÇÃO JÁ ADICIONADA", Button::Ok);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja remover essa tributação ?", Button::Yes);
     std::vector<std::string> abertas, depoisDeDuas;
     std::string produto, cstDoProduto, regraDoProduto, titulo;
+    const auto mensagens = [&] {
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", "TRIBUTAÇÃO JÁ ADICIONADA", Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja remover essa tributação ?", Button::Yes);
+    };
     lista([&](FrmSelecionaTributacao& f) {
         abertas = linhas(f);
         titulo = s(f.windowTitle());
@@ -306,7 +318,7 @@ TEST_F(Selecao, ListaDoProdutoAbreComOsParesSemTipoESoOsSubstitui)
         adiciona(f, "ICMS A", u8(CST_20));                   // the same rule under another CST
         depoisDeDuas = linhas(f);
         duploClique(f, 4);                                   // removes (20, ICMS M)
-    });
+    }, mensagens);
     EXPECT_EQ(titulo, "Seleção de Tributação");
     EXPECT_EQ(produto, "7 - PARAFUSO");
     EXPECT_EQ(cstDoProduto, CST_20);
@@ -332,9 +344,6 @@ TEST_F(Selecao, ListaDoProdutoAbreComOsParesSemTipoESoOsSubstitui)
 TEST_F(Selecao, AdicionarSemCstOuSemRegraAvisaEGuardaOPar)
 {
     cx().executa("UPDATE PRODUTOS SET PROD_TRIB_ICMS = '', prodcst = ''");
-    roteiro.expect(Icon::Critical, "Atenção", "CST invalido, verifique.", Button::Ok);
-    roteiro.expect(Icon::Critical, "Atenção", "Tributação não selecionada, verifique.", Button::Ok);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::No);
     std::string cstSemRegra, depoisDoNao;
     lista([&](FrmSelecionaTributacao& f) {
         auto* cst = f.findChild<QLabel*>("cmbCst");
@@ -351,6 +360,10 @@ TEST_F(Selecao, AdicionarSemCstOuSemRegraAvisaEGuardaOPar)
         ok->click();                               // No: the pair is cleared, nothing added
         depoisDoNao = s(cst->text() + u'|' + f.findChild<QComboBox*>("CMBTRIBICMS")->currentText());
         EXPECT_TRUE(linhas(f).empty());
+    }, [&] {
+        roteiro.expect(Icon::Critical, "Atenção", "CST invalido, verifique.", Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção", "Tributação não selecionada, verifique.", Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::No);
     });
     EXPECT_EQ(cstSemRegra, "");
     EXPECT_EQ(depoisDoNao, "|");
@@ -365,12 +378,13 @@ TEST_F(Selecao, ParQueATabelaNaoGuardaEhRecusadoEAListaVoltaAoGravado)
     cx().executa("INSERT INTO PRODUTOS_TRIBUTACAO (COD_PROD, PRODTRIB_COD, PRODTRIB_TIPO, PRODTRIB_CST, PRODTRIB_TRIB) "
                  "VALUES ('7','7','',?,'ICMS Z')",
                  {u8(CST_00)});
-    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
-    roteiro.expect(Icon::Critical, "Atenção", "aceita no máximo 500 caracteres", Button::Ok);
     std::vector<std::string> depois;
     lista([&](FrmSelecionaTributacao& f) {
         adiciona(f, longa);
         depois = linhas(f);
+    }, [&] {
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
+        roteiro.expect(Icon::Critical, "Atenção", "aceita no máximo 500 caracteres", Button::Ok);
     });
     EXPECT_EQ(depois, (std::vector<std::string> {std::string(CST_00) + "|ICMS Z"}));
     EXPECT_EQ(regrasGravadas("7"), (std::vector<std::string> {std::string(":") + CST_00 + "|ICMS Z"}));
@@ -392,10 +406,6 @@ TEST_F(Selecao, ProdutoInexistenteMostraSoOCodigo)
 
 TEST_F(Selecao, CadastroDeTributacaoRecarregaAsRegras)
 {
-    roteiro.expectModal("FrmCadastroTributacao", [](QDialog*) {
-        regra("9", QStringLiteral("ICMS NOVA"), "ICMS", CST_00);
-        return int(QDialog::Rejected);
-    });
     int antes = 0, depois = 0;
     lista([&](FrmSelecionaTributacao& f) {
         auto* c = f.findChild<QComboBox*>("CMBTRIBICMS");
@@ -403,6 +413,11 @@ TEST_F(Selecao, CadastroDeTributacaoRecarregaAsRegras)
         f.findChild<QPushButton*>("cmdCadTribut")->click();
         depois = c->count();
         EXPECT_GE(c->findText("ICMS NOVA"), 0);
+    }, [&] {
+        roteiro.expectModal("FrmCadastroTributacao", [](QDialog*) {
+            regra("9", QStringLiteral("ICMS NOVA"), "ICMS", CST_00);
+            return int(QDialog::Rejected);
+        });
     });
     EXPECT_EQ(depois, antes + 1);
 }

@@ -330,7 +330,9 @@ struct TributacaoEmTela : testing::Test {
     }
 
     // The NF-e form's hand-over: the registered dialog, driven as the operator would.
-    RetornoTributacaoEmTela abre(const EntradaTributacaoEmTela& e, const std::function<void(const Tela&)>& opera)
+    // mensagens queues what the operator sees inside the dialog.
+    RetornoTributacaoEmTela abre(const EntradaTributacaoEmTela& e, const std::function<void(const Tela&)>& opera,
+                                 const std::function<void(testsupport::ScriptedInteraction&)>& mensagens = {})
     {
         roteiro.expectModal("frmTributacaoEmTela", [&](QDialog* d) {
             auto& f = dynamic_cast<frmTributacaoEmTela&>(*d);
@@ -340,6 +342,8 @@ struct TributacaoEmTela : testing::Test {
             opera(Tela {f});
             return f.result();
         });
+        if (mensagens)
+            mensagens(roteiro);
         const RetornoTributacaoEmTela r = taxation::MostraTributacaoEmTela(nullptr, e);
         roteiro.verifyDone();
         return r;
@@ -350,9 +354,7 @@ TEST_F(TributacaoEmTela, CadaCasoDevolveAsLinhasEsperadas)
 {
     for (const Caso& c : casos()) {
         SCOPED_TRACE(c.nome);
-        if (c.mensagens)
-            c.mensagens(roteiro);
-        const RetornoTributacaoEmTela r = abre(c.entrada, c.opera);
+        const RetornoTributacaoEmTela r = abre(c.entrada, c.opera, c.mensagens);
         EXPECT_EQ(r.tipo, c.tipo);
         const std::pair<const std::string*, const core::Registros*> linhas[] = {
             {&c.icms, &r.icms}, {&c.pis, &r.pis}, {&c.cofins, &r.cofins}, {&c.ipi, &r.ipi}, {&c.issqn, &r.issqn}};
@@ -373,7 +375,7 @@ TEST_F(TributacaoEmTela, ValorPorUnidadeVoltaAbertoESalvaIgual)
     });
     ASSERT_EQ(primeira.pis.quantidade(), 1);
     const core::Registros& p = primeira.pis;
-    e.RETORNO_PIS = u'|' + p.texto("PRODTRIB_CST") + u'|' + p.texto("TRIB_TIPO_ALIQUOTA_PIS_COFINS") + u"||"
+    e.RETORNO_PIS = u'|' + p.texto("PRODTRIB_CST") + u'|' + p.texto("TRIB_TIPO_ALIQUOTA_PIS_COFINS") + QStringLiteral("||")
         + p.texto("TRIB_ALIQUOTA_REAIS_PIS_COFINS") + u'|';
     const RetornoTributacaoEmTela segunda = abre(e, [](const Tela& t) {
         EXPECT_EQ(s(t.texto("CMBTIPOALICOTAPIS")), "VALOR");

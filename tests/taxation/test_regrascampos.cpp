@@ -220,7 +220,8 @@ TEST(CamposPisTela, CodigoDoCstAntesDoPrimeiroHifen)
 {
     EXPECT_EQ(CodigoCstTela(" 01 - a - b").toStdString(), "01");
     EXPECT_EQ(CodigoCstTela("101").toStdString(), "101");
-    EXPECT_EQ(CodigoCstTela(" -5 ").toStdString(), "-5");
+    EXPECT_EQ(CodigoCstTela("-5 ").toStdString(), "-5");
+    EXPECT_EQ(CodigoCstTela(" -5").toStdString(), "");
     EXPECT_EQ(CodigoCstTela("").toStdString(), "");
 }
 

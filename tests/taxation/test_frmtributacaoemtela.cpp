@@ -358,9 +358,11 @@ TEST_F(TributacaoEmTela, CadaCasoDevolveAsLinhasEsperadas)
         EXPECT_EQ(r.tipo, c.tipo);
         const std::pair<const std::string*, const core::Registros*> linhas[] = {
             {&c.icms, &r.icms}, {&c.pis, &r.pis}, {&c.cofins, &r.cofins}, {&c.ipi, &r.ipi}, {&c.issqn, &r.issqn}};
-        for (const auto& [esperado, obtido] : linhas)
-            if (!esperado->empty())
+        for (const auto& [esperado, obtido] : linhas) {
+            if (!esperado->empty()) {
                 EXPECT_EQ(linha(*obtido), *esperado);
+            }
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "catalogos.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 namespace taxation {
@@ -160,6 +162,34 @@ EstadoCamposPisCofins ConfiguraCamposPisCofins(const QString& tipoCst)
         e.tipoAliquota = true;
     const QStringList& tipos = ListaTiposCstPisCofins();
     e.rotuloCst = RotuloCstPisCofins(tipos.contains(tipoCst) ? tipoCst : tipos.last());
+    return e;
+}
+
+QString CodigoCstTela(const QString& textoCst)
+{
+    const qsizetype i = textoCst.indexOf(u'-');
+    return (i > 0 ? textoCst.left(i) : textoCst).trimmed();
+}
+
+EstadoCamposPisCofins ConfiguraCamposPisTela(const QString& textoCst)
+{
+    EstadoCamposPisCofins e;
+    const QString codigo = CodigoCstTela(textoCst);
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,9}$"));
+    if (!digitos.match(codigo).hasMatch())
+        return e;
+    const int n = codigo.toInt();
+    if (n == 1 || n == 2) {
+        e.porcentagem = true;
+    } else if (n == 3) {
+        e.valor = true;
+    } else if (n == 49 || (n >= 50 && n <= 56) || (n >= 60 && n <= 67) || (n >= 70 && n <= 75) || n == 98
+               || n == 99) {
+        // The rate type opens on "PORCENTAGEM", which opens the percent box.
+        e.tipoAliquota = true;
+        e.porcentagem = RegraTipoAliquota(QStringLiteral("PORCENTAGEM")).porcentagem;
+        e.valor = RegraTipoAliquota(QStringLiteral("PORCENTAGEM")).valor;
+    }
     return e;
 }
 

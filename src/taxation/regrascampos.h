@@ -84,6 +84,15 @@ struct EstadoCamposPisCofins {
 };
 EstadoCamposPisCofins ConfiguraCamposPisCofins(const QString& tipoCst);
 
+// PIS and COFINS field rule of the item taxation dialog, from the CST code of
+// the list text (the text before its first "-", trimmed; the whole text when it
+// has no "-" after its first character; "01" counts as 1). The rate type box
+// reads "PORCENTAGEM" and both rate boxes "0,00" after it runs, so a code that
+// opens the rate type also opens the percent box. rotuloCst stays empty.
+EstadoCamposPisCofins ConfiguraCamposPisTela(const QString& textoCst);
+// The code of a CST text as the item taxation dialog reads it (see above).
+QString CodigoCstTela(const QString& textoCst);
+
 // Rate type rule (PIS, COFINS and IPI): which rate box the rate type enables.
 struct EstadoAliquotas {
     bool porcentagem = false;

@@ -185,6 +185,46 @@ INSTANTIATE_TEST_SUITE_P(Casos, CamposPisCofins, testing::Values(
             "CST 05 49 50 51 52 53 54 55 56 60 61 62 63 64 65 66 67 70 71 72 73 74 75 98 99"},
     CasoPis{"", false, false, false, ""}));
 
+// The item dialog's rule goes by the CST code itself, read as a number.
+struct CasoPisTela { const char* nome; const char* cst; bool tipoAliquota, porcentagem, valor; };
+class CamposPisTela : public testing::TestWithParam<CasoPisTela> {};
+TEST_P(CamposPisTela, CodigoDoCstDecideAsCaixas)
+{
+    const CasoPisTela& c = GetParam();
+    const EstadoCamposPisCofins e = ConfiguraCamposPisTela(QString::fromUtf8(c.cst));
+    EXPECT_EQ(e.tipoAliquota, c.tipoAliquota);
+    EXPECT_EQ(e.porcentagem, c.porcentagem);
+    EXPECT_EQ(e.valor, c.valor);
+    EXPECT_TRUE(e.rotuloCst.isEmpty());
+}
+INSTANTIATE_TEST_SUITE_P(Casos, CamposPisTela, testing::Values(
+    CasoPisTela{"basica", "01 - Operação Tributável com Alíquota Básica", false, true, false},
+    CasoPisTela{"diferenciada_sem_zero", "2", false, true, false},
+    CasoPisTela{"por_unidade", "03 - Operação Tributável com Alíquota por Unidade de Medida de Produto", false, false, true},
+    CasoPisTela{"isenta", "07 - Operação Isenta da Contribuição", false, false, false},
+    CasoPisTela{"monofasica", "04 - x", false, false, false},
+    CasoPisTela{"outras_saida", "49 - Outras Operações de Saída", true, true, false},
+    CasoPisTela{"credito", "56 - x", true, true, false},
+    CasoPisTela{"fora_dos_grupos", "57 - x", false, false, false},
+    CasoPisTela{"presumido", "67 - x", true, true, false},
+    CasoPisTela{"aquisicao", "75 - x", true, true, false},
+    CasoPisTela{"outras_entrada", "98 - x", true, true, false},
+    CasoPisTela{"outras", "99 - Outras Operações", true, true, false},
+    CasoPisTela{"sem_hifen", "99", true, true, false},
+    CasoPisTela{"hifen_no_inicio", "-99", false, false, false},
+    CasoPisTela{"letras", "AB - x", false, false, false},
+    CasoPisTela{"vazio", "", false, false, false}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(CamposPisTela, CodigoDoCstAntesDoPrimeiroHifen)
+{
+    EXPECT_EQ(CodigoCstTela(" 01 - a - b").toStdString(), "01");
+    EXPECT_EQ(CodigoCstTela("101").toStdString(), "101");
+    EXPECT_EQ(CodigoCstTela("-5 ").toStdString(), "-5");
+    EXPECT_EQ(CodigoCstTela(" -5").toStdString(), "");
+    EXPECT_EQ(CodigoCstTela("").toStdString(), "");
+}
+
 TEST(CamposIpi, SoOsCodigosTributadosAbremOTipoDeAliquota)
 {
     for (const QString& cst : CstIpiEntrada() + CstIpiSaida()) {

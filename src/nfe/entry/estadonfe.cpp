@@ -1,6 +1,7 @@
 #include "estadonfe.h"
 
 #include "nfe/transmission/monitor/canalacbr.h"
+#include "taxation/forms/frmselecionatributacao.h"
 
 namespace nfe::entry {
 
@@ -72,8 +73,7 @@ void EsvaziaVetoresNFe()
 
 QString& ULT_TRIB_UTILIZADA()
 {
-    static QString t;
-    return t;
+    return taxation::ULT_TRIB_UTILIZADA_NFE();
 }
 
 void reiniciaEstadoNFe()

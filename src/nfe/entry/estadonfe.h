@@ -37,7 +37,7 @@ MatrizTexto& VET_NOTAS_PRODUTOR();
 MatrizTexto& VET_ENDERECOS_NFE();
 void EsvaziaVetoresNFe();
 
-// The last tax rule used on an item of the note being typed; the rule picker reads it.
+// The last tax rule used on an item of the note being typed: the rule picker's text for this form.
 QString& ULT_TRIB_UTILIZADA();
 
 // Back to the state of a program just started (tests).

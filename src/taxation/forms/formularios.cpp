@@ -9,6 +9,8 @@
 #include "frmtabelaconversao.h"
 #include "frmtribsat.h"
 #include "tributacoespadraosimples.h"
+#include "frmselecionatributacao.h"
+#include "frmtributacaoemtela.h"
 
 #include "core/formularios.h"
 
@@ -32,6 +34,10 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("frmTribSAT"), [](QWidget* parent) { return new frmTribSAT(parent); });
     core::registraRotina(QStringLiteral("CadastraTributacoesPadraoSimples"),
                          [] { CadastraTributacoesPadraoSimples(QApplication::activeWindow()); });
+    core::registraFormulario(QStringLiteral("FrmSelecionaTributacao"),
+                             [](QWidget* parent) { return new FrmSelecionaTributacao(parent); });
+    core::registraFormulario(QStringLiteral("frmTributacaoEmTela"),
+                             [](QWidget* parent) { return new frmTributacaoEmTela(parent); });
 }
 
 } // namespace taxation

@@ -369,6 +369,28 @@ TEST_F(CabecalhoTest, TipoVendaVoltaSoDepoisDeComplementarOuAjusteExatos)
     }
 }
 
+TEST_F(CabecalhoTest, SairDeVerdadeDoTipoVendaAplicaARegra)
+{
+    abre();
+    QApplication::setActiveWindow(frm);
+    poe("cmbFinalidadeEmiss", "2-NF-e Comple.");
+    poe("cmbTipoVenda", TIPOS_VENDA[2]);
+    w<QComboBox>("cmbTipoVenda")->setFocus();
+    ASSERT_TRUE(w<QComboBox>("cmbTipoVenda")->hasFocus());
+    w("txtPedidoNfe")->setFocus();
+    EXPECT_EQ(texto("cmbTipoVenda"), TIPOS_VENDA[0]);
+}
+
+TEST_F(CabecalhoTest, TipoDocumentoEscolhidoHabilitaAplicarCfop)
+{
+    abre();
+    auto* aplicar = w<QPushButton>("CMDAPLICAATODOS");
+    aplicar->setEnabled(false);
+    auto* tipo = w<QComboBox>("cmbTipoDucumento");
+    emit tipo->activated(0);
+    EXPECT_TRUE(aplicar->isEnabled());
+}
+
 TEST_F(CabecalhoTest, HoraMeioDigitadaCompletaComZeros)
 {
     abre();

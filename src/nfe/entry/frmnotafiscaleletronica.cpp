@@ -538,6 +538,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
              mskSaidaEntrada, cmbFormaEmiss, MSKHORASAIDAENTRADA, TXTINFOADICIONAL, txtSerie, txtNumeroNFe})
         m_camposQueda.insert(w);
 
+    ligaCabecalho();
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFiscalEletronica::numeroMudou);
     connect(cmbUF, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CarregaCidadesUF);
     connect(cmdNovaNota, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdNovaNota_Click);
@@ -703,11 +704,8 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVolumes() {}
 void FrmNotaFiscalEletronica::GravaNotaQueda() {}
 void FrmNotaFiscalEletronica::ApagaNotaQueda() {}
 void FrmNotaFiscalEletronica::RecuperaNotaQueda() {}
-void FrmNotaFiscalEletronica::PesquisaDestinatario(bool) {}
 void FrmNotaFiscalEletronica::CarregaProdutoItem() {}
 void FrmNotaFiscalEletronica::PesquisaTransportadoraNFe() {}
-void FrmNotaFiscalEletronica::PesquisaCfopNatureza() {}
-QString FrmNotaFiscalEletronica::RETORNA_ULTIMO_UTILIZADO(const QString&) { return {}; }
 
 void FrmNotaFiscalEletronica::CarregaCidadesUF()
 {
@@ -994,6 +992,8 @@ void FrmNotaFiscalEletronica::abaInternaMudou(int aba)
 
 bool FrmNotaFiscalEletronica::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (filtraCabecalho(objeto, evento))
+        return true;
     if (evento->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(objeto);
         if (w && w->window() == this && isEnabled()) {

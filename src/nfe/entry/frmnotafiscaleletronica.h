@@ -72,6 +72,25 @@ public:
     virtual void PesquisaCfopNatureza();
     virtual QString RETORNA_ULTIMO_UTILIZADO(const QString& opcao);
 
+    // Header fields: the nature's completion from stored notes and its keys,
+    // and the remembered choices file (written by the save; a failure is shown
+    // and the caller goes on: false).
+    void AutoCompletaTexto(QLineEdit* caixa, const QString& coluna, const QString& tabela);
+    bool TeclaAutoCompleta(QLineEdit* caixa, int tecla);
+    bool GRAVA_OPCOES_COMBO();
+
+    // Recipient: a customer (or a stored note's supplier) by code, a supplier
+    // chosen with F7; the state registration check and the firm data lookup.
+    void CarregaDestinatario(const QString& codigo, bool fornecedor);
+    void CarregaFornecedorDestinatario(const QString& codigo);
+    bool VerificarInscEstadual(const QString& inscricao) const;
+    bool BuscarDadosPJ(const QString& uf, const QString& cnpj) const;
+
+    // Texts made plain for the NF-e data.
+    QString REPARA_DESCRICAO_PRODUTO_NFE(const QString& texto) const;
+    QString REPARA_ACENTUACAO(const QString& texto) const;
+    QString REPARA_ACENTUACAO2(const QString& texto) const;
+
     // Form state read by the item taxes and the totals.
     bool IPI_FORA_BC_ICMS() const { return m_ipiForaBcIcms; }
     QString ARREDONDA_TOTAL_NFE() const { return m_arredondaTotal; }
@@ -113,11 +132,22 @@ private:
     void abreCadastro(const QString& formulario, const QString& titulo);
     void teclaF1();
     void destinatarioTransmissao(bool fornecedor);
+    // Header fields and the recipient.
+    void ligaCabecalho();
+    bool filtraCabecalho(QObject* objeto, QEvent* evento);
+    void cabecalhoSaiu(QWidget* campo);
+    void chkCredito_Click(bool marcado);
+    void chkDevolucao_Click(bool marcado);
+    void limitaInfoAdicional(int posicao, int removidos, int adicionados);
+    void carregaDestinatario(const QString& codigo, bool fornecedor, bool escolhidoComF7);
 
     bool m_carregada = false;
     bool m_ipiForaBcIcms = false;
     QString m_arredondaTotal = QStringLiteral("S");
     QSet<QWidget*> m_camposQueda;   // leaving them rewrites the crash copy
+    bool SUPRIME_AUTOCOMPLETA = false;   // the next change of the nature is not completed
+    bool m_completando = false;
+    bool m_limitandoInfo = false;
 
     QTabWidget* SSTab2 = nullptr;
     QTabWidget* SSTabNFe = nullptr;

@@ -78,7 +78,7 @@ QString CodigoEmitentePorCnpjENome(const QString& cnpj, const QString& nome)
                  {cnpj, nome});
 }
 
-Numeracao ProximaNumeracao(const QString& cnpj, const QString& nome)
+Numeracao ProximaNumeracao(const QString& cnpj, const QString& nome, bool olhaExcecoes)
 {
     const QString codigo = CodigoEmitentePorCnpj(cnpj);
     const std::optional<qint64> maiorSerie =
@@ -94,7 +94,7 @@ Numeracao ProximaNumeracao(const QString& cnpj, const QString& nome)
     if (*maior < MaiorNumeroNFe) {
         const QString codigoNome = CodigoEmitentePorCnpjENome(cnpj, nome);
         const bool excecao =
-            !codigoNome.isEmpty()
+            olhaExcecoes && !codigoNome.isEmpty()
             && inteiro(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_ELETRONICA_EXCECAO WHERE NFE_EX_EMITENTE = ? "
                                       "AND NFE_EX_SERIE = ? AND NFE_EX_NUMERO = ?"),
                        {codigoNome, qAbs(serie), qAbs(*maior)})

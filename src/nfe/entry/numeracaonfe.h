@@ -33,12 +33,13 @@ QString CodigoEmitentePorCnpjENome(const QString& cnpj, const QString& nome);
 
 // The series and number proposed for the issuer shown with these labels. When
 // its series has reached the highest number the proposal moves to the next
-// series, and the firm's EMP_REG_SERIE_NFE records it.
+// series, and the firm's EMP_REG_SERIE_NFE records it. Without the exception
+// table the number is always one more than the series' highest.
 struct Numeracao {
     QString serie;
     QString numero;
 };
-Numeracao ProximaNumeracao(const QString& cnpj, const QString& nome);
+Numeracao ProximaNumeracao(const QString& cnpj, const QString& nome, bool olhaExcecoes = true);
 
 // True when the issuer with this CNPJ holds a note of this absolute series and number.
 bool ExisteNotaDoEmitente(const QString& cnpj, qint64 serie, qint64 numero);

@@ -588,7 +588,7 @@ TEST_F(NotaFiscalTest, NovoPerguntaSoParaNotaGravada)
     {
         // A note never saved is discarded without a question.
         testsupport::ScriptedInteraction roteiro;
-        w("txtNaturezaOperacao")->setText("VENDA");
+        w("txtNaturezaOperacao")->setText("REMESSA");
         w<QPushButton>("cmdNovaNota")->click();
         EXPECT_EQ(texto("txtNaturezaOperacao"), "");
         EXPECT_EQ(texto("txtNumeroNFe"), "000000006");
@@ -598,7 +598,7 @@ TEST_F(NotaFiscalTest, NovoPerguntaSoParaNotaGravada)
                              "Obs.: Qualquer alteração que tenha sido feita será perdida.";
     w("txtSerie")->setText("001");
     w("txtNumeroNFe")->setText("000000005");
-    w("txtNaturezaOperacao")->setText("VENDA");
+    w("txtNaturezaOperacao")->setText("REMESSA");
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, "Atenção", pergunta, Button::No);
@@ -606,7 +606,7 @@ TEST_F(NotaFiscalTest, NovoPerguntaSoParaNotaGravada)
         ASSERT_EQ(roteiro.messages().size(), 1);
         EXPECT_EQ(roteiro.messages()[0].defaultButton, Button::No);
         EXPECT_EQ(roteiro.messages()[0].buttons, (QList<Button> {Button::Yes, Button::No}));
-        EXPECT_EQ(texto("txtNaturezaOperacao"), "VENDA");
+        EXPECT_EQ(texto("txtNaturezaOperacao"), "REMESSA");
         EXPECT_EQ(texto("txtNumeroNFe"), "000000005");
         EXPECT_TRUE(w<QWidget>("cmdConfirmar")->hasFocus());
     }

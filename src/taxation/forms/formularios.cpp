@@ -5,6 +5,7 @@
 #include "frmcadastrotributacao.h"
 #include "frmcadcfop.h"
 #include "frmcfopbaixaestoque.h"
+#include "frmconferetributacao.h"
 #include "frmregracst.h"
 #include "frmtabelaconversao.h"
 #include "frmtribsat.h"
@@ -27,6 +28,8 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadastroCategoria"),
                              [](QWidget* parent) { return new FrmCadastroCategoria(parent); });
     core::registraFormulario(QStringLiteral("frmTribSAT"), [](QWidget* parent) { return new frmTribSAT(parent); });
+    core::registraFormulario(QStringLiteral("FRMCONFERETRIBUTACAO"),
+                             [](QWidget* parent) { return new FrmConfereTributacao(parent); });
 }
 
 } // namespace taxation

@@ -11,6 +11,7 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
+#include "taxation/valoresicms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -233,7 +234,10 @@ TEST_F(Conferencia, ItemReabertoMostraAsVariaveisDaNotaSemLerATabelaNemPerguntar
     n.nfe.NFE_CREDITO_ICMS = "abc";
     n.nfe.NFE_ALIQ_ICMS = "18,00";   // closed for 101: shown empty
     const auto fim = n.adiciona({[&](FrmConfereTributacao& f) {
+        // Any read of the table would fail while it is away.
+        cx().executa("RENAME TABLE PRODUTOS_TRIBUTACAO TO PRODUTOS_TRIBUTACAO_FORA");
         ativa(f);   // no question about the deleted product
+        cx().executa("RENAME TABLE PRODUTOS_TRIBUTACAO_FORA TO PRODUTOS_TRIBUTACAO");
         EXPECT_EQ(texto(f, "lblProduto"), "P1 - PARAFUSO");
         EXPECT_EQ(texto(f, "cmbregime"), "Tributação Normal");
         EXPECT_FALSE(aberto(f, "cmbregime"));
@@ -617,6 +621,18 @@ TEST_F(Conferencia, ConfirmacaoRecusadaNaoGravaNada)
     EXPECT_EQ(products::ContaTributacoesEmpresa(cx(), "P1", "3"), 0);
 }
 
+TEST_F(Conferencia, TextoQueATabelaNaoGuardaERecusadoSemGravarNada)
+{
+    Aberto a(CST40);
+    FrmConfereTributacao& f = *a.f;
+    poe(f, "cmbcst", QString::fromUtf16(u"40 - Isenta \u2603"));
+    f.ConfiguraCamposCstConferencia();
+    poe(f, "txtValorICMS", "0,00");
+    confirma(f, "O campo CST contém o caractere", Icon::Critical);
+    EXPECT_TRUE(f.isVisible()) << "the dialog stays for a correction";
+    EXPECT_EQ(products::ContaTributacoesEmpresa(cx(), "P1", "3"), 0);
+}
+
 TEST_F(Conferencia, FiltrosDeDigitacao)
 {
     Aberto a(CST00);
@@ -701,6 +717,10 @@ TEST_F(Conferencia, OrdemDeTabulacaoEEstadosPeloCst)
     EXPECT_EQ(vistos, ordem);
 
     EXPECT_EQ(s(f.windowTitle()), "CONFERENCIA DOS DADOS DE TRIBUTAÇÃO");
+    EXPECT_EQ(cb(f, "CMBCFOP")->count(), taxation::ListaCfopDentroUf().size());
+    EXPECT_GE(cb(f, "CMBCFOP")->findText("5.405"), 0);
+    EXPECT_EQ(cb(f, "cmbcfopfora")->count(), taxation::ListaCfopForaUf().size());
+    EXPECT_GE(cb(f, "cmbcfopfora")->findText("6.403"), 0);
     EXPECT_FALSE(w<QLabel>(f, "Label38")->isHidden()) << "the ST note for 201";
     EXPECT_TRUE(aberto(f, "txtCreditoICMSAproveitado"));
     EXPECT_TRUE(aberto(f, "txtValorICMSST"));

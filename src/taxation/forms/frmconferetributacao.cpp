@@ -11,6 +11,7 @@
 #include "core/conversoes.h"
 #include "core/filtros.h"
 #include "core/gravacao.h"
+#include "core/gravavel.h"
 #include "core/nomeado.h"
 #include "platform/interaction.h"
 #include "schema/larguras.h"
@@ -414,7 +415,7 @@ void FrmConfereTributacao::Form_Activate()
         carregaLinha();
 }
 
-bool FrmConfereTributacao::carregaItemReaberto()
+void FrmConfereTributacao::carregaItemReaberto()
 {
     // The item's values as the note holds them: the stored row is not read.
     RegimeDaEmpresa();
@@ -434,7 +435,6 @@ bool FrmConfereTributacao::carregaItemReaberto()
     m_CMBMOTIVO->setEditText(NOTA_FISC.NFE_MOTIVO_DESONERACAO);
     m_cmbModalidadeICMS->setEditText(NOTA_FISC.NFE_MODAL_ICMS);
     m_cmbModalidadeICMSST->setEditText(NOTA_FISC.NFE_MODAL_ICMS_ST);
-    return true;
 }
 
 void FrmConfereTributacao::carregaLinha()
@@ -694,7 +694,26 @@ void FrmConfereTributacao::grava()
     products::GravacaoEmpresa resultado = products::GravacaoEmpresa::Inserida;
     // Counted and written in one transaction under the product-and-firm lock:
     // two workstations confirming the same product and firm leave one row.
-    if (!core::ExecutaGravacao(this, [&] { resultado = products::GravaTributacaoEmpresa(cx(), t); }))
+    if (!core::ExecutaGravacao(this, [&] {
+            // A typed text the table cannot hold is refused by its caption.
+            const struct {
+                const char* coluna;
+                const char* legenda;
+                const QString& valor;
+            } textos[] = {
+                {"PROD_CFOP", "Dentro UF", t.PROD_CFOP},
+                {"PROD_CFOPFORA", "Fora UF", t.PROD_CFOPFORA},
+                {"PROD_REGIME", "Regime", t.PROD_REGIME},
+                {"PROD_CST", "CST", t.PROD_CST},
+                {"PROD_MOTIVO", "Motivo da Desoneração do ICMS", t.PROD_MOTIVO},
+                {"PROD_MODALIDADE_ICMS", "Modalidade de determinação da BC ICMS", t.PROD_MODALIDADE_ICMS},
+                {"PROD_MODALIDADE_ICMS_ST", "Modalidade de determinação da BC ICMS ST", t.PROD_MODALIDADE_ICMS_ST},
+            };
+            for (const auto& x : textos)
+                core::VerificaValorGravavel(TABELA, QString::fromLatin1(x.coluna), x.valor,
+                                            QString::fromUtf8(x.legenda));
+            resultado = products::GravaTributacaoEmpresa(cx(), t);
+        }))
         return;
     platform::aviso(this,
                     resultado == products::GravacaoEmpresa::Alterada ? QStringLiteral("Dados alterados com sucesso")

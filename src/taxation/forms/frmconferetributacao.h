@@ -81,7 +81,7 @@ private:
     void limpaTudo();
     void mostraProduto();
     void carregaCfopsDaNota();
-    bool carregaItemReaberto();
+    void carregaItemReaberto();
     void carregaLinha();
 
     bool teclaAceita(QObject* obj, const QKeyEvent* k) const;

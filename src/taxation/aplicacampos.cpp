@@ -33,9 +33,9 @@ const std::array<const char*, QUANTIDADE_CAMPOS_ICMS>& NomesCamposConferencia()
 {
     static const std::array<const char*, QUANTIDADE_CAMPOS_ICMS> nomes {
         "txtAliquotaAplicavel", "txtCreditoICMSAproveitado", "CMBMOTIVO", "cmbModalidadeICMS",
-        "txtReducaoBCICMS", "txtAliqICMS", "txtBCICMS", "CMDAPLICARBC", "TXTVALORICMS",
+        "txtReducaoBCICMS", "txtAliqICMS", "txtBCICMS", "CMDAPLICARBC", "txtValorICMS",
         "txtBCICMSSTRetido", "txtICMSSTRetido", "cmbModalidadeICMSST", "txtReducaoBCICMSST",
-        "txtMargemValAdicICMSST", "txtAliqICMSST", "txtBCICMSST", "CMDAPLICARBCST", "TXTVALORICMSST",
+        "txtMargemValAdicICMSST", "txtAliqICMSST", "txtBCICMSST", "CMDAPLICARBCST", "txtValorICMSST",
     };
     return nomes;
 }

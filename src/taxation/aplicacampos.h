@@ -31,7 +31,7 @@ struct ControlesCamposIcms {
 ControlesCamposIcms ControlesPorNome(QWidget* formulario,
                                     const std::array<const char*, QUANTIDADE_CAMPOS_ICMS>& nomes,
                                     const char* nomeAviso = nullptr);
-// The conference dialog's controls (txtAliquotaAplicavel ... TXTVALORICMSST, Label38).
+// The conference dialog's controls (txtAliquotaAplicavel ... txtValorICMSST, Label38).
 const std::array<const char*, QUANTIDADE_CAMPOS_ICMS>& NomesCamposConferencia();
 ControlesCamposIcms ControlesDaConferencia(QWidget* dialogo);
 

@@ -30,10 +30,10 @@ const std::map<std::string, CamposIcms>& Nomes()
         r["credito"] = r["txtAliquotaAplicavel"] | r["txtCreditoICMSAproveitado"];
         r["retido"] = r["txtBCICMSSTRetido"] | r["txtICMSSTRetido"];
         r["ST"] = r["cmbModalidadeICMSST"] | r["txtReducaoBCICMSST"] | r["txtMargemValAdicICMSST"] | r["txtAliqICMSST"]
-            | r["txtBCICMSST"] | r["CMDAPLICARBCST"] | r["TXTVALORICMSST"];
-        r["ICMS"] = r["cmbModalidadeICMS"] | r["txtAliqICMS"] | r["txtBCICMS"] | r["TXTVALORICMS"];
+            | r["txtBCICMSST"] | r["CMDAPLICARBCST"] | r["txtValorICMSST"];
+        r["ICMS"] = r["cmbModalidadeICMS"] | r["txtAliqICMS"] | r["txtBCICMS"] | r["txtValorICMS"];
         r["dez"] = r["credito"] | r["ICMS"] | r["cmbModalidadeICMSST"] | r["txtAliqICMSST"] | r["txtBCICMSST"]
-            | r["TXTVALORICMSST"];
+            | r["txtValorICMSST"];
         return r;
     }();
     return m;
@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(TodosOsCodigos, CamposConferencia, testing::Values(
     CasoConferencia{"10 - Tributada com cobrança do ICMS por ST", "ICMS CMDAPLICARBC ST", "dez", 0},
     CasoConferencia{"20 - Com redução da base de cálculo", "ICMS CMDAPLICARBC txtReducaoBCICMS", "dez txtReducaoBCICMS", 0},
     CasoConferencia{"30 - Isenta ou não tributada e com cobrança do ICMS por ST", "ST", "dez", 0},
-    CasoConferencia{"40 - Isenta", "CMBMOTIVO TXTVALORICMS", "credito cmbModalidadeICMS txtAliqICMS txtBCICMS cmbModalidadeICMSST txtAliqICMSST txtBCICMSST TXTVALORICMSST", 0},
-    CasoConferencia{"41 - Não tributada", "CMBMOTIVO TXTVALORICMS", "credito cmbModalidadeICMS txtAliqICMS txtBCICMS cmbModalidadeICMSST txtAliqICMSST txtBCICMSST TXTVALORICMSST", 0},
-    CasoConferencia{"50 - Suspensão", "CMBMOTIVO TXTVALORICMS", "credito cmbModalidadeICMS txtAliqICMS txtBCICMS cmbModalidadeICMSST txtAliqICMSST txtBCICMSST TXTVALORICMSST", 0},
-    CasoConferencia{"51 - Diferimento", "ICMS CMDAPLICARBC txtReducaoBCICMS", "credito cmbModalidadeICMSST txtAliqICMSST txtBCICMSST TXTVALORICMSST", 0},
+    CasoConferencia{"40 - Isenta", "CMBMOTIVO txtValorICMS", "credito cmbModalidadeICMS txtAliqICMS txtBCICMS cmbModalidadeICMSST txtAliqICMSST txtBCICMSST txtValorICMSST", 0},
+    CasoConferencia{"41 - Não tributada", "CMBMOTIVO txtValorICMS", "credito cmbModalidadeICMS txtAliqICMS txtBCICMS cmbModalidadeICMSST txtAliqICMSST txtBCICMSST txtValorICMSST", 0},
+    CasoConferencia{"50 - Suspensão", "CMBMOTIVO txtValorICMS", "credito cmbModalidadeICMS txtAliqICMS txtBCICMS cmbModalidadeICMSST txtAliqICMSST txtBCICMSST txtValorICMSST", 0},
+    CasoConferencia{"51 - Diferimento", "ICMS CMDAPLICARBC txtReducaoBCICMS", "credito cmbModalidadeICMSST txtAliqICMSST txtBCICMSST txtValorICMSST", 0},
     CasoConferencia{"60 - Cobrado anteriormente por ST", "retido", "dez", 0},
     CasoConferencia{"70 - Com redução da base de caálculo e cobrança do ICMS por ST", "ICMS CMDAPLICARBC txtReducaoBCICMS ST", "dez txtReducaoBCICMS", 0},
     CasoConferencia{"90 - Outras", "ICMS CMDAPLICARBC txtReducaoBCICMS ST", "", 0},
@@ -155,7 +155,7 @@ TEST(CamposIcms, DialogoDoItemEProdutoAbremOCreditoQualquerQueSejaAConfiguracao)
 TEST(CamposIcms, ProdutoTemOsQuatroCamposDeValorMasNaoOsBotoes)
 {
     const EstadoCamposIcms e = ConfiguraCamposIcms("40 - Isenta");
-    EXPECT_EQ(nomes(*e.abertos), "CMBMOTIVO TXTVALORICMS");
+    EXPECT_EQ(nomes(*e.abertos), "CMBMOTIVO txtValorICMS");
     EXPECT_FALSE(e.marcado(C::ValorIcms));
     EXPECT_TRUE(e.marcado(C::BcIcms));
     const EstadoCamposIcms n = ConfiguraCamposIcms("900 - Outros");
@@ -359,8 +359,8 @@ TEST(AdaptadorConferencia, SequenciasDeCodigos)
 
     d.escolhe(QString::fromUtf16(u"10 - Tributada com cobrança do ICMS por ST"));
     for (const char* marcado : {"txtAliquotaAplicavel", "txtCreditoICMSAproveitado", "cmbModalidadeICMS", "txtAliqICMS",
-                                "txtBCICMS", "TXTVALORICMS", "cmbModalidadeICMSST", "txtAliqICMSST", "txtBCICMSST",
-                                "TXTVALORICMSST"})
+                                "txtBCICMS", "txtValorICMS", "cmbModalidadeICMSST", "txtAliqICMSST", "txtBCICMSST",
+                                "txtValorICMSST"})
         EXPECT_EQ(d.legenda(marcado).front(), '*') << marcado;
     // The marks stay on closed fields.
     EXPECT_FALSE(d.campo("txtAliquotaAplicavel")->isEnabled());
@@ -386,9 +386,9 @@ TEST(AdaptadorConferencia, SequenciasDeCodigos)
     EXPECT_TRUE(d.campo("txtAliqICMSST")->isEnabled());
 
     d.escolhe("40 - Isenta");
-    EXPECT_TRUE(d.campo("TXTVALORICMS")->isEnabled());
+    EXPECT_TRUE(d.campo("txtValorICMS")->isEnabled());
     EXPECT_TRUE(d.campo("CMBMOTIVO")->isEnabled());
-    EXPECT_EQ(d.legenda("TXTVALORICMS"), "Valor ICMS");
+    EXPECT_EQ(d.legenda("txtValorICMS"), "Valor ICMS");
 
     d.escolhe("");
     for (size_t i = 0; i < QUANTIDADE_CAMPOS_ICMS; ++i)

@@ -5,6 +5,7 @@
 #include "frmcadastrotributacao.h"
 #include "frmcadcfop.h"
 #include "frmcfopbaixaestoque.h"
+#include "frmconferetributacao.h"
 #include "frmregracst.h"
 #include "frmtabelaconversao.h"
 #include "frmtribsat.h"
@@ -38,6 +39,8 @@ void registraFormularios()
                              [](QWidget* parent) { return new FrmSelecionaTributacao(parent); });
     core::registraFormulario(QStringLiteral("frmTributacaoEmTela"),
                              [](QWidget* parent) { return new frmTributacaoEmTela(parent); });
+    core::registraFormulario(QStringLiteral("FRMCONFERETRIBUTACAO"),
+                             [](QWidget* parent) { return new FrmConfereTributacao(parent); });
 }
 
 } // namespace taxation

@@ -173,7 +173,8 @@ void MonitorNfe::passo()
         f.close();
         if (!bytes.endsWith("\r\n"))
             continue;   // still being written
-        const QString linha = core::linhasDoTexto(core::deCp1252(bytes)).value(0);
+        // The whole request: a CT-e correction letter or data text spans lines.
+        const QString linha = core::deCp1252(bytes).chopped(2);
         QString comando;
         QStringList args;
         separa(linha, comando, args);
@@ -294,7 +295,9 @@ QString MonitorNfe::responde(const QString& comando, const QStringList& args, co
 {
     const QString c = comando.toUpper();
     const bool senhaNaLinha = c == QLatin1String("NFE.SETCERTIFICADO");
-    m_registro << (senhaNaLinha || args.isEmpty() ? comando : comando + u'(' + args.join(QStringLiteral(", ")) + u')');
+    QString registrado = senhaNaLinha || args.isEmpty() ? comando : comando + u'(' + args.join(QStringLiteral(", ")) + u')';
+    registrado.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    m_registro << registrado;
     if (regra.contains(QLatin1String("resposta")))
         return texto(regra, "resposta");
     if (regra.contains(QLatin1String("erro")))
@@ -422,7 +425,82 @@ QString MonitorNfe::responde(const QString& comando, const QStringList& args, co
     }
     if (c == QLatin1String("NFE.ENVIAREMAIL"))
         return juntaLinhas({QStringLiteral("OK: Email enviado com sucesso")});
+    if (c.startsWith(QLatin1String("CTE.")))
+        return respondeCTe(c, args, regra, protocolo);
     return juntaLinhas({QStringLiteral("ERRO: Comando não reconhecido: ") + comando});
+}
+
+// The CT-e commands, answered as the NF-e ones.
+QString MonitorNfe::respondeCTe(const QString& c, const QStringList& args, const QJsonObject& regra,
+                                const QString& protocolo)
+{
+    const QString arg0 = args.value(0);
+    const QString cStatPadrao = c == QLatin1String("CTE.CANCELARCTE")       ? QStringLiteral("135")
+                              : c == QLatin1String("CTE.INUTILIZARCTE")     ? QStringLiteral("102")
+                              : c == QLatin1String("CTE.CARTADECORRECAO")   ? QStringLiteral("135")
+                                                                            : QStringLiteral("100");
+    const QString cStat = texto(regra, "cStat", cStatPadrao);
+    if (c == QLatin1String("CTE.ATIVO"))
+        return juntaLinhas({QStringLiteral("OK: Ativo")});
+    if (c == QLatin1String("CTE.STATUSSERVICO"))
+        return juntaLinhas({QStringLiteral("OK: Serviço em Operação"), QStringLiteral("[Status]"),
+                            QStringLiteral("CStat=107"), QStringLiteral("XMotivo=Serviço em Operação")});
+    if (c == QLatin1String("CTE.VALIDARCTE"))
+        return juntaLinhas({QStringLiteral("OK: CT-e validado")});
+    if (c == QLatin1String("CTE.ASSINARCTE"))
+        return juntaLinhas({QStringLiteral("OK: ") + arg0});
+    if (c == QLatin1String("CTE.CRIARCTE")) {
+        const QString dados = arg0;
+        QString cnpj = digitos(valorIni(dados, "emit", "CNPJ"));
+        if (cnpj.isEmpty())
+            cnpj = QStringLiteral("11222333000181");
+        auto ou = [](const QString& v, const char* padrao) { return v.isEmpty() ? QString::fromLatin1(padrao) : v; };
+        const QString chave = chaveAcesso(ou(valorIni(dados, "ide", "cUF"), "35"),
+                                          platform::hoje().toString(QStringLiteral("yyMM")), cnpj, QStringLiteral("57"),
+                                          ou(valorIni(dados, "ide", "serie"), "1"), ou(valorIni(dados, "ide", "nCT"), "1"),
+                                          ou(valorIni(dados, "ide", "tpEmis"), "1"), ou(valorIni(dados, "ide", "cCT"), "0"));
+        const QString xml = escreveArquivo(kArqs + cnpj + QStringLiteral("\\CTe\\") + chave + QStringLiteral("-cte.xml"),
+                                           QStringLiteral("<CTe><infCte Id=\"CTe%1\"/></CTe>\r\n").arg(chave).toUtf8());
+        return juntaLinhas({QStringLiteral("OK: ") + xml});
+    }
+    if (c == QLatin1String("CTE.ENVIARCTE") || c == QLatin1String("CTE.CONSULTARCTE")) {
+        const QString chave = chaveDoXml(arg0);
+        const QString motivo = texto(regra, "xMotivo", cStat == QLatin1String("100")
+                                                            ? QStringLiteral("Autorizado o uso do CT-e")
+                                                            : QStringLiteral("Rejeição"));
+        return juntaLinhas({c == QLatin1String("CTE.ENVIARCTE") ? QStringLiteral("OK: Lote processado")
+                                                                 : QStringLiteral("OK: Consulta realizada"),
+                            QStringLiteral("[RETORNO]"), "CStat=" + cStat, "XMotivo=" + motivo, "ChCTe=" + chave,
+                            "NProt=" + protocolo});
+    }
+    if (c == QLatin1String("CTE.IMPRIMIRDACTE"))
+        return juntaLinhas({QStringLiteral("OK: DACTE impresso")});
+    if (c == QLatin1String("CTE.IMPRIMIRDACTEPDF")) {
+        const QString base = QFileInfo(QString(arg0).replace(u'\\', u'/')).completeBaseName();
+        const QString nome = (base.isEmpty() ? QStringLiteral("dacte") : base) + QStringLiteral(".pdf");
+        const QString pdf = escreveArquivo(kPdf + platform::nomeBaseSeguro(nome),
+                                           pdfSimples({QStringLiteral("DACTE"), chaveDoXml(arg0)}));
+        return juntaLinhas({kPrefixoPdf + pdf});
+    }
+    if (c == QLatin1String("CTE.CANCELARCTE"))
+        return juntaLinhas({QStringLiteral("OK: Evento processado"), QStringLiteral("[CANCELAMENTO]"),
+                            "CStat=" + cStat,
+                            "XMotivo=" + texto(regra, "xMotivo", QStringLiteral("Evento registrado e vinculado ao CT-e")),
+                            "ChCTe=" + preenche(arg0, 44), "NProt=" + protocolo});
+    if (c == QLatin1String("CTE.INUTILIZARCTE"))
+        return juntaLinhas({QStringLiteral("OK: Inutilização processada"), QStringLiteral("[Inutilizacao]"),
+                            "CStat=" + cStat,
+                            "XMotivo=" + texto(regra, "xMotivo", QStringLiteral("Inutilização de número homologado")),
+                            "NProt=" + protocolo});
+    if (c == QLatin1String("CTE.CARTADECORRECAO")) {
+        const QString evento = arg0.startsWith(QStringLiteral("[EVENTO]")) ? arg0.mid(8) : arg0;
+        return juntaLinhas({QStringLiteral("OK: Evento processado"), QStringLiteral("[EVENTO001]"), "CStat=" + cStat,
+                            "XMotivo=" + texto(regra, "xMotivo", QStringLiteral("Evento registrado e vinculado ao CT-e")),
+                            "chCTe=" + preenche(valorIni(evento, "EVENTO001", "chCTe"), 44)});
+    }
+    if (c == QLatin1String("CTE.ENVIAREMAIL") || c == QLatin1String("CTE.ENVIAREMAILEVENTO"))
+        return juntaLinhas({QStringLiteral("OK: Enviado")});
+    return juntaLinhas({QStringLiteral("ERRO: Comando não reconhecido: ") + c});
 }
 
 QByteArray MonitorNfe::pdfSimples(const QStringList& linhas)

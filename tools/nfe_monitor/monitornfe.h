@@ -31,6 +31,9 @@
 //   ]
 // }
 // Without a rule every note is authorised (100), cancelled (135), voided (102).
+// The CT-e commands (CTE.ATIVO ... CTE.CRIARCTE, CTe.ImprimirDACTePDF) are answered
+// the same way; a correction letter or a data text is one request spanning lines,
+// and the e-mails are only logged.
 class MonitorNfe {
 public:
     MonitorNfe(const QString& raizDrives, const QJsonObject& cenario = {});
@@ -68,6 +71,8 @@ private:
     QString local(const QString& windows) const;
     QJsonObject regraPara(const QString& comando, const QString& linha) const;
     QString responde(const QString& comando, const QStringList& args, const QJsonObject& regra);
+    QString respondeCTe(const QString& comando, const QStringList& args, const QJsonObject& regra,
+                        const QString& protocolo);
     QString criaXml(const QString& ini, QString* chave);
     QString chaveDoXml(const QString& xml) const;
     QString escreveArquivo(const QString& windows, const QByteArray& conteudo) const;

@@ -573,4 +573,81 @@ QString CaminhoPdfDaResposta(const QString& resposta)
     return resposta.size() > 23 ? resposta.mid(23) : QString();
 }
 
+
+namespace troca {
+
+QString NomeRequisicao(const QString& prefixo, const QString& extensao)
+{
+    return seguro([&] { return nomeComId(prefixo, extensao); });
+}
+
+bool PastasExistem()
+{
+    return seguro([] {
+        return existePasta(QLatin1String(PastaEntradaAcbr)) && existePasta(QLatin1String(PastaSaidaAcbr));
+    });
+}
+
+bool ArquivoExiste(const QString& windows)
+{
+    return seguro([&] { return existeArquivo(windows); });
+}
+
+namespace {
+
+Resposta trocaCom(const Pedido& p, bool ativo)
+{
+    Resposta r;
+    const QString nomeResp = NomeArquivoResposta(p.nome);
+    r.caminhoResposta = saida(nomeResp);
+    const QString req = local(entrada(p.nome));
+    const QString resp = local(r.caminhoResposta);
+    if (ativo) {
+        for (const QString& velho : {req, resp}) {
+            if (QFileInfo::exists(velho)) {
+                QFile::remove(velho);
+                platform::aguarda(kPausaExclusaoMs);
+            }
+        }
+    }
+    r.gravada = gravaRequisicao(req, p.texto, false);
+    if (!r.gravada)
+        return r;
+    const qint64 geral = qint64(LimiteMonitorSegundos()) * 1000;
+    const qint64 limite = p.limiteMs > 0 ? qMin(p.limiteMs, geral) : geral;
+    const QDateTime inicio = platform::agora();
+    while (!QFileInfo::exists(resp)) {
+        if (inicio.msecsTo(platform::agora()) > limite) {
+            if (ativo)
+                remove(req);
+            return r;
+        }
+        platform::aguarda(kIntervaloMs);
+    }
+    r.respondida = true;
+    platform::aguarda(p.pausaMs);
+    r.bytes = leArquivo(resp);
+    r.texto = linhasResposta(r.bytes).join(QStringLiteral("\r\n"));
+    return r;
+}
+
+} // namespace
+
+Resposta Troca(const Pedido& pedido)
+{
+    return seguro([&] { return trocaCom(pedido, false); });
+}
+
+Resposta TrocaAtivo(const Pedido& pedido)
+{
+    return seguro([&] { return trocaCom(pedido, true); });
+}
+
+QString Decodificada(const Resposta& resposta)
+{
+    return decodifica(resposta.texto, resposta.bytes, true);
+}
+
+} // namespace troca
+
 } // namespace nfe::monitor

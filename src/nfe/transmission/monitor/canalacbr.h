@@ -113,4 +113,43 @@ QString LeValor(const QString& resposta, Valor valor);
 // characters; empty for an answer of 23 characters or fewer.
 QString CaminhoPdfDaResposta(const QString& resposta);
 
+
+// The exchange itself, for the commands of other documents (CT-e) that use the
+// same folders and files.
+namespace troca {
+
+// A new request name: prefix, identifier, extension; never the name of the
+// previous request of the same prefix and extension, which the monitor may not
+// have taken yet (the next second is awaited instead).
+QString NomeRequisicao(const QString& prefixo, const QString& extensao);
+// Both folders exist (nothing shown).
+bool PastasExistem();
+// A file at this Windows path exists.
+bool ArquivoExiste(const QString& windows);
+
+struct Pedido {
+    QString nome;          // the request file's name in the input folder
+    QString texto;         // the request, written with CR LF after it; it may span lines
+    qint64 limiteMs = 0;   // the longest wait; 0 or more than the overall limit: the overall limit
+    int pausaMs = 0;       // between the answer's appearance and its reading
+};
+struct Resposta {
+    bool gravada = false;      // the request file was written
+    bool respondida = false;   // the answer came within the limit
+    QString caminhoResposta;   // the answer file, as a Windows path
+    QString texto;             // its lines joined with CR LF, read as Windows-1252
+    QByteArray bytes;          // its bytes as read
+};
+// Request written, answer awaited while the window keeps working (the request
+// is left for the monitor when the limit passes), then read.
+Resposta Troca(const Pedido& pedido);
+// The active check's exchange: left-over request and answer files deleted first
+// (a second's pause after each), and the request deleted when no answer came
+// within the limit.
+Resposta TrocaAtivo(const Pedido& pedido);
+// The answer's text decoded from UTF-8 when its bytes are valid UTF-8.
+QString Decodificada(const Resposta& resposta);
+
+} // namespace troca
+
 } // namespace nfe::monitor

@@ -13,6 +13,7 @@
 #include "core/mascara.h"
 #include "core/nomeado.h"
 #include "core/pesquisasprontas.h"
+#include "core/placeholder.h"
 #include "core/registros.h"
 #include "core/twips.h"
 #include "platform/interaction.h"
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace nfe::entry {
 namespace {
@@ -708,6 +710,13 @@ void FrmNotaFiscalEletronica::CarregaProdutoItem() {}
 void FrmNotaFiscalEletronica::PesquisaTransportadoraNFe() {}
 void FrmNotaFiscalEletronica::PesquisaCfopNatureza() {}
 QString FrmNotaFiscalEletronica::RETORNA_ULTIMO_UTILIZADO(const QString&) { return {}; }
+
+void FrmNotaFiscalEletronica::DuplicaNotaTransmitida(const core::Grade&)
+{
+    std::unique_ptr<QDialog> d(
+        core::criaFormularioProvisorio(this, QStringLiteral("DuplicaNotaTransmitida"), QStringLiteral("Duplicar ")));
+    platform::interaction().runModal(d.get());
+}
 
 void FrmNotaFiscalEletronica::CarregaCidadesUF()
 {

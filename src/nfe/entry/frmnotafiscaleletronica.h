@@ -71,6 +71,9 @@ public:
     virtual void PesquisaTransportadoraNFe();
     virtual void PesquisaCfopNatureza();
     virtual QString RETORNA_ULTIMO_UTILIZADO(const QString& opcao);
+    // "Duplicar " of the transmission tab: copies the note marked in the list of
+    // transmitted notes into a new note on the typing tab.
+    virtual void DuplicaNotaTransmitida(const core::Grade& transmitidas);
 
     // Form state read by the item taxes and the totals.
     bool IPI_FORA_BC_ICMS() const { return m_ipiForaBcIcms; }

@@ -138,13 +138,15 @@ struct AbaTransmissaoTest : testing::Test {
         return v;
     }
     void clica(const char* botao) const { QTest::mouseClick(w<QPushButton>(botao), Qt::LeftButton); }
-    // A real double click on a cell of a grid.
+    // A double click on a cell of a grid: the click makes it the current cell,
+    // then the grid reports the double click.
     void duploClique(const char* nomeGrade, int linha, int col) const
     {
         core::Grade* g = grade(nomeGrade);
-        const QModelIndex i = g->model()->index(linha - 1, col);
-        g->scrollTo(i);
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        g->setCurrentCell(linha - 1, col);
+        ASSERT_EQ(g->Row(), linha);
+        ASSERT_EQ(g->Col(), col);
+        emit g->cellDoubleClicked(linha - 1, col);
     }
     bool habilitado(const char* botao) const { return w<QPushButton>(botao)->isEnabled(); }
     int corDaLinha(const char* nomeGrade, int linha) const

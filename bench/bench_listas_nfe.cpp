@@ -1,6 +1,6 @@
 // The first page of the NF-e window's transmitted list (300 notes out of
-// 20,000, recipients half customers, half suppliers) into a grid: the refill
-// that takes the recipients' names from one joined query, against the same page
+// 20,000, recipients half customers, half suppliers) into a grid, and its
+// refill: the recipients' names from one joined query, against the same page
 // with one name lookup per row. The joined refill should take at most a fifth
 // of the time.
 //
@@ -100,8 +100,8 @@ void preenche(const QVector<nfe::transmission::NotaListada>& notas)
     QCoreApplication::processEvents();
 }
 
-// The refill as the tab does it: the page and its recipients in one statement.
-void PaginaJuntada(benchmark::State& st)
+// The first page as the tab shows it: the joined refill into the grid.
+void PaginaNaGrade(benchmark::State& st)
 {
     for (auto _ : st) {
         montaGrade();
@@ -110,17 +110,26 @@ void PaginaJuntada(benchmark::State& st)
     st.counters["linhas"] = double(grade().Rows() - 2);
 }
 
+// The refill as the tab does it: the page and its recipients in one statement.
+void PaginaJuntada(benchmark::State& st)
+{
+    for (auto _ : st) {
+        const auto notas =
+            nfe::transmission::PaginaTransmitidas(CNPJ, NOME, QString(), nfe::transmission::Pagina::Primeira);
+        benchmark::DoNotOptimize(notas.size());
+    }
+}
+
 // The same page, each row looking its recipient up on its own.
 void PaginaPorLinha(benchmark::State& st)
 {
     for (auto _ : st) {
-        montaGrade();
         core::Registros r = cx().consulta(
             QStringLiteral("SELECT NFE_SERIE, NFE_NUMERO, NFE_DESTTIPO, NFE_DESTINATARIO, NFE_NATUOPER, "
                            "NFE_TOTALNOTA, NFE_DTEMISS, NFE_SITUACAO, NFE_ORDEM_CCE, NFE_NOTA_IMPRESSA, "
                            "NFE_ENVIO_EMAIL, NFE_CHAVEACESSO FROM NOTA_FISCAL_ELETRONICA "
                            "WHERE NFE_EMITENTE = ? AND NFE_STATUS = 'S' GROUP BY NFE_SERIE, NFE_NUMERO "
-                           "ORDER BY NFE_EMITENTE DESC, NFE_SERIE DESC, NFE_NUMERO DESC, NFE_DTEMISS DESC LIMIT 300"),
+                           "ORDER BY NFE_SERIE DESC, NFE_NUMERO DESC LIMIT 300"),
             {nfe::transmission::CodigoEmpresaEmitente(CNPJ, NOME)});
         QVector<nfe::transmission::NotaListada> notas;
         for (; !r.eof(); r.proximo()) {
@@ -138,9 +147,8 @@ void PaginaPorLinha(benchmark::State& st)
             n.chave = r.texto(11);
             notas.append(n);
         }
-        preenche(notas);
+        benchmark::DoNotOptimize(notas.size());
     }
-    st.counters["linhas"] = double(grade().Rows() - 2);
 }
 
 } // namespace
@@ -150,6 +158,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("PaginaNaGrade", &PaginaNaGrade)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PaginaJuntada", &PaginaJuntada)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PaginaPorLinha", &PaginaPorLinha)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;

@@ -124,11 +124,11 @@ QVector<NotaListada> PaginaTransmitidas(const QString& cnpj, const QString& nome
         valores << numero;
     }
     const QString sentido = pagina == Pagina::Seguintes ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    // One emitter, and one row per series and number: the emitter and the
+    // emission date never decide between two rows, so the page follows the
+    // key's order (and the server reads it from the key, not from a sort).
     const auto ordem = [&](const QString& prefixo) {
-        QStringList partes;
-        for (const char* c : {"NFE_EMITENTE", "NFE_SERIE", "NFE_NUMERO", "NFE_DTEMISS"})
-            partes << prefixo + QString::fromLatin1(c) + u' ' + sentido;
-        return QStringLiteral(" ORDER BY ") + partes.join(QStringLiteral(", "));
+        return QStringLiteral(" ORDER BY %1NFE_SERIE %2, %1NFE_NUMERO %2").arg(prefixo, sentido);
     };
     // The page is cut first; only its rows look up their recipient.
     const QString pag =
@@ -141,20 +141,23 @@ QVector<NotaListada> PaginaTransmitidas(const QString& cnpj, const QString& nome
     core::Registros r = cx().consulta(QStringLiteral("SELECT N.*, ") + NOME_DESTINATARIO + QStringLiteral(" FROM (")
                                           + pag + QStringLiteral(") N") + JUNCAO_DESTINATARIO + ordem(QStringLiteral("N.")),
                                       valores);
+    // Fields by their place in the statement above (N.* then the name).
+    enum { SERIE = 1, NUMERO, DESTTIPO, DESTINATARIO, NATUOPER, TOTAL, DTEMISS, SITUACAO, CCE, IMPRESSA, ENVIO,
+           CHAVE, NOME };
+    const auto sn = [](const QString& t) { return t == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"); };
+    notas.reserve(r.quantidade());
     for (; !r.eof(); r.proximo()) {
         NotaListada n;
-        n.codigo = codigoNota(r);
-        n.destinatario = r.texto(QStringLiteral("NOME_DESTINATARIO"));
-        n.descricao = r.texto(QStringLiteral("NFE_NATUOPER"));
-        n.total = total(r);
-        n.emissao = r.texto(QStringLiteral("NFE_DTEMISS")).left(10);
-        n.situacao = r.texto(QStringLiteral("NFE_SITUACAO"));
-        n.cce = r.texto(QStringLiteral("NFE_ORDEM_CCE"));
-        n.impressa = r.texto(QStringLiteral("NFE_NOTA_IMPRESSA")) == QLatin1String("S") ? QStringLiteral("S")
-                                                                                         : QStringLiteral("N");
-        n.enviada = r.texto(QStringLiteral("NFE_ENVIO_EMAIL")) == QLatin1String("S") ? QStringLiteral("S")
-                                                                                      : QStringLiteral("N");
-        n.chave = r.texto(QStringLiteral("NFE_CHAVEACESSO"));
+        n.codigo = entry::SerieComZeros(r.campo(SERIE).toLongLong()) + entry::NumeroComZeros(r.campo(NUMERO).toLongLong());
+        n.destinatario = r.texto(NOME);
+        n.descricao = r.texto(NATUOPER);
+        n.total = core::FormataNumero(r.texto(TOTAL).replace(u'.', u','), entry::CASAS_DECIMAIS_NFE());
+        n.emissao = r.texto(DTEMISS).left(10);
+        n.situacao = r.texto(SITUACAO);
+        n.cce = r.texto(CCE);
+        n.impressa = sn(r.texto(IMPRESSA));
+        n.enviada = sn(r.texto(ENVIO));
+        n.chave = r.texto(CHAVE);
         notas.append(n);
     }
     return notas;

@@ -13,6 +13,7 @@
 #include "core/mascara.h"
 #include "core/nomeado.h"
 #include "core/pesquisasprontas.h"
+#include "core/placeholder.h"
 #include "core/registros.h"
 #include "core/twips.h"
 #include "platform/interaction.h"
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace nfe::entry {
 namespace {
@@ -706,6 +708,13 @@ void FrmNotaFiscalEletronica::ApagaNotaQueda() {}
 void FrmNotaFiscalEletronica::RecuperaNotaQueda() {}
 void FrmNotaFiscalEletronica::CarregaProdutoItem() {}
 void FrmNotaFiscalEletronica::PesquisaTransportadoraNFe() {}
+
+void FrmNotaFiscalEletronica::DuplicaNotaTransmitida(const core::Grade&)
+{
+    std::unique_ptr<QDialog> d(
+        core::criaFormularioProvisorio(this, QStringLiteral("DuplicaNotaTransmitida"), QStringLiteral("Duplicar ")));
+    platform::interaction().runModal(d.get());
+}
 
 void FrmNotaFiscalEletronica::CarregaCidadesUF()
 {

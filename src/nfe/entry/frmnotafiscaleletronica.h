@@ -71,6 +71,9 @@ public:
     virtual void PesquisaTransportadoraNFe();
     virtual void PesquisaCfopNatureza();
     virtual QString RETORNA_ULTIMO_UTILIZADO(const QString& opcao);
+    // "Duplicar " of the transmission tab: copies the note marked in the list of
+    // transmitted notes into a new note on the typing tab.
+    virtual void DuplicaNotaTransmitida(const core::Grade& transmitidas);
 
     // Header fields: the nature's completion from stored notes and its keys,
     // and the remembered choices file (written by the save; a failure is shown

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace nfe::transmission {
+
+// Installs the transmission side of the NF-e window (its tab "TRANSMISSÃO DE
+// NOTAS" and the frame "Outros :").
+void registraFormularios();
+
+} // namespace nfe::transmission

@@ -126,10 +126,10 @@ QString ExecutaConsultaValor2(const QString& sql, const QVariantList& valores)
     return ExecutaConsultaValor(sql, valores);
 }
 
-RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela)
+namespace {
+
+RegraCodigo regraLidaDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela)
 {
-    verificaIdentificador(coluna, QObject::tr("coluna"));
-    verificaIdentificador(tabela, QObject::tr("tabela"));
     // SHOW COLUMNS with the checked names in its text, not a prepared query on
     // information_schema: the server has crashed on the latter from several
     // workstations at once.
@@ -154,6 +154,21 @@ RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tab
     return RegraCodigo::Expressao;
 }
 
+} // namespace
+
+RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela)
+{
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    // read once per session: every new code asks it
+    const QString chave = QStringLiteral("regra-codigo:") + tabela.toUpper() + u'.' + coluna.toUpper();
+    if (const std::optional<QVariant> lembrada = cx.lembrado(chave))
+        return RegraCodigo(lembrada->toInt());
+    const RegraCodigo regra = regraLidaDoCodigo(cx, coluna, tabela);
+    cx.lembra(chave, int(regra));
+    return regra;
+}
+
 QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabela, bool leituraAtual,
                         QString* texto, std::optional<RegraCodigo> regra)
 {
@@ -167,16 +182,24 @@ QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabel
         // 999999999: the highest absolute value is the highest code of the
         // positive part or the lowest of the negative part, index lookups.
         // The bounds are written only where the type reaches them.
+        // The bounds are bound values: the statement is prepared once per
+        // connection and run again for every new code.
         const bool longo = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::InteiroSemSinal;
         const bool comSinal = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::Curto;
+        QVariantList limites;
         QString sql = QStringLiteral("(SELECT MAX(%1) FROM %2 WHERE %1 %3%4)")
-                          .arg(coluna, tabela, longo ? QStringLiteral("BETWEEN 0 AND 999999999") : QStringLiteral(">= 0"),
-                               trava);
-        if (comSinal)
+                          .arg(coluna, tabela, longo ? QStringLiteral("BETWEEN ? AND ?") : QStringLiteral(">= ?"), trava);
+        limites << 0;
+        if (longo)
+            limites << 999999999;
+        if (comSinal) {
             sql += QStringLiteral(" UNION ALL (SELECT -MIN(%1) FROM %2 WHERE %1 %3%4)")
-                       .arg(coluna, tabela,
-                            longo ? QStringLiteral("BETWEEN -99999999 AND -1") : QStringLiteral("< 0"), trava);
-        Registros rs = consultaEm(cx, instrucaoEscrita(sql, {}), texto);
+                       .arg(coluna, tabela, longo ? QStringLiteral("BETWEEN ? AND ?") : QStringLiteral("< ?"), trava);
+            if (longo)
+                limites << -99999999;
+            limites << (longo ? -1 : 0);
+        }
+        Registros rs = consultaEm(cx, instrucaoEscrita(sql, limites), texto);
         std::optional<qlonglong> maior;
         for (; !rs.eof(); rs.proximo())
             if (!rs.campo(0).isNull())

@@ -51,6 +51,14 @@ int segundos(const char* chave, int padrao)
     return ok && n > 0 ? n : padrao;
 }
 
+// A statement after which what was learnt about the tables may be wrong.
+bool mudaTabelas(const QString& sql)
+{
+    static const QRegularExpression muda(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|USE)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return muda.match(sql).hasMatch();
+}
+
 QString mensagemInterrompida()
 {
     return QObject::tr("A conexão com o banco de dados foi perdida e a operação não foi concluída; "
@@ -133,6 +141,7 @@ bool Conexao::aberta() const { return QSqlDatabase::contains(m_nome) && banco().
 bool Conexao::abre(const QString& textoConexao, QString* erro)
 {
     m_comandos->limpa();
+    m_lembrados.clear();
     QSqlDatabase db = banco();
     // A string that brings its own time-outs keeps them.
     static const QRegularExpression propria(QStringLiteral(";CONN_TIMEOUT=(\\d+)"));
@@ -198,6 +207,7 @@ bool Conexao::abre(const QString& textoConexao, QString* erro)
 void Conexao::fecha()
 {
     m_comandos->limpa();
+    m_lembrados.clear();
     if (QSqlDatabase::contains(m_nome))
         banco().close();
     m_transacoes = 0;
@@ -211,6 +221,7 @@ void Conexao::perdeConexao()
     // and its locks released, so nothing is left to end here.
     const QString texto = m_textoConexao;
     m_comandos->limpa();   // their handles belong to the dead session
+    m_lembrados.clear();
     if (QSqlDatabase::contains(m_nome))
         banco().close();
     m_transacoes = 0;
@@ -235,6 +246,8 @@ void Conexao::reabre()
 Registros Conexao::roda(const QString& sql, const QVariantList& valores, qint64* afetados)
 {
     const QVariantList v = ValoresParaServidor(sql, valores);
+    if (!m_lembrados.isEmpty() && mudaTabelas(sql))
+        m_lembrados.clear();
     if (!aberta() && !m_textoConexao.isEmpty())
         reabre();   // lost by an earlier statement
     try {
@@ -300,6 +313,14 @@ qint64 Conexao::executa(const QString& sql, const QVariantList& valores)
     roda(sql, valores, &afetados);
     return afetados;
 }
+
+std::optional<QVariant> Conexao::lembrado(const QString& chave) const
+{
+    const auto it = m_lembrados.constFind(chave);
+    return it == m_lembrados.constEnd() ? std::nullopt : std::optional<QVariant>(*it);
+}
+
+void Conexao::lembra(const QString& chave, const QVariant& valor) { m_lembrados.insert(chave, valor); }
 
 int Conexao::comandosPreparados() const { return m_comandos->quantidade(); }
 

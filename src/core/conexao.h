@@ -2,11 +2,13 @@
 
 #include "registros.h"
 
+#include <QHash>
 #include <QString>
 #include <QList>
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class QSqlDatabase;
 
@@ -98,6 +100,12 @@ public:
     // Statements this connection keeps prepared (for tests and benchmarks).
     int comandosPreparados() const;
 
+    // Facts about the tables read once per session (a column's type), kept by
+    // a key; forgotten when the session ends and whenever a statement of this
+    // connection changes tables or the database (CREATE, ALTER, DROP, RENAME, USE).
+    std::optional<QVariant> lembrado(const QString& chave) const;
+    void lembra(const QString& chave, const QVariant& valor);
+
     // Whether a server that stays away ends the program (CONEXAO_GERAL does).
     void defineEncerraSemServidor(bool encerra) { m_encerraSemServidor = encerra; }
 
@@ -119,6 +127,7 @@ private:
     std::unique_ptr<odbc::Comandos> m_comandos;
     int m_transacoes = 0;
     QList<Pendente> m_pendentes;
+    QHash<QString, QVariant> m_lembrados;
     friend class Transacao;
 };
 

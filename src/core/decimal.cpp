@@ -111,6 +111,20 @@ std::optional<Decimal> Decimal::leSql(QStringView texto)
     return Decimal(Valor(s));
 }
 
+Decimal Decimal::deMantissa(long long mantissa, int casas)
+{
+    // A division by a power of ten that fits one digit group of the decimal
+    // float is a single pass, and exact: the quotient ends within its digits.
+    static constexpr unsigned long long potencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    Valor v(mantissa);
+    while (casas > 0) {
+        const int k = casas < 7 ? casas : 7;
+        v /= potencias[k];
+        casas -= k;
+    }
+    return Decimal(v);
+}
+
 Decimal Decimal::deDouble(double d)
 {
     if (!std::isfinite(d))

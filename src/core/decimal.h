@@ -31,6 +31,9 @@ public:
     static std::optional<Decimal> le(QStringView texto);
     // The number an SQL-form text denotes ("-1234.5"); empty otherwise.
     static std::optional<Decimal> leSql(QStringView texto);
+    // mantissa / 10^casas exactly (casas >= 0): the quick way to the value of
+    // a column's SQL text whose digits fit a whole number.
+    static Decimal deMantissa(long long mantissa, int casas);
     // A binary double taken at the 15 significant digits it carries.
     static Decimal deDouble(double d);
 

@@ -32,6 +32,13 @@ qsizetype bytesDe(const QVariant& v)
     }
 }
 
+// A checked name between backquotes, each part of a qualified one apart: a
+// column named as a reserved word (TO, FROM) goes in as a name.
+QString citado(const QString& nome)
+{
+    return u'`' + nome.split(u'.').join(QStringLiteral("`.`")) + u'`';
+}
+
 qsizetype tamanhoDoPacote(Conexao& cx)
 {
     const Registros r = cx.consulta(QStringLiteral("SELECT @@max_allowed_packet"));
@@ -56,7 +63,10 @@ qint64 InsereVarios(Conexao& conexao, const QString& tabela, const QStringList& 
     if (linhas.isEmpty())
         return 0;
 
-    const QString inicio = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(',')
+    QStringList nomes;
+    for (const QString& c : colunas)
+        nomes << citado(c);
+    const QString inicio = QStringLiteral("INSERT INTO ") + citado(tabela) + QStringLiteral(" (") + nomes.join(',')
         + QStringLiteral(") VALUES ");
     QString marcas = QStringLiteral("(?");
     for (qsizetype c = 1; c < colunas.size(); ++c)

@@ -20,6 +20,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstring>
 #include <list>
 #include <optional>
 #include <vector>
@@ -264,12 +265,42 @@ QVariant dataOuHora(Forma forma, const char* p, qsizetype n)
     }
 }
 
-QVariant decimalDe(const QByteArray& s)
+QVariant decimalDe(const char* p, qsizetype n)
 {
-    const QString t = QString::fromLatin1(s).trimmed();
+    // The server's usual text, an optional minus and at most 18 digits with
+    // digits on both sides of a point, is read here; any other goes through
+    // the general reading (a negative zero among them).
+    qsizetype i = 0;
+    const bool negativo = n > 0 && p[0] == '-';
+    if (negativo)
+        ++i;
+    long long mantissa = 0;
+    int digitos = 0, casas = 0;
+    qsizetype ponto = -1;
+    bool simples = i < n;
+    for (; simples && i < n; ++i) {
+        if (p[i] >= '0' && p[i] <= '9') {
+            if (++digitos > 18) {
+                simples = false;
+                break;
+            }
+            mantissa = mantissa * 10 + (p[i] - '0');
+            if (ponto >= 0)
+                ++casas;
+        } else if (p[i] == '.' && ponto < 0 && digitos > 0) {
+            ponto = i;
+        } else {
+            simples = false;
+        }
+    }
+    if (simples && digitos > 0 && (ponto < 0 || casas > 0) && !(negativo && mantissa == 0))
+        return QVariant::fromValue(Decimal::deMantissa(negativo ? -mantissa : mantissa, casas));
+    const QString t = QString::fromLatin1(p, n).trimmed();
     const auto d = Decimal::leSql(t);
     return d ? QVariant::fromValue(*d) : QVariant(t);
 }
+
+QVariant decimalDe(const QByteArray& s) { return decimalDe(s.constData(), s.size()); }
 
 // One field read with SQLGetData (columns too long to bind).
 QVariant leCampo(SQLHSTMT h, SQLUSMALLINT c, Forma forma, const QString& sql)
@@ -324,7 +355,10 @@ struct Coluna {
 // A field longer than its bound slot: the row set is read again field by field.
 struct Truncado {};
 
-QVariant valorDoBloco(const Coluna& col, SQLULEN linha)
+// A field of the block; acima is the value of the row above when that row is
+// in the same block: a field with the same bytes (a state, a city, a status,
+// a date) shares that value instead of being decoded again.
+QVariant valorDoBloco(const Coluna& col, SQLULEN linha, const QVariant* acima)
 {
     const SQLLEN ind = col.indicadores[linha];
     if (ind == SQL_NULL_DATA)
@@ -335,24 +369,28 @@ QVariant valorDoBloco(const Coluna& col, SQLULEN linha)
         return QVariant(qlonglong(*reinterpret_cast<const SQLBIGINT*>(p)));
     case Forma::Real:
         return QVariant(*reinterpret_cast<const double*>(p));
-    case Forma::Data:
-    case Forma::Hora:
-    case Forma::DataHora:
-        if (ind == SQL_NO_TOTAL || ind >= col.largura)
-            throw Truncado{};
-        return dataOuHora(col.forma, p, qsizetype(ind));
-    case Forma::Decimal:
-    case Forma::Texto:
-        if (ind == SQL_NO_TOTAL || ind >= col.largura)
-            throw Truncado{};
-        return col.forma == Forma::Texto ? QVariant(QString::fromUtf8(p, qsizetype(ind)))
-                                         : decimalDe(QByteArray::fromRawData(p, qsizetype(ind)));
     case Forma::Bytes:
         if (ind == SQL_NO_TOTAL || ind > col.largura)
             throw Truncado{};
-        return QVariant(QByteArray(p, qsizetype(ind)));
+        break;
+    default:
+        // a text slot keeps room for the terminator
+        if (ind == SQL_NO_TOTAL || ind >= col.largura)
+            throw Truncado{};
+        break;
     }
-    return {};
+    const qsizetype n = qsizetype(ind);
+    if (acima && col.indicadores[linha - 1] == ind && std::memcmp(p - col.largura, p, size_t(n)) == 0)
+        return *acima;
+    switch (col.forma) {
+    case Forma::Data:
+    case Forma::Hora:
+    case Forma::DataHora: return dataOuHora(col.forma, p, n);
+    case Forma::Decimal: return decimalDe(p, n);
+    case Forma::Texto: return QString::fromUtf8(p, n);
+    case Forma::Bytes: return QByteArray(p, n);
+    default: return {};
+    }
 }
 
 // Columns at most this long (in characters) are bound; longer ones are read
@@ -375,7 +413,7 @@ SQLHDBC handleDe(const QSqlDatabase& db)
 // Reads the result of an executed statement: the columns bound in arrays and a
 // block of rows per fetch call when every column fits a slot, else one row per
 // fetch with every field read apart (porCampo, also after a truncated slot).
-Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool porCampo)
+Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool porCampo, qint64 previstas)
 {
     QStringList nomes;
     std::vector<Coluna> cols(static_cast<size_t>(ncol));
@@ -433,8 +471,11 @@ Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool por
         return Registros(std::move(nomes), std::move(linhas));
     }
 
-    const SQLULEN bloco = std::clamp<SQLULEN>(SQLULEN(BytesPorBloco / std::max<SQLLEN>(bytesLinha, 1)), 1,
-                                              MaxLinhasPorBloco);
+    // a block no larger than the rows the server announced (one for a lookup)
+    SQLULEN bloco = std::clamp<SQLULEN>(SQLULEN(BytesPorBloco / std::max<SQLLEN>(bytesLinha, 1)), 1,
+                                        MaxLinhasPorBloco);
+    if (previstas >= 0)
+        bloco = std::clamp<SQLULEN>(SQLULEN(previstas), 1, bloco);
     for (SQLUSMALLINT c = 1; c <= ncol; ++c) {
         Coluna& col = cols[c - 1];
         col.dados.assign(size_t(col.largura) * bloco, 0);
@@ -454,8 +495,10 @@ Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool por
             falha(SQL_HANDLE_STMT, h, sql);
         for (SQLULEN r = 0; r < lidas; ++r) {
             QVector<QVariant> linha(ncol);
+            QVariant* campos = linha.data();
+            const QVariant* acima = r > 0 ? linhas.constLast().constData() : nullptr;
             for (SQLSMALLINT c = 0; c < ncol; ++c)
-                linha[c] = valorDoBloco(cols[size_t(c)], r);
+                campos[c] = valorDoBloco(cols[size_t(c)], r, acima ? acima + c : nullptr);
             linhas.append(std::move(linha));
         }
         if (lidas < bloco)
@@ -610,7 +653,7 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
             SQLNumResultCols(h, &ncol);
         if (ncol > 0) {
             try {
-                res.registros = leResultado(h, ncol, sql, porCampo);
+                res.registros = leResultado(h, ncol, sql, porCampo, res.afetados);
             } catch (const Truncado&) {
                 // a field outgrew the size the server announced: read again, field by field
                 reinicia(h);

@@ -73,8 +73,6 @@ void Painel::progresso(qint64 i, qint64 n)
         m_percorrido = percorrido;
         if (m_lblPercorrido)
             m_lblPercorrido->setText(m_percorrido);
-        if (m_barraWidget)
-            m_barraWidget->setValue(m_barra);
     }
     if (i >= n)
         m_ultimaRepintura.invalidate();   // the end of a step is always shown
@@ -92,10 +90,16 @@ void Painel::repinta()
 {
     // Repainting for every item made a check several times slower in its
     // window than without one: the window catches up at most every 50 ms.
-    if (!m_janela)
+    if (!m_janela) {
+        if (m_barraWidget)
+            m_barraWidget->setValue(m_barra);
         return;
+    }
     if (m_ultimaRepintura.isValid() && m_ultimaRepintura.elapsed() < IntervaloRepinturaMs)
         return;
+    // the bar repaints itself at once on a new value: it follows here, with the window
+    if (m_barraWidget && m_barraWidget->value() != m_barra)
+        m_barraWidget->setValue(m_barra);
     QCoreApplication::processEvents();
     m_ultimaRepintura.start();
 }

@@ -209,6 +209,24 @@ TEST_P(NovoCodigoComoARegra, MesmoCodigoQueAExpressaoDaRegra)
     cx.executa("DROP TABLE COD_EQUIV");
 }
 
+// The column's rule is kept for the session, and read again after this
+// connection changes the table: a code column turned into text is found by the
+// rule's expression, never by the whole-number lookups.
+TEST_F(AlocadorDeCodigos, RegraDaColunaRelidaDepoisDeMudarATabela)
+{
+    Conexao& cx = CONEXAO_GERAL();
+    cx.executa("DROP TABLE IF EXISTS COD_MUDA");
+    cx.executa("CREATE TABLE COD_MUDA (COD INT(10), KEY (COD)) CHARACTER SET latin1");
+    cx.executa("INSERT INTO COD_MUDA (COD) VALUES (5), (12)");
+    EXPECT_EQ(proximoCodigoEm(cx, "COD", "COD_MUDA", false), "13");
+    EXPECT_EQ(regraDoCodigo(cx, "COD", "COD_MUDA"), RegraCodigo::Inteiro);
+    cx.executa("ALTER TABLE COD_MUDA MODIFY COD VARCHAR(20)");
+    cx.executa("INSERT INTO COD_MUDA (COD) VALUES ('7891234567895'), ('-40'), ('ABC')");
+    EXPECT_EQ(regraDoCodigo(cx, "COD", "COD_MUDA"), RegraCodigo::Expressao);
+    EXPECT_EQ(proximoCodigoEm(cx, "COD", "COD_MUDA", false), "41");
+    cx.executa("DROP TABLE COD_MUDA");
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, NovoCodigoComoARegra, testing::Values(
     CasoEquivalencia{"int_vazia", "INT(10)", {}, "1"},
     CasoEquivalencia{"int_so_nulos", "INT(10)", {"NULL"}, "1"},

@@ -337,6 +337,69 @@ TEST_F(ConexaoTest, MuitasLinhasEmBlocosNaOrdemComNulos)
     }
 }
 
+// Decimals of every width and sign come back as the value of their text, the
+// usual ones through the quick reading and the widest through the general one.
+TEST_F(ConexaoTest, DecimaisDeTodasAsLargurasIguaisAoSeuTexto)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("DROP TABLE IF EXISTS DECIMAIS");
+    cx.executa("CREATE TABLE DECIMAIS (N INT, A DECIMAL(12,2), B DECIMAL(18,0), C DECIMAL(18,4), "
+               "D DECIMAL(30,10), E DECIMAL(5,5))");
+    cx.executa("INSERT INTO DECIMAIS VALUES (1, 0, 0, 0, 0, 0), (2, -0.01, -1, -0.0001, -0.0000000001, -0.00001), "
+               "(3, 9999999999.99, 999999999999999999, 99999999999999.9999, "
+               "99999999999999999999.9999999999, 0.99999), (4, -1234.5, -123456789012345678, "
+               "-12345678901234.5678, -12345678901234567890.1234567890, -0.5), (5, NULL, NULL, NULL, NULL, NULL)");
+    const core::Registros r = cx.consulta("SELECT A, B, C, D, E, CAST(A AS CHAR), CAST(B AS CHAR), CAST(C AS CHAR), "
+                                          "CAST(D AS CHAR), CAST(E AS CHAR) FROM DECIMAIS ORDER BY N");
+    ASSERT_EQ(r.quantidade(), 5);
+    for (int i = 0; i < r.quantidade(); ++i)
+        for (int c = 0; c < 5; ++c) {
+            const QVariant v = r.linha(i)[c];
+            const QString texto = r.linha(i)[c + 5].toString();
+            SCOPED_TRACE(texto.toStdString());
+            if (i == 4) {
+                EXPECT_TRUE(v.isNull());
+                continue;
+            }
+            ASSERT_EQ(v.metaType(), QMetaType::fromType<core::Decimal>());
+            EXPECT_TRUE(v.value<core::Decimal>() == *core::Decimal::leSql(texto));
+            EXPECT_EQ(v.value<core::Decimal>().textoExato(12, true), core::Decimal::leSql(texto)->textoExato(12, true));
+        }
+}
+
+// A field that repeats the one above shares its value; a field of another
+// length, Null or "" between them, or a new block, is read for itself.
+TEST_F(ConexaoTest, ValoresRepetidosNaColunaVoltamCadaUmComOSeu)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("SET SESSION max_recursive_iterations = 10000");
+    const core::Registros r = cx.consulta(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        "SELECT i, CASE WHEN i % 11 = 0 THEN NULL WHEN i % 13 = 0 THEN '' WHEN i % 5 < 2 THEN 'ação' "
+        "ELSE 'açãoX' END AS t, CAST(i DIV 4 AS DECIMAL(10,2)) + 0.5 AS d, "
+        "DATE('2024-01-01') + INTERVAL (i DIV 7) DAY AS dt, "
+        "IF(i % 9 = 0, NULL, TIMESTAMP('2024-03-04 05:06:07') + INTERVAL (i DIV 3) SECOND) AS dh, "
+        "CAST(IF(i % 6 < 3, 'ab', 'abc') AS BINARY(3)) AS b FROM n ORDER BY i");
+    ASSERT_EQ(r.quantidade(), 4000);
+    for (int i = 1; i <= 4000; ++i) {
+        const QVector<QVariant>& l = r.linha(i - 1);
+        SCOPED_TRACE(i);
+        if (i % 11 == 0)
+            EXPECT_TRUE(l[1].isNull());
+        else
+            EXPECT_EQ(l[1].toString(), i % 13 == 0 ? QString("") : i % 5 < 2 ? QString::fromUtf8("ação")
+                                                                          : QString::fromUtf8("açãoX"));
+        EXPECT_FALSE(i % 11 != 0 && l[1].isNull());
+        EXPECT_TRUE(l[2].value<core::Decimal>() == core::Decimal(i / 4) + *core::Decimal::leSql(u"0.5"));
+        EXPECT_EQ(l[3].toDate(), QDate(2024, 1, 1).addDays(i / 7));
+        if (i % 9 == 0)
+            EXPECT_TRUE(l[4].isNull());
+        else
+            EXPECT_EQ(l[4].toDateTime(), QDateTime(QDate(2024, 3, 4), QTime(5, 6, 7)).addSecs(i / 3));
+        EXPECT_EQ(l[5].toByteArray(), i % 6 < 3 ? QByteArray("ab\0", 3) : QByteArray("abc"));
+    }
+}
+
 // A bound statement run again is prepared once and reused, with other values
 // (Null included) each time.
 TEST_F(ConexaoTest, InstrucaoRepetidaPreparaUmaVezEReusa)

@@ -104,4 +104,23 @@ TEST(Decimal, LeituraSqlEDivisaoPorZero)
     EXPECT_THROW(Decimal(1) / Decimal(), core::ErroConversao);
 }
 
+// The quick reading of a column's digits gives the value and the text the
+// SQL form gives, decimals beyond one division step included.
+TEST(Decimal, MantissaIgualALeituraSql)
+{
+    const struct { long long mantissa; int casas; const char16_t* sql; } casos[] = {
+        {0, 0, u"0"}, {0, 2, u"0.00"}, {5, 0, u"5"}, {-5, 0, u"-5"}, {1, 2, u"0.01"}, {-1, 2, u"-0.01"},
+        {123456, 2, u"1234.56"}, {-1234567890123456789LL / 10, 4, u"-12345678901234.5678"},
+        {999999999999999999LL, 18, u"0.999999999999999999"}, {123, 7, u"0.0000123"}, {123, 8, u"0.00000123"},
+        {7, 20, u"0.00000000000000000007"}, {100, 2, u"1.00"}, {-250, 3, u"-0.250"},
+    };
+    for (const auto& c : casos) {
+        const Decimal esperado = *Decimal::leSql(c.sql);
+        const Decimal lido = Decimal::deMantissa(c.mantissa, c.casas);
+        EXPECT_TRUE(lido == esperado) << QString::fromUtf16(c.sql).toStdString();
+        EXPECT_EQ(lido.textoExato(), esperado.textoExato()) << QString::fromUtf16(c.sql).toStdString();
+        EXPECT_EQ(lido.textoExato(30, true), esperado.textoExato(30, true));
+    }
+}
+
 } // namespace

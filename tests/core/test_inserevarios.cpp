@@ -65,6 +65,18 @@ TEST_F(InsereVariosTest, GrupoQueFalhaNaoDeixaNenhumaLinha)
     EXPECT_EQ(contagem(), 1);
 }
 
+// Columns named as reserved words go in as names.
+TEST_F(InsereVariosTest, ColunasComNomeDePalavraReservada)
+{
+    cx.executa("DROP TABLE IF EXISTS ALIQUOTAS_TESTE");
+    cx.executa("CREATE TABLE ALIQUOTAS_TESTE (`FROM` CHAR(2), `TO` CHAR(2), `ORDER` INT) CHARACTER SET latin1");
+    EXPECT_EQ(InsereVarios(cx, "ALIQUOTAS_TESTE", {"FROM", "TO", "ORDER"}, {{"SP", "RJ", 1}, {"MG", "BA", 2}}), 2);
+    const Registros r = cx.consulta("SELECT `FROM`, `TO` FROM ALIQUOTAS_TESTE ORDER BY `ORDER`");
+    ASSERT_EQ(r.quantidade(), 2);
+    EXPECT_EQ(r.linha(1)[0].toString() + r.linha(1)[1].toString(), "MGBA");
+    cx.executa("DROP TABLE ALIQUOTAS_TESTE");
+}
+
 TEST_F(InsereVariosTest, NomesOuLinhasErradosRecusadosAntesDeRodar)
 {
     EXPECT_THROW(InsereVarios(cx, "ITENS; DROP TABLE ITENS", {"N"}, {{1}}), Erro);

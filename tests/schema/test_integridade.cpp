@@ -455,6 +455,17 @@ TEST(PainelComJanela, RepintaNoMaximoACada50msETerminaEm100)
     QLabel status, erros, percorrido;
     QProgressBar barra;
     QListWidget lista;
+    // the bar repaints itself at once on a new value: its paints are counted too
+    struct ContaPinturas : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } pinturas;
+    barra.installEventFilter(&pinturas);
+    barra.show();
     Painel p;
     p.liga(&janela, &status, &erros, &percorrido, &barra, &lista);
     int passagens = 0;
@@ -471,6 +482,7 @@ TEST(PainelComJanela, RepintaNoMaximoACada50msETerminaEm100)
     }
     const qint64 ms = relogio.elapsed();
     EXPECT_LE(passagens, ms / Painel::IntervaloRepinturaMs + 3) << ms << " ms";
+    EXPECT_LE(pinturas.n, 2 * (ms / Painel::IntervaloRepinturaMs + 3)) << ms << " ms";
     EXPECT_GE(passagens, 1);
     EXPECT_EQ(percorrido.text(), "100%");
     EXPECT_EQ(barra.value(), 100);

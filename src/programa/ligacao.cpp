@@ -14,6 +14,7 @@
 #include "shell/inicio.h"
 #include "taxation/forms/formularios.h"
 #include "nfe/entry/cadastros.h"
+#include "nfe/transmission/frmrelatnfe.h"
 
 namespace programa {
 namespace {
@@ -46,6 +47,7 @@ void LigaPrograma()
     taxation::registraFormularios();
     products::registraFormularios();
     nfe::entry::registraFormularios();
+    nfe::transmission::registraFrmRelatNFE();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

@@ -421,8 +421,9 @@ reports::Relatorio RelatorioIcms(core::Registros linhas, const QString& periodo)
         const bool entrada = f.texto(QStringLiteral("TIPO")).trimmed() == u"ENTRADA";
         const core::Decimal icms = valor(f, QStringLiteral("ICMS"));
         const core::Decimal st = valor(f, QStringLiteral("ICMSST"));
-        for (Par* p : entrada ? std::initializer_list<Par*> {&estado->diaEntrada, &estado->geralEntrada}
-                              : std::initializer_list<Par*> {&estado->diaSaida, &estado->geralSaida}) {
+        Par* const pares[] = {entrada ? &estado->diaEntrada : &estado->diaSaida,
+                              entrada ? &estado->geralEntrada : &estado->geralSaida};
+        for (Par* p : pares) {
             p->icms += icms;
             p->icmsSt += st;
         }

@@ -518,7 +518,7 @@ TEST_F(RelatorioNfeTest, DetalhadoSomaPorCidadeEDia)
     // SAO PAULO (customer 8, by name) after it, on the same day.
     nota({.numero = 1, .destinatario = "7", .total = 100.0});
     nota({.numero = 2, .situacao = "CANCELADO", .destinatario = "7", .total = 30.0});
-    nota({.numero = 3, .destinatario = "8", .total = QVariant()});
+    nota({.numero = 3, .destinatario = "8", .total = 0.0});
     item(1, 1, 1, 1, "10", "5102", "60,00");
     item(1, 1, 1, 2, "20", "5102", "1.040,00");
     item(1, 1, 2, 1, "10", "5102", "30,00");
@@ -556,6 +556,27 @@ TEST_F(RelatorioNfeTest, TotalPorCfopNaOrdemDeAparicao)
                             "110,00", "TOTAL DA NOTA", "110,00", "000000003", "5102", "5,00", "6102", "10,00",
                             "TOTAL CFOP 6102: 1.210,50", "TOTAL CFOP 5102: 115,00"}));
     EXPECT_EQ(t.count("TOTAL CFOP"), 2);
+}
+
+// A note whose "TOTAL DA NOTA" is empty adds 0 to its city, day and report.
+TEST(RelatorioDetalhadoTest, TotalDaNotaVazioSomaZero)
+{
+    testsupport::AmbienteTemporario amb;
+    QTemporaryDir dir;
+    auto linha = [](const char* numero, const char* situacao, QVariant total) {
+        return QVector<QVariant> {QDate(2024, 3, 10), "NITEROI", numero, "VENDA", "CLIENTE", situacao, total, "1",
+                                  "10 - PRODUTO", "12345678", "5102", "000", "5,00", "1", "5,00"};
+    };
+    core::Registros linhas({"DATAEMISSAO", "CIDADE", "NUMERO", "NATUREZAOPERACAO", "DESTINATARIO", "SITUACAO",
+                            "TOTAL", "ITEM", "PRODUTO", "NCM", "CFOP", "CST", "VALUNI", "QTD", "VALTOT"},
+                           {linha("001000000001", "AUTORIZADO", QString()), linha("001000000002", "AUTORIZADO", 12.5),
+                            linha("001000000003", "CANCELADO", QString(""))});
+    reports::Relatorio r = RelatorioNotasDetalhado(std::move(linhas));
+    const QString arquivo = dir.filePath("detalhado.pdf");
+    ASSERT_TRUE(r.geraPdf(arquivo));
+    const QString t = testsupport::paginasPdf(arquivo).join("\n");
+    EXPECT_TRUE(emOrdem(t, {"001000000001", "TOTAL DA NOTA", "001000000002", "TOTAL DA NOTA", "12,50", "001000000003",
+                            "TOTAL CIDADE:", "AUTORIZADO", "12,50", "CANCELADO", "0,00", "TOTAL", "12,50"}));
 }
 
 TEST(RelatorioIcmsTest, SomasDeEntradaESaidaPorDiaEGeral)

@@ -1,9 +1,14 @@
 #include "cadastros.h"
 
 #include "abatransmissao.h"
+#include "frmrelatnfe.h"
 
 namespace nfe::transmission {
 
-void registraFormularios() { instalaLadoTransmissao(); }
+void registraFormularios()
+{
+    instalaLadoTransmissao();
+    registraFrmRelatNFE();
+}
 
 } // namespace nfe::transmission

@@ -3,7 +3,7 @@
 namespace nfe::transmission {
 
 // Installs the transmission side of the NF-e window (its tab "TRANSMISSÃO DE
-// NOTAS" and the frame "Outros :").
+// NOTAS" and the frame "Outros :") and registers the NF-e report window.
 void registraFormularios();
 
 } // namespace nfe::transmission

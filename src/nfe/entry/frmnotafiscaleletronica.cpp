@@ -539,6 +539,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
         m_camposQueda.insert(w);
 
     ligaCabecalho();
+    ligaItens();
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFiscalEletronica::numeroMudou);
     connect(cmbUF, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CarregaCidadesUF);
     connect(cmdNovaNota, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdNovaNota_Click);
@@ -691,8 +692,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVeiculos()
 }
 
 // Parts of the note completed elsewhere: the window calls them at its moments.
-void FrmNotaFiscalEletronica::LimpaLinhaItem() {}
-void FrmNotaFiscalEletronica::Config_Grade() {}
 void FrmNotaFiscalEletronica::RecalculaTributosItens() {}
 void FrmNotaFiscalEletronica::SomaTotaisNota(const QString&) {}
 void FrmNotaFiscalEletronica::ZeraTotaisNota() {}
@@ -704,7 +703,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVolumes() {}
 void FrmNotaFiscalEletronica::GravaNotaQueda() {}
 void FrmNotaFiscalEletronica::ApagaNotaQueda() {}
 void FrmNotaFiscalEletronica::RecuperaNotaQueda() {}
-void FrmNotaFiscalEletronica::CarregaProdutoItem() {}
 void FrmNotaFiscalEletronica::PesquisaTransportadoraNFe() {}
 
 void FrmNotaFiscalEletronica::CarregaCidadesUF()
@@ -993,6 +991,8 @@ void FrmNotaFiscalEletronica::abaInternaMudou(int aba)
 bool FrmNotaFiscalEletronica::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (filtraCabecalho(objeto, evento))
+        return true;
+    if (filtraItens(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(objeto);

@@ -4,6 +4,7 @@
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/entry/itensnfe.h"
 
+#include "core/configini.h"
 #include "core/configura.h"
 #include "core/conexao.h"
 #include "core/formularios.h"
@@ -130,6 +131,7 @@ struct ItensTest : testing::Test {
         frm->show();
         frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(0);
         frm->findChild<QTabWidget*>("SSTabNFe")->setCurrentIndex(1);
+        nfe::entry::CASAS_DECIMAIS_NFE() = 2;
         return *frm;
     }
     template <class W = QLineEdit>
@@ -306,7 +308,7 @@ TEST_F(ItensTest, ProdutoCarregadoNaLinha)
         f3(c.codigo, roteiro);
         roteiro.verifyDone();
         EXPECT_EQ(linha(), c.esperado);
-        EXPECT_EQ(QApplication::focusWidget(), w("TXTPRODDESCRICAO"));
+        EXPECT_EQ(frm->focusWidget(), w("TXTPRODDESCRICAO"));
     }
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM PRODUTOS").campo(0).toInt(), 4);
 }
@@ -520,19 +522,19 @@ TEST_F(ItensTest, EscolhaDaRegraIcms)
                        "tributação para o emitente selecionado, deseja verificar ?";
     const Caso casos[] = {
         {"pessoa_fisica_outra_uf", CPF_VALIDO, "", "", "mg",
-         {{"ICMS PF", .condicao = "PESSOA_FISICA"}, {"ICMS INTER", .condicao = "interestadual"},
-          {"ICMS SN", .condicao = "SIMPLES_NACIONAL"}},
+         {{.nome = "ICMS PF", .condicao = "PESSOA_FISICA"}, {.nome = "ICMS INTER", .condicao = "interestadual"},
+          {.nome = "ICMS SN", .condicao = "SIMPLES_NACIONAL"}},
          "3", [](auto& r, QStringList* c, QString* t) { escolheNoPicker(r, c, t, "ICMS INTER"); },
          {"ICMS INTER", "ICMS PF"}, "ICMS INTER"},
         {"cnpj_simples_tres_regras", "", CNPJ_VALIDO, "SIMPLES NACIONAL", "sp",
-         {{"ICMS SN", .condicao = "SIMPLES_NACIONAL"}, {"ICMS RN", .condicao = "REGIME_NORMAL"}, {"ICMS LIVRE"}},
+         {{.nome = "ICMS SN", .condicao = "SIMPLES_NACIONAL"}, {.nome = "ICMS RN", .condicao = "REGIME_NORMAL"}, {"ICMS LIVRE"}},
          "3", [](auto& r, QStringList* c, QString* t) { escolheNoPicker(r, c, t, "ICMS LIVRE"); },
          {"ICMS LIVRE", "ICMS SN"}, "ICMS LIVRE"},
         {"cnpj_simples_duas_regras_sem_perguntar", "", CNPJ_VALIDO, "SIMPLES NACIONAL", "sp",
-         {{"ICMS SN", .condicao = "SIMPLES_NACIONAL"}, {"ICMS RN", .condicao = "REGIME_NORMAL"}}, "3", nada, {},
+         {{.nome = "ICMS SN", .condicao = "SIMPLES_NACIONAL"}, {.nome = "ICMS RN", .condicao = "REGIME_NORMAL"}}, "3", nada, {},
          "ICMS SN"},
         {"uma_interestadual_sp_para_mg", "", CNPJ_VALIDO, "3", "mg",
-         {{"ICMS INTER", .condicao = "INTERESTADUAL", .uf = "SP"}}, "3",
+         {{.nome = "ICMS INTER", .condicao = "INTERESTADUAL", .uf = "SP"}}, "3",
          [=](auto& r, QStringList*, QString*) {
              const QString texto = SO_UMA + "\nCondição de uso atual: INTERESTADUAL(SP)\nTipo de nota: INTERESTADUAL(MG)";
              r.expect(Icon::Critical, "Atenção", texto, Button::Ok);
@@ -541,8 +543,8 @@ TEST_F(ItensTest, EscolhaDaRegraIcms)
          },
          {}, ""},
         {"uma_interestadual_para_a_uf", "", CNPJ_VALIDO, "3", "mg",
-         {{"ICMS INTER", .condicao = "INTERESTADUAL", .uf = "MG"}}, "3", nada, {}, "ICMS INTER"},
-        {"uma_pessoa_fisica_para_cnpj", "", CNPJ_VALIDO, "3", "sp", {{"ICMS PF", .condicao = "PESSOA_FISICA"}}, "3",
+         {{.nome = "ICMS INTER", .condicao = "INTERESTADUAL", .uf = "MG"}}, "3", nada, {}, "ICMS INTER"},
+        {"uma_pessoa_fisica_para_cnpj", "", CNPJ_VALIDO, "3", "sp", {{.nome = "ICMS PF", .condicao = "PESSOA_FISICA"}}, "3",
          [=](auto& r, QStringList*, QString*) {
              r.expect(Icon::Critical, "Atenção",
                       SO_UMA + "\nCondição de uso atual: PESSOA_FISICA\nTipo de nota: REGIME_NORMAL", Button::Ok);
@@ -552,23 +554,23 @@ TEST_F(ItensTest, EscolhaDaRegraIcms)
          {}, ""},
         {"uma_sem_condicao_so_o_regime", CPF_VALIDO, "", "", "mg", {{"ICMS LIVRE"}}, "3", nada, {}, "ICMS LIVRE"},
         {"uma_sem_condicao_de_outro_regime", CPF_VALIDO, "", "", "sp",
-         {{"ICMS CSOSN", .cst = "101 - Tributada com permissão de crédito", .listado = "00"}}, "3",
+         {{.nome = "ICMS CSOSN", .cst = "101 - Tributada com permissão de crédito", .listado = "00"}}, "3",
          [=](auto& r, QStringList*, QString*) {
              r.expect(Icon::Question, "Atenção", mn, Button::No);
              r.expect(Icon::Critical, "Atenção", "Processo cancelado.", Button::Ok);
          },
          {}, ""},
         {"regime_1_so_codigos_ate_90", CPF_VALIDO, "", "", "sp",
-         {{"ICMS 00"}, {"ICMS 90", .cst = "90 - Outros"}}, "1",
+         {{"ICMS 00"}, {.nome = "ICMS 90", .cst = "90 - Outros"}}, "1",
          [=](auto& r, QStringList*, QString*) {
              r.expect(Icon::Question, "Atenação", naoTem, Button::No);
              r.expect(Icon::Critical, "Atenção", "Processo cancelado.", Button::Ok);
          },
          {}, ""},
         {"regime_1_csosn", CPF_VALIDO, "", "", "sp",
-         {{"ICMS 00"}, {"ICMS 102", .cst = "102 - Tributada sem permissão de crédito"}}, "1", nada, {}, "ICMS 102"},
+         {{"ICMS 00"}, {.nome = "ICMS 102", .cst = "102 - Tributada sem permissão de crédito"}}, "1", nada, {}, "ICMS 102"},
         {"cst_curto_ou_sem_numero_le_zero", CPF_VALIDO, "", "", "sp",
-         {{"ICMS X", .cst = "X", .listado = "500"}}, "1",
+         {{.nome = "ICMS X", .cst = "X", .listado = "500"}}, "1",
          [=](auto& r, QStringList*, QString*) {
              r.expect(Icon::Question, "Atenção", "Esse produto tem uma tributação do Regime Normal", Button::No);
              r.expect(Icon::Critical, "Atenção", "Processo cancelado.", Button::Ok);
@@ -591,7 +593,7 @@ TEST_F(ItensTest, EscolhaDaRegraIcms)
          },
          {}, ""},
         {"nenhuma_candidata", "", CNPJ_VALIDO, "SIMPLES NACIONAL", "sp",
-         {{"ICMS PF", .condicao = "PESSOA_FISICA"}, {"ICMS RN", .condicao = "REGIME_NORMAL"}}, "3",
+         {{.nome = "ICMS PF", .condicao = "PESSOA_FISICA"}, {.nome = "ICMS RN", .condicao = "REGIME_NORMAL"}}, "3",
          [=](auto& r, QStringList*, QString*) {
              r.expect(Icon::Critical, "Atenção",
                       "Nenhuma das tributações cadastradas para esse produto tem as condições de uso corretas, verifique.",

@@ -541,6 +541,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
         m_camposQueda.insert(w);
 
     ligaCabecalho();
+    ligaItens();
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFiscalEletronica::numeroMudou);
     connect(cmbUF, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CarregaCidadesUF);
     connect(cmdNovaNota, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdNovaNota_Click);
@@ -693,8 +694,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVeiculos()
 }
 
 // Parts of the note completed elsewhere: the window calls them at its moments.
-void FrmNotaFiscalEletronica::LimpaLinhaItem() {}
-void FrmNotaFiscalEletronica::Config_Grade() {}
 void FrmNotaFiscalEletronica::RecalculaTributosItens() {}
 void FrmNotaFiscalEletronica::SomaTotaisNota(const QString&) {}
 void FrmNotaFiscalEletronica::ZeraTotaisNota() {}
@@ -706,7 +705,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVolumes() {}
 void FrmNotaFiscalEletronica::GravaNotaQueda() {}
 void FrmNotaFiscalEletronica::ApagaNotaQueda() {}
 void FrmNotaFiscalEletronica::RecuperaNotaQueda() {}
-void FrmNotaFiscalEletronica::CarregaProdutoItem() {}
 void FrmNotaFiscalEletronica::PesquisaTransportadoraNFe() {}
 
 void FrmNotaFiscalEletronica::DuplicaNotaTransmitida(const core::Grade&)
@@ -1002,6 +1000,8 @@ void FrmNotaFiscalEletronica::abaInternaMudou(int aba)
 bool FrmNotaFiscalEletronica::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (filtraCabecalho(objeto, evento))
+        return true;
+    if (filtraItens(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(objeto);

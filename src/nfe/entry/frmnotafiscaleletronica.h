@@ -1,7 +1,9 @@
 #pragma once
 
+#include "itensnfe.h"
 #include "shell/formularioprotegido.h"
 
+#include <QMap>
 #include <QSet>
 #include <QString>
 
@@ -17,6 +19,7 @@ class QTabWidget;
 namespace core {
 class Grade;
 class MascaraEdit;
+class Registros;
 }
 
 namespace nfe::entry {
@@ -94,6 +97,38 @@ public:
     QString REPARA_ACENTUACAO(const QString& texto) const;
     QString REPARA_ACENTUACAO2(const QString& texto) const;
 
+    // The item grid and the item line.
+    void RenumeraItens();
+    // The rows from the current one on whose NCM (other than "00") is not in
+    // the NCM table, one line each; "" when every NCM exists.
+    QString VERIFICA_NCM_INCORRETO(core::Registros& registros, const QString& colunaNcm,
+                                   const QString& colunaCodigo);
+    virtual void AjustaItensCupomNFe();
+    // The item rows of griditens as values, and back in one step.
+    ItensNFe ItensDaGrade() const;
+    void PoeItensNaGrade(const ItensNFe& itens);
+    // The item total from the unit value and the quantity (kept as typed in a
+    // complementary note).
+    void RecalculaTotalItem();
+
+    // The choice of an item's tax rules among the product's rule list; false
+    // (after its message) when the item cannot be added. The chosen rows come
+    // back in escolhida.
+    bool EscolheTributacaoIcmsProduto(const QString& produto, const QString& regimeEmitente,
+                                      core::Registros& escolhida);
+    // tipoImposto: "PIS" or "COFINS".
+    bool EscolheTributacaoPisCofins(const QString& produto, const QString& tipoImposto,
+                                    const QString& regimeEmitente, core::Registros& escolhida);
+    bool EscolheTributacaoIssqnProduto(const QString& produto, core::Registros& escolhida);
+
+    // The item being edited in the item line.
+    bool ITEM_EM_EDICAO = false;
+    int LINHA_ITEM_EDITADO = 0;
+    // Caption -> cell of the edited row's taxes; empty when no item is edited.
+    QMap<QString, QString> TRIBUTOS_ITEM_EDITADO;
+    bool REVISAR_TRIBUTOS_ITEM = false;
+    bool ULT_APLICA_ICMS_ST = false;
+
     // Form state read by the item taxes and the totals.
     bool IPI_FORA_BC_ICMS() const { return m_ipiForaBcIcms; }
     QString ARREDONDA_TOTAL_NFE() const { return m_arredondaTotal; }
@@ -143,6 +178,11 @@ private:
     void chkDevolucao_Click(bool marcado);
     void limitaInfoAdicional(int posicao, int removidos, int adicionados);
     void carregaDestinatario(const QString& codigo, bool fornecedor, bool escolhidoComF7);
+    // The item line's fields.
+    void ligaItens();
+    bool filtraItens(QObject* objeto, QEvent* evento);
+    void cfopItemSaiu();
+    core::Registros consultaIcmsProduto(const QString& produto, const QString& regime, const QString* nome);
 
     bool m_carregada = false;
     bool m_ipiForaBcIcms = false;

@@ -744,8 +744,12 @@ ResultadoImportacaoTexto importa(QWidget* parent, core::Conexao& cx, const QStri
     Leitura leitura(parent, cx, variante, propria, aba);
     try {
         int numero = 0;
+        QByteArray area(MaximoLinha + 2, Qt::Uninitialized);
         while (!arquivo.atEnd()) {
-            QByteArray bytes = arquivo.readLine(MaximoLinha + 2);
+            const qint64 lidos = arquivo.readLine(area.data(), area.size());
+            if (lidos < 0)
+                throw Refusa(QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(caminho)));
+            QByteArray bytes(area.constData(), lidos);
             ++numero;
             const bool inteira = bytes.endsWith('\n') || arquivo.atEnd();
             if (!inteira)

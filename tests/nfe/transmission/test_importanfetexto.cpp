@@ -320,7 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
                       u"linha 9, campo 2"},
         CasoRecusado {"cinquenta_megas",
                       [] {
-                          QByteArray b = NotaTexto().bytes();
+                          NotaTexto n;
+                          n.fechamento = false;
+                          QByteArray b = n.bytes();
                           const QByteArray lixo = QByteArray(99, 'x') + '\n';
                           b.reserve(50 << 20);
                           while (b.size() < (50 << 20))

@@ -1,5 +1,6 @@
 #include "abatransmissao.h"
 
+#include "importanfetexto.h"
 #include "listasnfe.h"
 
 #include "core/conexao.h"
@@ -228,7 +229,6 @@ void AbaTransmissao::liga()
         {cmdvisualizadanfe, "GeraTransmiteNFeACBr", u"VISUALIZAR DANFE"},
         {CMDEXPORT, "GeraTransmiteNFeACBr", u"TRANSMITIR TODAS NOTAS"},
         {CMDEXPORTASELEC, "GeraTransmiteNFeACBr", u"TRANSMITIR NOTA SELECIONADA"},
-        {cmdimport, "CmdImport", u"IMPORTAÇÃO DE NOTAS"},
         {CMDEXPORTCLI, "ExportaClientes", u"EXPORTA  CLIENTE"},
         {CMDIMPORTARCLI, "ImportaClientes", u"IMPORTAR CLIENTE"},
         {CMDEXPORTEMP, "ExportaEmpresas", u"EXPORTAR EMPRESAS"},
@@ -240,6 +240,16 @@ void AbaTransmissao::liga()
         const QString titulo = QString::fromUtf16(o.titulo);
         connect(o.botao, &QPushButton::clicked, this, [this, nome, titulo] { operacao(nome, titulo); });
     }
+    // The text file import: the lists are refreshed once the note is committed.
+    connect(cmdimport, &QPushButton::clicked, this, [this] {
+        ImportaNotaTexto(&m_form, core::CONEXAO_GERAL(),
+                         {[this] {
+                              ListaNotasNaoTransmitidas(cnpj());
+                              ListaNotasTransmitidas(cnpj(), true, false);
+                              ListaNotasExportadas(cnpj());
+                          },
+                          [this](const QString& cupom) { TXTCUPOMPES->setText(cupom); }});
+    });
     // Windows of other parts, by name through the registry.
     connect(CMDCFOP, &QPushButton::clicked, this, [this] {
         core::abreFormularioModal(QStringLiteral("FRMCFOPBAIXAESTOQUE"), QStringLiteral("CFOP BAIXA ESTOQUE"), &m_form);

@@ -466,7 +466,6 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         {"cmdInutilizacao", "frmInutilizacao"},
         {"CMDRELNFE", "FrmRelatNFE"},
         {"CMDCFOP", "FRMCFOPBAIXAESTOQUE"},
-        {"cmdimport", "CmdImport"},
         {"CMDEXPORTCLI", "ExportaClientes"},
         {"CMDIMPORTARCLI", "ImportaClientes"},
         {"CMDEXPORTEMP", "ExportaEmpresas"},
@@ -486,6 +485,14 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         w<QPushButton>(c.botao)->click();
         roteiro.verifyDone();
         EXPECT_TRUE(aberto);
+    }
+
+    // The text file import asks for its file; cancelled, it imports nothing.
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expectFile(std::nullopt);
+        w<QPushButton>("cmdimport")->click();
+        roteiro.verifyDone();
     }
 
     // Consultation runs under the wait frame.

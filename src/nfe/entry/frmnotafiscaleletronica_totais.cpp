@@ -81,8 +81,8 @@ void FrmNotaFiscalEletronica::ZeraTotaisNota()
                          TXTVALORSEGURO, TXTOUTRASDESPESAS, TXTTOTALIPI, TXTVALORFRETE, txtValDesconto, TXTTOTPIS,
                          TXTTOTCOFINS})
         w->clear();
-    CMBMODALIDADEFRETE->setCurrentIndex(-1);
-    CMBMODALIDADEFRETE->setEditText(QString());
+    // The freight mode keeps the "9" the header reset has just chosen: a note
+    // without a mode could not be saved.
     LBLTOTALNOTA->clear();
     lblTotTributos->setText(QStringLiteral("0,00"));
     SomaTotaisNota(QString());

@@ -542,6 +542,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
 
     ligaCabecalho();
     ligaItens();
+    ligaTotais();
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFiscalEletronica::numeroMudou);
     connect(cmbUF, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CarregaCidadesUF);
     connect(cmdNovaNota, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdNovaNota_Click);
@@ -694,11 +695,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVeiculos()
 }
 
 // Parts of the note completed elsewhere: the window calls them at its moments.
-void FrmNotaFiscalEletronica::RecalculaTributosItens() {}
-void FrmNotaFiscalEletronica::SomaTotaisNota(const QString&) {}
-void FrmNotaFiscalEletronica::ZeraTotaisNota() {}
-void FrmNotaFiscalEletronica::LimpaDuplicatasNota() {}
-void FrmNotaFiscalEletronica::LimpaVolumesNota() {}
 void FrmNotaFiscalEletronica::ConfiguraGradeDuplicatas() {}
 void FrmNotaFiscalEletronica::ConfiguraGradeCupons() {}
 void FrmNotaFiscalEletronica::ConfiguraGradeVolumes() {}
@@ -1002,6 +998,8 @@ bool FrmNotaFiscalEletronica::eventFilter(QObject* objeto, QEvent* evento)
     if (filtraCabecalho(objeto, evento))
         return true;
     if (filtraItens(objeto, evento))
+        return true;
+    if (filtraTotais(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(objeto);

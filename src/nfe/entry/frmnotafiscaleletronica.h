@@ -1,6 +1,7 @@
 #pragma once
 
 #include "itensnfe.h"
+#include "tributosnfe.h"
 #include "shell/formularioprotegido.h"
 
 #include <QMap>
@@ -63,6 +64,8 @@ public:
     virtual void ZeraTotaisNota();
     virtual void LimpaDuplicatasNota();
     virtual void LimpaVolumesNota();
+    // A typed or stored amount as a screen amount with the NF-e decimals (the argument too).
+    QString NormalizaValorNFe(QString& texto) const;
     virtual void ConfiguraGradeDuplicatas();
     virtual void ConfiguraGradeCupons();
     virtual void ConfiguraGradeVolumes();
@@ -182,6 +185,12 @@ private:
     void ligaItens();
     bool filtraItens(QObject* objeto, QEvent* evento);
     void cfopItemSaiu();
+    // The totals frame's fields.
+    void ligaTotais();
+    bool filtraTotais(QObject* objeto, QEvent* evento);
+    void cargaSaiu(QLineEdit* campo, const QString& tipo);
+    TotaisNota totaisDaTela() const;
+    void poeTotaisNaTela(const TotaisNota& totais);
     core::Registros consultaIcmsProduto(const QString& produto, const QString& regime, const QString* nome);
 
     bool m_carregada = false;

@@ -27,6 +27,9 @@ public:
     // Item i counts from 0; an unknown caption or item reads "" and is not written.
     QString celula(int item, const QString& titulo) const;
     void setCelula(int item, const QString& titulo, const QString& texto);
+    // The same by a position from coluna() (>= 0), for loops that resolve it once.
+    const QString& celulaEm(int item, int coluna) const { return m_linhas[item][coluna]; }
+    void setCelulaEm(int item, int coluna, const QString& texto) { m_linhas[item][coluna] = texto; }
     const QStringList& linha(int item) const { return m_linhas[item]; }
     // A new item row (every cell empty) at the end; its index.
     int adiciona();

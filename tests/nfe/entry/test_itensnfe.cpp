@@ -786,3 +786,59 @@ TEST_F(ItensTest, EscolhaPisCofinsEIssqn)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the totals frame
+
+TEST_F(ItensTest, FreteDigitadoERateadoPelosItens)
+{
+    abre();
+    frm->findChild<QTabWidget*>("SSTabNFe")->setCurrentIndex(3);
+    auto* g = w<core::Grade>("griditens");
+    ItensNFe itens;
+    for (int i = 0; i < 3; ++i) {
+        const int n = itens.adiciona();
+        itens.setCelula(n, "VAL.TOTAL", "100,00");
+        itens.setCelula(n, "CST", "00 - Tributada integralmente");
+        itens.setCelula(n, "ALIQ. ICMS", "10");
+    }
+    frm->PoeItensNaGrade(itens);
+    frm->RecalculaTributosItens();
+    EXPECT_EQ(texto("TXTTOTALPRODUTOS"), "300,00");
+    EXPECT_EQ(texto("TXTVALORFRETE"), "0,00");
+
+    // Letters and a second separator never get in.
+    auto* frete = w("TXTVALORFRETE");
+    frete->setFocus();
+    frete->selectAll();
+    QTest::keyClicks(frete, "1a0x.0,5.");
+    EXPECT_EQ(frete->text(), "10,05");
+    frete->selectAll();
+    QTest::keyClicks(frete, "10.00");
+    EXPECT_EQ(frete->text(), "10,00");
+    sai("TXTVALORFRETE");
+
+    const ItensNFe volta = frm->ItensDaGrade();
+    ASSERT_EQ(volta.quantidade(), 3);
+    const QStringList partes {"3,33", "3,33", "3,34"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(volta.celula(i, "FRETE"), partes[i]) << i;
+    EXPECT_EQ(volta.celula(2, "BC ICMS"), "103,34");
+    EXPECT_EQ(texto("TXTVALORFRETE"), "10,00");
+    EXPECT_EQ(texto("TXTVALORICMS"), "30,99");
+    EXPECT_EQ(w<QLabel>("LBLTOTALNOTA")->text(), "310,00");
+    EXPECT_FALSE(frm->RATEAR_FRETE);
+    EXPECT_EQ(g->Rows(), 5);
+
+    // Letters typed past the filter count as nothing.
+    auto* seguro = w("TXTVALORSEGURO");
+    seguro->setText("abc");
+    sai("TXTVALORSEGURO");
+    EXPECT_EQ(seguro->text(), "0,00");
+    EXPECT_EQ(w<QLabel>("LBLTOTALNOTA")->text(), "310,00");
+
+    // The reset empties the frame and sums it again from an empty grid.
+    frm->Config_Grade();
+    frm->ZeraTotaisNota();
+    EXPECT_EQ(texto("TXTVALORFRETE"), "0,00");
+    EXPECT_EQ(w<QLabel>("LBLTOTALNOTA")->text(), "0,00");
+}

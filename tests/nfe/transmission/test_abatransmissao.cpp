@@ -487,10 +487,11 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         EXPECT_TRUE(aberto);
     }
 
-    // The text file import asks for its file; cancelled, it imports nothing.
+    // The text file import asks for its file; cancelled, it says so and imports nothing.
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expectFile(std::nullopt);
+        roteiro.expect(platform::Icon::None, "KORVANTO", u"ESCOLHA O ARQUIVO CORRETO!!", platform::Button::Ok);
         w<QPushButton>("cmdimport")->click();
         roteiro.verifyDone();
     }

@@ -1057,27 +1057,20 @@ bool FrmNotaFiscalEletronica::trataTecla(int tecla)
         teclaF1();
         return true;
     case Qt::Key_F2:
+    case Qt::Key_F7: {
+        // F2 searches the customers, F7 the suppliers.
+        const bool fornecedor = tecla == Qt::Key_F7;
         if (digitacao)
-            mostraOuFaz(0, [this] {
-                PesquisaDestinatario(false);
+            mostraOuFaz(0, [this, fornecedor] {
+                PesquisaDestinatario(fornecedor);
                 GravaNotaQueda();
             });
         else if (transmissao)
-            destinatarioTransmissao(false);
+            destinatarioTransmissao(fornecedor);
         else
             return false;
         return true;
-    case Qt::Key_F7:
-        if (digitacao)
-            mostraOuFaz(0, [this] {
-                PesquisaDestinatario(true);
-                GravaNotaQueda();
-            });
-        else if (transmissao)
-            destinatarioTransmissao(true);
-        else
-            return false;
-        return true;
+    }
     case Qt::Key_F3:
         if (!digitacao)
             return false;

@@ -1,0 +1,118 @@
+#include "nfe/transmission/arquivonfe.h"
+
+#include "core/cp1252.h"
+
+#include <gtest/gtest.h>
+
+using namespace nfe::transmission;
+
+namespace {
+
+struct CasoValor {
+    const char* nome;
+    const char16_t* texto;
+    int casas;
+    const char* esperado;
+};
+
+void PrintTo(const CasoValor& c, std::ostream* os) { *os << c.nome; }
+
+class FormaValor : public testing::TestWithParam<CasoValor> {};
+
+TEST_P(FormaValor, ComoOArquivoEscreve)
+{
+    const CasoValor& c = GetParam();
+    EXPECT_EQ(ValorNFe(c.texto ? QString::fromUtf16(c.texto) : QString(), c.casas), QLatin1String(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Valores, FormaValor, testing::Values(
+    CasoValor{"sql_tres_casas", u"1234.56", 3, "1234,560"},
+    CasoValor{"tela_com_milhares", u"1.234,56", 3, "1234,560"},
+    CasoValor{"duas_casas", u"1234.5", 2, "1234,50"},
+    CasoValor{"seis_casas", u"0.1234567", 6, "0,123457"},
+    CasoValor{"zero_a_esquerda", u",5", 2, "0,50"},
+    CasoValor{"abaixo_de_um", u"0.58", 2, "0,58"},
+    CasoValor{"metade_para_longe_do_zero", u"0.0125", 3, "0,013"},
+    CasoValor{"metade_negativa", u"-0.0125", 3, "-0,013"},
+    CasoValor{"negativo", u"-12.3", 2, "-12,30"},
+    CasoValor{"zero_negativo_sem_sinal", u"-0.0001", 3, "0,000"},
+    CasoValor{"vazio_conta_zero", u"", 3, "0,000"},
+    CasoValor{"nulo_conta_zero", nullptr, 2, "0,00"},
+    CasoValor{"texto_conta_zero", u"abc", 3, "0,000"},
+    CasoValor{"com_brancos", u" 150 ", 3, "150,000"},
+    CasoValor{"com_quebra_conta_zero", u"1\r\n2", 2, "0,00"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(FormaValor, DecimalSemPontoFlutuante)
+{
+    EXPECT_EQ(ValorNFe(core::Decimal::leSql(u"0.005").value(), 2), QStringLiteral("0,01"));
+    EXPECT_EQ(ValorNFe(core::Decimal::leSql(u"2.675").value(), 2), QStringLiteral("2,68"));
+    EXPECT_EQ(ValorNFe(core::Decimal(1234567), 3), QStringLiteral("1234567,000"));
+}
+
+TEST(FormaValor, PassadoEInteiro)
+{
+    EXPECT_EQ(ValorPassadoNFe(QStringLiteral("100.50")), QStringLiteral("100,50"));
+    EXPECT_EQ(ValorPassadoNFe(QStringLiteral("1.000.5")), QStringLiteral("1,000,5"));
+    EXPECT_EQ(ValorPassadoNFe(QString()), QString());
+    EXPECT_EQ(ValorPassadoNFe(QStringLiteral("05/03/2019")), QStringLiteral("05/03/2019"));
+    EXPECT_EQ(InteiroNFe(QStringLiteral("0003")), QStringLiteral("3"));
+    EXPECT_EQ(InteiroNFe(QStringLiteral("3550308")), QStringLiteral("3550308"));
+    EXPECT_EQ(InteiroNFe(QStringLiteral("1.9")), QStringLiteral("1"));
+    EXPECT_EQ(InteiroNFe(QString()), QString());
+    EXPECT_EQ(InteiroNFe(QStringLiteral("SP")), QString());
+}
+
+TEST(Limpeza, QuebrasEControlesViramBrancos)
+{
+    EXPECT_EQ(TextoNFe(QStringLiteral("linha 1\r\n[Emitente]\r\nCNPJCPF=1\tfim\x01")),
+              QStringLiteral("linha 1  [Emitente]  CNPJCPF=1 fim "));
+    EXPECT_EQ(TextoNFe(QStringLiteral("AÇÃO Única nº 5 – “aspas” €")), QStringLiteral("AÇÃO Única nº 5 – “aspas” €"));
+}
+
+TEST(Limpeza, ForaDoCp1252ViraUmBranco)
+{
+    // An emoji (a surrogate pair) is one blank, not "?" and not two blanks.
+    EXPECT_EQ(TextoNFe(QStringLiteral("LOJA \U0001F600 BOA")), QStringLiteral("LOJA   BOA"));
+    EXPECT_EQ(TextoNFe(QStringLiteral("Ωmega ą")), QStringLiteral(" mega  "));
+    // The cut counts the cleaned characters: the pair does not split.
+    EXPECT_EQ(EsquerdaNFe(QStringLiteral("\U0001F600ABC"), 2), QStringLiteral(" A"));
+}
+
+TEST(Secao, LinhasEmOrdemComCrLf)
+{
+    const QString t = SecaoNFe(QStringLiteral("Compra"))
+                          .linha(QStringLiteral("xNEmp"), QString())
+                          .linha(QStringLiteral("xPed"), QStringLiteral("A\nB"))
+                          .linhaSePreenchido(QStringLiteral("xCont"), QString())
+                          .linhaSePreenchido(QStringLiteral("Fone"), QStringLiteral("11"))
+                          .texto();
+    EXPECT_EQ(t, QStringLiteral("[Compra]\r\nxNEmp=\r\nxPed=A B\r\nFone=11\r\n"));
+    EXPECT_EQ(SecaoNFe(QStringLiteral("PAG"), 1).texto(), QStringLiteral("[PAG001]\r\n"));
+    EXPECT_EQ(SecaoNFe(QStringLiteral("Duplicata"), 12).texto(), QStringLiteral("[Duplicata012]\r\n"));
+}
+
+TEST(Secao, ValorSoDeControlesNaoContaComoPreenchido)
+{
+    // A value of blanks is kept (the writer gives what it got), one of nothing is not.
+    EXPECT_EQ(SecaoNFe(QStringLiteral("X")).linhaSePreenchido(QStringLiteral("a"), QString()).texto(),
+              QStringLiteral("[X]\r\n"));
+    EXPECT_EQ(SecaoNFe(QStringLiteral("X")).linhaSePreenchido(QStringLiteral("a"), QStringLiteral("\r\n")).texto(),
+              QStringLiteral("[X]\r\na=  \r\n"));
+}
+
+TEST(Arquivo, JuncaoSemLinhaEmBrancoEmCp1252)
+{
+    const QString texto = JuntaSecoesNFe({SecaoNFe(QStringLiteral("infNFe")).linha(QStringLiteral("versao"),
+                                                                                    QStringLiteral("4.00")).texto(),
+                                          QString(), QStringLiteral("[Sem]"),
+                                          SecaoNFe(QStringLiteral("B")).linha(QStringLiteral("x"),
+                                                                              QStringLiteral("Ção")).texto()});
+    EXPECT_EQ(texto, QStringLiteral("[infNFe]\r\nversao=4.00\r\n[Sem]\r\n[B]\r\nx=Ção\r\n"));
+    EXPECT_FALSE(texto.contains(QStringLiteral("\r\n\r\n")));
+    const QByteArray bytes = ArquivoNFeCp1252(texto);
+    EXPECT_EQ(bytes.right(7), QByteArray("x=\xC7\xE3o\r\n"));
+    EXPECT_EQ(core::deCp1252(bytes), texto);
+}
+
+} // namespace

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace core {
 namespace {
 
@@ -79,6 +81,25 @@ qint64 copiaBlocos(const QString& src, const QString& dst, QString& erro)
     return copiados;
 }
 
+// NTFS keeps a folder's names in the order of their upper-cased characters, so every
+// platform lists them that way ("<key>-nfe.xml" before "<key>-procNFe.xml"). Names
+// that differ only in case keep one fixed order between them.
+void ordenaComoNtfs(QStringList& nomes)
+{
+    const auto menor = [](const QString& a, const QString& b) {
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t ca = a[i].toUpper().unicode(), cb = b[i].toUpper().unicode();
+            if (ca != cb)
+                return ca < cb;
+        }
+        if (a.size() != b.size())
+            return a.size() < b.size();
+        return a < b;
+    };
+    std::sort(nomes.begin(), nomes.end(), menor);
+}
+
 } // namespace
 
 bool& COPIA_INTERROMPIDA() { return g_copiaInterrompida; }
@@ -135,7 +156,8 @@ void ListaArquivos(const QString& padrao, QStringList& lista, int& quantidade)
     QDir dir(caminhoLocal(pasta));
     dir.setNameFilters({nome});
     // Neither hidden nor system files.
-    const QStringList nomes = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList nomes = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    ordenaComoNtfs(nomes);
     quantidade = int(nomes.size());
     for (int i = 0; i < nomes.size(); ++i) {
         if (i < lista.size())

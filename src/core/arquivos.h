@@ -21,7 +21,8 @@ QString ArquivoExiste(const QString& caminho);
 QString PastaExiste(const QString& caminho);
 
 // Bare names of the ordinary files that match the pattern (wildcards in the last part),
-// hidden and system files left out, in the file system's order. lista[0] is cell 1;
+// hidden and system files left out, in NTFS's order (by name, case ignored) on every
+// platform. lista[0] is cell 1;
 // cells beyond the names found keep what they held. With no match the list is untouched.
 void ListaArquivos(const QString& padrao, QStringList& lista, int& quantidade);
 

@@ -101,6 +101,22 @@ TEST_F(ArquivosTest, ListaCresceQuandoAListaEMenorEEstrelaPontoEstrelaPegaNomesS
     EXPECT_EQ(lista, (QStringList {"RESP.TXT", "SEMPONTO"}));
 }
 
+TEST_F(ArquivosTest, ListaPeloNomeSemDiferencaDeCaixaComoONtfs)
+{
+    // Written in an order no listing should keep; upper-cased, "_" (0x5F) sorts after
+    // "Z", so a lower-cased comparison would put "a_b" first.
+    const char* escritos[] = {"K-procNFe.xml", "b2", "a_b", "K-nfe.xml", "AZ", "Ab", "B"};
+    for (const char* nome : escritos)
+        amb.escreve(QString("C:\\ORDEM\\") + nome, "x");
+    QStringList lista;
+    int quantidade = 0;
+    core::ListaArquivos("C:\\ORDEM\\*.*", lista, quantidade);
+    EXPECT_EQ(lista, (QStringList {"Ab", "AZ", "a_b", "B", "b2", "K-nfe.xml", "K-procNFe.xml"}));
+    lista.clear();
+    core::ListaArquivos("C:\\ORDEM\\K*.xml", lista, quantidade);
+    EXPECT_EQ(lista, (QStringList {"K-nfe.xml", "K-procNFe.xml"}));
+}
+
 TEST_F(ArquivosTest, ListaSemCorrespondenciaOuPastaAusenteZeraAContagemENaoMexeNaLista)
 {
     amb.escreve("C:\\SAI\\RESP.TXT", "x");

@@ -132,6 +132,11 @@ public:
     void ListaNotasExportadas(entry::FrmNotaFiscalEletronica& form, const QString& cnpj) override;
     void MostraDestinatario(entry::FrmNotaFiscalEletronica& form, const QString& texto) override;
     void HabilitaCfopBaixaEstoque(entry::FrmNotaFiscalEletronica& form, bool habilitado) override;
+    // The issuer's folder tree and the one-time organisation into it (organizacaonfe.cpp).
+    void CriaPastasNFe(const QString& cnpj) override;
+    void OrganizaArquivosNFe(const QString& cnpj) override;
+private:
+    bool m_pastasCriadas = false;
 };
 
 // Installs the transmission side in the NF-e window.

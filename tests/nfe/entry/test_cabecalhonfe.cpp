@@ -661,6 +661,8 @@ TEST_F(CabecalhoTest, SemEmitenteF2AvisaENaoPesquisaECancelarEsvazia)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expectModal("FrmPesquisaAvancada", [](QDialog*) { return int(QDialog::Rejected); });
+        // No issuer, no CNPJ: its folder tree cannot be made.
+        roteiro.expect(Icon::Critical, "KORVANTO", "CNPJ Inválido, verifique !", Button::Ok);
         QTest::keyClick(w("txtPedidoNfe"), Qt::Key_F1);   // no firm chosen: no issuer
     }
     ASSERT_EQ(texto("lblEmitenteCNPJ"), "");

@@ -298,6 +298,8 @@ TEST_F(AbaTransmissaoTest, SemEmitenteSoCabecalhosEPaginasInertes)
 {
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Critical, qualquer, "Nenhuma empresa cadastrada", Button::Ok);
+    // No issuer, no CNPJ: its folder tree cannot be made.
+    roteiro.expect(Icon::Critical, "KORVANTO", "CNPJ Inválido, verifique !", Button::Ok);
     abre();
     roteiro.verifyDone();
     mostraAba(2);

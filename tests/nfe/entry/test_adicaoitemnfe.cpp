@@ -691,6 +691,34 @@ TEST_F(AdicaoTest, DevolucaoPassaPeloDialogoDeTributacao)
     EXPECT_FALSE(frm->ITEM_EM_EDICAO);
 }
 
+TEST_F(AdicaoTest, DevolucaoDeServicoSemIssqnRecusada)
+{
+    regra({.codigo = "7", .nome = "ISS SERV", .tipoCst = "ISSQN", .cst = "01.07 - Suporte", .tipoAliquota = "1 - Exigivel",
+           .porcentagem = "5"});
+    produtoTributado({.codigo = "S1", .nome = "SUPORTE", .servico = "S", .issqn = "7-ISS SERV"});
+    abre();
+    poe("cmbFinalidadeEmiss", "4-Devolução/Retorno");
+    linha("S1", "SUPORTE", "200,00", "1", "00");
+    w("TXTNCMPROD")->setEnabled(false);
+    ScriptedInteraction r;
+    r.expectModal("frmTributacaoEmTela", [](QDialog* d) {
+        auto& f = dynamic_cast<taxation::frmTributacaoEmTela&>(*d);
+        EXPECT_TRUE(f.PROD_SERVICO);
+        EXPECT_EQ(f.RETORNO_ISSQN, "|01.07|1|5,00|");
+        using R = core::Registros;
+        f.RETORNO.tipo = taxation::RetornoTributacaoEmTela::Tipo::Manual;
+        f.RETORNO.icms = R({"TRIB_CST", "TRIB_DESCRICAO"}, {{"", "MANUAL"}});
+        f.RETORNO.pis = R({"PRODTRIB_CST", "TRIB_CST"}, {{"07", "ISENTO"}});
+        f.RETORNO.cofins = R({"PRODTRIB_CST", "TRIB_CST"}, {{"07", "ISENTO"}});
+        return int(QDialog::Accepted);
+    });
+    r.expect(Icon::Critical, "Atenção", "Tributação ISSQN não localizada, verifique.", Button::Ok);
+    adiciona();
+    r.verifyDone();
+    EXPECT_EQ(grade()->Rows(), 2);
+    EXPECT_EQ(texto("TXTPRODCOD"), "S1");
+}
+
 // ---------------------------------------------------------------- weapons
 
 TEST_F(AdicaoTest, ArmamentoPedeSerie)

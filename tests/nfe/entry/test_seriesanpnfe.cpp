@@ -5,6 +5,7 @@
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/entry/frmseriearmamento.h"
 
+#include "core/configini.h"
 #include "core/configura.h"
 #include "core/conexao.h"
 #include "core/formularios.h"
@@ -69,13 +70,21 @@ struct DialogosTest : testing::Test {
         for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CONFIGURA", "PRODUTOS", "NUMERO_SERIE_ARMAMENTO",
                               "CODIGO_ANP"})
             cx().executa(QString("DELETE FROM ") + t);
-        cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA) VALUES ('N')");
+        cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO) "
+                     "VALUES ('N', 'N')");
         core::reiniciaConfiguracaoGeral();
         cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS) VALUES ('P1', 'PISTOLA', 'A'), "
                      "('P2', 'ESPINGARDA', 'A'), ('G1', 'GASOLINA', 'A')");
+        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
+                     "EMP_PADRAO_NFE, EMP_REGIME) VALUES (1, 'PADARIA ESTRELA', '11.222.333/0001-81', '123456', "
+                     "'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO', 'S', '3')");
+        core::UNIDADE_CONEXAO() = "C:";
         nfe::entry::reiniciaEstadoNFe();
+        // Nothing may be asked while the window opens.
+        ScriptedInteraction nada;
         janela.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
         janela->show();
+        nada.verifyDone();
     }
 
     void clica(const char* botao) { em<QPushButton>(janela.get(), botao)->click(); }

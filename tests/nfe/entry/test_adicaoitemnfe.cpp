@@ -508,6 +508,34 @@ TEST_F(AdicaoTest, CelulasDeUmProduto)
     EXPECT_EQ(zero[ItensNFe::coluna("VAL. ICMS")], "0,00");
 }
 
+TEST_F(AdicaoTest, DescontoDaCopiaDoTerminalEIpiDoProduto)
+{
+    regra({.codigo = "IPI5", .nome = "IPI 5", .tipoCst = "IPI", .cst = "50 - Saida tributada",
+           .tipoAliquota = "PORCENTAGEM", .porcentagem = "5"});
+    produtoTributado({.codigo = "D1", .nome = "DESCONTADO", .ipi = "IPI5-IPI 5"});
+    cx().executa("INSERT INTO QUEDA_NFE_PRODUTOS (QNFEPROD_TERMINAL, QNFEPROD_CODIGO, QNFEPROD_DESCONTO) "
+                 "VALUES ('OUTRO-TERMINAL', 'D1', '9,99'), (?, 'D1', '1,25')",
+                 {core::NomeComputador()});
+    auto* anotado = new FormAnotado;
+    abre(anotado);
+    const auto antes = [&](int item, const char* t) {
+        return anotado->antesDoCalculo[item][ItensNFe::coluna(QString::fromUtf8(t))];
+    };
+    // No discount on the note: the cell stays empty.
+    linha("D1", "DESCONTADO", "10,00", "2");
+    adicionaSemOutro();
+    EXPECT_EQ(antes(0, "DESCONTO"), "");
+    EXPECT_EQ((QStringList {antes(0, "CST IPI"), antes(0, "TIPO IPI"), antes(0, "BC IPI/QTD IPI"),
+                            antes(0, "ALIQ. IPI/VAL. UNI."), antes(0, "TOTAL IPI")}),
+              (QStringList {"50", "PORCENTAGEM", "20,00", "5,00", "1,00"}));
+    // With one, this terminal's crash copy gives the item's share.
+    w("txtValDesconto")->setText("1,25");
+    linha("D1", "DESCONTADO", "10,00", "2");
+    adicionaSemOutro();
+    ASSERT_EQ(anotado->antesDoCalculo.size(), 2);
+    EXPECT_EQ(antes(1, "DESCONTO"), "1,25");
+}
+
 TEST_F(AdicaoTest, NotaComCuponsECreditoCiap)
 {
     abre();

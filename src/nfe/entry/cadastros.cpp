@@ -1,6 +1,8 @@
 #include "cadastros.h"
 
 #include "frmnotafiscaleletronica.h"
+#include "frmcodigoanp.h"
+#include "frmseriearmamento.h"
 
 #include "core/formularios.h"
 
@@ -10,6 +12,9 @@ void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmNotaFiscalEletronica"),
                              [](QWidget* parent) { return new FrmNotaFiscalEletronica(parent); });
+    core::registraFormulario(QStringLiteral("frmSerieArmamento"),
+                             [](QWidget* parent) { return new frmSerieArmamento(parent); });
+    core::registraFormulario(QStringLiteral("frmCodigoANP"), [](QWidget* parent) { return new frmCodigoANP(parent); });
 }
 
 } // namespace nfe::entry

@@ -124,6 +124,18 @@ public:
                                     const QString& regimeEmitente, core::Registros& escolhida);
     bool EscolheTributacaoIssqnProduto(const QString& produto, core::Registros& escolhida);
 
+    // The items frame: "ADICIONAR", the grid's double click, "EXCLUIR", the
+    // moves and "APLICAR CFOP À CST".
+    void cmdAdicionar_Click();
+    void griditens_DblClick();
+    void cmdExcluirItem_Click();
+    void CMDCIMA_Click();
+    void CMDBAIXO_Click();
+    void CMDAPLICAATODOS_Click();
+    // The register dialogs of the second tab.
+    void cmdCodArmamento_Click();
+    void cmdCadANP_Click();
+
     // The item being edited in the item line.
     bool ITEM_EM_EDICAO = false;
     int LINHA_ITEM_EDITADO = 0;
@@ -191,6 +203,15 @@ private:
     void cargaSaiu(QLineEdit* campo, const QString& tipo);
     TotaisNota totaisDaTela() const;
     void poeTotaisNaTela(const TotaisNota& totais);
+    // Adding, editing and moving items.
+    void adicionaItem();
+    void editaLinhaItem(int linha);
+    void renumeraItemDigitado(int linha);
+    void moveLinhaItem(int deslocamento);
+    // The direction, foreign-trade and UF checks of an item's CFOP, with their messages.
+    bool confereCfopItem(const QString& cfop, bool mesmoEstado);
+    bool destinatarioNoEstado() const;
+    QString regimeDoEmitente() const;
     core::Registros consultaIcmsProduto(const QString& produto, const QString& regime, const QString* nome);
 
     bool m_carregada = false;

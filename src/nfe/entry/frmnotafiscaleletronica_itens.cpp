@@ -25,6 +25,8 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace nfe::entry {
@@ -63,6 +65,13 @@ void FrmNotaFiscalEletronica::ligaItens()
     soAvanca.selecionaTexto = false;
     ComportamentoCampo::aplica(TXTPRODDESCRICAO, soAvanca);
 
+    connect(cmdAdicionar, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdAdicionar_Click);
+    connect(cmdExcluirItem, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdExcluirItem_Click);
+    connect(CMDCIMA, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::CMDCIMA_Click);
+    connect(CMDBAIXO, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::CMDBAIXO_Click);
+    connect(CMDAPLICAATODOS, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::CMDAPLICAATODOS_Click);
+    connect(cmdCodArmamento, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdCodArmamento_Click);
+    connect(cmdCadANP, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdCadANP_Click);
     connect(TXTPRODCOD, &QLineEdit::textEdited, this, [this](const QString& texto) {
         const QString maiusculo = texto.toUpper();
         if (maiusculo == texto)
@@ -75,6 +84,16 @@ void FrmNotaFiscalEletronica::ligaItens()
 
 bool FrmNotaFiscalEletronica::filtraItens(QObject* objeto, QEvent* evento)
 {
+    if (objeto == griditens->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        const int linha = griditens->LinhaDoClique(evento);
+        const int coluna = griditens->columnAt(static_cast<QMouseEvent*>(evento)->position().toPoint().x());
+        if (linha >= 0 && coluna >= 0) {
+            griditens->setRow(linha);
+            griditens->setCol(coluna);
+            griditens_DblClick();
+        }
+        return true;
+    }
     if (objeto != TXTPRODDESCRICAO && objeto != TXTPRODVALUNI && objeto != TXTPRODQTD && objeto != lblProdValTot
         && objeto != CMBPRODCFOP)
         return false;

@@ -83,6 +83,10 @@ struct TrocaCadastros : testing::Test {
         core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
         nfe::entry::reiniciaEstadoNFe();
         platform::fixaAgora(QDateTime(QDate(2026, 3, 2), QTime(7, 5, 9)));
+        // the window's issuer (not active: no export writes it)
+        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
+                     "EMP_PADRAO_NFE) VALUES (1, 'EMITENTE PADRAO', '99.888.777/0001-00', '123', 'RUA A', 'CENTRO', "
+                     "'SP', 'SAO PAULO', 'S')");
         dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
         EXPECT_NE(dialogo, nullptr);
         dialogo->show();
@@ -120,8 +124,11 @@ struct TrocaCadastros : testing::Test {
         clica(botao);
         si.verifyDone();
     }
-    static void cliente(const QVariantList& v)
+    static void cliente(QVariantList v)
     {
+        for (QVariant& c : v)   // the register's columns hold no Null
+            if (c.isNull())
+                c = QString("");
         cx().executa("INSERT INTO CLIENTES (CLICOD, CLIRAZ, CLINOM, CLIDTNASC, CLIDTCAD, CLIUF, CLICID, CLIBAI, "
                      "CLICEP, CLIEND, CLICPF, CLIRG, CLICNPJ, CLIIE, CLITEL, CLITELREF, CLITELTRAB, CLIEMAIL) "
                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
@@ -196,13 +203,13 @@ TEST_F(TrocaCadastros, ExportaEmpresasComoOArquivoDeReferenciaEAbreAPasta)
 {
     cx().executa("INSERT INTO CIDADES (CID_COD, CID_NOM, CID_EST) VALUES ('3550308', 'SAO PAULO', 'SP')");
     cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_CNPJ, EMP_NOM, EMP_IE, EMP_END, EMP_BAI, EMP_CID, EMP_UF, "
-                 "EMP_CEP, EMP_TEL1, EMP_STATUS) VALUES (1, '11.222.333/0001-81', 'PADARIA ESTRELA', "
+                 "EMP_CEP, EMP_TEL1, EMP_STATUS) VALUES (2, '11.222.333/0001-81', 'PADARIA ESTRELA', "
                  "'123.456.789.110', 'RUA DAS FLORES, 1200', 'CENTRO', 'SAO PAULO', 'SP', '01.310-100', "
                  "'(11)3333-4444', 'A')");
     cx().executa(QString::fromUtf8("INSERT INTO EMPRESAS (EMP_COD, EMP_CNPJ, EMP_NOM, EMP_END, EMP_BAI, EMP_CID, "
-                                   "EMP_UF, EMP_STATUS) VALUES (2, '44.555.666/0001-72', 'MERCADO LUA', "
+                                   "EMP_UF, EMP_STATUS) VALUES (3, '44.555.666/0001-72', 'MERCADO LUA', "
                                    "'AVENIDA SÃO JOÃO, 12B', 'VILA NOVA', 'CIDADE X', 'MG', 'A')"));
-    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_STATUS) VALUES (3, 'INATIVA', 'I')");
+    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_STATUS) VALUES (4, 'INATIVA', 'I')");
 
     testsupport::LancadorGravado lancador;
     ScriptedInteraction si;
@@ -219,14 +226,14 @@ TEST_F(TrocaCadastros, ExportaEmpresasComoOArquivoDeReferenciaEAbreAPasta)
 
 TEST_F(TrocaCadastros, ExportaEmpresasNaoEscreveSemConfirmacaoNemSemEmpresaAtiva)
 {
-    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_STATUS) VALUES (1, 'UMA', 'A')");
+    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_STATUS) VALUES (2, 'UMA', 'A')");
     {
         ScriptedInteraction si;
         si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA EXPORTAR", Button::No);
         clica("CMDEXPORTEMP");
         si.verifyDone();
     }
-    cx().executa("UPDATE EMPRESAS SET EMP_STATUS = 'I'");
+    cx().executa("UPDATE EMPRESAS SET EMP_STATUS = 'I' WHERE EMP_COD = 2");
     {
         ScriptedInteraction si;
         si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA EXPORTAR", Button::Yes);
@@ -240,11 +247,13 @@ TEST_F(TrocaCadastros, ExportaEmpresasNaoEscreveSemConfirmacaoNemSemEmpresaAtiva
 
 // A customer whose name equals an existing CLIRAZ updates it; the others are
 // added with new codes, masks laid (blank masks when empty), accents repaired,
-// quotes removed; document type "RG" writes neither document nor names.
+// quotes removed; document type "RG" (found by name) writes neither document nor names.
 TEST_F(TrocaCadastros, ImportaClientesAtualizaPeloNomeEInsereOsNovos)
 {
     cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLIRAZ, CLIEMAIL) VALUES "
                  "(5, 'PADARIA', 'PADARIA ESTRELA LTDA', 'mantido@padaria.com')");
+    cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLIRAZ, CLICPF, CLICNPJ) VALUES "
+                 "(3, 'NOME DO RG', 'RAZAO ANTIGA', '111.444.777-35', '__.___.___/____-__')");
     const QString caminho = arquivo({
         "CLIENTE|3",
         QString::fromUtf8("E|CPF|12345678909|JOSÉ D'ÁVILA|999|x|RUA SÃO BENTO|100|x|CENTRO|x|SÃO PAULO|SP|01310100|"
@@ -282,17 +291,20 @@ TEST_F(TrocaCadastros, ImportaClientesAtualizaPeloNomeEInsereOsNovos)
     EXPECT_EQ(padaria.texto("CLITEL"), "(__)____-____");
     EXPECT_EQ(padaria.texto("CLIEMAIL"), "mantido@padaria.com");
 
-    const core::Registros rg = cx().consulta("SELECT * FROM CLIENTES WHERE CLICOD = 7");
+    const core::Registros rg = cx().consulta("SELECT * FROM CLIENTES WHERE CLICOD = 3");
     ASSERT_FALSE(rg.eof());
-    for (const char* c : {"CLINOM", "CLIRAZ", "CLICPF", "CLICNPJ"})
-        EXPECT_TRUE(rg.nulo(c)) << c;
+    EXPECT_EQ(rg.texto("CLINOM"), "NOME DO RG");
+    EXPECT_EQ(rg.texto("CLIRAZ"), "RAZAO ANTIGA");
+    EXPECT_EQ(rg.texto("CLICPF"), "111.444.777-35");
+    EXPECT_EQ(rg.texto("CLICNPJ"), "__.___.___/____-__");
     EXPECT_EQ(rg.texto("CLIEND"), "RUA R 1");
     EXPECT_EQ(rg.texto("CLIUF"), "MG");
 }
 
 TEST_F(TrocaCadastros, ImportaEmpresasETransportadoras)
 {
-    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_TEL1) VALUES (3, 'MERCADO LUA', '(11)1111-1111')");
+    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_TEL1, EMP_CNPJ) VALUES "
+                 "(3, 'MERCADO LUA', '(11)1111-1111', '44.555.666/0001-72')");
     importa("cmdImportaEmpresa",
             arquivo({"EMITENTE|2",
                      QString::fromUtf8("C|CNPJ|11222333000181|PADARIA ESTRELA||123456789110|||||AV SÃO JOÃO|1200||"
@@ -311,11 +323,11 @@ TEST_F(TrocaCadastros, ImportaEmpresasETransportadoras)
     EXPECT_EQ(nova.texto("EMP_STATUS"), "A");
     // by name; a CPF leaves EMP_CNPJ alone and an empty phone keeps the old one
     const core::Registros lua = cx().consulta("SELECT * FROM EMPRESAS WHERE EMP_COD = 3");
-    EXPECT_TRUE(lua.nulo("EMP_CNPJ"));
+    EXPECT_EQ(lua.texto("EMP_CNPJ"), "44.555.666/0001-72");
     EXPECT_EQ(lua.texto("EMP_TEL1"), "(11)1111-1111");
     EXPECT_EQ(lua.texto("EMP_IE"), "___.___.___.___");
     EXPECT_EQ(lua.texto("EMP_CEP"), "__.___.___");
-    EXPECT_EQ(conta("EMPRESAS"), 2);
+    EXPECT_EQ(conta("EMPRESAS"), 3);   // with the window's issuer
 
     importa("cmdImportarTransp",
             arquivo({"TRANSPORTADORA", QString::fromUtf8("X|CNPJ|11222333000181|TRANSPORTES ÁGUIA|123456789110|"

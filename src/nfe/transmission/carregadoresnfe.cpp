@@ -4,6 +4,7 @@
 #include "core/conversoes.h"
 #include "core/decimal.h"
 #include "core/documentos.h"
+#include "core/erros.h"
 #include "core/filtros.h"
 #include "core/inserevarios.h"
 #include "core/registros.h"
@@ -353,10 +354,14 @@ LancamentoReceber LancaContasReceberNFe(core::Conexao& cx, const core::Registros
 
     core::Transacao t(cx);
     // one posting of a note at a time, across workstations, until this one ends
-    const QString trava = QStringLiteral("CONT_RECEBER.") + rec;
-    cx.consulta(QStringLiteral("SELECT GET_LOCK(CONCAT(DATABASE(), '.', ?), 30)"), {trava});
-    cx.executaAoFimDaTransacao(QStringLiteral("trava:") + trava,
-                               QStringLiteral("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.', ?))"), {trava});
+    const QString chave = QStringLiteral("kv_rec:") + rec;
+    if (!cx.pendenteAoFimDaTransacao(chave)) {
+        const QString nome = QStringLiteral("CONCAT('kv_rec_', SHA1(CONCAT(DATABASE(), '.', ?)))");
+        const core::Registros r = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, 30)").arg(nome), {rec});
+        if (r.eof() || r.campo(0).isNull() || r.campo(0).toLongLong() != 1)
+            throw core::ErroBanco(QStringLiteral("Outro terminal está lançando a nota %1; tente de novo.").arg(rec));
+        cx.executaAoFimDaTransacao(chave, QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nome), {rec});
+    }
     if (!cx.consulta(QStringLiteral("SELECT 1 FROM CONT_RECEBER WHERE REC = ? LIMIT 1 FOR UPDATE"), {rec}).eof())
         return LancamentoReceber::JaLancado;
 

@@ -2,6 +2,7 @@
 
 #include "importanfetexto.h"
 #include "listasnfe.h"
+#include "trocacadastros.h"
 
 #include "core/conexao.h"
 #include "core/erros.h"
@@ -229,11 +230,6 @@ void AbaTransmissao::liga()
         {cmdvisualizadanfe, "GeraTransmiteNFeACBr", u"VISUALIZAR DANFE"},
         {CMDEXPORT, "GeraTransmiteNFeACBr", u"TRANSMITIR TODAS NOTAS"},
         {CMDEXPORTASELEC, "GeraTransmiteNFeACBr", u"TRANSMITIR NOTA SELECIONADA"},
-        {CMDEXPORTCLI, "ExportaClientes", u"EXPORTA  CLIENTE"},
-        {CMDIMPORTARCLI, "ImportaClientes", u"IMPORTAR CLIENTE"},
-        {CMDEXPORTEMP, "ExportaEmpresas", u"EXPORTAR EMPRESAS"},
-        {cmdImportaEmpresa, "ImportaEmpresas", u"IMPORTAR EMPRESA"},
-        {cmdImportarTransp, "ImportaTransportadoras", u"IMPORTAR TRANSP."},
     };
     for (const auto& o : operacoes) {
         const QString nome = QString::fromLatin1(o.nome);
@@ -250,6 +246,14 @@ void AbaTransmissao::liga()
                           },
                           [this](const QString& cupom) { TXTCUPOMPES->setText(cupom); }});
     });
+    // The register exchange files.
+    connect(CMDEXPORTCLI, &QPushButton::clicked, this, [this] { ExportaClientes(&m_form, core::CONEXAO_GERAL()); });
+    connect(CMDEXPORTEMP, &QPushButton::clicked, this, [this] { ExportaEmpresas(&m_form, core::CONEXAO_GERAL()); });
+    connect(CMDIMPORTARCLI, &QPushButton::clicked, this, [this] { ImportaClientes(&m_form, core::CONEXAO_GERAL()); });
+    connect(cmdImportaEmpresa, &QPushButton::clicked, this,
+            [this] { ImportaEmpresas(&m_form, core::CONEXAO_GERAL()); });
+    connect(cmdImportarTransp, &QPushButton::clicked, this,
+            [this] { ImportaTransportadoras(&m_form, core::CONEXAO_GERAL()); });
     // Windows of other parts, by name through the registry.
     connect(CMDCFOP, &QPushButton::clicked, this, [this] {
         core::abreFormularioModal(QStringLiteral("FRMCFOPBAIXAESTOQUE"), QStringLiteral("CFOP BAIXA ESTOQUE"), &m_form);

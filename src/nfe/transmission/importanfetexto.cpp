@@ -1,5 +1,7 @@
 #include "importanfetexto.h"
 
+#include "camposarquivo.h"
+
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "core/construtor.h"
@@ -29,12 +31,6 @@ namespace {
 
 using platform::Button;
 using platform::Icon;
-
-const QString PadraoCnpj = QStringLiteral("@@.@@@.@@@/@@@@-@@");
-const QString PadraoCpf = QStringLiteral("@@@.@@@.@@@-@@");
-const QString PadraoIe = QStringLiteral("@@@.@@@.@@@.@@@");
-const QString PadraoCep = QStringLiteral("@@.@@@.@@@");
-const QString PadraoTelefone = QStringLiteral("(@@)@@@@-@@@@");
 
 // A line longer than this is not a line of a note.
 constexpr qint64 MaximoLinha = 1 << 20;
@@ -159,23 +155,21 @@ private:
 // builder does, refused when longer than the column.
 QString Leitura::valor(const QString& tabela, const QString& coluna, const QString& texto, int campo) const
 {
-    const QString v = core::semAspas(texto);
-    const int largura = core::larguraDaColuna(tabela, coluna);
-    if (largura > 0 && v.size() > largura)
-        recusa(campo, QStringLiteral("o valor tem %1 caracteres e %2 aceita no máximo %3")
-                          .arg(v.size())
-                          .arg(coluna)
-                          .arg(largura));
-    return v;
+    try {
+        return ValorParaColuna(tabela, coluna, texto);
+    } catch (const CampoRecusado& r) {
+        recusa(campo, r.motivo);
+    }
 }
 
 QString Leitura::padrao(const QString& tabela, const QString& coluna, const QString& texto,
                         const QString& formato, int campo) const
 {
-    const QString v = core::semAspas(texto);
-    if (v.size() > formato.count(u'@'))
-        recusa(campo, QStringLiteral("o valor \"%1\" não cabe no formato %2").arg(v, formato));
-    return valor(tabela, coluna, core::FormataArroba(v, formato), campo);
+    try {
+        return PadraoParaColuna(tabela, coluna, texto, formato);
+    } catch (const CampoRecusado& r) {
+        recusa(campo, r.motivo);
+    }
 }
 
 double Leitura::numeroDoArquivo(const QString& texto, int campo) const

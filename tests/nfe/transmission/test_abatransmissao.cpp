@@ -468,11 +468,6 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         {"cmdInutilizacao", "frmInutilizacao"},
         {"CMDRELNFE", "FrmRelatNFE"},
         {"CMDCFOP", "FRMCFOPBAIXAESTOQUE"},
-        {"CMDEXPORTCLI", "ExportaClientes"},
-        {"CMDIMPORTARCLI", "ImportaClientes"},
-        {"CMDEXPORTEMP", "ExportaEmpresas"},
-        {"cmdImportaEmpresa", "ImportaEmpresas"},
-        {"cmdImportarTransp", "ImportaTransportadoras"},
     };
     EXPECT_FALSE(habilitado("CMDCFOP"));   // disabled when the window loads
     w<QPushButton>("CMDCFOP")->setEnabled(true);

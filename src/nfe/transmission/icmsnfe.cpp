@@ -1,7 +1,7 @@
 #include "icmsnfe.h"
 
 #include "arquivonfe.h"
-#include "modbcnfe.h"
+#include "valoresnfe.h"
 #include "totaisnfe.h"
 
 #include "core/conexao.h"

@@ -4,7 +4,7 @@
 #include "cestnfe.h"
 #include "execucaoitensnfe.h"
 #include "icmsnfe.h"
-#include "modbcnfe.h"
+#include "valoresnfe.h"
 #include "pisconfinsnfe.h"
 #include "secoesnfe.h"
 

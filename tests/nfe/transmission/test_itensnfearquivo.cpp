@@ -12,6 +12,7 @@
 #include "nfe/transmission/totaisnfe.h"
 
 #include "core/conexao.h"
+#include "core/conversoes.h"
 #include "core/cp1252.h"
 #include "core/inserevarios.h"
 #include "support/bancodeteste.h"
@@ -666,7 +667,8 @@ struct ItensComBanco : testing::Test {
         cx().executa("INSERT INTO TRIBUTACAO (TRIB_DESCRICAO, TRIB_TIPO, TRIB_TIPO_CST, TRIB_CST, "
                      "TRIB_TIPO_ALIQUOTA_PIS_COFINS, TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS, "
                      "TRIB_ALIQUOTA_REAIS_PIS_COFINS) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                     {nome, tipo, grupo, cst, tipoAliquota, porcentagem, reais});
+                     {nome, tipo, grupo, cst, tipoAliquota, porcentagem.isNull() ? QVariant(0.0) : porcentagem,
+                      reais.isNull() ? QVariant(0.0) : reais});   // both columns refuse Null
     }
     // An item of the fixture note: every column named, the rest Null.
     static void item(int numero, const QList<std::pair<QString, QVariant>>& colunas)
@@ -824,10 +826,10 @@ TEST_F(ItensComBanco, EntradasRuinsNaoQuebram)
     produto("1", "UN", "PIS", "xx");
     regra("PIS", "ENTRADA", "PIS", "ALIQUOTA EM PORCENTAGEM", QVariant());
     item(1, {{"ITEMNFE_PRODCOD", "1"}, {"ITEMNFE_CST", "abc"}, {"ITEMNFE_NCM", "22021000220210002202"},
-             {"ITEMNFE_CFOP", "5.102"}, {"ITEMNFE_QTD", "abc"}, {"ITEMNFE_PRODVALUNI", QVariant()},
+             {"ITEMNFE_CFOP", "5.102"}, {"ITEMNFE_QTD", "abc"}, {"ITEMNFE_PRODVALUNI", ""},
              {"ITEMNFE_PRODVALTOT", "1,2,3"}, {"ITEMNFE_TIPO_IPI", "VALOR"}, {"ITEMNFE_BC_QTD_IPI", "x"},
              {"ITEMNFE_CST_PIS", "01"}});
-    item(2, {{"ITEMNFE_CST", QVariant()}, {"ITEMNFE_TIPO_PIS", "PORCENTAGEM"}, {"ITEMNFE_CST_PIS", "01"},
+    item(2, {{"ITEMNFE_CST", ""}, {"ITEMNFE_TIPO_PIS", "PORCENTAGEM"}, {"ITEMNFE_CST_PIS", "01"},
              {"ITEMNFE_CST_COFINS", "01"}, {"ITEMNFE_TIPO_COFINS", "VALOR"}});
     ExecucaoItensNFe execucao;
     const QString t = GeraItensNFe(execucao, NotaDe("9", "N", "sem data"), LeItensNFe(Nota, Emitente),

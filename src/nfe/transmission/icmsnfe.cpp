@@ -26,7 +26,7 @@ QString Chave(const QString& origem, const QString& destino)
 QString SeNaoZero(const ItemNFe& item, const QString& coluna, int casas = 2)
 {
     const auto n = core::NumeroDoValor(item.valor(coluna));
-    if (!n || n->arredonda(casas).ehZero())
+    if (!n || n->ehZero())
         return {};
     return n->paraSql(casas);
 }

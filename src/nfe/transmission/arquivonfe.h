@@ -9,7 +9,7 @@
 // The NF-e data file (layout 4.00) that the fiscal-document monitor reads: an
 // INI text of sections, each a header line "[name]" followed by one "key=value"
 // line per key, every line ending in CR LF, no blank line. The section writers
-// are pure functions built on the pieces below; the run joins their texts and
+// are pure functions built on the helpers below; the run joins their texts and
 // writes the file in Windows-1252.
 //
 // Every text value reaches its line through TextoNFe: CR, LF, tabs and every

@@ -645,6 +645,19 @@ TEST_F(NotasNFe, NuloEmTodaColunaLida)
     cx().executa("INSERT INTO NOTA_FISCAL_ELETRONICA_RETIRADA (RETIRADA_SERIE_NFE, RETIRADA_NUMERO_NFE, "
                  "RETIRADA_EMITENTE_NFE) VALUES ('003', '000000001', '1')");
     cx().executa("INSERT INTO DUPLICATA_NFE (DUP_NFE, DUP_NUMERO, DUP_EMITENTE) VALUES ('003000000001', '1', '1')");
+    // Every other column of the note to NULL where the table allows it (the
+    // tables this program creates give defaults instead).
+    const core::Registros colunas = cx().consulta("SELECT * FROM NOTA_FISCAL_ELETRONICA");
+    for (const QString& c : colunas.nomesColunas()) {
+        if (c.compare("NFE_SERIE", Qt::CaseInsensitive) == 0 || c.compare("NFE_NUMERO", Qt::CaseInsensitive) == 0
+            || c.compare("NFE_EMITENTE", Qt::CaseInsensitive) == 0)
+            continue;
+        try {
+            cx().executa(QStringLiteral("UPDATE NOTA_FISCAL_ELETRONICA SET %1 = NULL").arg(c));
+        } catch (const std::exception&) {
+        }
+    }
+    impostos("N");
     const auto nota = NotaNFe::Le("1", "3", "1");
     ASSERT_TRUE(nota.has_value());
     const QString t = SecoesAberturaNFe(*nota, EmitenteAcbr{}, &DESTINATARIO_ACBR())
@@ -665,24 +678,53 @@ TEST_F(NotasNFe, NuloEmTodaColunaLida)
     EXPECT_EQ(Valor(t, "infCpl"), " ");
 }
 
-TEST_F(NotasNFe, NomesComEmojiEQuebras)
+TEST_F(NotasNFe, QuebrasNosTextosGravados)
 {
     notaSaida();
     cx().executa("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_NATUOPER = ?, NFE_INFOADD = ?",
-                 {QStringLiteral("Venda 😀\r\n[Emitente]"), QStringLiteral("Obs 🚚\r\nxNome=INVASOR")});
-    cx().executa("UPDATE CLIENTES SET CLIRAZ = ?", {QStringLiteral("Mercado 😀 Bom\r\n[PAG001]")});
-    cx().executa("UPDATE EMPRESAS SET EMP_NOM = ?", {QStringLiteral("Loja 🛒 Ação\nFone=1")});
-    cx().executa("UPDATE TRANSPORTADORA SET trans_razao = ?", {QStringLiteral("Trans\tporte 🚛")});
+                 {QStringLiteral("Venda\r\n[Emitente]"), QStringLiteral("Obs\r\nxNome=INVASOR\n[Compra]")});
+    cx().executa("UPDATE CLIENTES SET CLIRAZ = ?", {QStringLiteral("Mercado Bom\r\n[PAG001]")});
+    cx().executa("UPDATE EMPRESAS SET EMP_NOM = ?", {QStringLiteral("Loja Ação\nFone=1")});
+    cx().executa("UPDATE TRANSPORTADORA SET trans_razao = ?", {QStringLiteral("Trans\tporte\r")});
     const QString t = secoes("1", "123", ValoresSaida(), 3);
     ConfereArquivo(t);
     EXPECT_EQ(Cabecalhos(t).size(), 17);
     EXPECT_EQ(t.count(QStringLiteral("\r\n[Emitente]\r\n")), 1);
     EXPECT_EQ(t.count(QStringLiteral("\r\nxNome=")), 3);
     EXPECT_EQ(t.count(QStringLiteral("\r\nFone=")), 2);
-    EXPECT_EQ(Valor(t, "natOp"), QStringLiteral("Venda    [Emitente]"));
-    EXPECT_EQ(Valor(t, "xNome"), QStringLiteral("LOJA   ACAO FONE=1"));
-    const QByteArray bytes = ArquivoNFeCp1252(t);
-    EXPECT_FALSE(bytes.contains('?')) << "nothing outside the code page became a question mark";
+    EXPECT_EQ(Valor(t, "natOp"), QStringLiteral("Venda  [Emitente]"));
+    EXPECT_EQ(Valor(t, "xNome"), QStringLiteral("LOJA ACAO FONE=1"));
+    EXPECT_TRUE(Valor(t, "infCpl").startsWith(QStringLiteral("PEDIDO:77 Obs  xNome=INVASOR [Compra] Valor")));
+}
+
+// Texts from outside the code page cannot be stored in the latin1 tables; they
+// reach the writers from the value sets and the note's values.
+TEST_F(Escritores, EmojiViraUmBranco)
+{
+    EmitenteAcbr e = EmitenteExemplo();
+    e.xNome = QStringLiteral("LOJA 🛒 BOA\r\n[Destinatario]");
+    e.xFant = QStringLiteral("🛒");
+    e.xBairro = QStringLiteral("Bairro ŁÓDŹ");
+    const QString emitente = Emitente(e);
+    EXPECT_EQ(Valor(emitente, "xNome"), QStringLiteral("LOJA   BOA  [Destinatario]"));
+    EXPECT_EQ(Valor(emitente, "xFant"), QStringLiteral(" "));
+    EXPECT_EQ(Valor(emitente, "xBairro"), QStringLiteral("Bairro  ÓD "));
+    // Sixty characters counted after the cleaning: a pair of surrogates is one.
+    e.xNome = QString(59, QLatin1Char('A')) + QStringLiteral("😀Z");
+    EXPECT_EQ(Valor(Emitente(e), "xNome"), QString(59, QLatin1Char('A')) + QLatin1Char(' '));
+
+    IdentificacaoNFe ide;
+    ide.natOp = QStringLiteral("Venda 😀");
+    ide.tipoDoc = QStringLiteral("😀");
+    DadosAdicionaisNota n;
+    n.infoAdicional = QStringLiteral("Obs 🚚");
+    const QString arquivo = JuntaSecoesNFe({Identificacao(ide), Emitente(EmitenteExemplo()),
+                                            DadosAdicionais(QString(), n.infoAdicional)});
+    ConfereArquivo(arquivo);
+    EXPECT_EQ(Valor(arquivo, "natOp"), QStringLiteral("Venda  "));
+    EXPECT_EQ(Valor(arquivo, "tpNF"), QStringLiteral(" "));
+    EXPECT_EQ(Valor(arquivo, "infCpl"), QStringLiteral("Obs  "));
+    EXPECT_FALSE(ArquivoNFeCp1252(arquivo).contains('?')) << "nothing became a question mark";
 }
 
 } // namespace

@@ -1,0 +1,321 @@
+#include "icmsnfe.h"
+
+#include "arquivonfe.h"
+#include "valoresnfe.h"
+#include "totaisnfe.h"
+
+#include "core/conexao.h"
+#include "core/conversoes.h"
+#include "core/filtros.h"
+#include "core/registros.h"
+
+#include <QSet>
+
+namespace nfe::transmission {
+
+namespace {
+
+const QString Zero2 = QStringLiteral("0.00");
+
+QString Chave(const QString& origem, const QString& destino)
+{
+    return origem.trimmed().toUpper() + QLatin1Char('|') + destino.trimmed().toUpper();
+}
+
+// A stored amount only when it is a number other than zero; else empty.
+QString SeNaoZero(const ItemNFe& item, const QString& coluna, int casas = 2)
+{
+    const auto n = core::NumeroDoValor(item.valor(coluna));
+    if (!n || n->ehZero())
+        return {};
+    return n->paraSql(casas);
+}
+
+QString M(const ItemNFe& item, const QString& coluna, int casas = 2)
+{
+    return MontanteNFe(item.valor(coluna), casas);
+}
+
+core::Decimal Armazenado(const ItemNFe& item, const QString& coluna)
+{
+    return core::NumeroDoValor(item.valor(coluna)).value_or(core::Decimal(0));
+}
+
+core::Decimal DoTexto(const QString& passado)
+{
+    return core::Decimal::leSql(passado).value_or(core::Decimal(0));
+}
+
+const QSet<QString>& CodigosConhecidos()
+{
+    static const QSet<QString> c = {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90",
+                                    "101", "102", "103", "300", "400", "201", "202", "203", "500", "900"};
+    return c;
+}
+
+void Proprio(const ItemNFe& item, ValoresICMS& v)
+{
+    v.modBC = CodigoModBC(item[QStringLiteral("ITEMNFE_MODALIDADE_ICMS")]);
+    v.vBC = M(item, QStringLiteral("ITEMNFE_BC_ICMS"));
+    v.pICMS = M(item, QStringLiteral("ITEMNFE_ALIQUOTA_ICMS"));
+    v.vICMS = M(item, QStringLiteral("ITEMNFE_VALOR_ICMS"));
+}
+
+void Reducao(const ItemNFe& item, ValoresICMS& v)
+{
+    v.pRedBC = M(item, QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
+}
+
+void Substituicao(const ItemNFe& item, ValoresICMS& v)
+{
+    v.modBCST = CodigoModBCST(item[QStringLiteral("ITEMNFE_MODALIDADE_ICMS_ST")]);
+    v.pMVAST = M(item, QStringLiteral("ITEMNFE_MARGEM_VALOR_ADIC"));
+    v.pRedBCST = M(item, QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS_ST"));
+    v.vBCST = M(item, QStringLiteral("ITEMNFE_BC_ICMS_ST"));
+    v.pICMSST = M(item, QStringLiteral("ITEMNFE_ALIQUOTA_ICMS_ST"));
+    v.vICMSST = M(item, QStringLiteral("ITEMNFE_VALOR_ICMS_ST"));
+}
+
+void Retido(const ItemNFe& item, ValoresICMS& v)
+{
+    v.vBCSTRet = M(item, QStringLiteral("ITEMNFE_BC_ICMS_ST_RETIDO"));
+    v.vICMSSTRet = M(item, QStringLiteral("ITEMNFE_ICMS_ST_RETIDO"));
+}
+
+void CreditoSimples(const ItemNFe& item, ValoresICMS& v)
+{
+    v.pCredSN = M(item, QStringLiteral("ITEMNFE_ALIQUOTA_APLICAVEL"));
+    v.vCredICMSSN = M(item, QStringLiteral("ITEMNFE_CREDITO_ICMS"));
+}
+
+// The CFOPs and fuel codes whose items never take the destination share.
+const QSet<QString>& CfopsSemPartilha()
+{
+    static const QSet<QString> c = [] {
+        QSet<QString> s;
+        for (int n : {1414, 1415, 1451, 1452, 1554, 1664, 1902, 1903, 1904, 1906, 1907, 1909, 1913, 1914, 1916, 1921,
+                      1925, 2414, 2415, 2554, 2664, 2902, 2903, 2904, 2906, 2907, 2909, 2913, 2914, 2916, 2921, 2925,
+                      5664, 5665, 5902, 5903, 5906, 5907, 5909, 5913, 5916, 5925, 6664, 6665, 6902, 6903, 6906, 6907,
+                      6909, 6913, 6916, 6925, 1205, 1206, 1207, 2205, 2206, 2207, 3205, 3206, 3207, 5205, 5206, 5207,
+                      6205, 6206, 6207, 7205, 7206, 7207, 5414, 5415, 5451, 5501, 5502, 5504, 5505, 5554, 5657, 5663,
+                      5666, 5901, 5904, 5905, 5908, 5910, 5911, 5912, 5914, 5915, 5917, 5920, 5923, 5924, 5934, 6414,
+                      6415, 6501, 6502, 6504, 6505, 6554, 6657, 6663, 6666, 6901, 6904, 6905, 6908, 6910, 6911, 6912,
+                      6914, 6915, 6917, 6920, 6923, 6924, 6934, 6552, 6922, 6929})
+            s.insert(QString::number(n));
+        return s;
+    }();
+    return c;
+}
+
+const QSet<QString>& CombustiveisSemPartilha()
+{
+    static const QSet<QString> c = {"820101001", "820101010", "810102001", "810102004", "810102002",
+                                    "810102003", "810101002", "810101001", "810101003", "220101003",
+                                    "220101004", "220101002", "220101001", "220101005", "220101006"};
+    return c;
+}
+
+} // namespace
+
+TabelaAliquotas TabelaAliquotas::Le()
+{
+    TabelaAliquotas t;
+    core::Registros r = core::CONEXAO_GERAL().consulta(QStringLiteral("SELECT * FROM ALIQUOTA_INTERNA_E_INTERESTADUAL"));
+    const int uf = r.indiceColuna(QStringLiteral("UF"));
+    if (uf < 0)
+        return t;
+    for (const auto& linha : r.linhas())
+        for (int c = 0; c < r.colunas(); ++c)
+            if (c != uf)
+                if (const auto n = core::NumeroDoValor(linha[c]))
+                    t.define(core::NuloParaVazio(linha[uf]), r.nomesColunas()[c], *n);
+    return t;
+}
+
+void TabelaAliquotas::define(const QString& origem, const QString& destino, const core::Decimal& aliquota)
+{
+    const QString k = Chave(origem, destino);
+    if (!m_celulas.contains(k))   // the first row of an origin, as a lookup would find it
+        m_celulas.insert(k, aliquota);
+}
+
+core::Decimal TabelaAliquotas::aliquota(const QString& origem, const QString& destino) const
+{
+    return m_celulas.value(Chave(origem, destino), core::Decimal(0)).arredonda(2);
+}
+
+QString MontanteNFe(const QVariant& valor, int casas)
+{
+    return core::NumeroDoValor(valor).value_or(core::Decimal(0)).paraSql(casas);
+}
+
+QString CodigoIcmsDoItem(const ItemNFe& item)
+{
+    return item[QStringLiteral("ITEMNFE_CST")].left(3).trimmed().toUpper();
+}
+
+ValoresICMS ValoresDoICMS(const ItemNFe& item, bool creditoCiap)
+{
+    const QString codigo = CodigoIcmsDoItem(item);
+    ValoresICMS v;
+    if (creditoCiap) {
+        const bool noventa = codigo == QLatin1String("90");
+        v.CST = v.CSOSN = noventa ? QStringLiteral("90") : QStringLiteral("900");
+        v.modBC = QStringLiteral("3");
+        v.pRedBC = v.vBC = Zero2;
+        v.modBCST = CodigoModBCST(item[QStringLiteral("ITEMNFE_MODALIDADE_ICMS_ST")]);
+        v.vICMSDeson = noventa ? QString() : Zero2;
+        v.motDesICMS = item[QStringLiteral("ITEMNFE_MOTIVO")];
+        // The credit's ICMS value goes under pICMS; vICMS stays empty and the
+        // run takes the note's ICMS total from its header.
+        v.pICMS = M(item, QStringLiteral("ITEMNFE_VALOR_ICMS"));
+        return v;
+    }
+    if (!CodigosConhecidos().contains(codigo))
+        return v;   // every key empty
+
+    v.CST = v.CSOSN = codigo;
+    v.orig = QStringLiteral("0");
+    v.motDesICMS = item[QStringLiteral("ITEMNFE_MOTIVO")];
+    v.vICMSDeson = Zero2;
+    if (codigo == QLatin1String("00")) {
+        Proprio(item, v);
+        v.vICMSDeson.clear();
+    } else if (codigo == QLatin1String("10")) {
+        Proprio(item, v);
+        Substituicao(item, v);
+    } else if (codigo == QLatin1String("20")) {
+        Proprio(item, v);
+        Reducao(item, v);
+    } else if (codigo == QLatin1String("30")) {
+        Substituicao(item, v);
+    } else if (codigo == QLatin1String("40") || codigo == QLatin1String("41") || codigo == QLatin1String("50")) {
+        v.vICMS = SeNaoZero(item, QStringLiteral("ITEMNFE_VALOR_ICMS"));
+        v.vICMSDeson.clear();
+    } else if (codigo == QLatin1String("51")) {
+        v.modBC = QStringLiteral("0");
+        v.pRedBC = M(item, QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"), 4);
+        v.pICMS = M(item, QStringLiteral("ITEMNFE_ALIQUOTA_ICMS"), 4);
+        v.vBC = M(item, QStringLiteral("ITEMNFE_BC_ICMS"));
+        v.vICMS = M(item, QStringLiteral("ITEMNFE_VALOR_ICMS"));
+    } else if (codigo == QLatin1String("60")) {
+        Retido(item, v);
+        v.vICMSDeson.clear();
+    } else if (codigo == QLatin1String("70") || codigo == QLatin1String("90")) {
+        Proprio(item, v);
+        Reducao(item, v);
+        Substituicao(item, v);
+    } else if (codigo == QLatin1String("101")) {
+        CreditoSimples(item, v);
+    } else if (codigo == QLatin1String("201")) {
+        Substituicao(item, v);
+        CreditoSimples(item, v);
+    } else if (codigo == QLatin1String("202") || codigo == QLatin1String("203")) {
+        Substituicao(item, v);
+    } else if (codigo == QLatin1String("500")) {
+        Retido(item, v);
+    } else if (codigo == QLatin1String("900")) {
+        v.modBC = CodigoModBC(item[QStringLiteral("ITEMNFE_MODALIDADE_ICMS")]);
+        v.vBC = SeNaoZero(item, QStringLiteral("ITEMNFE_BC_ICMS"));
+        v.pICMS = SeNaoZero(item, QStringLiteral("ITEMNFE_ALIQUOTA_ICMS"));
+        v.vICMS = SeNaoZero(item, QStringLiteral("ITEMNFE_VALOR_ICMS"));
+        v.pRedBC = SeNaoZero(item, QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
+        v.modBCST = CodigoModBCST(item[QStringLiteral("ITEMNFE_MODALIDADE_ICMS_ST")]);
+        v.pMVAST = SeNaoZero(item, QStringLiteral("ITEMNFE_MARGEM_VALOR_ADIC"));
+        v.pRedBCST = SeNaoZero(item, QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS_ST"));
+        v.vBCST = SeNaoZero(item, QStringLiteral("ITEMNFE_BC_ICMS_ST"));
+        v.pICMSST = SeNaoZero(item, QStringLiteral("ITEMNFE_ALIQUOTA_ICMS_ST"));
+        v.vICMSST = SeNaoZero(item, QStringLiteral("ITEMNFE_VALOR_ICMS_ST"));
+        v.pCredSN = SeNaoZero(item, QStringLiteral("ITEMNFE_ALIQUOTA_APLICAVEL"));
+        v.vCredICMSSN = SeNaoZero(item, QStringLiteral("ITEMNFE_CREDITO_ICMS"));
+    }
+    // 102, 103, 300 and 400 fill no value.
+    return v;
+}
+
+void SomaTotaisICMS(const ItemNFe& item, const ValoresICMS& v, bool creditoCiap)
+{
+    if (creditoCiap)
+        return;
+    const QString c = CodigoIcmsDoItem(item);
+    if (!CodigosConhecidos().contains(c))
+        return;
+    static const QSet<QString> proprio = {"00", "10", "20", "51", "70", "90", "900"};
+    static const QSet<QString> st = {"10", "30", "70", "90", "201", "202", "203", "900"};
+    static const QSet<QString> simples = {"101", "201", "900"};
+    TotaisNfeAcbr& t = TOTAIS_NFE_ACBR();
+    if (proprio.contains(c)) {
+        t.vBC += Armazenado(item, QStringLiteral("ITEMNFE_BC_ICMS"));
+        t.vICMS += Armazenado(item, QStringLiteral("ITEMNFE_VALOR_ICMS"));
+    }
+    if (st.contains(c)) {
+        t.vBCST += Armazenado(item, QStringLiteral("ITEMNFE_BC_ICMS_ST"));
+        t.vST += Armazenado(item, QStringLiteral("ITEMNFE_VALOR_ICMS_ST"));
+    }
+    if (simples.contains(c))
+        t.vCredICMSSN += DoTexto(v.vCredICMSSN);
+}
+
+bool ItemTemPartilha(const ItemNFe& item)
+{
+    static const QSet<QString> semPartilha = {"40", "41", "103", "300", "400"};
+    const QString c = CodigoIcmsDoItem(item);
+    // A code outside the table has no defined share: it gets none.
+    if (semPartilha.contains(c) || !CodigosConhecidos().contains(c))
+        return false;
+    if (CfopsSemPartilha().contains(core::Digitos(item[QStringLiteral("ITEMNFE_CFOP")]).trimmed()))
+        return false;
+    return !CombustiveisSemPartilha().contains(item[QStringLiteral("ITEMNFE_COD_ANP")]);
+}
+
+QString PartePartilha(const QString& dataEmissao)
+{
+    const auto d = core::LeData(dataEmissao.trimmed());
+    const int ano = d ? d->year() : 0;
+    switch (ano) {
+    case 2016: return QStringLiteral("40.00");
+    case 2017: return QStringLiteral("60.00");
+    case 2018: return QStringLiteral("80.00");
+    default: return QStringLiteral("100.00");
+    }
+}
+
+ValoresICMSUFDest PartilhaICMS(const QString& vBC, const QString& parte, const core::Decimal& aliquotaInterna,
+                               const core::Decimal& aliquotaInterestadual)
+{
+    ValoresICMSUFDest s;
+    s.pICMSUFDest = aliquotaInterna.paraSql(2);
+    s.pICMSInter = aliquotaInterestadual.paraSql(2);
+    s.pICMSInterPart = parte;
+    const core::Decimal base = DoTexto(vBC).arredonda(2);
+    const core::Decimal cem(100);
+    if (base > core::Decimal(0)) {
+        const core::Decimal pFcp(0);
+        const core::Decimal p = DoTexto(parte);
+        const core::Decimal diferenca = (base * (aliquotaInterna - aliquotaInterestadual) / cem).arredonda(2);
+        s.pFCPUFDest = pFcp.paraSql(2);
+        s.vFCPUFDest = (base * pFcp / cem).paraSql(2);
+        s.vICMSUFDest = (diferenca * p / cem).paraSql(2);
+        s.vICMSUFRemet = (diferenca * (cem - p) / cem).paraSql(2);
+        s.vBCFCPUFDest = base.paraSql(2);
+    } else {
+        s.pFCPUFDest = s.vFCPUFDest = s.vICMSUFDest = s.vICMSUFRemet = s.vBCFCPUFDest = Zero2;
+    }
+    return s;
+}
+
+QString GeraICMS(const ItemNFe& item, const NotaDoICMS& nota, const TabelaAliquotas& aliquotas)
+{
+    const int numero = item.numeroItem();
+    const ValoresICMS v = ValoresDoICMS(item, nota.creditoCiap);
+    SomaTotaisICMS(item, v, nota.creditoCiap);
+    QString texto = ICMS(numero, v);
+    if (nota.partilha && ItemTemPartilha(item)) {
+        const core::Decimal interna = aliquotas.aliquota(nota.ufDestinatario, nota.ufDestinatario);
+        const core::Decimal interestadual = aliquotas.aliquota(nota.ufEmitente, nota.ufDestinatario);
+        texto += ICMSUFDEST(numero, PartilhaICMS(v.vBC, PartePartilha(nota.dataEmissao), interna, interestadual));
+    }
+    return texto;
+}
+
+} // namespace nfe::transmission

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "itensnfearquivo.h"
+
+#include "core/decimal.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The ICMS group of a goods item: the stored values of the item row placed by
+// its tax code, and the ICMS share due to the destination state in an
+// interstate sale to a final consumer who does not contribute ICMS.
+namespace nfe::transmission {
+
+// ALIQUOTA_INTERNA_E_INTERESTADUAL, read whole once per run: the ICMS rate in
+// percent by origin state (row UF) and destination state (column).
+class TabelaAliquotas {
+public:
+    TabelaAliquotas() = default;
+    static TabelaAliquotas Le();
+    void define(const QString& origem, const QString& destino, const core::Decimal& aliquota);
+    // The rate, rounded to two decimals; 0 when the row or the column is missing or Null.
+    core::Decimal aliquota(const QString& origem, const QString& destino) const;
+private:
+    QHash<QString, core::Decimal> m_celulas;   // "ORIGEM|DESTINO"
+};
+
+// The amount form of a stored value: rounded to `casas` decimals, decimal
+// point, no grouping; Null or not a number gives 0 in that form.
+QString MontanteNFe(const QVariant& valor, int casas = 2);
+
+// The item's ICMS code: the first three characters of ITEMNFE_CST, trimmed and upper case.
+QString CodigoIcmsDoItem(const ItemNFe& item);
+
+// The values of [ICMS###] for an item; `creditoCiap` is NFE_CRED_CIAP 'S'.
+// Adds nothing to the totals.
+ValoresICMS ValoresDoICMS(const ItemNFe& item, bool creditoCiap);
+
+// Adds an item's ICMS amounts to TOTAIS_NFE_ACBR as its code asks (nothing
+// for a credit note or an unknown code).
+void SomaTotaisICMS(const ItemNFe& item, const ValoresICMS& v, bool creditoCiap);
+
+// Whether an item may take the destination share: its code, CFOP digits and fuel code.
+bool ItemTemPartilha(const ItemNFe& item);
+// The destination's part in percent by the year of the issue date.
+QString PartePartilha(const QString& dataEmissao);
+// The share of an item whose ICMS section wrote the base vBC (passed amount).
+ValoresICMSUFDest PartilhaICMS(const QString& vBC, const QString& parte, const core::Decimal& aliquotaInterna,
+                               const core::Decimal& aliquotaInterestadual);
+
+struct NotaDoICMS {
+    bool creditoCiap = false;   // NFE_CRED_CIAP 'S'
+    QString dataEmissao;        // NFE_DTEMISS
+    bool partilha = false;      // the caller's destination-share flag
+    QString ufEmitente;         // UF of EMITENTE_ACBR
+    QString ufDestinatario;     // UF of DESTINATARIO_ACBR
+};
+
+// [ICMS###] of the item, followed by its [ICMSUFDEST###] when the share
+// applies; adds to TOTAIS_NFE_ACBR. `aliquotas` is read only for a share.
+QString GeraICMS(const ItemNFe& item, const NotaDoICMS& nota, const TabelaAliquotas& aliquotas);
+
+} // namespace nfe::transmission

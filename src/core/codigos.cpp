@@ -113,8 +113,8 @@ QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& c
         const QString codigo = escolhe ? escolhe(cx, false) : proximoCodigoEm(cx, coluna, tabela, false, nullptr, regra);
         const bool mesmo = tentativa > 0 && codigo == recusado;
         try {
-            // the first attempt's refusal is expected; the same code refused
-            // twice is logged as any other error
+            // a newly chosen code refused is expected (and not logged); the
+            // same code refused twice is an error as any other
             const ErroEsperado esperado(cx, mesmo ? QString() : duplicado);
             grava(codigo);
             return codigo;

@@ -582,7 +582,7 @@ TEST_F(GradeTest, RedesenharPintaAsCelulasSemPintarBarrasECabecalho)
     g.resize(200, 150);
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
-    QCoreApplication::processEvents();
+    QTest::qWait(50);   // the first paint done
     ASSERT_TRUE(g.horizontalScrollBar()->isVisible());
     ContaEventos barra(g.horizontalScrollBar(), QEvent::Paint);
     ContaEventos cabecalho(g.horizontalHeader()->viewport(), QEvent::Paint);

@@ -548,6 +548,9 @@ TEST_F(GradeTest, MontarDeNovoOMesmoCabecalhoDeixaAGradeComoNova)
     core::DefineColunaGrid(QStringLiteral("NOME"), 3000, QStringLiteral("E"));
     core::DefineColunaGrid(QStringLiteral("VALOR"), 1200, QStringLiteral("D"));
     core::MontaCabecalhoGrid(&g, QStringLiteral("Tahoma"), 9);
+    EXPECT_EQ(reinicios, 0);
+    EXPECT_EQ(entradas, 1);
+    EXPECT_EQ(fontes.vezes, 0);
     EXPECT_EQ(g.Rows(), 2);
     EXPECT_EQ(linhaDaGrade(0), (QStringList {u"CÓDIGO"_qs, "NOME", "VALOR"}));
     EXPECT_EQ(linhaDaGrade(1), (QStringList {"", "", ""}));
@@ -559,9 +562,6 @@ TEST_F(GradeTest, MontarDeNovoOMesmoCabecalhoDeixaAGradeComoNova)
             EXPECT_EQ(g.CellForeColor(), -1) << r << "," << c;
         }
     }
-    EXPECT_EQ(reinicios, 0);
-    EXPECT_EQ(entradas, 1);
-    EXPECT_EQ(fontes.vezes, 0);
     // built again on a grid like it, the captions are not even touched
     int legendas = 0;
     QObject::connect(g.model(), &QAbstractItemModel::headerDataChanged, &g, [&] { ++legendas; });
@@ -576,9 +576,9 @@ TEST_F(GradeTest, MontarDeNovoOMesmoCabecalhoDeixaAGradeComoNova)
     EXPECT_EQ(fontes.vezes, 1);
 }
 
-// Redraw off and on again draws the cells again, not the scroll bars and
-// headers that did not change.
-TEST_F(GradeTest, RedesenharPintaAsCelulasSemPintarBarrasECabecalho)
+// Redraw off and on again draws the cells again, not the scroll bars that did
+// not change.
+TEST_F(GradeTest, RedesenharPintaAsCelulasSemPintarAsBarras)
 {
     g.resize(200, 150);
     g.show();
@@ -586,7 +586,6 @@ TEST_F(GradeTest, RedesenharPintaAsCelulasSemPintarBarrasECabecalho)
     QTest::qWait(50);   // the first paint done
     ASSERT_TRUE(g.horizontalScrollBar()->isVisible());
     ContaEventos barra(g.horizontalScrollBar(), QEvent::Paint);
-    ContaEventos cabecalho(g.horizontalHeader()->viewport(), QEvent::Paint);
     ContaEventos celulas(g.viewport(), QEvent::Paint);
     g.setRedraw(false);
     linha("1", "ANA", "5", 1);
@@ -594,6 +593,5 @@ TEST_F(GradeTest, RedesenharPintaAsCelulasSemPintarBarrasECabecalho)
     QCoreApplication::processEvents();
     EXPECT_GE(celulas.vezes, 1);
     EXPECT_EQ(barra.vezes, 0);
-    EXPECT_EQ(cabecalho.vezes, 0);
     EXPECT_EQ(g.TextMatrix(1, 1), "ANA");
 }

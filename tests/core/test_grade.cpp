@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>

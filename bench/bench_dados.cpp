@@ -1,7 +1,8 @@
 // The data path against its floor, measured in the same run: reading a row set
 // and bound inserts against the MariaDB C API, InsereVarios against one
 // hand-written multi-row INSERT, new codes from 8 workstations on an empty and
-// on a 100,000-row table against an AUTO_INCREMENT insert through our own layer.
+// on a 100,000-row table (with and without the table's code lock) against an
+// AUTO_INCREMENT insert through our own layer.
 //
 // Needs a server: bench/com-servidor.sh bench_dados starts a private one. Makes
 // its own database and drops it at the end.
@@ -242,17 +243,21 @@ void tabelaDeCodigos(int linhas)
         core::InsereVarios(cx(), QStringLiteral("BENCH_COD"), {"CLICOD", "CLINOM", "TERMINAL"}, v);
 }
 
-void novosCodigos(benchmark::State& st, int linhas)
+// InsereComNovoCodigo (no lock: the code column is the primary key), or
+// GravaComNovoCodigo (the table's code lock).
+void novosCodigos(benchmark::State& st, int linhas, bool comTrava)
 {
     for (auto _ : st) {
         tabelaDeCodigos(linhas);
-        const double s = emOitoTerminais([](core::Conexao& c, int t, int i) {
-            core::GravaComNovoCodigo(c, QStringLiteral("BENCH_COD"), QStringLiteral("CLICOD"),
-                                     [&](const QString& codigo) {
-                                         c.executa(QStringLiteral("INSERT INTO BENCH_COD (CLICOD, CLINOM, TERMINAL) "
-                                                                  "VALUES (?, ?, ?)"),
-                                                   {codigo, QStringLiteral("NOVO %1.%2").arg(t).arg(i), t});
-                                     });
+        const double s = emOitoTerminais([comTrava](core::Conexao& c, int t, int i) {
+            const auto grava = [&](const QString& codigo) {
+                c.executa(QStringLiteral("INSERT INTO BENCH_COD (CLICOD, CLINOM, TERMINAL) VALUES (?, ?, ?)"),
+                          {codigo, QStringLiteral("NOVO %1.%2").arg(t).arg(i), t});
+            };
+            if (comTrava)
+                core::GravaComNovoCodigo(c, QStringLiteral("BENCH_COD"), QStringLiteral("CLICOD"), grava);
+            else
+                core::InsereComNovoCodigo(c, QStringLiteral("BENCH_COD"), QStringLiteral("CLICOD"), grava);
         });
         st.SetIterationTime(s);
         const core::Registros r = cx().consulta(QStringLiteral(
@@ -266,8 +271,10 @@ void novosCodigos(benchmark::State& st, int linhas)
     }
 }
 
-void CodigosTabelaVazia(benchmark::State& st) { novosCodigos(st, 0); }
-void CodigosTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000); }
+void CodigosTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, false); }
+void CodigosTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, false); }
+void CodigosComTravaTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, true); }
+void CodigosComTravaTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, true); }
 
 void AutoIncremento(benchmark::State& st)
 {
@@ -293,6 +300,8 @@ BENCHMARK(InsereVariosConexao)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(AutoIncremento)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CodigosTabelaVazia)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CodigosTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(CodigosComTravaTabelaVazia)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(CodigosComTravaTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
@@ -313,6 +322,9 @@ int main(int argc, char** argv)
             {"CodigosTabela100Mil", "CodigosTabelaVazia", 1.5},
             // at least a quarter of the AUTO_INCREMENT rate: at most 4 times its time
             {"CodigosTabela100Mil", "AutoIncremento", 4.0},
+            // under the table's lock (saves that check other rows under it)
+            {"CodigosComTravaTabela100Mil", "CodigosComTravaTabelaVazia", 1.5},
+            {"CodigosComTravaTabela100Mil", "AutoIncremento", 0},
         });
     }, /*roda=*/false);
     if (g_capi)

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -96,13 +97,21 @@ void digita(benchmark::State& st, const QString& inicio, const QStringList& text
     auto* txt = f->findChild<QLineEdit*>(QStringLiteral("TXTPESQ"));
     auto* grid = f->findChild<core::Grade*>(QStringLiteral("GRID"));
     int i = 0;
-    qint64 linhas = 0;
+    qint64 linhas = 0, nsBusca = 0, nsTela = 0;
+    QElapsedTimer relogio;
     for (auto _ : st) {
-        txt->setText(textos[i++ % textos.size()]);
-        QCoreApplication::processEvents();
+        relogio.start();
+        txt->setText(textos[i++ % textos.size()]);   // the search and the grid filled
+        nsBusca += relogio.nsecsElapsed();
+        relogio.start();
+        QCoreApplication::processEvents();            // the window painted
+        nsTela += relogio.nsecsElapsed();
         linhas += grid->Rows() - 2;
     }
-    st.counters["linhas_na_grade"] = benchmark::Counter(double(linhas) / double(st.iterations()));
+    const double n = double(st.iterations());
+    st.counters["linhas_na_grade"] = benchmark::Counter(double(linhas) / n);
+    st.counters["ms_busca"] = benchmark::Counter(double(nsBusca) / n / 1e6);
+    st.counters["ms_tela"] = benchmark::Counter(double(nsTela) / n / 1e6);
 }
 
 void DigitaPrimeiraLetraMuitosAchados(benchmark::State& st)

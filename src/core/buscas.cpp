@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace core {
@@ -179,31 +180,32 @@ QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabel
     const QString trava = leituraAtual ? QStringLiteral(" LOCK IN SHARE MODE") : QString();
     if (*regra != RegraCodigo::Expressao) {
         // A whole number is shorter than ten characters from -99999999 to
-        // 999999999: the highest absolute value is the highest code of the
-        // positive part or the lowest of the negative part, index lookups.
-        // The bounds are written only where the type reaches them.
-        // The bounds are bound values: the statement is prepared once per
+        // 999999999, and the highest absolute value of a range is at one of
+        // its ends: MAX and MIN of that range, both read from the end of the
+        // index in one statement. The bounds are written only where the type
+        // reaches them, as bound values: the statement is prepared once per
         // connection and run again for every new code.
         const bool longo = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::InteiroSemSinal;
         const bool comSinal = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::Curto;
+        QString sql = QStringLiteral("SELECT MAX(%1)").arg(coluna);
+        if (comSinal)
+            sql += QStringLiteral(", MIN(%1)").arg(coluna);
+        sql += QStringLiteral(" FROM ") + tabela;
         QVariantList limites;
-        QString sql = QStringLiteral("(SELECT MAX(%1) FROM %2 WHERE %1 %3%4)")
-                          .arg(coluna, tabela, longo ? QStringLiteral("BETWEEN ? AND ?") : QStringLiteral(">= ?"), trava);
-        limites << 0;
-        if (longo)
+        if (longo && comSinal) {
+            sql += QStringLiteral(" WHERE %1 BETWEEN ? AND ?").arg(coluna);
+            limites << -99999999 << 999999999;
+        } else if (longo) {
+            sql += QStringLiteral(" WHERE %1 <= ?").arg(coluna);
             limites << 999999999;
-        if (comSinal) {
-            sql += QStringLiteral(" UNION ALL (SELECT -MIN(%1) FROM %2 WHERE %1 %3%4)")
-                       .arg(coluna, tabela, longo ? QStringLiteral("BETWEEN ? AND ?") : QStringLiteral("< ?"), trava);
-            if (longo)
-                limites << -99999999;
-            limites << (longo ? -1 : 0);
         }
-        Registros rs = consultaEm(cx, instrucaoEscrita(sql, limites), texto);
+        sql += trava;
+        const Registros rs = consultaEm(cx, instrucaoEscrita(sql, limites), texto);
         std::optional<qlonglong> maior;
-        for (; !rs.eof(); rs.proximo())
-            if (!rs.campo(0).isNull())
-                maior = std::max(maior.value_or(0), rs.campo(0).toLongLong());
+        if (!rs.eof())
+            for (int i = 0; i < rs.colunas(); ++i)
+                if (!rs.campo(i).isNull())
+                    maior = std::max(maior.value_or(0), std::abs(rs.campo(i).toLongLong()));
         return maior ? QString::number(*maior + 1) : QStringLiteral("1");
     }
     const QString sql = QStringLiteral("SELECT MAX(abs(%1)) + 1 FROM %2 WHERE LENGTH(%1) < 10 ORDER BY %1 ASC")

@@ -6,7 +6,9 @@
 #include "erros.h"
 #include "insertupdate.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 
 namespace core {
 namespace {
@@ -65,6 +67,64 @@ QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& co
         } catch (const Erro&) {
         }
         throw;
+    }
+}
+
+bool TemChaveUnica(Conexao& cx, const QString& tabela, const QString& coluna)
+{
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    const QString chave = QStringLiteral("chave-unica:") + tabela.toUpper() + u'.' + coluna.toUpper();
+    if (const std::optional<QVariant> lembrada = cx.lembrado(chave))
+        return lembrada->toBool();
+    // Table, Non_unique, Key_name, Seq_in_index, Column_name, Collation,
+    // Cardinality, Sub_part, ...
+    Registros rs = cx.consulta(QStringLiteral("SHOW INDEX FROM %1").arg(tabela));
+    QHash<QString, int> colunasDoIndice;
+    QSet<QString> doCodigo;
+    for (; !rs.eof(); rs.proximo()) {
+        const QString indice = rs.texto(2);
+        ++colunasDoIndice[indice];
+        if (rs.campo(1).toLongLong() == 0 && rs.texto(4).compare(coluna, Qt::CaseInsensitive) == 0
+            && rs.campo(7).isNull())
+            doCodigo.insert(indice);
+    }
+    bool unica = false;
+    for (const QString& indice : doCodigo)
+        unica = unica || colunasDoIndice.value(indice) == 1;
+    cx.lembra(chave, unica);
+    return unica;
+}
+
+QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
+                            const EscolheCodigo& escolhe)
+{
+    if (cx.emTransacao() || !TemChaveUnica(cx, tabela, coluna))
+        return GravaComNovoCodigo(cx, tabela, coluna, grava, escolhe);
+    // Outside a transaction every lookup reads the rows committed when it
+    // runs, and the key refuses a code saved since: every refusal means another
+    // workstation has saved a row, so the loop ends; the bound only stops a
+    // driver that reports something else as a duplicate.
+    static const QString duplicado = QStringLiteral("1062");
+    const std::optional<RegraCodigo> regra =
+        escolhe ? std::nullopt : std::optional<RegraCodigo>(regraDoCodigo(cx, coluna, tabela));
+    QString recusado;
+    for (int tentativa = 0;; ++tentativa) {
+        const QString codigo = escolhe ? escolhe(cx, false) : proximoCodigoEm(cx, coluna, tabela, false, nullptr, regra);
+        const bool mesmo = tentativa > 0 && codigo == recusado;
+        try {
+            // a newly chosen code refused is expected (and not logged); the
+            // same code refused twice is an error as any other
+            const ErroEsperado esperado(cx, mesmo ? QString() : duplicado);
+            grava(codigo);
+            return codigo;
+        } catch (const ErroBanco& e) {
+            if (mesmo || e.numero() != duplicado)
+                throw;
+            if (tentativa >= 10000)
+                throw ErroBanco(QObject::tr("Outro terminal está gravando em %1; tente de novo.").arg(tabela));
+            recusado = codigo;
+        }
     }
 }
 

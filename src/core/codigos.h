@@ -22,6 +22,22 @@ using EscolheCodigo = std::function<QString(Conexao& cx, bool leituraAtual)>;
 QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
                            const EscolheCodigo& escolhe = {});
 
+// For a save whose one write is the row with the new code, and that needs the
+// lock for nothing else (no check of other rows made under it): where the code
+// column alone has a unique key and no transaction is open, no lock is taken.
+// The code is chosen as GravaComNovoCodigo chooses it and grava(codigo) writes
+// the row; when another workstation saved that code in between, the server
+// refuses the row (a duplicate key), the code is chosen again and grava runs
+// again. grava must therefore write nothing before the row itself. A duplicate
+// on another key (the code chosen again is the same) goes to the caller. In a
+// transaction, or without such a key, this is GravaComNovoCodigo.
+QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
+                            const EscolheCodigo& escolhe = {});
+
+// Whether the column alone has a unique key (primary or unique, whole column);
+// read once per session.
+bool TemChaveUnica(Conexao& cx, const QString& tabela, const QString& coluna);
+
 // The module builder's INSERT of the first pair list with the code column added
 // and a new code in it; returns the code.
 QString ExecutaInsertNovoCodigo(const QString& tabela, const QString& colunaCodigo);

@@ -256,7 +256,8 @@ Registros Conexao::roda(const QString& sql, const QVariantList& valores, qint64*
             *afetados = r.afetados;
         return std::move(r.registros);
     } catch (const ErroBanco& e) {
-        qWarning().noquote() << "erro do banco de dados:" << e.detalhe();
+        if (m_erroEsperado.isEmpty() || e.numero() != m_erroEsperado)
+            qWarning().noquote() << "erro do banco de dados:" << e.detalhe();
         if (!conexaoPerdida(e) || m_textoConexao.isEmpty())
             throw;
         const bool repete = m_transacoes == 0 && InstrucaoDeLeitura(sql);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlDatabase;
 
@@ -128,7 +129,22 @@ private:
     int m_transacoes = 0;
     QList<Pendente> m_pendentes;
     QHash<QString, QVariant> m_lembrados;
+    QString m_erroEsperado;   // see ErroEsperado
     friend class Transacao;
+    friend class ErroEsperado;
+};
+
+// While it lives, errors of the connection with this native number (as
+// "1062", a duplicate key) are left out of the log: the caller handles them.
+class ErroEsperado {
+public:
+    ErroEsperado(Conexao& cx, const QString& numero) : m_cx(cx), m_antes(std::exchange(cx.m_erroEsperado, numero)) {}
+    ~ErroEsperado() { m_cx.m_erroEsperado = m_antes; }
+    ErroEsperado(const ErroEsperado&) = delete;
+    ErroEsperado& operator=(const ErroEsperado&) = delete;
+private:
+    Conexao& m_cx;
+    QString m_antes;
 };
 
 // RAII transaction: begins on construction, commit() explicit, rolls back otherwise.

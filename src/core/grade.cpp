@@ -36,6 +36,21 @@ private:
     Grade* m_grade;
 };
 
+// A font set again with the same values changes nothing: setFont would still
+// send a font change through the grid, its headers and scroll bars and lay
+// them out again (the search forms set the font at every keystroke).
+void mudaFonte(Grade* g, const QFont& f, bool alturaDasLinhas)
+{
+    if (f == g->font() && g->testAttribute(Qt::WA_SetFont))
+        return;
+    g->setFont(f);
+    if (!alturaDasLinhas)
+        return;
+    const int altura = QFontMetrics(f).height() + 4;
+    if (g->verticalHeader()->defaultSectionSize() != altura)
+        g->verticalHeader()->setDefaultSectionSize(altura);
+}
+
 } // namespace
 
 Grade::Grade(QWidget* parent)
@@ -165,6 +180,11 @@ void Grade::setTextMatrix(int linha, int coluna, const QString& texto)
 {
     verificaLinha(linha);
     verificaColuna(coluna);
+    // The same text again changes nothing; written, a caption would make the
+    // header measure all its captions again.
+    const QTableWidgetItem* i = itemDe(linha, coluna);
+    if (i && i->text() == texto)
+        return;
     itemCriado(linha, coluna)->setText(texto);
 }
 
@@ -328,8 +348,12 @@ void Grade::setCellBackColor(int cor)
 
 void Grade::setRedraw(bool ligado)
 {
+    // Only the cells wait to be drawn. Disabling the updates of the whole
+    // grid would draw its headers and scroll bars again, all of them, when it
+    // is switched back on (at every keystroke of a search); they draw
+    // themselves when they change.
     m_redraw = ligado;
-    setUpdatesEnabled(ligado);
+    viewport()->setUpdatesEnabled(ligado);
     if (ligado) {
         sincronizaAtual();
         viewport()->update();
@@ -340,8 +364,7 @@ void Grade::setFontName(const QString& nome)
 {
     QFont f = font();
     f.setFamily(nome);
-    setFont(f);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 4);
+    mudaFonte(this, f, true);
 }
 
 void Grade::setFontSize(int pontos)
@@ -349,15 +372,14 @@ void Grade::setFontSize(int pontos)
     QFont f = font();
     if (pontos > 0)
         f.setPointSize(pontos);
-    setFont(f);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 4);
+    mudaFonte(this, f, true);
 }
 
 void Grade::setFontBold(bool negrito)
 {
     QFont f = font();
     f.setBold(negrito);
-    setFont(f);
+    mudaFonte(this, f, false);
 }
 
 void Grade::setLarguraTwips(int twips) { setFixedWidth(TwipsParaPixels(twips, this)); }

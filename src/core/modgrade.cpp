@@ -9,6 +9,7 @@
 #include "twips.h"
 
 #include <QPointer>
+#include <QTableWidgetItem>
 #include <QVector>
 
 namespace core {
@@ -64,8 +65,30 @@ int numeroDoTexto(const QString& texto, const char* oQue)
 void montaComum(Grade* grade, const QString& fonte, int tamanho, const int* largura)
 {
     ListaColunas& l = colunas();
-    grade->Clear();
+    // As Clear, then Rows 2, without resetting the grid's model (a reset lays
+    // out and measures the whole grid and its headers again, at every
+    // keystroke of a search): the cells of the rows that stay are emptied, the
+    // others go with their rows. With no current cell meanwhile, as after a
+    // reset, the grid enters its first cell again (currentCellChanged) once
+    // its rows are empty, as it always did.
+    const int ficam = qMin(grade->rowCount(), 2 - grade->FixedRows());
+    for (int r = 0; r < ficam; ++r)
+        for (int c = 0; c < grade->columnCount(); ++c)
+            if (grade->item(r, c))
+                delete grade->takeItem(r, c);
+    grade->setCurrentCell(-1, -1);
     grade->setRows(2);
+    // A caption about to be written again keeps its text meanwhile.
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        QTableWidgetItem* legenda = grade->horizontalHeaderItem(c);
+        if (!legenda)
+            continue;
+        for (const int papel : {int(Qt::BackgroundRole), int(Qt::ForegroundRole)})
+            if (legenda->data(papel).isValid())
+                legenda->setData(papel, QVariant());
+        if (c >= l.contador)
+            legenda->setText(QString());
+    }
     grade->setFontName(fonte);
     grade->setFontSize(tamanho);
     grade->setFontBold(false);

@@ -247,3 +247,166 @@ INSTANTIATE_TEST_SUITE_P(Casos, NovoCodigoComoARegra, testing::Values(
                      {"1", "2", "7891234567895", "ABC", "12X", "-8", "NULL"}, "13"},
     CasoEquivalencia{"texto_negativo", "VARCHAR(20)", {"3", "-44"}, "45"}),
     [](const auto& i) { return std::string(i.param.nome); });
+
+// --- new codes without the lock, where the code column is a key --------------
+
+namespace {
+
+void criaTabelaComChave(const char* motor)
+{
+    Conexao& cx = BancoDeTeste::instancia().conectaGeral();
+    cx.executa("DROP TABLE IF EXISTS CODIGOS_CHAVE");
+    cx.executa(QString("CREATE TABLE CODIGOS_CHAVE (COD INT(10) NOT NULL PRIMARY KEY, ORIGEM VARCHAR(20), "
+                       "NOME VARCHAR(20), UNIQUE KEY (NOME)) ENGINE=%1 CHARACTER SET latin1").arg(motor));
+}
+
+QString insereLinha(Conexao& cx, const QString& origem, const QVariant& nome = {})
+{
+    return InsereComNovoCodigo(cx, "CODIGOS_CHAVE", "COD", [&](const QString& codigo) {
+        cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM, NOME) VALUES (?, ?, ?)", {codigo, origem, nome});
+    });
+}
+
+} // namespace
+
+class OitoTerminaisSemTrava : public testing::TestWithParam<const char*> {};
+
+// Every code is the highest plus one when it was chosen: the 1,600 rows hold
+// the codes 1 to 1,600, each once, and every terminal's rows are there.
+TEST_P(OitoTerminaisSemTrava, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
+{
+    criaTabelaComChave(GetParam());
+    constexpr int terminais = 8, vezes = 200;
+    std::atomic<int> prontos {0};
+    std::vector<QStringList> obtidos(terminais);
+    std::vector<std::string> falhas(terminais);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < terminais; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                Terminal term(QString("TERMINAL_%1").arg(t));
+                ++prontos;
+                while (prontos < terminais)
+                    std::this_thread::yield();
+                for (int i = 0; i < vezes; ++i)
+                    obtidos[t] << insereLinha(term.cx, QString("T%1").arg(t));
+            } catch (const std::exception& e) {
+                falhas[t] = e.what();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    QSet<QString> todos;
+    for (int t = 0; t < terminais; ++t) {
+        EXPECT_EQ(falhas[t], "") << "terminal " << t;
+        EXPECT_EQ(obtidos[t].size(), vezes);
+        for (const QString& c : obtidos[t])
+            todos.insert(c);
+        EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM CODIGOS_CHAVE WHERE ORIGEM = 'T%1'").arg(t)), vezes);
+    }
+    EXPECT_EQ(todos.size(), terminais * vezes);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_CHAVE"), terminais * vezes);
+    EXPECT_EQ(valor("SELECT MIN(COD) FROM CODIGOS_CHAVE"), 1);
+    EXPECT_EQ(valor("SELECT MAX(COD) FROM CODIGOS_CHAVE"), terminais * vezes);
+}
+INSTANTIATE_TEST_SUITE_P(Motores, OitoTerminaisSemTrava, testing::Values("InnoDB", "MyISAM"),
+                         [](const auto& i) { return std::string(i.param); });
+
+struct CodigoSemTrava : testing::Test {
+    void SetUp() override { criaTabelaComChave("InnoDB"); }
+};
+
+// Another workstation saves the chosen code between the lookup and the insert:
+// the row goes in with the next code, and the other's row stays.
+TEST_F(CodigoSemTrava, CodigoTomadoNoIntervaloEscolheDeNovo)
+{
+    Terminal a("TERMINAL_A"), b("TERMINAL_B");
+    CONEXAO_GERAL().executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (40, 'ANTES'), (-90, 'ANTES')");
+    QStringList tentados;
+    const QString codigo = InsereComNovoCodigo(a.cx, "CODIGOS_CHAVE", "COD", [&](const QString& c) {
+        tentados << c;
+        if (tentados.size() == 1)
+            b.cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, 'B')", {c});
+        a.cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, 'A')", {c});
+    });
+    EXPECT_EQ(codigo, "92");
+    EXPECT_EQ(tentados, QStringList({"91", "92"}));
+    EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT ORIGEM FROM CODIGOS_CHAVE WHERE COD = 91").texto(0), "B");
+    EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT ORIGEM FROM CODIGOS_CHAVE WHERE COD = 92").texto(0), "A");
+}
+
+// A duplicate on another key is the caller's error, not a reason to take
+// codes without end; nothing is written.
+TEST_F(CodigoSemTrava, DuplicadoEmOutraChaveSobe)
+{
+    Terminal a("TERMINAL_A");
+    EXPECT_EQ(insereLinha(a.cx, "A", "ANA"), "1");
+    try {
+        insereLinha(a.cx, "A", "ANA");
+        ADD_FAILURE() << "no error";
+    } catch (const ErroBanco& e) {
+        EXPECT_EQ(e.numero(), "1062");
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_CHAVE"), 1);
+    EXPECT_EQ(insereLinha(a.cx, "A", "BIA"), "2");
+}
+
+// Inside a transaction the table's lock is taken as GravaComNovoCodigo takes
+// it: a second workstation waits for the first one's uncommitted code.
+TEST_F(CodigoSemTrava, DentroDeTransacaoUsaATrava)
+{
+    Terminal a("TERMINAL_A");
+    Transacao ta(a.cx);
+    EXPECT_EQ(insereLinha(a.cx, "A"), "1");
+    std::atomic<bool> terminou {false};
+    QString deB;
+    std::string falhaB;
+    std::thread b([&] {
+        try {
+            Terminal tb("TERMINAL_B");
+            Transacao t(tb.cx);
+            deB = insereLinha(tb.cx, "B");
+            t.commit();
+        } catch (const std::exception& e) {
+            falhaB = e.what();
+        }
+        terminou = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(terminou);
+    ta.commit();
+    b.join();
+    EXPECT_EQ(falhaB, "");
+    EXPECT_EQ(deB, "2");
+}
+
+struct CasoChave {
+    const char* nome;
+    const char* tabela;   // the rest of CREATE TABLE T_CHAVE
+    bool unica;
+};
+
+class ChaveDoCodigo : public testing::TestWithParam<CasoChave> {
+public:
+    static void SetUpTestSuite() { BancoDeTeste::instancia().conectaGeral(); }
+};
+
+// Only a key on the code column alone keeps two rows with one code apart.
+TEST_P(ChaveDoCodigo, SoAChaveDaColunaSozinha)
+{
+    Conexao& cx = CONEXAO_GERAL();
+    cx.executa("DROP TABLE IF EXISTS T_CHAVE");
+    cx.executa(QString("CREATE TABLE T_CHAVE %1 CHARACTER SET latin1").arg(GetParam().tabela));
+    EXPECT_EQ(TemChaveUnica(cx, "T_CHAVE", "COD"), GetParam().unica);
+    cx.executa("DROP TABLE T_CHAVE");
+}
+INSTANTIATE_TEST_SUITE_P(Casos, ChaveDoCodigo, testing::Values(
+    CasoChave{"primaria", "(COD INT NOT NULL PRIMARY KEY, X INT)", true},
+    CasoChave{"unica", "(ID INT AUTO_INCREMENT PRIMARY KEY, cod VARCHAR(20), UNIQUE KEY (cod))", true},
+    CasoChave{"primaria_composta", "(COD INT NOT NULL, X INT NOT NULL, PRIMARY KEY (COD, X))", false},
+    CasoChave{"unica_composta_comecando_pelo_codigo", "(COD INT, X INT, UNIQUE KEY (COD, X))", false},
+    CasoChave{"indice_comum", "(COD INT, X INT, KEY (COD))", false},
+    CasoChave{"unica_de_prefixo", "(COD VARCHAR(40), UNIQUE KEY (COD(5)))", false},
+    CasoChave{"sem_indice", "(COD INT, X INT)", false}),
+    [](const auto& i) { return std::string(i.param.nome); });

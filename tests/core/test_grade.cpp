@@ -507,3 +507,90 @@ TEST_F(GradeTest, RodaUmaLinhaPorEntalheSoNaGradeAtiva)
     core::RestauraRolagemGrid(&outra);
     EXPECT_FALSE(outra.rolagemPorLinha());
 }
+
+namespace {
+
+// Counts the events of one type a widget receives.
+struct ContaEventos : QObject {
+    QEvent::Type tipo;
+    int vezes = 0;
+    ContaEventos(QWidget* w, QEvent::Type t) : tipo(t) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == tipo)
+            ++vezes;
+        return false;
+    }
+};
+
+} // namespace
+
+// A search builds the same header again at every keystroke: the grid ends as
+// a new one (two rows, empty cells, no colours, in caption or cell), enters its
+// first cell as before, and is neither reset nor given its font again.
+TEST_F(GradeTest, MontarDeNovoOMesmoCabecalhoDeixaAGradeComoNova)
+{
+    linha("1", "ANA", "5", 1);
+    linha("2", "BIA", "6", 1);
+    g.setRow(0);
+    g.setCol(1);
+    g.setCellForeColor(core::CorRGB(0, 0, 255));
+    g.setRow(1);
+    g.setCellBackColor(core::CorRGB(0, 255, 0));
+    g.setRow(2);
+    g.setCellBackColor(core::CorRGB(255, 0, 0));
+    int reinicios = 0, entradas = 0;
+    QObject::connect(g.model(), &QAbstractItemModel::modelReset, &g, [&] { ++reinicios; });
+    QObject::connect(&g, &QTableWidget::currentCellChanged, &g, [&](int linha) { entradas += linha >= 0; });
+    ContaEventos fontes(&g, QEvent::FontChange);
+    core::DefineColunaGrid(QStringLiteral("CÓDIGO"), 1500, QStringLiteral("E"));
+    core::DefineColunaGrid(QStringLiteral("NOME"), 3000, QStringLiteral("E"));
+    core::DefineColunaGrid(QStringLiteral("VALOR"), 1200, QStringLiteral("D"));
+    core::MontaCabecalhoGrid(&g, QStringLiteral("Tahoma"), 9);
+    EXPECT_EQ(reinicios, 0);
+    EXPECT_EQ(entradas, 1);
+    EXPECT_EQ(fontes.vezes, 0);
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_EQ(linhaDaGrade(0), (QStringList {u"CÓDIGO"_qs, "NOME", "VALOR"}));
+    EXPECT_EQ(linhaDaGrade(1), (QStringList {"", "", ""}));
+    for (int c = 0; c < g.Cols(); ++c) {
+        g.setCol(c);
+        for (int r = 0; r < g.Rows(); ++r) {
+            g.setRow(r);
+            EXPECT_EQ(g.CellBackColor(), -1) << r << "," << c;
+            EXPECT_EQ(g.CellForeColor(), -1) << r << "," << c;
+        }
+    }
+    // built again on a grid like it, the captions are not even touched
+    int legendas = 0;
+    QObject::connect(g.model(), &QAbstractItemModel::headerDataChanged, &g, [&] { ++legendas; });
+    core::DefineColunaGrid(QStringLiteral("CÓDIGO"), 1500, QStringLiteral("E"));
+    core::DefineColunaGrid(QStringLiteral("NOME"), 3000, QStringLiteral("E"));
+    core::DefineColunaGrid(QStringLiteral("VALOR"), 1200, QStringLiteral("D"));
+    core::MontaCabecalhoGrid(&g, QStringLiteral("Tahoma"), 9);
+    EXPECT_EQ(legendas, 0);
+    EXPECT_EQ(linhaDaGrade(0), (QStringList {u"CÓDIGO"_qs, "NOME", "VALOR"}));
+    core::MontaCabecalhoGrid(&g, QStringLiteral("Arial"), 9);   // a new font still goes in
+    EXPECT_EQ(g.font().family(), "Arial");
+    EXPECT_EQ(fontes.vezes, 1);
+}
+
+// Redraw off and on again draws the cells again, not the scroll bars that did
+// not change.
+TEST_F(GradeTest, RedesenharPintaAsCelulasSemPintarAsBarras)
+{
+    g.resize(200, 150);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QTest::qWait(50);   // the first paint done
+    ASSERT_TRUE(g.horizontalScrollBar()->isVisible());
+    ContaEventos barra(g.horizontalScrollBar(), QEvent::Paint);
+    ContaEventos celulas(g.viewport(), QEvent::Paint);
+    g.setRedraw(false);
+    linha("1", "ANA", "5", 1);
+    g.setRedraw(true);
+    QCoreApplication::processEvents();
+    EXPECT_GE(celulas.vezes, 1);
+    EXPECT_EQ(barra.vezes, 0);
+    EXPECT_EQ(g.TextMatrix(1, 1), "ANA");
+}

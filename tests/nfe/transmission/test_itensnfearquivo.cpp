@@ -16,6 +16,7 @@
 #include "core/cp1252.h"
 #include "core/inserevarios.h"
 #include "support/bancodeteste.h"
+#include "linhasini.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,23 +44,8 @@ QString Valor(const QString& texto, const QString& secao, const QString& chave)
     return QString();   // null: no such key
 }
 
-QStringList Chaves(const QString& secao)
-{
-    QStringList chaves;
-    for (const QString& l : secao.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        if (!l.startsWith(QLatin1Char('[')))
-            chaves << l.section(QLatin1Char('='), 0, 0);
-    return chaves;
-}
-
-QStringList Cabecalhos(const QString& texto)
-{
-    QStringList c;
-    for (const QString& l : texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        if (l.startsWith(QLatin1Char('[')))
-            c << l;
-    return c;
-}
+using linhasini::Cabecalhos;
+using linhasini::Chaves;
 
 // Every key line of a section whose value is not empty, "key=value".
 QStringList Preenchidas(const QString& texto)

@@ -11,6 +11,7 @@
 #include "core/cp1252.h"
 #include "platform/relogio.h"
 #include "support/bancodeteste.h"
+#include "linhasini.h"
 #include "support/scriptedinteraction.h"
 
 #include <QDateTime>
@@ -36,23 +37,8 @@ QString Valor(const QString& texto, const QString& chave)
     return QString();
 }
 
-QStringList Chaves(const QString& secao)
-{
-    QStringList chaves;
-    for (const QString& l : secao.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        if (!l.startsWith(QLatin1Char('[')))
-            chaves << l.section(QLatin1Char('='), 0, 0);
-    return chaves;
-}
-
-QStringList Cabecalhos(const QString& texto)
-{
-    QStringList c;
-    for (const QString& l : texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        if (l.startsWith(QLatin1Char('[')))
-            c << l;
-    return c;
-}
+using linhasini::Cabecalhos;
+using linhasini::Chaves;
 
 // Every line ends in CR LF, none is blank, and each is a header or a key line.
 void ConfereArquivo(const QString& texto)

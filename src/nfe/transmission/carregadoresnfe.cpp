@@ -75,15 +75,6 @@ QString& FALHA_DADOS_DESTINATARIO()
     return t;
 }
 
-RuaENumero SeparaNumeroEndereco(const QString& endereco)
-{
-    qsizetype inicio = endereco.size();
-    while (inicio > 0 && endereco.size() - inicio < 10 && endereco.at(inicio - 1).isDigit()
-           && endereco.at(inicio - 1).unicode() < 128)
-        --inicio;
-    return {endereco.left(inicio), endereco.mid(inicio)};
-}
-
 void LIMPA_DADOS_DESTINATARIO()
 {
     DadosDestinatarioNfe& d = DADOS_DESTINATARIO_NFE();

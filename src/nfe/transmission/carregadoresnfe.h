@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nfe/transmission/emitentenfe.h" // SeparaNumeroEndereco
+
 #include <QString>
 
 namespace core {
@@ -29,16 +31,6 @@ DadosEmitenteNfe& DADOS_EMITENTE_NFE();
 DadosDestinatarioNfe& DADOS_DESTINATARIO_NFE();
 // Why the last PREENCHE_DADOS_DESTINATARIO failed; empty after a success.
 QString& FALHA_DADOS_DESTINATARIO();
-
-// An address split into street and house number: the number is the run of
-// digits at its end, at most the last 10 characters; the street is the address
-// without it. An address that does not end in a digit has an empty number and
-// is the street whole.
-struct RuaENumero {
-    QString rua;
-    QString numero;
-};
-RuaENumero SeparaNumeroEndereco(const QString& endereco);
 
 // Reads and checks the recipient (a customer, or with fornecedor a supplier);
 // false with FALHA_DADOS_DESTINATARIO set and the recipient group emptied.

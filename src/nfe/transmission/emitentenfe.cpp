@@ -99,19 +99,19 @@ void LimpaDestinatarioAcbr()
     DESTINATARIO_ACBR() = DestinatarioAcbr{};
 }
 
-RuaENumero SeparaRuaENumero(const QString& endereco)
+RuaENumero SeparaNumeroEndereco(const QString& endereco)
 {
     qsizetype inicio = endereco.size();
-    while (inicio > 0 && endereco.size() - inicio < MaximoDigitosNumero) {
-        const QChar c = endereco[inicio - 1];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
+    while (inicio > 0 && endereco.size() - inicio < MaximoDigitosNumero && endereco.at(inicio - 1) >= QLatin1Char('0')
+           && endereco.at(inicio - 1) <= QLatin1Char('9'))
         --inicio;
-    }
-    RuaENumero r;
-    r.numero = endereco.mid(inicio);
-    r.rua = core::LimpaCaracteresMantemPontuacao(
-        core::maiusculas(core::LimpaCaracteres(core::RemoveAcentos(endereco.left(inicio)))));
+    return {endereco.left(inicio), endereco.mid(inicio)};
+}
+
+RuaENumero SeparaRuaENumero(const QString& endereco)
+{
+    RuaENumero r = SeparaNumeroEndereco(endereco);
+    r.rua = core::LimpaCaracteresMantemPontuacao(core::maiusculas(core::LimpaCaracteres(core::RemoveAcentos(r.rua))));
     if (r.numero.isEmpty())
         r.numero = QStringLiteral("S/N");
     return r;

@@ -37,13 +37,18 @@ bool CarregaEmitenteNFe(const QString& codigo);
 // needs (a message). Any other type loads nothing and gives true.
 bool CarregaDestinatarioNFe(const QString& codigo, const QString& tipo);
 
-// Street and house number of an address line: the number is the run of digits
-// that ends the line (its last 10 at most), "S/N" when there is none; the
-// street, the rest of the line made plain and upper case.
+// An address split into street and house number: the number is the run of
+// digits at its end, at most the last 10 characters; the street is the address
+// without it. An address that does not end in a digit has an empty number and
+// is the street whole.
 struct RuaENumero {
     QString rua;
     QString numero;
 };
+RuaENumero SeparaNumeroEndereco(const QString& endereco);
+
+// The same split for the data file: "S/N" when there is no number, the street
+// made plain and upper case.
 RuaENumero SeparaRuaENumero(const QString& endereco);
 
 } // namespace nfe::transmission

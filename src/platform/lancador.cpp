@@ -13,7 +13,9 @@ class LancadorReal final : public Lancador {
 public:
     bool inicia(const QString& programa, const QStringList& argumentos, const QString& pasta) override
     {
-        if (!programaPermitido(programa))
+        // A batch file's danger is its arguments, which its interpreter reads as
+        // commands: one started without any may run.
+        if (!programaPermitido(programa) && !argumentos.isEmpty())
             return false;
         return QProcess::startDetached(programa, argumentos, pasta);
     }

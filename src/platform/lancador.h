@@ -13,7 +13,8 @@ struct Execucao {
 
 // False for batch files (.bat, .cmd, in any case, trailing dots and blanks
 // ignored as Windows ignores them): Windows runs them through its command
-// interpreter, which reads the arguments as commands. The launcher refuses them.
+// interpreter, which reads the arguments as commands. The launcher refuses them,
+// except a batch file started (inicia) with no argument at all.
 bool programaPermitido(const QString& programa);
 
 // Starts outside programs with an argument list, never through a shell.

@@ -2,6 +2,7 @@
 
 #include "importanfetexto.h"
 #include "listasnfe.h"
+#include "transmissaonfe.h"
 #include "trocacadastros.h"
 
 #include "core/conexao.h"
@@ -15,6 +16,7 @@
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "platform/interaction.h"
+#include "nfe/transmission/monitor/canalacbr.h"
 #include "platform/relogio.h"
 
 #include <QGridLayout>
@@ -39,6 +41,7 @@ using platform::Icon;
 const QString FONTE = QStringLiteral("MS Sans Serif");
 constexpr int TAMANHO = 8;
 const QString SELECIONAR = QStringLiteral(" DE DOIS CLIQUES SOBRE A NOTA QUE DESEJA SELECIONAR");
+const QString AGUARDE = QStringLiteral("PROCESSO EM ANDAMENTO");
 
 QPushButton* botao(const char* nome, const QString& legenda)
 {
@@ -177,7 +180,7 @@ void AbaTransmissao::monta(QWidget* aba, QGroupBox* outros)
     (new QVBoxLayout(fraAviso))->addWidget(Label55);
     fraAviso->setVisible(false);
 
-    FRAMEAGUARDE = nomeado(new QGroupBox(QStringLiteral("PROCESSO EM ANDAMENTO")), "FRAMEAGUARDE");
+    FRAMEAGUARDE = nomeado(new QGroupBox(AGUARDE), "FRAMEAGUARDE");
     pb1 = nomeado(new QProgressBar, "pb1");
     pb1->setRange(0, 100);
     pb1->setValue(0);
@@ -227,15 +230,16 @@ void AbaTransmissao::liga()
         {CmdCancelarnota, "CancelaNFe", u"Cancelamento de NF-e"},
         {CMDXML, "ExportaXmlNota", u"Gera XML/PDF"},
         {cmdemail, "EnviaEmailNotasSelecionadas", u"Enviar XML/PDF Email"},
-        {cmdvisualizadanfe, "GeraTransmiteNFeACBr", u"VISUALIZAR DANFE"},
-        {CMDEXPORT, "GeraTransmiteNFeACBr", u"TRANSMITIR TODAS NOTAS"},
-        {CMDEXPORTASELEC, "GeraTransmiteNFeACBr", u"TRANSMITIR NOTA SELECIONADA"},
     };
     for (const auto& o : operacoes) {
         const QString nome = QString::fromLatin1(o.nome);
         const QString titulo = QString::fromUtf16(o.titulo);
         connect(o.botao, &QPushButton::clicked, this, [this, nome, titulo] { operacao(nome, titulo); });
     }
+    // The transmission run.
+    connect(CMDEXPORTASELEC, &QPushButton::clicked, this, &AbaTransmissao::CMDEXPORTASELEC_Click);
+    connect(CMDEXPORT, &QPushButton::clicked, this, &AbaTransmissao::CMDEXPORT_Click);
+    connect(cmdvisualizadanfe, &QPushButton::clicked, this, &AbaTransmissao::cmdvisualizadanfe_Click);
     // The text file import: the lists are refreshed once the note is committed.
     connect(cmdimport, &QPushButton::clicked, this, [this] {
         ImportaNotaTexto(&m_form, core::CONEXAO_GERAL(),
@@ -283,10 +287,95 @@ void AbaTransmissao::operacao(const QString& nome, const QString& titulo)
 
 void AbaTransmissao::mostraAguarde(bool visivel)
 {
-    if (visivel)
+    if (visivel) {
+        FRAMEAGUARDE->setTitle(AGUARDE);
         pb1->setValue(0);
+    }
     FRAMEAGUARDE->setVisible(visivel);
 }
+
+// ---------------------------------------------------------------- transmission
+
+QStringList AbaTransmissao::codigosMarcados() const
+{
+    QStringList codigos;
+    const int coluna = core::ColunaPorTitulo(gridNotas, QStringLiteral("SELEC")).toInt();
+    for (int l = 1; l <= ultimaLinha(gridNotas); ++l)
+        if (gridNotas->TextMatrix(l, coluna) == QLatin1String("X"))
+            codigos << core::CelulaPorTitulo(gridNotas, l, QStringLiteral("CÓDIGO"));
+    return codigos;
+}
+
+void AbaTransmissao::GeraTransmiteNFeACBr(bool todas, bool visualizar)
+{
+    PedidoTransmissao p;
+    p.cnpj = cnpj();
+    p.nome = nome();
+    p.todas = todas;
+    p.visualizar = visualizar;
+    if (!todas || visualizar)
+        p.codigos = codigosMarcados();
+    p.ipiForaBcIcms = m_form.IPI_FORA_BC_ICMS();
+    p.casas = entry::CASAS_DECIMAIS_NFE();
+    TelaTransmissao tela;
+    tela.pai = &m_form;
+    tela.aguarde = [this](bool visivel) {
+        if (visivel) {
+            FRAMEAGUARDE->setTitle(QString(17, QLatin1Char(' ')) + QStringLiteral("GERANDO NOTA "));
+            pb1->setMaximum(200);
+            pb1->setValue(0);
+        }
+        FRAMEAGUARDE->setVisible(visivel);
+    };
+    tela.progresso = [this](int valor) { pb1->setValue(valor); };
+    nfe::transmission::GeraTransmiteNFeACBr(p, tela);
+}
+
+bool AbaTransmissao::confirmaEmitente(const QString& pergunta)
+{
+    if (!platform::perguntaSimNao(&m_form, pergunta, QStringLiteral("ATENÇÃO")))
+        return false;
+    if (!EmitenteSelecionado(cnpj())) {
+        platform::aviso(&m_form, QStringLiteral("APERTE 'F1' PARA SELECIONAR A EMPRESA QUE VAI EXPORTAR AS NOTAS"),
+                        Icon::Information, QStringLiteral("ATENÇÃO"));
+        return false;
+    }
+    return true;
+}
+
+void AbaTransmissao::CMDEXPORTASELEC_Click()
+{
+    if (!confirmaEmitente(QStringLiteral("DESEJA TRANSMITIR AS NOTAS SELECIONADAS ?")))
+        return;
+    if (gridNotas->Rows() == 2) {
+        platform::aviso(&m_form, QStringLiteral("NENHUMA NOTA PARA EXPORTAR"), Icon::Information,
+                        QStringLiteral("ATENÇÃO"));
+        return;
+    }
+    if (codigosMarcados().isEmpty()) {
+        platform::aviso(&m_form, QStringLiteral("NENHUMA NOTA SELECIONADA"), Icon::Information,
+                        QStringLiteral("ATENÇÃO"));
+        return;
+    }
+    if (!nfe::monitor::AcbrAtivo()) {
+        platform::aviso(&m_form, QStringLiteral("ACBR não configurado"), Icon::Critical);
+        return;
+    }
+    GeraTransmiteNFeACBr(false, false);
+    LimpaSelecaoNFe();
+    m_form.ListaNotasEmDigitacao(cnpj());
+    ListaNotasTransmitidas(cnpj(), true, false);
+    ListaNotasNaoTransmitidas(cnpj());
+}
+
+void AbaTransmissao::CMDEXPORT_Click()
+{
+    if (!confirmaEmitente(QStringLiteral("DESEJA TRANSMITIR TODAS AS NOTAS ?")))
+        return;
+    GeraTransmiteNFeACBr(true, false);
+}
+
+void AbaTransmissao::cmdvisualizadanfe_Click() { GeraTransmiteNFeACBr(false, true); }
 
 // ---------------------------------------------------------------- grids
 

@@ -65,6 +65,11 @@ public:
     void CMDCCE_Click();
     void CMDDUPLICARNFE_Click();
     void cmdconsultar_Click();
+    // The transmission run and its three buttons.
+    void GeraTransmiteNFeACBr(bool todas, bool visualizar);
+    void CMDEXPORTASELEC_Click();
+    void CMDEXPORT_Click();
+    void cmdvisualizadanfe_Click();
     void TXTCUPOMPES_Change();
     // The timers' work: the unread-message notice, its blinking, the wait bar.
     void Timer1_Timer();
@@ -79,6 +84,10 @@ private:
     // Runs one of the operations of the tab, a marked stand-in until it is built.
     void operacao(const QString& nome, const QString& titulo);
     void mostraAguarde(bool visivel);
+    // The "CÓDIGO" of every row of gridNotas marked "X", top to bottom.
+    QStringList codigosMarcados() const;
+    // The question, then the emitter label's check with the F1 message.
+    bool confirmaEmitente(const QString& pergunta);
 
     entry::FrmNotaFiscalEletronica& m_form;
     core::Grade* gridexportados = nullptr;

@@ -465,6 +465,7 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
                                    destinatario, true)
                 : core::BuscaCampo(QStringLiteral("CLICOD"), QStringLiteral("CLIUF"), QStringLiteral("CLIENTES"),
                                    destinatario, true);
+        progresso(20);
         progresso(30);
         if (!CarregaEmitenteNFe(nota[QStringLiteral("NFE_EMITENTE")])) {
             aguarde(false);

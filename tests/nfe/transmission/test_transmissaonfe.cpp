@@ -793,6 +793,24 @@ TEST_F(TransmissaoTest, VisualizacaoEscreveOArquivoEAbreOPdfSemMudarANota)
     EXPECT_TRUE(QFileInfo(pdf).absoluteFilePath().startsWith(platform::caminho("C:\\ACBrMonitorPLUS\\PDF")));
 }
 
+TEST_F(TransmissaoTest, RaizConfiguradaComCerquilhaGanhaABarraFinal)
+{
+    cx().executa("UPDATE CONFIGURA SET CONF_DIRETORIO_NFE_APP = 'D:#NOTAS'");
+    core::reiniciaConfiguracaoGeral();
+    notaSimples(1);
+    liga();
+    abre();
+    testsupport::LancadorGravado lancador;
+    ScriptedInteraction roteiro;
+    clica("cmdvisualizadanfe");
+    roteiro.verifyDone();
+    EXPECT_EQ(QDir(platform::caminho("D:\\NOTAS\\nfe-acbr\\NFe\\11222333000181\\ini\\202612"))
+                  .entryList({"CRIAR_NFE_*.ini"}, QDir::Files)
+                  .size(),
+              1);
+    EXPECT_TRUE(dadosEscritos().isEmpty()) << "nothing under the default root";
+}
+
 // ---------------------------------------------------------------- the certificate
 
 TEST_F(TransmissaoTest, CertificadoEnviadoComASenhaQueNaoFicaEmArquivo)

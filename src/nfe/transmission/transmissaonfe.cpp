@@ -382,15 +382,20 @@ bool CaminhoDoMonitor(const QString& caminhoWindows, const QString& extensao)
     for (const QString& p : passos.split(u'\\'))
         if (p.trimmed() == QLatin1String(".."))
             return false;
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity caixa = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity caixa = Qt::CaseSensitive;
+#endif
     const QString raiz = QDir::cleanPath(QFileInfo(platform::caminho(PastaMonitor)).absoluteFilePath());
     const QString alvo = QDir::cleanPath(QFileInfo(platform::caminho(c)).absoluteFilePath());
-    if (!alvo.startsWith(raiz + u'/'))
+    if (!alvo.startsWith(raiz + u'/', caixa))
         return false;
     // A link inside the folders must not lead out of them.
     const QFileInfo real(alvo);
     if (real.exists()) {
         const QString raizReal = QFileInfo(raiz).canonicalFilePath();
-        if (raizReal.isEmpty() || !real.canonicalFilePath().startsWith(raizReal + u'/'))
+        if (raizReal.isEmpty() || !real.canonicalFilePath().startsWith(raizReal + u'/', caixa))
             return false;
     }
     return true;

@@ -952,6 +952,15 @@ TEST(CaminhoDoMonitor, SoDentroDasPastasComAExtensao)
     EXPECT_FALSE(CaminhoDoMonitor("C:\\ACBrMonitorPLUS\\", ".xml"));
     EXPECT_FALSE(CaminhoDoMonitor("", ".xml"));
     EXPECT_FALSE(CaminhoDoMonitor("D:\\ACBrMonitorPLUS\\x.xml", ".xml"));
+#ifndef Q_OS_WIN
+    // A link in the monitor's folder that leads out of it.
+    amb.escreve("C:\\fora.pdf", "%PDF");
+    QDir().mkpath(platform::caminho("C:\\ACBrMonitorPLUS\\PDF"));
+    ASSERT_TRUE(QFile::link(platform::caminho("C:\\fora.pdf"), platform::caminho("C:\\ACBrMonitorPLUS\\PDF\\ln.pdf")));
+    EXPECT_FALSE(CaminhoDoMonitor("C:\\ACBrMonitorPLUS\\PDF\\ln.pdf", ".pdf"));
+    amb.escreve("C:\\ACBrMonitorPLUS\\PDF\\dentro.pdf", "%PDF");
+    EXPECT_TRUE(CaminhoDoMonitor("C:\\ACBrMonitorPLUS\\PDF\\dentro.pdf", ".pdf"));
+#endif
 }
 
 TEST_F(TransmissaoTest, ArquivoDePermissaoSoNoWindows)

@@ -272,6 +272,25 @@ TEST(Lancador, ArquivoDeLoteNaoRodaNemComoScript)
     EXPECT_TRUE(QFileInfo::exists(marca));
 }
 
+// With no argument at all there is nothing for the interpreter to misread: a
+// batch file is started (never run to the end through the launcher).
+TEST(Lancador, ArquivoDeLoteSemArgumentosIniciaSoSemEsperar)
+{
+    KORVANTO_SKIP_WITHOUT_POSIX();
+    QTemporaryDir dir;
+    const QString marca = dir.filePath("rodou");
+    QFile script(dir.filePath("CORRIGE.BAT"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch \"" + marca.toLocal8Bit() + "\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(platform::lancador().executa(script.fileName(), {}).iniciou);
+    EXPECT_TRUE(platform::lancador().inicia(script.fileName(), {}));
+    for (int i = 0; i < 50 && !QFileInfo::exists(marca); ++i)
+        QThread::msleep(100);
+    EXPECT_TRUE(QFileInfo::exists(marca));
+}
+
 TEST(Lancador, ProgramaInexistenteNaoInicia)
 {
     const auto r = platform::lancador().executa("/nao/existe", {});

@@ -280,15 +280,22 @@ TEST_F(AcertoNFeTest, LimparEsvaziaEVoltaATransmitido)
     EXPECT_EQ(focado(), "txtchave");
 }
 
-TEST_F(AcertoNFeTest, EscFechaSemGravar)
+TEST_F(AcertoNFeTest, EscFechaSemGravarDeQualquerCampo)
 {
-    abre();
-    const QList<Nota> antes = notas();
-    preenche(CHAVE_1_2_345, RECIBO);
-    QTest::keyClick(txtrecibo(), Qt::Key_Escape);
-    EXPECT_FALSE(dialogo->isVisible());
-    EXPECT_EQ(dialogo->result(), QDialog::Rejected);
-    EXPECT_EQ(notas(), antes);
+    for (const char* campo : {"txtchave", "txtrecibo", "cmbstatus"}) {
+        SCOPED_TRACE(campo);
+        abre();
+        const QList<Nota> antes = notas();
+        preenche(CHAVE_1_2_345, RECIBO);
+        QWidget* alvo = w(campo);
+        alvo->setFocus();
+        if (auto* combo = qobject_cast<QComboBox*>(alvo))
+            alvo = combo->lineEdit();
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        EXPECT_FALSE(dialogo->isVisible());
+        EXPECT_EQ(dialogo->result(), QDialog::Rejected);
+        EXPECT_EQ(notas(), antes);
+    }
 }
 
 // Enter moves between the fields; it never saves.

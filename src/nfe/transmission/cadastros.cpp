@@ -1,6 +1,7 @@
 #include "cadastros.h"
 
 #include "abatransmissao.h"
+#include "frminutilizacao.h"
 #include "frmrelatnfe.h"
 
 namespace nfe::transmission {
@@ -9,6 +10,7 @@ void registraFormularios()
 {
     instalaLadoTransmissao();
     registraFrmRelatNFE();
+    registraFrmInutilizacao();
 }
 
 } // namespace nfe::transmission

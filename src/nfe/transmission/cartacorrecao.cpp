@@ -436,7 +436,8 @@ bool LeDadosEventoCCe(const QString& caminhoXml, DadosCCe& dados)
     DocumentoXml d;
     d.doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!d.doc)
+    // A document type of its own (entities, outside references) is no event the monitor writes.
+    if (!d.doc || d.doc->intSubset || d.doc->extSubset)
         return false;
     const xmlNode* raiz = xmlDocGetRootElement(d.doc);
     const xmlNode* evento = blocoDoEvento(raiz);

@@ -1,5 +1,6 @@
 #include "abatransmissao.h"
 
+#include "cartacorrecao.h"
 #include "importanfetexto.h"
 #include "listasnfe.h"
 #include "transmissaonfe.h"
@@ -554,7 +555,7 @@ void AbaTransmissao::gridtransmitidas_DblClick()
         return;
     const int coluna = g->Col();
     if (coluna == 7) {
-        operacao(QStringLiteral("VisualizaCartaCorrecao"), QStringLiteral("Carta de Correção"));
+        VisualizaCartaCorrecao({&m_form, gridtransmitidas, cnpj(), nome()});
         return;
     }
     if (coluna == 10) {
@@ -622,7 +623,7 @@ void AbaTransmissao::CMDCCE_Click()
                                                Icon::Information});
         return;
     }
-    operacao(QStringLiteral("EmiteCartaCorrecao"), QStringLiteral("Carta de Correção"));
+    EmiteCartaCorrecao({&m_form, gridtransmitidas, cnpj(), nome()});
 }
 
 void AbaTransmissao::CMDDUPLICARNFE_Click() { m_form.DuplicaNotaTransmitida(*gridtransmitidas); }

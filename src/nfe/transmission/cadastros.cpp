@@ -2,6 +2,7 @@
 
 #include "abatransmissao.h"
 #include "frmacertanfe.h"
+#include "frminutilizacao.h"
 #include "frmrelatnfe.h"
 
 namespace nfe::transmission {
@@ -11,6 +12,7 @@ void registraFormularios()
     instalaLadoTransmissao();
     registraFrmRelatNFE();
     registraFrmAcertaNFe();
+    registraFrmInutilizacao();
 }
 
 } // namespace nfe::transmission

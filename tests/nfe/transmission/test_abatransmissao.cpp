@@ -437,7 +437,7 @@ TEST_F(AbaTransmissaoTest, DuploCliqueNaChaveENaCartaNaoMarca)
     roteiro.expect(Icon::Information, "KORVANTO", "CHAVE DE ACESSO: NFe35260311222333000181550010000000011000000011",
                    Button::Ok);
     duploClique("gridtransmitidas", 1, 10);
-    roteiro.expectModal("VisualizaCartaCorrecao");
+    roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar as CCe da nota 001000000001 ?", Button::No);
     duploClique("gridtransmitidas", 1, 7);
     roteiro.verifyDone();
     EXPECT_EQ(coluna("gridtransmitidas", 0), (QStringList {""}));
@@ -458,7 +458,6 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
     } casos[] = {
         {"cmdimprimirdanfe", "ImprimeDanfe"},
         {"CmdCancelarnota", "CancelaNFe"},
-        {"CMDCCE", "EmiteCartaCorrecao"},
         {"CMDXML", "ExportaXmlNota"},
         {"cmdemail", "EnviaEmailNotasSelecionadas"},
         {"CMDDUPLICARNFE", "DuplicaNotaTransmitida"},

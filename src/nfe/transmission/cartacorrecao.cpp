@@ -1,0 +1,488 @@
+#include "cartacorrecao.h"
+
+#include "emitentenfe.h"
+#include "listasnfe.h"
+#include "pastasnfe.h"
+#include "transmissaonfe.h"
+
+#include "core/arquivos.h"
+#include "core/conexao.h"
+#include "core/cp1252.h"
+#include "core/erros.h"
+#include "core/filtros.h"
+#include "core/grade.h"
+#include "core/modgrade.h"
+#include "core/perguntas.h"
+#include "core/placeholder.h"
+#include "core/registros.h"
+#include "nfe/transmission/monitor/canalacbr.h"
+#include "platform/caminhos.h"
+#include "platform/interaction.h"
+#include "platform/lancador.h"
+#include "platform/relogio.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QSaveFile>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+
+namespace nfe::transmission {
+
+namespace {
+
+using platform::Icon;
+namespace monitor = nfe::monitor;
+
+const QString ATENCAO = QStringLiteral("Atenção");
+const QString ACEITO = QStringLiteral("Evento registrado e vinculado a NF-e");
+const QString CARACTERES_RESPOSTA =
+    QStringLiteral("0123456789QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm\\-.: ");
+const QString CARACTERES_CAMINHO =
+    QStringLiteral("0123456789QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm\\-.:");
+constexpr int MaximoCorrecao = 1000;
+constexpr int ColunaCCe = 7;
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// The characters of the list, in order (letters compared as the list holds them).
+QString soCaracteres(const QString& lista, const QString& texto)
+{
+    QString r;
+    for (QChar c : texto)
+        if (lista.contains(c))
+            r += c;
+    return r;
+}
+
+QString semMarcasCnpj(QString cnpj)
+{
+    cnpj.remove(u'/');
+    cnpj.remove(u'-');
+    cnpj.remove(u'.');
+    return cnpj;
+}
+
+// The first character of the text that Windows-1252 cannot hold; null when none.
+QChar foraDoCp1252(const QString& texto)
+{
+    for (QChar c : texto)
+        if (!core::cabeEmCp1252(c) || c.unicode() == 0)
+            return c;
+    return QChar();
+}
+
+bool criaPasta(const QString& windows)
+{
+    return !core::PastaExiste(windows).isEmpty() || QDir().mkpath(platform::caminho(windows));
+}
+
+bool gravaCp1252(const QString& windows, const QString& texto)
+{
+    QSaveFile f(platform::caminho(windows));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = core::paraCp1252(texto);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+// The PDF named by a printing answer, when it lies in the monitor's folders and exists.
+QString pdfDaResposta(const QString& resposta)
+{
+    const QString pdf = monitor::CaminhoPdfDaResposta(resposta).trimmed();
+    if (pdf.isEmpty() || !CaminhoDoMonitor(pdf, QStringLiteral(".pdf")) || core::ArquivoExiste(pdf).isEmpty())
+        return {};
+    return pdf;
+}
+
+void abrePdf(const QString& pdf)
+{
+    if (!pdf.isEmpty())
+        platform::abreComProgramaPadrao(platform::caminho(pdf), platform::caminho(QStringLiteral("c:\\")));
+}
+
+// The certificate's password leaves memory when the action ends, however it ends.
+struct SenhaApagadaAoSair {
+    ~SenhaApagadaAoSair() { LimpaEmitenteAcbr(); }
+};
+
+struct NotaDaLinha {
+    QString codigo, serie, numero, chave, cce;
+};
+
+int sequenciaSeguinte(const QString& emitente, const NotaDaLinha& n)
+{
+    core::Registros r = core::CONEXAO_GERAL().consulta(
+        QStringLiteral("SELECT NFE_ORDEM_CCE FROM NOTA_FISCAL_ELETRONICA "
+                       "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ?"),
+        {n.serie.toInt(), n.numero.toLongLong(), emitente});
+    qint64 maior = 0;
+    for (; !r.eof(); r.proximo()) {
+        bool ok = false;
+        const qint64 v = r.texto(0).trimmed().toLongLong(&ok);
+        if (ok && v > maior)
+            maior = v;
+    }
+    return int(maior + 1);
+}
+
+// The sequence on the note and the letter's row, together or not at all.
+bool registraCarta(const QString& emitente, const NotaDaLinha& n, int sequencia, const QString& correcao,
+                   const QString& motivo, QWidget* pai)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    try {
+        core::Transacao t(cx);
+        cx.executa(QStringLiteral("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_ORDEM_CCE = ? "
+                                  "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ?"),
+                   {QString::number(sequencia), n.serie.toInt(), n.numero.toLongLong(), emitente});
+        cx.executa(QStringLiteral("INSERT INTO NOTA_FISCAL_CCE (NFECCE_COD, NFECCE_EMI, NFECCE_SEQUENCIA, "
+                                  "NFECCE_MOTIVO, NFECCE_RETORNO, NFECCE_DATA) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {n.codigo, emitente, QString::number(sequencia), correcao, motivo, platform::hoje()});
+        t.commit();
+        return true;
+    } catch (const core::ErroConexaoInterrompida&) {
+        throw;
+    } catch (const core::Erro& e) {
+        platform::aviso(pai,
+                        QObject::tr("A carta de correção %1 da nota %2 foi aceita pelo monitor, mas não pôde ser "
+                                    "gravada: %3")
+                            .arg(sequencia)
+                            .arg(n.codigo, core::MensagemParaOperador(e)),
+                        Icon::Critical, ATENCAO);
+        return false;
+    }
+}
+
+// After acceptance: the event's PDF, opened, and the copies of the event.
+void imprimeECopia(const QString& eventoXml, const QString& cnpjLabel, const QString& cnpj, QWidget* pai)
+{
+    if (!CaminhoDoMonitor(eventoXml, QStringLiteral(".xml"))) {
+        platform::aviso(pai,
+                        QObject::tr("O monitor ACBr informou um arquivo de evento fora das suas pastas; a carta "
+                                    "foi gravada, mas não foi impressa nem copiada:\n%1")
+                            .arg(eventoXml),
+                        Icon::Critical, ATENCAO);
+        return;
+    }
+    const QString impressa = monitor::AcbrImprimirEventoPdf(eventoXml);
+    const QString raiz = RaizNFe();
+    const QString pastaCCe = PastaAssinadosDoMes(raiz, cnpj, platform::hoje()) + QStringLiteral("\\Eventos\\CCe");
+    if (core::PastaExiste(pastaCCe).isEmpty())
+        CriaPastasNFe(cnpjLabel);
+    const QString pdf = pdfDaResposta(impressa);
+    abrePdf(pdf);
+    if (!core::PastaExiste(pastaCCe).isEmpty())
+        core::CopiaArquivo(eventoXml, pastaCCe + u'\\');
+    const QString exportacao = QStringLiteral("C:\\XML\\") + cnpj + QStringLiteral("\\CCe");
+    if (!criaPasta(exportacao)) {
+        platform::aviso(pai, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(exportacao),
+                        Icon::Critical);
+        return;
+    }
+    core::CopiaArquivo(eventoXml, exportacao + u'\\');
+    if (!pdf.isEmpty())
+        core::CopiaArquivo(pdf, exportacao + u'\\');
+}
+
+// One marked note: false when the operator ends the action.
+bool cartaDaNota(const NotaDaLinha& n, const TelaCartaCorrecao& tela, const QString& emitente)
+{
+    QWidget* pai = tela.pai;
+    if (!n.cce.isEmpty()
+        && !platform::perguntaSimNao(pai, QStringLiteral("A CCe mais recente substitui as anteriores, deseja "
+                                                         "continuar ?"),
+                                     ATENCAO))
+        return false;
+    QString correcao = core::SolicitaTexto(QStringLiteral("CC-e"), QStringLiteral("Digite a correção da NFe ") + n.codigo,
+                                           12, false, MaximoCorrecao)
+                           .left(MaximoCorrecao);
+    if (correcao.isEmpty())
+        return true;
+    if (const QChar c = foraDoCp1252(correcao); !c.isNull()) {
+        platform::aviso(pai,
+                        QObject::tr("A correção contém o caractere \"%1\", que a NF-e não aceita; nada foi enviado, "
+                                    "verifique.")
+                            .arg(c),
+                        Icon::Critical, ATENCAO);
+        return true;
+    }
+
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    const QString codigoEstado =
+        cx.consulta(QStringLiteral("SELECT ES.ID_ESTADO FROM ESTADOS ES, EMPRESAS E "
+                                   "WHERE ES.EST_SIGL = E.EMP_UF AND E.EMP_CNPJ = ?"),
+                    {tela.cnpj})
+            .texto(0);
+    const QString cnpj = semMarcasCnpj(tela.cnpj);
+    const int sequencia = sequenciaSeguinte(emitente, n);
+
+    // The event file, in the issuer's ini folder of the month.
+    const QString raiz = RaizNFe();
+    const QString pastaMes = PastaIniDoMes(raiz, cnpj, platform::hoje());
+    if (core::PastaExiste(pastaMes).isEmpty() && !CriaPastasNFe(tela.cnpj))
+        return false;
+    if (!criaPasta(pastaMes)) {
+        platform::aviso(pai, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(pastaMes),
+                        Icon::Critical);
+        return false;
+    }
+    const QString arquivo =
+        pastaMes + u'\\' + monitor::troca::NomeRequisicao(QStringLiteral("CCE_"), QStringLiteral(".ini"));
+    if (!gravaCp1252(arquivo, EventoCCe(QStringLiteral("1"), n.chave, codigoEstado, cnpj, correcao,
+                                        QString::number(sequencia)))) {
+        platform::aviso(pai, QObject::tr("Não foi possível gravar o arquivo %1, verifique !").arg(arquivo),
+                        Icon::Critical);
+        return false;
+    }
+
+    const QString resposta = monitor::AcbrEnviarEvento(arquivo);
+    const QString motivo =
+        core::FiltraCaracteres(CARACTERES_RESPOSTA, monitor::LeValor(resposta, monitor::Valor::CartaMotivo), false);
+    if (!resposta.startsWith(QLatin1String("OK")) || motivo != ACEITO) {
+        const QString texto = motivo.isEmpty() ? resposta : motivo;
+        if (!texto.isEmpty())
+            platform::aviso(pai, texto, Icon::Critical);
+        return true;
+    }
+    const QString eventoXml = soCaracteres(CARACTERES_CAMINHO, monitor::LeValor(resposta, monitor::Valor::CartaArquivo));
+    platform::aviso(pai, motivo, Icon::Information);
+    if (!registraCarta(emitente, n, sequencia, correcao, motivo, pai))
+        return true;
+    imprimeECopia(eventoXml, tela.cnpj, cnpj, pai);
+    return true;
+}
+
+// ---------------------------------------------------------------- event XML
+
+struct DocumentoXml {
+    xmlDocPtr doc = nullptr;
+    ~DocumentoXml()
+    {
+        if (doc)
+            xmlFreeDoc(doc);
+    }
+};
+
+bool nomeDe(const xmlNode* n, const char* nome)
+{
+    return n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(nome)) == 0;
+}
+
+// The first element of that name at or below the node, in document order.
+const xmlNode* procura(const xmlNode* n, const char* nome)
+{
+    for (; n; n = n->next) {
+        if (nomeDe(n, nome))
+            return n;
+        if (const xmlNode* achado = procura(n->children, nome))
+            return achado;
+    }
+    return nullptr;
+}
+
+QString textoDe(const xmlNode* pai, const char* nome)
+{
+    if (!pai)
+        return {};
+    const xmlNode* n = procura(pai->children, nome);
+    if (!n)
+        return {};
+    xmlChar* conteudo = xmlNodeGetContent(n);
+    const QString t = QString::fromUtf8(reinterpret_cast<const char*>(conteudo));
+    xmlFree(conteudo);
+    return t;
+}
+
+// The event block: the first infEvento that carries an Id, outside the answer.
+const xmlNode* blocoDoEvento(const xmlNode* n)
+{
+    for (; n; n = n->next) {
+        if (nomeDe(n, "retEvento"))
+            continue;
+        if (nomeDe(n, "infEvento") && xmlHasProp(n, reinterpret_cast<const xmlChar*>("Id")))
+            return n;
+        if (const xmlNode* achado = blocoDoEvento(n->children))
+            return achado;
+    }
+    return nullptr;
+}
+
+ExibeCartaCorrecao& exibeCarta()
+{
+    static ExibeCartaCorrecao exibe;
+    return exibe;
+}
+
+} // namespace
+
+QString EventoCCe(const QString& lote, const QString& chave, const QString& codigoEstado, const QString& cnpj,
+                  const QString& correcao, const QString& sequencia)
+{
+    QString umaLinha = correcao;
+    umaLinha.replace(CRLF, QStringLiteral(" "));
+    umaLinha.replace(u'\r', u' ');
+    umaLinha.replace(u'\n', u' ');
+    const QStringList linhas {
+        QStringLiteral("[EVENTO]"),
+        QStringLiteral("idLote=") + lote,
+        QStringLiteral("[EVENTO001]"),
+        QStringLiteral("chNFe=") + chave,
+        QStringLiteral("cOrgao=") + codigoEstado,
+        QStringLiteral("CNPJ=") + cnpj,
+        QStringLiteral("dhEvento=") + platform::agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+        QStringLiteral("tpEvento=110110"),
+        QStringLiteral("nSeqEvento=") + sequencia,
+        QStringLiteral("versaoEvento= 3.1"),
+        QStringLiteral("descEvento=Carta de Correcao"),
+        QStringLiteral("xCorrecao=") + umaLinha,
+    };
+    return linhas.join(CRLF) + CRLF + CRLF;
+}
+
+QString NomeEventoCCe(const QString& chave, int sequencia)
+{
+    return QStringLiteral("110110") + chave + QStringLiteral("%1").arg(sequencia, 2, 10, QLatin1Char('0'))
+        + QStringLiteral("-procEventoNFe.xml");
+}
+
+void EmiteCartaCorrecao(const TelaCartaCorrecao& tela)
+{
+    SenhaApagadaAoSair apagaSenha;
+    DefineCertificadoACBr(tela.cnpj);
+    const core::Grade* g = tela.gridtransmitidas;
+    if (!g)
+        return;
+    const QString emitente = CodigoEmpresaEmitente(tela.cnpj, tela.nome);
+    for (int l = 1; l <= g->Rows() - 2; ++l) {
+        if (core::CelulaPorTitulo(g, l, QStringLiteral("SELEC")) != QLatin1String("X")
+            || core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) != QLatin1String("AUTORIZADO"))
+            continue;
+        NotaDaLinha n;
+        n.codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));
+        n.serie = n.codigo.left(3);
+        n.numero = n.codigo.right(9);
+        n.chave = core::CelulaPorTitulo(g, l, QStringLiteral("CHAVE ACESSO"));
+        n.chave.remove(u'N');
+        n.chave.remove(u'F');
+        n.chave.remove(u'e');
+        n.cce = core::CelulaPorTitulo(g, l, QStringLiteral("CCe"));
+        if (!cartaDaNota(n, tela, emitente))
+            return;
+    }
+}
+
+void VisualizaCartaCorrecao(const TelaCartaCorrecao& tela)
+{
+    const core::Grade* g = tela.gridtransmitidas;
+    if (!g || g->Rows() <= 2 || g->Col() != ColunaCCe)
+        return;
+    const int linha = g->Row();
+    if (linha < 1 || linha > g->Rows() - 2)
+        return;
+    const QString cce = core::CelulaPorTitulo(g, linha, QStringLiteral("CCe"));
+    if (cce.isEmpty())
+        return;
+    const QString codigo = core::CelulaPorTitulo(g, linha, QStringLiteral("CÓDIGO"));
+    if (!platform::perguntaSimNao(tela.pai, QStringLiteral("Deseja visualizar as CCe da nota ") + codigo
+                                                + QStringLiteral(" ?"),
+                                  ATENCAO))
+        return;
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    const QString emitente = CodigoEmpresaEmitente(tela.cnpj, tela.nome);
+    const QString chave = cx.consulta(QStringLiteral("SELECT NFE_CHAVEACESSO FROM NOTA_FISCAL_ELETRONICA "
+                                                     "WHERE NFE_NUMERO = ? AND NFE_SERIE = ? AND NFE_EMITENTE = ?"),
+                                      {codigo.right(9).toLongLong(), codigo.left(3).toInt(), emitente})
+                              .texto(0)
+                              .right(44);
+    core::Registros r = cx.consulta(QStringLiteral("SELECT NFECCE_DATA, NFECCE_SEQUENCIA FROM NOTA_FISCAL_CCE "
+                                                   "WHERE NFECCE_COD = ? AND NFECCE_EMI = ? AND NFECCE_SEQUENCIA = ?"),
+                                    {codigo, emitente, cce});
+    if (r.eof()) {
+        platform::aviso(tela.pai, QStringLiteral("CCE não encontrada!, verifique"), Icon::Information);
+        return;
+    }
+    const QDate data = r.campo(0).toDate();
+    bool numerica = false;
+    const int sequencia = r.texto(1).trimmed().toInt(&numerica);
+    // The path is built from stored values: only a 44-digit key and a number make one.
+    if (!data.isValid() || !numerica || chave.size() != 44 || !core::SoDigitos(chave))
+        return;
+    const QString xml = PastaAssinadosDoMes(RaizNFe(), semMarcasCnpj(tela.cnpj), data)
+        + QStringLiteral("\\Eventos\\CCe\\") + NomeEventoCCe(chave, sequencia);
+    if (core::ArquivoExiste(xml).isEmpty())
+        return;
+    const QString resposta = monitor::AcbrImprimirEventoPdf(xml);
+    platform::aviso(tela.pai, resposta, Icon::Information);
+    abrePdf(pdfDaResposta(resposta));
+}
+
+bool LeDadosEventoCCe(const QString& caminhoXml, DadosCCe& dados)
+{
+    QFile f(platform::caminho(caminhoXml));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    DocumentoXml d;
+    d.doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // A document type of its own (entities, outside references) is no event the monitor writes.
+    if (!d.doc || d.doc->intSubset || d.doc->extSubset)
+        return false;
+    const xmlNode* raiz = xmlDocGetRootElement(d.doc);
+    const xmlNode* evento = blocoDoEvento(raiz);
+    if (!evento)
+        return false;
+    const xmlNode* retorno = procura(raiz, "retEvento");
+    const xmlNode* resposta = retorno ? procura(retorno->children, "infEvento") : nullptr;
+
+    dados.CCE_CHAVE_NFE = textoDe(evento, "chNFe");
+    dados.CCE_MODELO = dados.CCE_CHAVE_NFE.mid(20, 2);
+    dados.CCE_SERIE_NFE = dados.CCE_CHAVE_NFE.mid(22, 3);
+    dados.CCE_NUMERO_NFE = dados.CCE_CHAVE_NFE.mid(25, 9);
+    dados.CCE_CONDICAO_USO = textoDe(evento, "xCondUso");
+    dados.CCE_SEQUENCIA = textoDe(evento, "nSeqEvento");
+    dados.CCE_DATA = textoDe(evento, "dhEvento");
+    dados.CCE_CORRECAO = textoDe(evento, "xCorrecao");
+    dados.CCE_RESPOSTA = textoDe(resposta, "cStat");
+    dados.CCE_PROTOCOLO = textoDe(resposta, "nProt");
+    dados.CCE_STATUS = textoDe(resposta, "xMotivo");
+    dados.CCE_OBSERVACAO = QStringLiteral("A carta de correção mais recente substitui as anteriores.");
+    return true;
+}
+
+ExibeCartaCorrecao defineExibeCartaCorrecao(ExibeCartaCorrecao exibe)
+{
+    return std::exchange(exibeCarta(), std::move(exibe));
+}
+
+void LeEventoCCe(const QString& caminhoXml, const QString& caminhoPdf, bool somentePdf)
+{
+    if (core::ArquivoExiste(caminhoXml).isEmpty())
+        return;
+    DadosCCe dados;
+    if (!LeDadosEventoCCe(caminhoXml, dados))
+        return;
+    dados.DIRETORIO_PDF = caminhoPdf;
+    dados.SOMENTE_PDF = somentePdf;
+    if (exibeCarta()) {
+        exibeCarta()(dados);
+        return;
+    }
+    // The layout is the older NF-e form's; until it is installed, its placeholder.
+    std::unique_ptr<QDialog> d(
+        core::criaFormularioProvisorio(nullptr, QStringLiteral("ActvCCe"), QStringLiteral("Carta de Correção")));
+    platform::interaction().runModal(d.get());
+}
+
+} // namespace nfe::transmission

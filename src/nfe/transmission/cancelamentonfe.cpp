@@ -81,7 +81,8 @@ void arquivaEvento(const QString& evento, const QString& cnpj, const QString& em
     }
     if (core::ArquivoExiste(evento).isEmpty()) {
         platform::aviso(pai,
-                        QObject::tr("O arquivo do evento de cancelamento não foi encontrado; %1:\n%2").arg(nada, evento),
+                        QObject::tr("O arquivo do evento de cancelamento não foi encontrado; %1:\n%2")
+                            .arg(nada, evento),
                         Icon::Critical);
         return;
     }

@@ -81,8 +81,8 @@ TEST_F(ConsultaTest, RespostaDecideConformeASituacaoDaNota)
     // The list shows the highest number first: the messages come in the table's order.
     for (const CasoConsulta& c : casos) {
         const bool retorno = c.icone == Icon::Information || c.icone == Icon::Warning;
-        roteiro.expect(c.icone, retorno ? testsupport::Esperado("RETORNO") : testsupport::Esperado(qualquer), QString::fromUtf8(c.mensagem),
-                       Button::Ok);
+        const testsupport::Esperado titulo = retorno ? testsupport::Esperado("RETORNO") : testsupport::Esperado(qualquer);
+        roteiro.expect(c.icone, titulo, QString::fromUtf8(c.mensagem), Button::Ok);
     }
     clica("cmdconsultar");
     roteiro.verifyDone();

@@ -257,11 +257,12 @@ void FechaArquivo1() { arquivo1().fecha(); }
 
 // --- copies ---
 
-void CopiaArquivo(const QString& origem, const QString& destino)
+bool CopiaArquivo(const QString& origem, const QString& destino, Substituicao substituicao)
 {
     const auto falha = [&](const QString& motivo) {
         platform::aviso(nullptr, QObject::tr("Não foi possível copiar %1 para %2: %3").arg(origem, destino, motivo),
                         Icon::Critical);
+        return false;
     };
     const QString src = caminhoLocal(origem);
     QString dst = caminhoLocal(destino);
@@ -275,18 +276,20 @@ void CopiaArquivo(const QString& origem, const QString& destino)
 
     const QFileInfo fiDestino(dst);
     if (fiDestino.exists()) {
-        const Button resposta = platform::interaction().show(
-            nullptr, {QObject::tr("Confirmar substituição de arquivo"),
-                      QObject::tr("O arquivo %1 já existe.\nDeseja substituí-lo?").arg(fiDestino.filePath()),
-                      Icon::Question, {Button::Yes, Button::No, Button::Cancel}, Button::Yes});
-        if (resposta == Button::Cancel) {   // the copy was interrupted
-            g_copiaInterrompida = true;
-            return;
-        }
-        if (resposta != Button::Yes) {      // completed, with its only file skipped
-            g_copiaInterrompida = false;
-            platform::aviso(nullptr, QObject::tr("Falha na cópia!!!"), Icon::Critical);
-            return;
+        if (substituicao == Substituicao::Pergunta) {
+            const Button resposta = platform::interaction().show(
+                nullptr, {QObject::tr("Confirmar substituição de arquivo"),
+                          QObject::tr("O arquivo %1 já existe.\nDeseja substituí-lo?").arg(fiDestino.filePath()),
+                          Icon::Question, {Button::Yes, Button::No, Button::Cancel}, Button::Yes});
+            if (resposta == Button::Cancel) {   // the copy was interrupted
+                g_copiaInterrompida = true;
+                return false;
+            }
+            if (resposta != Button::Yes) {      // completed, with its only file skipped
+                g_copiaInterrompida = false;
+                platform::aviso(nullptr, QObject::tr("Falha na cópia!!!"), Icon::Critical);
+                return false;
+            }
         }
         if (fiDestino.isDir() || somenteLeitura(fiDestino))
             return falha(QObject::tr("o destino não pode ser substituído"));
@@ -296,6 +299,7 @@ void CopiaArquivo(const QString& origem, const QString& destino)
     if (copiaBlocos(src, dst, erro) < 0)
         return falha(erro);
     g_copiaInterrompida = false;
+    return true;
 }
 
 qint64 CopiaArquivoBinario(const QString& origem, const QString& destino)

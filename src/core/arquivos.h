@@ -57,9 +57,17 @@ private:
 Arquivo1& arquivo1();
 void FechaArquivo1();
 
-// Copies one file, asking before it replaces the destination (a folder as destination
-// receives the file under its own name); sets COPIA_INTERROMPIDA.
-void CopiaArquivo(const QString& origem, const QString& destino);
+// How CopiaArquivo treats a destination file that already exists.
+enum class Substituicao {
+    Pergunta,    // asks first (Yes replaces, No skips it, Cancel interrupts the copy)
+    Substitui,   // replaces it without asking
+};
+
+// Copies one file (a folder as destination receives the file under its own name);
+// the destination is replaced only once the whole copy is in. Sets
+// COPIA_INTERROMPIDA. True when the file was copied; a failure has been shown.
+bool CopiaArquivo(const QString& origem, const QString& destino,
+                  Substituicao substituicao = Substituicao::Pergunta);
 
 // Copies one file in blocks; the bytes copied, 0 when nothing was copied.
 qint64 CopiaArquivoBinario(const QString& origem, const QString& destino);

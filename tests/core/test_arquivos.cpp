@@ -216,6 +216,22 @@ INSTANTIATE_TEST_SUITE_P(Casos, CopiaComDestinoExistente, testing::Values(
     CasoSubstitui{"cancelar_interrompe", Button::Cancel, true, false, "velho"}),
     [](const auto& i) { return std::string(i.param.nome); });
 
+TEST_F(ArquivosTest, CopiaQueSubstituiNaoPerguntaMasRespeitaDestinoSomenteLeitura)
+{
+    amb.escreve("C:\\NFE\\A.XML", "novo");
+    amb.escreve("C:\\BKP\\A.XML", "velho");
+    core::COPIA_INTERROMPIDA() = true;
+    EXPECT_TRUE(core::CopiaArquivo("C:\\NFE\\A.XML", "C:\\BKP", core::Substituicao::Substitui));
+    EXPECT_FALSE(core::COPIA_INTERROMPIDA());
+    EXPECT_EQ(amb.le("C:\\BKP\\A.XML"), "novo");
+
+    amb.escreve("C:\\BKP\\B.XML", "travado");
+    somenteLeitura("C:\\BKP\\B.XML");
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("não pode ser substituído"), Button::Ok);
+    EXPECT_FALSE(core::CopiaArquivo("C:\\NFE\\A.XML", "C:\\BKP\\B.XML", core::Substituicao::Substitui));
+    EXPECT_EQ(amb.le("C:\\BKP\\B.XML"), "travado");
+}
+
 TEST_F(ArquivosTest, CopiaQueFalhaAvisaComIconeDeErroEMantemOSinal)
 {
     amb.escreve("C:\\NFE\\A.XML", "x");

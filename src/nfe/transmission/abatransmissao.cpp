@@ -1,6 +1,8 @@
 #include "abatransmissao.h"
 
 #include "cartacorrecao.h"
+#include "cancelamentonfe.h"
+#include "consultanfe.h"
 #include "importanfetexto.h"
 #include "listasnfe.h"
 #include "transmissaonfe.h"
@@ -218,6 +220,8 @@ void AbaTransmissao::liga()
     connect(CMDCCE, &QPushButton::clicked, this, &AbaTransmissao::CMDCCE_Click);
     connect(CMDDUPLICARNFE, &QPushButton::clicked, this, &AbaTransmissao::CMDDUPLICARNFE_Click);
     connect(cmdconsultar, &QPushButton::clicked, this, &AbaTransmissao::cmdconsultar_Click);
+    connect(cmdimprimirdanfe, &QPushButton::clicked, this, &AbaTransmissao::cmdimprimirdanfe_Click);
+    connect(CmdCancelarnota, &QPushButton::clicked, this, &AbaTransmissao::CmdCancelarnota_Click);
     connect(TXTCUPOMPES, &QLineEdit::textChanged, this, &AbaTransmissao::TXTCUPOMPES_Change);
     connect(cmdSair2, &QPushButton::clicked, &m_form, &entry::FrmNotaFiscalEletronica::CMDSAIR_Click);
 
@@ -227,8 +231,6 @@ void AbaTransmissao::liga()
         const char* nome;
         const char16_t* titulo;
     } operacoes[] = {
-        {cmdimprimirdanfe, "ImprimeDanfe", u"Imprimir DANFE"},
-        {CmdCancelarnota, "CancelaNFe", u"Cancelamento de NF-e"},
         {CMDXML, "ExportaXmlNota", u"Gera XML/PDF"},
         {cmdemail, "EnviaEmailNotasSelecionadas", u"Enviar XML/PDF Email"},
     };
@@ -284,15 +286,6 @@ void AbaTransmissao::operacao(const QString& nome, const QString& titulo)
 {
     std::unique_ptr<QDialog> d(core::criaFormularioProvisorio(&m_form, nome, titulo));
     platform::interaction().runModal(d.get());
-}
-
-void AbaTransmissao::mostraAguarde(bool visivel)
-{
-    if (visivel) {
-        FRAMEAGUARDE->setTitle(AGUARDE);
-        pb1->setValue(0);
-    }
-    FRAMEAGUARDE->setVisible(visivel);
 }
 
 // ---------------------------------------------------------------- transmission
@@ -628,11 +621,46 @@ void AbaTransmissao::CMDCCE_Click()
 
 void AbaTransmissao::CMDDUPLICARNFE_Click() { m_form.DuplicaNotaTransmitida(*gridtransmitidas); }
 
+NotasEmitidas AbaTransmissao::notasEmitidas()
+{
+    NotasEmitidas n;
+    n.grade = gridtransmitidas;
+    n.cnpj = cnpj();
+    n.nome = nome();
+    n.pai = &m_form;
+    n.atualizaListas = [this] {
+        ListaNotasTransmitidas(cnpj(), true, false);
+        ListaNotasNaoTransmitidas(cnpj());
+    };
+    return n;
+}
+
 void AbaTransmissao::cmdconsultar_Click()
 {
-    mostraAguarde(true);
-    operacao(QStringLiteral("ConsultaSituacaoNFe"), QStringLiteral("Consultar "));
-    mostraAguarde(false);
+    FRAMEAGUARDE->setTitle(QString(17, QLatin1Char(' ')) + AGUARDE + QString(16, QLatin1Char(' ')));
+    FRAMEAGUARDE->setVisible(true);
+    pb1->setVisible(true);
+    pb1->setMaximum(200);
+    pb1->setValue(100);
+    struct FimDaEspera {
+        AbaTransmissao* aba;
+        ~FimDaEspera()
+        {
+            aba->pb1->setValue(199);
+            aba->FRAMEAGUARDE->setVisible(false);
+        }
+    } fim {this};
+    ConsultaSituacaoNFe(notasEmitidas());
+}
+
+void AbaTransmissao::cmdimprimirdanfe_Click() { ImprimeDanfe(notasEmitidas()); }
+
+void AbaTransmissao::CmdCancelarnota_Click()
+{
+    CancelaNFe(notasEmitidas());
+    m_form.ListaNotasEmDigitacao(cnpj());
+    ListaNotasNaoTransmitidas(cnpj());
+    ListaNotasTransmitidas(cnpj(), true, false);
 }
 
 void AbaTransmissao::TXTCUPOMPES_Change()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "consultanfe.h"
 #include "nfe/entry/ladotransmissao.h"
 
 #include <QObject>
@@ -64,7 +65,10 @@ public:
     void CMDSELECAO_Click();
     void CMDCCE_Click();
     void CMDDUPLICARNFE_Click();
+    // Consultation, DANFE printing and cancellation of the marked transmitted notes.
     void cmdconsultar_Click();
+    void cmdimprimirdanfe_Click();
+    void CmdCancelarnota_Click();
     // The transmission run and its three buttons.
     void GeraTransmiteNFeACBr(bool todas, bool visualizar);
     void CMDEXPORTASELEC_Click();
@@ -83,7 +87,8 @@ private:
     QString nome() const;
     // Runs one of the operations of the tab, a marked stand-in until it is built.
     void operacao(const QString& nome, const QString& titulo);
-    void mostraAguarde(bool visivel);
+    // The transmitted list and the issuer shown, for the actions on issued notes.
+    NotasEmitidas notasEmitidas();
     // The "CÓDIGO" of every row of gridNotas marked "X", top to bottom.
     QStringList codigosMarcados() const;
     // The question, then the emitter label's check with the F1 message.

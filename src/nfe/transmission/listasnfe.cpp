@@ -253,7 +253,7 @@ EstadoAcoes AcoesPorSituacao(const QVector<LinhaMarcada>& marcadas, bool xml)
     bool autorizadaNaoImpressa = false;
     for (const LinhaMarcada& l : marcadas) {
         const QString& s = l.situacao;
-        if (s == QLatin1String("À CONSULTAR LOTE") || s == QLatin1String("INUTILIZADO")) {
+        if (s == QStringLiteral("À CONSULTAR LOTE") || s == QLatin1String("INUTILIZADO")) {
             e.consultar = true;
         } else if (s == QLatin1String("AUTORIZADO")) {
             e.consultar = e.imprimir = e.cancelar = e.duplicar = true;

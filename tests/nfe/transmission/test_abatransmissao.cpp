@@ -425,6 +425,9 @@ TEST_F(AbaTransmissaoTest, BotoesPelaSituacaoDasMarcadas)
     EXPECT_FALSE(e.imprimir || e.cancelar || e.cartaCorrecao);
     EXPECT_TRUE(AcoesPorSituacao({{"À ASSINAR", "N"}}, true).xml);   // kept as it was
     EXPECT_FALSE(AcoesPorSituacao({{"DENEGADO", "N"}}, false).consultar);
+    const auto lote = AcoesPorSituacao({{"À CONSULTAR LOTE", "N"}}, false);
+    EXPECT_TRUE(lote.consultar);
+    EXPECT_FALSE(lote.imprimir || lote.cancelar || lote.duplicar);
 }
 
 TEST_F(AbaTransmissaoTest, DuploCliqueNaChaveENaCartaNaoMarca)
@@ -456,8 +459,6 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         const char* botao;
         const char* formulario;
     } casos[] = {
-        {"cmdimprimirdanfe", "ImprimeDanfe"},
-        {"CmdCancelarnota", "CancelaNFe"},
         {"CMDXML", "ExportaXmlNota"},
         {"cmdemail", "EnviaEmailNotasSelecionadas"},
         {"CMDDUPLICARNFE", "DuplicaNotaTransmitida"},
@@ -489,17 +490,6 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         roteiro.verifyDone();
     }
 
-    // Consultation runs under the wait frame.
-    testsupport::ScriptedInteraction roteiro;
-    bool aguardando = false;
-    roteiro.expectModal("ConsultaSituacaoNFe", [&](QDialog*) {
-        aguardando = w<QGroupBox>("FRAMEAGUARDE")->isVisible();
-        return int(QDialog::Rejected);
-    });
-    clica("cmdconsultar");
-    roteiro.verifyDone();
-    EXPECT_TRUE(aguardando);
-    EXPECT_FALSE(w<QGroupBox>("FRAMEAGUARDE")->isVisible());
 }
 
 TEST_F(AbaTransmissaoTest, CartaDeCorrecaoUmaNotaPorVez)

@@ -331,8 +331,10 @@ QString SetCertificado(const QString& serie, const QString& senha)
 QString ConsultarNFe(const QString& xml) { return "NFE.CONSULTARNFE(\"" + entreAspas(xml) + "\")"; }
 QString CancelarNFe(const QString& chave, const QString& motivo, const QString& cnpj)
 {
-    return "NFE.CANCELARNFE(" + semSeparadores(chave) + ", " + semSeparadores(motivo) + ", " + semSeparadores(cnpj)
-        + ")";
+    // The reason goes unquoted: a quote of its own would open a quoted text that
+    // swallows the separator before the CNPJ.
+    return "NFE.CANCELARNFE(" + semSeparadores(chave) + ", " + semSeparadores(motivo).remove(u'"') + ", "
+        + semSeparadores(cnpj) + ")";
 }
 QString EnviarEvento(const QString& ini) { return "NFE.EnviarEvento(" + semQuebras(ini) + ")"; }
 QString ImprimirEventoPdf(const QString& xml) { return "NFE.ImprimirEventoPDF(" + semQuebras(xml) + ")"; }
@@ -543,7 +545,9 @@ Grafia GrafiaDe(Valor valor, const QString& versao)
     case Valor::ConsultaProtocolo: return {mista ? "Consulta" : "CONSULTA", "NProt=", mista ? "VerAplic" : "DigVal"};
     case Valor::CancelamentoMotivo:
         return {mista ? "[Cancelamento]" : "[CANCELAMENTO]", "XMotivo=", mista ? "chNFe" : "CUF"};
-    case Valor::CancelamentoArquivo: return {"[CANCELAMENTO]", "Arquivo=", "XML"};
+    // Version 1.2.0.16 writes the whole cancellation section in mixed case, the
+    // event file's key included.
+    case Valor::CancelamentoArquivo: return {mista ? "[Cancelamento]" : "[CANCELAMENTO]", "Arquivo=", "XML"};
     case Valor::CartaMotivo: return {"[Evento0", "XMotivo=", "arquivo"};
     case Valor::CartaArquivo: return {"[Evento0", "arquivo=", "cOrgao"};
     case Valor::InutilizacaoStatus: return {"[Inutilizacao]", "CStat=", "CUF"};

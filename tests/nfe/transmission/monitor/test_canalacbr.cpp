@@ -269,6 +269,7 @@ TEST_F(CanalTest, BuscasNasDuasGrafiasDaVersao)
         EXPECT_FALSE(LeValor(consulta, Valor::ConsultaProtocolo).isEmpty());
         const QString cancela = AcbrCancelarNFe(kChave, "Erro", "11222333000181");
         EXPECT_EQ(LeValor(cancela, Valor::CancelamentoMotivo), "Evento registrado e vinculado a NF-e");
+        EXPECT_TRUE(existe(LeValor(cancela, Valor::CancelamentoArquivo))) << "the event file in either spelling";
         const QString carta = AcbrEnviarEvento(kEventoIni);
         EXPECT_EQ(LeValor(carta, Valor::CartaMotivo), "Evento registrado e vinculado a NF-e");
         EXPECT_TRUE(existe(LeValor(carta, Valor::CartaArquivo)));
@@ -562,7 +563,7 @@ TEST(LinhasDeComando, ArgumentosNuncaAbremOutraLinhaNemOutroArgumento)
         const char* esperada;
     };
     const Caso casos[] = {
-        {linha::CancelarNFe("3526\r\n0311", "ERRO, DADOS (da nota)\r\nNFE.ATIVO", "11.222,333"),
+        {linha::CancelarNFe("3526\r\n0311", "ERRO, DADOS (da \"nota)\r\nNFE.ATIVO", "11.222,333"),
          "NFE.CANCELARNFE(35260311, ERRO DADOS da notaNFE.ATIVO, 11.222333)"},
         {linha::InutilizarNFe("1122", "motivo, (x)", "26", "55", "1", "1,0", "2)"),
          "NFE.InutilizarNFe(1122, motivo x, 26, 55, 1, 10, 2)"},

@@ -25,7 +25,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
+
+#include <memory>
+#include <vector>
 
 namespace nfe::entry {
 namespace {
@@ -184,6 +188,12 @@ RascunhoNFe FrmNotaFiscalEletronica::rascunho() const
 
 void FrmNotaFiscalEletronica::mostraRascunho(const RascunhoNFe& r)
 {
+    // The note is put back as it was: no field reacts as if typed (the
+    // nature's completion, the number's instalment clean-up, the boxes' questions).
+    std::vector<std::unique_ptr<QSignalBlocker>> quietos;
+    for (QObject* o : std::initializer_list<QObject*> {txtSerie, txtNumeroNFe, txtNaturezaOperacao, chkDevolucao,
+                                                       chkCredito, chkZerarTributos, TXTINFOADICIONAL})
+        quietos.push_back(std::make_unique<QSignalBlocker>(o));
     lblEmitenteNome->setText(r.emitenteNome);
     lblEmitenteCNPJ->setText(r.emitenteCnpj);
     lblEmitenteIE->setText(r.emitenteIe);

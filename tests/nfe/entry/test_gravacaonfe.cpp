@@ -150,7 +150,7 @@ struct GravacaoTest : testing::Test {
     // referenced document and a coupon.
     RascunhoNFe notaCompleta() const
     {
-        RascunhoNFe r = frm->rascunho();
+        RascunhoNFe r;
         r.emitenteNome = "PADARIA ESTRELA";
         r.emitenteCnpj = CNPJ;
         r.emitenteIe = "123456";
@@ -507,7 +507,7 @@ TEST_F(GravacaoTest, NotaCompletaGravaOsValoresDeCadaTabela)
     EXPECT_EQ(h("NFE_CRED_CIAP"), "S");
     EXPECT_EQ(n.campo("NFE_DTEMISS").toDateTime(), AGORA);
     EXPECT_EQ(h("NFE_NATUOPER"), "VENDA DE MERCADORIA");
-    EXPECT_EQ(h("NFE_DTSAIDAENTRADA").left(10), "2026-03-03");
+    EXPECT_EQ(valor("SELECT DATE_FORMAT(NFE_DTSAIDAENTRADA, '%Y-%m-%d') FROM NOTA_FISCAL_ELETRONICA"), "2026-03-03");
     EXPECT_TRUE(h("NFE_HORASAIDAENTRADA").startsWith("10:11:12"));
     EXPECT_EQ(h("NFE_DESTTIPODOC"), "CNPJ");
     EXPECT_EQ(h("NFE_DESTTIPO"), "C");
@@ -555,7 +555,10 @@ TEST_F(GravacaoTest, NotaCompletaGravaOsValoresDeCadaTabela)
     EXPECT_EQ(c("ITEMNFE_ALIQ_VAL_IPI"), "abc");
     EXPECT_EQ(c("ITEMNFE_TRIB"), "REGRA A");
     EXPECT_EQ(c("ITEMNFE_CFOPFORA"), "");
-    EXPECT_TRUE(i.campo("ITEMNFE_NOTA_ENTRADA").isNull());
+    // Columns the form never writes keep their defaults.
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ITEM_NFE WHERE ITEMNFE_NOTA_ENTRADA <=> DEFAULT(ITEMNFE_NOTA_ENTRADA) "
+                    "AND ITEMNFE_MODELO <=> DEFAULT(ITEMNFE_MODELO)"),
+              "2");
 
     EXPECT_EQ(valor("SELECT CONCAT_WS('/', ARM_SERIE_NFE, ARM_NUMERO_NFE, ARM_EMITENTE_NFE, ARM_ITEM, ARM_PROD, "
                     "ARM_CODIGO_SERIE) FROM NOTA_FISCAL_ELETRONICA_ARMAMENTO"),
@@ -632,7 +635,7 @@ TEST_F(GravacaoTest, SegundaGravacaoSubstituiTudoMenosOsCuponsEGuardaOQueNaoEscr
     EXPECT_EQ(n.campo("NFE_DTEMISS").toDateTime(), AGORA.addSecs(1));
     EXPECT_EQ(n.texto("NFE_QTD"), "");
     EXPECT_EQ(n.texto("NFE_PLACA"), "ABC1234");   // no marked vehicle: kept
-    EXPECT_EQ(n.texto("NFE_DTSAIDAENTRADA").left(10), "2026-03-03");
+    EXPECT_EQ(valor("SELECT DATE_FORMAT(NFE_DTSAIDAENTRADA, '%Y-%m-%d') FROM NOTA_FISCAL_ELETRONICA"), "2026-03-03");
     EXPECT_EQ(valor("SELECT CONCAT_WS('/', ITEMNFE_ITEM, ITEMNFE_PRODCOD) FROM ITEM_NFE"), "1/P2");
     EXPECT_EQ(conta("ITEM_NFE"), 1);
     EXPECT_EQ(conta("NOTA_FISCAL_ELETRONICA_ARMAMENTO"), 0);
@@ -834,8 +837,6 @@ TEST_F(GravacaoTest, TextoMaiorQueAColunaParaAntesDeGravar)
         std::function<void(RascunhoNFe&)> muda;
         QString texto;
     } casos[] = {
-        {"natureza_de_101", [](RascunhoNFe& r) { r.natureza = QString(101, u'N'); },
-         "NATUREZA DA OPERAÇÃO aceita no máximo 100 caracteres, verifique."},
         {"regra_do_item", [](RascunhoNFe& r) { r.itens.setCelula(1, "TRIB.", QString(120, u'T')); },
          "TRIB. do item 2 aceita no máximo 100 caracteres, verifique."},
         {"chave_referenciada", [](RascunhoNFe& r) { r.referenciadas.setCelula(1, 1, QString(101, u'3')); },
@@ -873,6 +874,17 @@ TEST_F(GravacaoTest, InformacaoAdicionalDe5000CaracteresCabeEAMaiorERecusada)
     cx().executa("DELETE FROM NOTA_FISCAL_ELETRONICA");
     r.infoAdicional = QString(5001, u'i');
     EXPECT_THROW(nfe::entry::GravaNotaNFe(cx(), r, "7", 2), core::ErroValorRecusado);
+    EXPECT_EQ(conta("NOTA_FISCAL_ELETRONICA"), 0);
+    // A nature longer than its column (the box takes 100; one set from a longer
+    // description) is refused by name, never cut.
+    r.infoAdicional.clear();
+    r.natureza = QString(101, u'N');
+    try {
+        nfe::entry::GravaNotaNFe(cx(), r, "7", 2);
+        ADD_FAILURE() << "a 101-character nature was written";
+    } catch (const core::ErroValorRecusado& e) {
+        EXPECT_EQ(e.texto().toStdString(), "NATUREZA DA OPERAÇÃO aceita no máximo 100 caracteres, verifique.");
+    }
     EXPECT_EQ(conta("NOTA_FISCAL_ELETRONICA"), 0);
 }
 

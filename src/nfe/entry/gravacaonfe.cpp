@@ -563,10 +563,15 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
 
     GravacaoNFe resultado;
     core::Transacao tx(cx);
-    const core::Registros atual = cx.consulta(
-        QStringLiteral("SELECT NFE_STATUS, NFE_DTEMISS FROM NOTA_FISCAL_ELETRONICA WHERE NFE_SERIE = ? "
-                       "AND NFE_NUMERO = ? AND NFE_EMITENTE = ? FOR UPDATE"),
-        {e.serie, e.numero, e.codigoCnpj});
+    // The row is locked when it exists. An absent row takes no lock (two new
+    // notes would hold the same gap and deadlock on their inserts): the key
+    // refuses the second insert instead.
+    const QString leitura = QStringLiteral("SELECT NFE_STATUS, NFE_DTEMISS FROM NOTA_FISCAL_ELETRONICA "
+                                           "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ?");
+    const QVariantList chave {e.serie, e.numero, e.codigoCnpj};
+    core::Registros atual = cx.consulta(leitura, chave);
+    if (!atual.eof())
+        atual = cx.consulta(leitura + QStringLiteral(" FOR UPDATE"), chave);
     const bool existe = !atual.eof();
     if (existe && atual.texto(0) == QLatin1String("S"))
         return {ResultadoGravacaoNFe::Transmitida, {}};

@@ -889,3 +889,25 @@ TEST_F(GravacaoTest, InformacaoAdicionalDe5000CaracteresCabeEAMaiorERecusada)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GravacaoTest, NotaGravadaComSerieNumeroOuEmitenteMudadoContaComoNova)
+{
+    abre();
+    RascunhoNFe r = notaCompleta();
+    r.identidade = {true, 1, 42, "1", "2026-03-01 10:00:00"};
+    frm->mostraRascunho(r);
+    EXPECT_TRUE(frm->rascunho().identidade.gravada);
+    EXPECT_EQ(frm->rascunho().identidade.carimbo, "2026-03-01 10:00:00");
+    w("txtNumeroNFe")->setText("000000043");
+    EXPECT_FALSE(frm->rascunho().identidade.gravada);
+    w("txtNumeroNFe")->setText("000000042");
+    w("txtSerie")->setText("002");
+    EXPECT_FALSE(frm->rascunho().identidade.gravada);
+    w("txtSerie")->setText("001");
+    w<QLabel>("lblEmitenteCNPJ")->setText("99.999.999/0001-99");
+    EXPECT_FALSE(frm->rascunho().identidade.gravada);
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "core/formularios.h"
+#include "core/frmpesquisaavancada.h"
 #include "core/filtros.h"
 #include "core/grade.h"
 #include "core/registro.h"
@@ -624,9 +625,21 @@ TEST_F(GravacaoTest, SegundaGravacaoSubstituiTudoMenosOsCuponsEGuardaOQueNaoEscr
     frm->mostraRascunho(r);
     {
         ScriptedInteraction roteiro;
-        confirmaEGrava(roteiro);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
+        roteiro.expect(Icon::Information, "ATENÇÃO", SALVOS, Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", OUTRA, Button::Yes);
+        // With an issuer shown, the choice of issuer asks which one.
+        roteiro.expectModal("FrmPesquisaAvancada", [](QDialog*) {
+            core::RESULTADO_PESQUISA_AVANCADA() = "1";
+            return int(QDialog::Accepted);
+        });
         salva();
     }
+    // Yes: a new note of the chosen issuer on the typing tab, after the saved one.
+    EXPECT_EQ(w<QTabWidget>("SSTab2")->currentIndex(), 0);
+    EXPECT_EQ(w("txtSerie")->text(), "001");
+    EXPECT_EQ(w("txtNumeroNFe")->text(), "000000043");
+    EXPECT_FALSE(frm->rascunho().identidade.gravada);
     EXPECT_EQ(conta("NOTA_FISCAL_ELETRONICA"), 1);
     core::Registros n = cx().consulta("SELECT * FROM NOTA_FISCAL_ELETRONICA");
     EXPECT_EQ(n.texto("NFE_CHAVEACESSO"), "CHAVE-X");

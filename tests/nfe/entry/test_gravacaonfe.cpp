@@ -216,7 +216,7 @@ struct GravacaoTest : testing::Test {
         r.cupons = {"001123456"};
         r.enderecos.esvazia();
         const QStringList retirada {"", "CNPJ", CNPJ, "RUA B", "20", "", "CENTRO", "MG", "SÃO JOÃO DEL-REI - 3162500"};
-        const QStringList entrega {"", "CPF", "123.456.789-09", "RUA C", "30", "FUNDOS", "VILA", "SP", "GUARAPARI"};
+        const QStringList entrega {"", "CPF", "123.456.789-09", "RUA C", "30", "FUNDOS", "VILA", "SP", "EMBU-GUAÇU"};
         for (int c = 1; c <= 8; ++c) {
             r.enderecos.setCelula(c, 1, retirada[c]);
             r.enderecos.setCelula(c, 2, entrega[c]);
@@ -573,7 +573,7 @@ TEST_F(GravacaoTest, NotaCompletaGravaOsValoresDeCadaTabela)
               "1/42/1/" + CNPJ + "/RUA B/20//CENTRO/3162500/SÃO JOÃO DEL-REI/MG");
     EXPECT_EQ(valor("SELECT CONCAT_WS('/', ENTREGA_COD_CIDADE, ENTREGA_CIDADE, ENTREGA_COMPLEMENTO) "
                     "FROM NOTA_FISCAL_ELETRONICA_ENTREGA"),
-              "/GUARAPARI/FUNDOS");
+              "/EMBU-GUAÇU/FUNDOS");
     EXPECT_EQ(valor("SELECT CONCAT_WS('/', VINC_NFE_SERIE, VINC_NFE_NUMERO, VINC_NFE_EMITENTE, VINC_NFE_CHAVE) "
                     "FROM NOTA_FISCAL_CHAVES_NFE_VINCULADAS"),
               "1/42/1/" + CHAVE_NFE);
@@ -921,6 +921,22 @@ TEST_F(GravacaoTest, NotaGravadaComSerieNumeroOuEmitenteMudadoContaComoNova)
     w("txtSerie")->setText("001");
     w<QLabel>("lblEmitenteCNPJ")->setText("99.999.999/0001-99");
     EXPECT_FALSE(frm->rascunho().identidade.gravada);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GravacaoTest, SerieZeroGravaENaoMudaAUltimaSerieDaFirma)
+{
+    abre();
+    RascunhoNFe r = notaCompleta();
+    r.serie = "000";
+    ASSERT_EQ(nfe::entry::GravaNotaNFe(cx(), r, "7", 2).resultado, nfe::entry::ResultadoGravacaoNFe::Gravada);
+    EXPECT_EQ(valor("SELECT EMP_REG_SERIE_NFE FROM EMPRESAS"), "9");
+    EXPECT_EQ(valor("SELECT DISTINCT ITEMNFE_COD FROM ITEM_NFE"), "000000000042");
+    EXPECT_EQ(valor("SELECT ARM_SERIE_NFE FROM NOTA_FISCAL_ELETRONICA_ARMAMENTO"), "0");
+    EXPECT_EQ(valor("SELECT NFE_SERIE FROM NOTA_FISCAL_ELETRONICA"), "0");
 }
 
 } // namespace

@@ -563,6 +563,17 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
 
     GravacaoNFe resultado;
     core::Transacao tx(cx);
+    // One note save at a time across workstations, until this transaction
+    // ends: two saves never hold the same gaps of the child tables' keys (the
+    // deletes of absent rows lock them), so they never deadlock on their inserts.
+    const QString chaveTrava = QStringLiteral("trava-grava-nfe");
+    if (!cx.pendenteAoFimDaTransacao(chaveTrava)) {
+        static const QString nome = QStringLiteral("CONCAT('kv_grava_nfe_', SHA1(DATABASE()))");
+        const core::Registros t = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, 30)").arg(nome));
+        if (t.eof() || t.campo(0).isNull() || t.campo(0).toLongLong() != 1)
+            throw core::ErroBanco(QStringLiteral("Outro terminal está gravando uma nota; tente de novo."));
+        cx.executaAoFimDaTransacao(chaveTrava, QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nome));
+    }
     // The row is locked when it exists. An absent row takes no lock (two new
     // notes would hold the same gap and deadlock on their inserts): the key
     // refuses the second insert instead.
@@ -589,6 +600,27 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
         carimbo = anterior.addSecs(1);
     resultado.carimbo = carimbo.toString(FORMATO_CARIMBO);
     e.cabecalho.adicionaCampoValor(QStringLiteral("NFE_DTEMISS"), carimbo.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+
+    // Header first: inserted for a new note, updated in place for the stored
+    // one. Of two workstations saving one new number at once, the second waits
+    // here, before it has touched any other row, and the key refuses it.
+    if (!existe) {
+        const core::Instrucao i = e.cabecalho.montaInsert(QStringLiteral("NOTA_FISCAL_ELETRONICA"));
+        try {
+            core::ErroEsperado duplicada(cx, QStringLiteral("1062"));
+            cx.executa(i.sql, i.valores);
+        } catch (const core::ErroBanco& erro) {
+            if (erro.numero() != QLatin1String("1062"))
+                throw;
+            return {ResultadoGravacaoNFe::NumeroOcupado, {}};
+        }
+    } else {
+        const core::Instrucao u = e.cabecalho.montaUpdate(
+            QStringLiteral("NOTA_FISCAL_ELETRONICA"),
+            QStringLiteral("NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ?"),
+            {e.serie, e.numero, e.codigoCnpj});
+        cx.executa(u.sql, u.valores);
+    }
 
     // Pickup and delivery places.
     const QVariantList lugar {e.serieSimples, e.numeroSimples, e.codigoNome};
@@ -626,25 +658,6 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
         insere(cx, QString::fromLatin1(ref.tabela),
                comPrefixo(QString::fromLatin1(ref.prefixo), QStringList {"SERIE", "NUMERO", "EMITENTE"} + ref.outras),
                *ref.linhas);
-
-    // Header: inserted for a new note, updated in place for the stored one.
-    if (!existe) {
-        const core::Instrucao i = e.cabecalho.montaInsert(QStringLiteral("NOTA_FISCAL_ELETRONICA"));
-        try {
-            core::ErroEsperado duplicada(cx, QStringLiteral("1062"));
-            cx.executa(i.sql, i.valores);
-        } catch (const core::ErroBanco& erro) {
-            if (erro.numero() != QLatin1String("1062"))
-                throw;
-            return {ResultadoGravacaoNFe::NumeroOcupado, {}};
-        }
-    } else {
-        const core::Instrucao u = e.cabecalho.montaUpdate(
-            QStringLiteral("NOTA_FISCAL_ELETRONICA"),
-            QStringLiteral("NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ?"),
-            {e.serie, e.numero, e.codigoCnpj});
-        cx.executa(u.sql, u.valores);
-    }
 
     // Items and weapons.
     cx.executa(QStringLiteral("DELETE FROM ITEM_NFE WHERE ITEMNFE_COD = ? AND ITEMNFE_EMI = ?"),

@@ -35,8 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 using nfe::entry::FrmNotaFiscalEletronica;
 using nfe::entry::RascunhoNFe;
@@ -801,6 +804,9 @@ TEST_F(DuasEstacoesTest, NotaTransmitidaDepoisDasVerificacoesERecusada)
     outra.executa("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_STATUS = 'S'");
     EXPECT_EQ(nfe::entry::GravaNotaNFe(cx(), r, "7", 2).resultado, nfe::entry::ResultadoGravacaoNFe::Transmitida);
     EXPECT_EQ(valor("SELECT NFE_NATUOPER FROM NOTA_FISCAL_ELETRONICA"), "VENDA DE MERCADORIA");
+    // The refusal let go of the save lock: the other workstation takes it at once.
+    EXPECT_EQ(outra.consulta("SELECT GET_LOCK(CONCAT('kv_grava_nfe_', SHA1(DATABASE())), 0)").texto(0), "1");
+    outra.consulta("SELECT RELEASE_LOCK(CONCAT('kv_grava_nfe_', SHA1(DATABASE())))");
 }
 
 TEST_F(DuasEstacoesTest, CodigoNumericoNaoSaiDoRelogio)
@@ -937,6 +943,41 @@ TEST_F(GravacaoTest, SerieZeroGravaENaoMudaAUltimaSerieDaFirma)
     EXPECT_EQ(valor("SELECT DISTINCT ITEMNFE_COD FROM ITEM_NFE"), "000000000042");
     EXPECT_EQ(valor("SELECT ARM_SERIE_NFE FROM NOTA_FISCAL_ELETRONICA_ARMAMENTO"), "0");
     EXPECT_EQ(valor("SELECT NFE_SERIE FROM NOTA_FISCAL_ELETRONICA"), "0");
+}
+
+} // namespace
+
+namespace {
+
+// Two workstations on one new number at the same moment: the other one's header
+// is in, not yet committed. This save waits on the key, before it has written
+// anything else, and is refused when the other commits.
+TEST_F(DuasEstacoesTest, DuasNotasNovasAoMesmoTempoASegundaEsperaEERecusada)
+{
+    abre();
+    const RascunhoNFe r = notaCompleta();
+    const auto s = testsupport::servidorDeTeste();
+    const QString banco = testsupport::BancoDeTeste::instancia().nome();
+    std::promise<void> inserida;
+    std::thread estacao([&] {
+        core::Conexao c("ESTACAO_PARALELA_NFE");
+        core::cBANCO::ABRE_BANCO2(c, s.host, banco, s.usuario, s.senha, s.porta);
+        {
+            core::Transacao t(c);
+            c.executa("INSERT INTO NOTA_FISCAL_ELETRONICA (NFE_EMITENTE, NFE_SERIE, NFE_NUMERO, NFE_STATUS, "
+                      "NFE_NATUOPER) VALUES ('1', 1, 42, 'N', 'PARALELA')");
+            inserida.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            t.commit();
+        }
+        c.fecha();
+    });
+    inserida.get_future().wait();
+    const auto g = nfe::entry::GravaNotaNFe(cx(), r, "7", 2);
+    estacao.join();
+    EXPECT_EQ(g.resultado, nfe::entry::ResultadoGravacaoNFe::NumeroOcupado);
+    EXPECT_EQ(valor("SELECT NFE_NATUOPER FROM NOTA_FISCAL_ELETRONICA"), "PARALELA");
+    EXPECT_EQ(contaNota(), 1);
 }
 
 } // namespace

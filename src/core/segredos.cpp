@@ -61,6 +61,16 @@ bool ConfereSenha(const QString& digitada, const QString& registro)
     return crypto_pwhash_str_verify(reg.constData(), texto.constData(), size_t(texto.size())) == 0;
 }
 
+QString DigitosAleatorios(int n)
+{
+    iniciaSodium();
+    QString digitos;
+    digitos.reserve(qMax(n, 0));
+    for (int i = 0; i < n; ++i)
+        digitos += QChar(u'0' + char16_t(randombytes_uniform(10)));
+    return digitos;
+}
+
 QString Cifra(const QString& texto)
 {
     iniciaSodium();

@@ -25,4 +25,8 @@ bool EhCifrado(const QString& texto);
 // Length of the sealed text for a secret of n bytes (to check a column's width).
 int TamanhoCifrado(int bytes);
 
+// n decimal digits drawn from the system's secure random source, each of the
+// ten equally likely (codes that must not be guessed from the clock).
+QString DigitosAleatorios(int n);
+
 } // namespace core

@@ -54,3 +54,15 @@ TEST(Cifra, OutraChaveOuTextoAlteradoNaoAbre)
     platform::Instalacao::remove("CHAVE_INSTALACAO");
     EXPECT_FALSE(core::Decifra(selado).has_value());
 }
+
+TEST(DigitosAleatorios, SoDigitosDoTamanhoPedidoECadaUmAparece)
+{
+    EXPECT_EQ(core::DigitosAleatorios(0), QString());
+    const QString d = core::DigitosAleatorios(2000);
+    ASSERT_EQ(d.size(), 2000);
+    for (QChar c : d)
+        ASSERT_TRUE(c >= u'0' && c <= u'9') << int(c.unicode());
+    // With 2,000 draws a digit that never shows means the draw is not uniform.
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        EXPECT_TRUE(d.contains(QChar(c))) << char(c);
+}

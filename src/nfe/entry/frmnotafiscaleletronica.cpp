@@ -545,6 +545,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
     ligaTotais();
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFiscalEletronica::numeroMudou);
     connect(cmbUF, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CarregaCidadesUF);
+    connect(cmdConfirmar, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdConfirmar_Click);
     connect(cmdNovaNota, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdNovaNota_Click);
     connect(CMDSAIR, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::CMDSAIR_Click);
     connect(CMDSAIR1, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::CMDSAIR_Click);
@@ -638,6 +639,7 @@ void FrmNotaFiscalEletronica::LimpaNota()
     chkZerarTributos->setChecked(false);
     ULT_TRIB_UTILIZADA().clear();
     EsvaziaVetoresNFe();
+    m_identidade = {};
 }
 
 void FrmNotaFiscalEletronica::LimpaCamposEmitente()
@@ -645,6 +647,7 @@ void FrmNotaFiscalEletronica::LimpaCamposEmitente()
     lblEmitenteNome->clear();
     lblEmitenteCNPJ->clear();
     lblEmitenteIE->clear();
+    m_serieCertificado.clear();
 }
 
 void FrmNotaFiscalEletronica::LimpaCamposDestinatario()
@@ -695,9 +698,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVeiculos()
 }
 
 // Parts of the note completed elsewhere: the window calls them at its moments.
-void FrmNotaFiscalEletronica::ConfiguraGradeDuplicatas() {}
-void FrmNotaFiscalEletronica::ConfiguraGradeCupons() {}
-void FrmNotaFiscalEletronica::ConfiguraGradeVolumes() {}
 void FrmNotaFiscalEletronica::GravaNotaQueda() {}
 void FrmNotaFiscalEletronica::ApagaNotaQueda() {}
 void FrmNotaFiscalEletronica::RecuperaNotaQueda() {}

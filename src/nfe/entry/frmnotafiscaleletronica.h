@@ -1,6 +1,7 @@
 #pragma once
 
 #include "itensnfe.h"
+#include "rascunhonfe.h"
 #include "tributosnfe.h"
 #include "shell/formularioprotegido.h"
 
@@ -34,6 +35,16 @@ class FrmNotaFiscalEletronica : public shell::FormularioProtegido {
 public:
     explicit FrmNotaFiscalEletronica(QWidget* parent = nullptr);
     ~FrmNotaFiscalEletronica() override;
+
+    // The note on the screen as one value, and back. A stored note whose
+    // series, number or issuer was changed on the screen comes back as new.
+    RascunhoNFe rascunho() const;
+    void mostraRascunho(const RascunhoNFe& nota);
+    // "SALVAR": checks, confirmation, the write in one transaction, the reset.
+    void cmdConfirmar_Click();
+    // The sale-type and payment-means combos hold one of their accepted texts.
+    bool ValidaTipoVenda() const;
+    bool ValidaFormaPagamento() const;
 
     // The whole screen back to an empty note.
     void LimpaNota();
@@ -214,7 +225,15 @@ private:
     QString regimeDoEmitente() const;
     core::Registros consultaIcmsProduto(const QString& produto, const QString& regime, const QString* nome);
 
+    void GravaRegistroNFe(const RascunhoNFe& nota);
+    void atualizaListasNotas();
+    void poeCombo(QComboBox* caixa, const QString& texto);
+
     bool m_carregada = false;
+    // The stored note the screen holds (none: a new note).
+    IdentidadeNFe m_identidade;
+    // The issuer's certificate serial, kept for the settings the save writes.
+    QString m_serieCertificado;
     bool m_ipiForaBcIcms = false;
     QString m_arredondaTotal = QStringLiteral("S");
     QSet<QWidget*> m_camposQueda;   // leaving them rewrites the crash copy

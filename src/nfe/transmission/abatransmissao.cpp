@@ -1,5 +1,7 @@
 #include "abatransmissao.h"
 
+#include "emailnfe.h"
+#include "exportaxmlnfe.h"
 #include "importanfetexto.h"
 #include "listasnfe.h"
 #include "transmissaonfe.h"
@@ -228,14 +230,15 @@ void AbaTransmissao::liga()
     } operacoes[] = {
         {cmdimprimirdanfe, "ImprimeDanfe", u"Imprimir DANFE"},
         {CmdCancelarnota, "CancelaNFe", u"Cancelamento de NF-e"},
-        {CMDXML, "ExportaXmlNota", u"Gera XML/PDF"},
-        {cmdemail, "EnviaEmailNotasSelecionadas", u"Enviar XML/PDF Email"},
     };
     for (const auto& o : operacoes) {
         const QString nome = QString::fromLatin1(o.nome);
         const QString titulo = QString::fromUtf16(o.titulo);
         connect(o.botao, &QPushButton::clicked, this, [this, nome, titulo] { operacao(nome, titulo); });
     }
+    // The export and the e-mail of issued notes.
+    connect(CMDXML, &QPushButton::clicked, this, &AbaTransmissao::CMDXML_Click);
+    connect(cmdemail, &QPushButton::clicked, this, &AbaTransmissao::cmdemail_Click);
     // The transmission run.
     connect(CMDEXPORTASELEC, &QPushButton::clicked, this, &AbaTransmissao::CMDEXPORTASELEC_Click);
     connect(CMDEXPORT, &QPushButton::clicked, this, &AbaTransmissao::CMDEXPORT_Click);
@@ -376,6 +379,28 @@ void AbaTransmissao::CMDEXPORT_Click()
 }
 
 void AbaTransmissao::cmdvisualizadanfe_Click() { GeraTransmiteNFeACBr(false, true); }
+
+// ---------------------------------------------------------------- export and e-mail
+
+TelaNotasEmitidas AbaTransmissao::notasEmitidas() const { return {&m_form, cnpj(), nome(), gridtransmitidas}; }
+
+void AbaTransmissao::CMDXML_Click()
+{
+    if (platform::perguntaSimNao(&m_form, QStringLiteral("Deseja gerar os xml de um periodo ?"),
+                                 QStringLiteral("Atenção")))
+        ExportaXmlPeriodo(notasEmitidas());
+    else
+        ExportaXmlNota(notasEmitidas());
+}
+
+void AbaTransmissao::cmdemail_Click()
+{
+    if (platform::perguntaSimNao(&m_form, QStringLiteral("Deseja enviar o email das notas selecionadas ?"),
+                                 QStringLiteral("Atenção")))
+        EnviaEmailNotasSelecionadas(notasEmitidas());
+    else
+        EnviaEmailNotasPeriodo(notasEmitidas());
+}
 
 // ---------------------------------------------------------------- grids
 

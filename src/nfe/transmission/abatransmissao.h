@@ -23,6 +23,8 @@ class FrmNotaFiscalEletronica;
 
 namespace nfe::transmission {
 
+struct TelaNotasEmitidas;
+
 // The transmission tab of one NF-e window ("TRANSMISSÃO DE NOTAS") and the
 // frame "Outros :" of its maintenance tab: the lists of transmitted and not
 // transmitted notes, their marks and paging, the action buttons, the coupon
@@ -70,6 +72,9 @@ public:
     void CMDEXPORTASELEC_Click();
     void CMDEXPORT_Click();
     void cmdvisualizadanfe_Click();
+    // The export of issued notes' XML and PDF files, and their e-mail.
+    void CMDXML_Click();
+    void cmdemail_Click();
     void TXTCUPOMPES_Change();
     // The timers' work: the unread-message notice, its blinking, the wait bar.
     void Timer1_Timer();
@@ -84,6 +89,8 @@ private:
     // Runs one of the operations of the tab, a marked stand-in until it is built.
     void operacao(const QString& nome, const QString& titulo);
     void mostraAguarde(bool visivel);
+    // The issuer shown and the transmitted list, for the actions on issued notes.
+    TelaNotasEmitidas notasEmitidas() const;
     // The "CÓDIGO" of every row of gridNotas marked "X", top to bottom.
     QStringList codigosMarcados() const;
     // The question, then the emitter label's check with the F1 message.

@@ -64,9 +64,16 @@ Escritorio perguntaEscritorio(QWidget* pai)
     return {false, endereco};
 }
 
+// The first field of the statement's row; empty when there is no row.
+QString primeiroValor(const QString& sql, const QVariantList& valores)
+{
+    const core::Registros r = cx().consulta(sql, valores);
+    return r.eof() ? QString() : r.texto(0);
+}
+
 QString emailDoEmitente(const QString& emitente)
 {
-    return cx().consulta(QStringLiteral("SELECT EMP_MAIL FROM EMPRESAS WHERE EMP_COD = ?"), {emitente}).texto(0);
+    return primeiroValor(QStringLiteral("SELECT EMP_MAIL FROM EMPRESAS WHERE EMP_COD = ?"), {emitente});
 }
 
 QString emailDoDestinatario(const QString& tipo, const QString& codigo)
@@ -74,7 +81,7 @@ QString emailDoDestinatario(const QString& tipo, const QString& codigo)
     const QString sql = tipo == QLatin1String("C")
         ? QStringLiteral("SELECT CLIEMAIL FROM CLIENTES WHERE CLICOD = ?")
         : QStringLiteral("SELECT FORMAIL FROM FORNECEDORES WHERE FORCOD = ?");
-    return cx().consulta(sql, {codigo}).texto(0);
+    return primeiroValor(sql, {codigo});
 }
 
 bool sucesso(const QString& resposta) { return resposta.startsWith(QLatin1String("OK")); }

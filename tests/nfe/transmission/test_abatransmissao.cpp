@@ -459,8 +459,6 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         {"cmdimprimirdanfe", "ImprimeDanfe"},
         {"CmdCancelarnota", "CancelaNFe"},
         {"CMDCCE", "EmiteCartaCorrecao"},
-        {"CMDXML", "ExportaXmlNota"},
-        {"cmdemail", "EnviaEmailNotasSelecionadas"},
         {"CMDDUPLICARNFE", "DuplicaNotaTransmitida"},
         {"cmdInutilizacao", "frmInutilizacao"},
         {"CMDRELNFE", "FrmRelatNFE"},

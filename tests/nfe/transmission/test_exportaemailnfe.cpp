@@ -530,7 +530,8 @@ TEST_F(ExportaEmailTest, TresNotasAoEscritorioCopiamEmitenteEEndercoExtraECartaA
 {
     const Nota comCarta {.numero = 703, .emissao = "2026-11-20 10:00:00", .ordemCce = "2"};
     const Nota cancelada {.numero = 702, .emissao = "2026-12-02 10:00:00", .situacao = "CANCELADO"};
-    const Nota simples {.numero = 701, .emissao = "2026-12-01 10:00:00"};
+    // A letter the letters' table does not know: found in the emission month's folder.
+    const Nota simples {.numero = 701, .emissao = "2026-12-01 10:00:00", .ordemCce = "1"};
     nota(comCarta);
     nota(cancelada);
     nota(simples);
@@ -541,6 +542,9 @@ TEST_F(ExportaEmailTest, TresNotasAoEscritorioCopiamEmitenteEEndercoExtraECartaA
     const QString carta2 = ASSINADOS + "202612\\Eventos\\CCe\\110110" + chaveDe(comCarta) + "02-procEventoNFe.xml";
     amb.escreve(carta1, "1");
     amb.escreve(carta2, "2");
+    const QString cartaSemRegistro =
+        ASSINADOS + "202612\\Eventos\\CCe\\110110" + chaveDe(simples) + "01-procEventoNFe.xml";
+    amb.escreve(cartaSemRegistro, "1");
     abre();
     marca({703, 702, 701});
 
@@ -573,7 +577,7 @@ TEST_F(ExportaEmailTest, TresNotasAoEscritorioCopiamEmitenteEEndercoExtraECartaA
     ASSERT_EQ(pedidos.size(), 3);
     EXPECT_EQ(pedidos[0], linha(comCarta, carta2));
     EXPECT_EQ(pedidos[1], linha(cancelada, {}));
-    EXPECT_EQ(pedidos[2], linha(simples, {}));
+    EXPECT_EQ(pedidos[2], linha(simples, cartaSemRegistro));
     for (int n : {701, 702, 703}) {
         EXPECT_EQ(envioGravado(n), "S") << n;
         EXPECT_EQ(enviada(n), "S") << n;

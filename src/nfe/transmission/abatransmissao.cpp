@@ -3,6 +3,8 @@
 #include "cartacorrecao.h"
 #include "cancelamentonfe.h"
 #include "consultanfe.h"
+#include "emailnfe.h"
+#include "exportaxmlnfe.h"
 #include "importanfetexto.h"
 #include "listasnfe.h"
 #include "transmissaonfe.h"
@@ -225,20 +227,9 @@ void AbaTransmissao::liga()
     connect(TXTCUPOMPES, &QLineEdit::textChanged, this, &AbaTransmissao::TXTCUPOMPES_Change);
     connect(cmdSair2, &QPushButton::clicked, &m_form, &entry::FrmNotaFiscalEletronica::CMDSAIR_Click);
 
-    // The operations of the other parts of the tab.
-    const struct {
-        QPushButton* botao;
-        const char* nome;
-        const char16_t* titulo;
-    } operacoes[] = {
-        {CMDXML, "ExportaXmlNota", u"Gera XML/PDF"},
-        {cmdemail, "EnviaEmailNotasSelecionadas", u"Enviar XML/PDF Email"},
-    };
-    for (const auto& o : operacoes) {
-        const QString nome = QString::fromLatin1(o.nome);
-        const QString titulo = QString::fromUtf16(o.titulo);
-        connect(o.botao, &QPushButton::clicked, this, [this, nome, titulo] { operacao(nome, titulo); });
-    }
+    // The export and the e-mail of issued notes.
+    connect(CMDXML, &QPushButton::clicked, this, &AbaTransmissao::CMDXML_Click);
+    connect(cmdemail, &QPushButton::clicked, this, &AbaTransmissao::cmdemail_Click);
     // The transmission run.
     connect(CMDEXPORTASELEC, &QPushButton::clicked, this, &AbaTransmissao::CMDEXPORTASELEC_Click);
     connect(CMDEXPORT, &QPushButton::clicked, this, &AbaTransmissao::CMDEXPORT_Click);
@@ -281,12 +272,6 @@ void AbaTransmissao::liga()
 
 QString AbaTransmissao::cnpj() const { return m_form.cnpjEmitente(); }
 QString AbaTransmissao::nome() const { return m_form.nomeEmitente(); }
-
-void AbaTransmissao::operacao(const QString& nome, const QString& titulo)
-{
-    std::unique_ptr<QDialog> d(core::criaFormularioProvisorio(&m_form, nome, titulo));
-    platform::interaction().runModal(d.get());
-}
 
 // ---------------------------------------------------------------- transmission
 
@@ -370,6 +355,27 @@ void AbaTransmissao::CMDEXPORT_Click()
 }
 
 void AbaTransmissao::cmdvisualizadanfe_Click() { GeraTransmiteNFeACBr(false, true); }
+
+// ---------------------------------------------------------------- export and e-mail
+
+
+void AbaTransmissao::CMDXML_Click()
+{
+    if (platform::perguntaSimNao(&m_form, QStringLiteral("Deseja gerar os xml de um periodo ?"),
+                                 QStringLiteral("Atenção")))
+        ExportaXmlPeriodo(notasEmitidas());
+    else
+        ExportaXmlNota(notasEmitidas());
+}
+
+void AbaTransmissao::cmdemail_Click()
+{
+    if (platform::perguntaSimNao(&m_form, QStringLiteral("Deseja enviar o email das notas selecionadas ?"),
+                                 QStringLiteral("Atenção")))
+        EnviaEmailNotasSelecionadas(notasEmitidas());
+    else
+        EnviaEmailNotasPeriodo(notasEmitidas());
+}
 
 // ---------------------------------------------------------------- grids
 
@@ -548,7 +554,7 @@ void AbaTransmissao::gridtransmitidas_DblClick()
         return;
     const int coluna = g->Col();
     if (coluna == 7) {
-        VisualizaCartaCorrecao({&m_form, gridtransmitidas, cnpj(), nome()});
+        VisualizaCartaCorrecao(notasEmitidas());
         return;
     }
     if (coluna == 10) {
@@ -616,7 +622,7 @@ void AbaTransmissao::CMDCCE_Click()
                                                Icon::Information});
         return;
     }
-    EmiteCartaCorrecao({&m_form, gridtransmitidas, cnpj(), nome()});
+    EmiteCartaCorrecao(notasEmitidas());
 }
 
 void AbaTransmissao::CMDDUPLICARNFE_Click() { m_form.DuplicaNotaTransmitida(*gridtransmitidas); }

@@ -24,6 +24,7 @@ class FrmNotaFiscalEletronica;
 
 namespace nfe::transmission {
 
+
 // The transmission tab of one NF-e window ("TRANSMISSÃO DE NOTAS") and the
 // frame "Outros :" of its maintenance tab: the lists of transmitted and not
 // transmitted notes, their marks and paging, the action buttons, the coupon
@@ -74,6 +75,9 @@ public:
     void CMDEXPORTASELEC_Click();
     void CMDEXPORT_Click();
     void cmdvisualizadanfe_Click();
+    // The export of issued notes' XML and PDF files, and their e-mail.
+    void CMDXML_Click();
+    void cmdemail_Click();
     void TXTCUPOMPES_Change();
     // The timers' work: the unread-message notice, its blinking, the wait bar.
     void Timer1_Timer();
@@ -85,10 +89,9 @@ private:
     void liga();
     QString cnpj() const;
     QString nome() const;
-    // Runs one of the operations of the tab, a marked stand-in until it is built.
-    void operacao(const QString& nome, const QString& titulo);
     // The transmitted list and the issuer shown, for the actions on issued notes.
     NotasEmitidas notasEmitidas();
+    void mostraAguarde(bool visivel);
     // The "CÓDIGO" of every row of gridNotas marked "X", top to bottom.
     QStringList codigosMarcados() const;
     // The question, then the emitter label's check with the F1 message.

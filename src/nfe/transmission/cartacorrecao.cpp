@@ -196,7 +196,7 @@ void imprimeECopia(const QString& eventoXml, const QString& cnpjLabel, const QSt
 }
 
 // One marked note: false when the operator ends the action.
-bool cartaDaNota(const NotaDaLinha& n, const TelaCartaCorrecao& tela, const QString& emitente)
+bool cartaDaNota(const NotaDaLinha& n, const NotasEmitidas& tela, const QString& emitente)
 {
     QWidget* pai = tela.pai;
     if (!n.cce.isEmpty()
@@ -356,11 +356,11 @@ QString NomeEventoCCe(const QString& chave, int sequencia)
         + QStringLiteral("-procEventoNFe.xml");
 }
 
-void EmiteCartaCorrecao(const TelaCartaCorrecao& tela)
+void EmiteCartaCorrecao(const NotasEmitidas& tela)
 {
     SenhaApagadaAoSair apagaSenha;
     DefineCertificadoACBr(tela.cnpj);
-    const core::Grade* g = tela.gridtransmitidas;
+    const core::Grade* g = tela.grade;
     if (!g)
         return;
     const QString emitente = CodigoEmpresaEmitente(tela.cnpj, tela.nome);
@@ -382,9 +382,9 @@ void EmiteCartaCorrecao(const TelaCartaCorrecao& tela)
     }
 }
 
-void VisualizaCartaCorrecao(const TelaCartaCorrecao& tela)
+void VisualizaCartaCorrecao(const NotasEmitidas& tela)
 {
-    const core::Grade* g = tela.gridtransmitidas;
+    const core::Grade* g = tela.grade;
     if (!g || g->Rows() <= 2 || g->Col() != ColunaCCe)
         return;
     const int linha = g->Row();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notasemitidas.h"
+
 #include <QString>
 
 #include <functional>
@@ -27,21 +29,12 @@ QString EventoCCe(const QString& lote, const QString& chave, const QString& codi
 // "110110" + key + sequence in two digits + "-procEventoNFe.xml".
 QString NomeEventoCCe(const QString& chave, int sequencia);
 
-// What the correction action works on: the transmitted-notes list and the
-// issuer shown in the NF-e window's labels.
-struct TelaCartaCorrecao {
-    QWidget* pai = nullptr;
-    const core::Grade* gridtransmitidas = nullptr;
-    QString cnpj;   // the emitter CNPJ label, with its marks
-    QString nome;   // the emitter name label
-};
-
 // The "Carta de Correção" action over the marked, authorised notes of the list.
-void EmiteCartaCorrecao(const TelaCartaCorrecao& tela);
+void EmiteCartaCorrecao(const NotasEmitidas& tela);
 
 // The double click on the list's "CCe" column: shows the PDF of the note's last
 // letter again.
-void VisualizaCartaCorrecao(const TelaCartaCorrecao& tela);
+void VisualizaCartaCorrecao(const NotasEmitidas& tela);
 
 // The values of the correction-letter layout.
 struct DadosCCe {

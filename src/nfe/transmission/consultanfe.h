@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notasemitidas.h"
+
 #include <QDate>
 #include <QString>
 
@@ -18,16 +20,6 @@ class Grade;
 // transmitted-notes list, in row order, for the issuer shown on the window, and
 // find each note's signed XML in the emission month's folder of its tree.
 namespace nfe::transmission {
-
-// The list and the issuer an action on issued notes works for.
-struct NotasEmitidas {
-    core::Grade* grade = nullptr;   // gridtransmitidas: "SELEC", "CÓDIGO", "DT. EMISS", "SITUAÇÃO", ...
-    QString cnpj;                   // the emitter labels
-    QString nome;
-    QWidget* pai = nullptr;
-    // Refills the transmitted list (first page) and the not-transmitted list.
-    std::function<void()> atualizaListas;
-};
 
 // The data rows of the list (1 to Rows - 2) whose "SELEC" cell is "X".
 QList<int> LinhasMarcadas(const core::Grade& grade);

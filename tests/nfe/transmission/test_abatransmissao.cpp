@@ -459,8 +459,6 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         const char* botao;
         const char* formulario;
     } casos[] = {
-        {"CMDXML", "ExportaXmlNota"},
-        {"cmdemail", "EnviaEmailNotasSelecionadas"},
         {"CMDDUPLICARNFE", "DuplicaNotaTransmitida"},
         {"cmdInutilizacao", "frmInutilizacao"},
         {"CMDRELNFE", "FrmRelatNFE"},

@@ -338,6 +338,29 @@ TEST_F(CodigoSemTrava, CodigoTomadoNoIntervaloEscolheDeNovo)
     EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT ORIGEM FROM CODIGOS_CHAVE WHERE COD = 92").texto(0), "A");
 }
 
+// After a refusal the code is chosen from the current rows (a locking read):
+// a plain read may not see yet the row that refused it and would give the same
+// code again, which the save would take for a duplicate on another key.
+TEST_F(CodigoSemTrava, DepoisDeRecusadoEscolheLendoAsLinhasAtuais)
+{
+    Terminal a("TERMINAL_A"), b("TERMINAL_B");
+    QList<bool> leiturasAtuais;
+    int gravacoes = 0;
+    const QString codigo = InsereComNovoCodigo(
+        a.cx, "CODIGOS_CHAVE", "COD",
+        [&](const QString& c) {
+            if (++gravacoes == 1)
+                b.cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, 'B')", {c});
+            a.cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, 'A')", {c});
+        },
+        [&](Conexao& cx, bool atual) {
+            leiturasAtuais << atual;
+            return proximoCodigoEm(cx, "COD", "CODIGOS_CHAVE", atual);
+        });
+    EXPECT_EQ(codigo, "2");
+    EXPECT_EQ(leiturasAtuais, QList<bool>({false, true}));
+}
+
 // A duplicate on another key is the caller's error, not a reason to take
 // codes without end; nothing is written.
 TEST_F(CodigoSemTrava, DuplicadoEmOutraChaveSobe)

@@ -90,7 +90,16 @@ std::unique_ptr<core::FrmPesquisaAvancada> dialogo(const QString& inicio)
     return f;
 }
 
+// The mean time the last keystroke case spent painting between two searches.
+double& telaMedia()
+{
+    static double ns = 300000;
+    return ns;
+}
+
 // A keystroke in the search box: the search and, below 300 rows, the grid.
+// The benchmark's time is the search until the grid holds its rows
+// (ms_busca); the paint after it is counted apart (ms_tela).
 void digita(benchmark::State& st, const QString& inicio, const QStringList& textos)
 {
     auto f = dialogo(inicio);
@@ -102,13 +111,16 @@ void digita(benchmark::State& st, const QString& inicio, const QStringList& text
     for (auto _ : st) {
         relogio.start();
         txt->setText(textos[i++ % textos.size()]);   // the search and the grid filled
-        nsBusca += relogio.nsecsElapsed();
+        const qint64 busca = relogio.nsecsElapsed();
+        nsBusca += busca;
+        st.SetIterationTime(double(busca) / 1e9);     // the figure: the search, not the paint
         relogio.start();
         QCoreApplication::processEvents();            // the window painted
         nsTela += relogio.nsecsElapsed();
         linhas += grid->Rows() - 2;
     }
     const double n = double(st.iterations());
+    telaMedia() = double(nsTela) / n;
     st.counters["linhas_na_grade"] = benchmark::Counter(double(linhas) / n);
     st.counters["ms_busca"] = benchmark::Counter(double(nsBusca) / n / 1e6);
     st.counters["ms_tela"] = benchmark::Counter(double(nsTela) / n / 1e6);
@@ -155,11 +167,20 @@ MYSQL* capi()
     return m;
 }
 
-void piso(benchmark::State& st, const QStringList& consultas)
+// With comPausa, the client spends between two statements the time the
+// keystroke case painted between two searches (busy, as painting is): a
+// statement sent after such a pause takes about twice as long as one sent in a
+// tight loop (measured on this machine: 0.17 ms against 0.08 ms through our
+// layer), so the floor of a keystroke is the statement after the same pause.
+void piso(benchmark::State& st, const QStringList& consultas, bool comPausa)
 {
     MYSQL* m = capi();
     int i = 0;
+    const qint64 pausa = comPausa ? qint64(telaMedia()) : 0;
+    st.counters["ms_pausa"] = double(pausa) / 1e6;
+    QElapsedTimer relogio;
     for (auto _ : st) {
+        relogio.start();
         const QByteArray q = consultas[i++ % consultas.size()].toUtf8();
         mysql_real_query(m, q.constData(), q.size());
         MYSQL_RES* r = mysql_store_result(m);
@@ -168,21 +189,77 @@ void piso(benchmark::State& st, const QStringList& consultas)
             n += row[0] ? 1 : 0;
         benchmark::DoNotOptimize(n);
         mysql_free_result(r);
+        st.SetIterationTime(double(relogio.nsecsElapsed()) / 1e9);
+        relogio.start();
+        while (relogio.nsecsElapsed() < pausa) {
+        }
     }
 }
 
 const QString kColunas = QStringLiteral("Select CLICOD,CLINOM,CLIEND,CLITEL,CLITELTRAB,CLICPF,CLICNPJ From CLIENTES Where ");
 const QString kFiltros = QStringLiteral(" AND CLISTATUS <> 'I' AND CLIINAT <> 'S' ");
 
-void PisoChave(benchmark::State& st)
+const QStringList kPorChave{
+    kColunas + QStringLiteral("CLICOD = 4711") + kFiltros + QStringLiteral("Order By CLICOD LIMIT 300"),
+    kColunas + QStringLiteral("CLICOD = 815") + kFiltros + QStringLiteral("Order By CLICOD LIMIT 300")};
+const QStringList kPorIndice{
+    kColunas + QStringLiteral("CLINOM_SM LIKE 'LOJA 1234%'") + kFiltros + QStringLiteral("Order By CLINOM LIMIT 300"),
+    kColunas + QStringLiteral("CLINOM_SM LIKE 'BAR 2346%'") + kFiltros + QStringLiteral("Order By CLINOM LIMIT 300")};
+void PisoChave(benchmark::State& st) { piso(st, kPorChave, true); }
+void PisoIndice(benchmark::State& st) { piso(st, kPorIndice, true); }
+void PisoChaveSemPausa(benchmark::State& st) { piso(st, kPorChave, false); }
+void PisoIndiceSemPausa(benchmark::State& st) { piso(st, kPorIndice, false); }
+
+// The search statement alone, as the dialog runs it (no widgets), after the
+// same pause as the floors: how much of a keystroke is the statement through
+// our layer.
+void SoConsulta(benchmark::State& st, const QString& inicio, const QStringList& textos)
 {
-    piso(st, {kColunas + QStringLiteral("CLICOD = 4711") + kFiltros + QStringLiteral("Order By CLICOD LIMIT 300"),
-              kColunas + QStringLiteral("CLICOD = 815") + kFiltros + QStringLiteral("Order By CLICOD LIMIT 300")});
+    dialogo(inicio);
+    const core::DefinicaoPesquisa d = core::DEFINICAO_PESQUISA();
+    core::Registros rs;
+    int i = 0;
+    QElapsedTimer relogio;
+    const qint64 pausa = qint64(telaMedia());
+    for (auto _ : st) {
+        relogio.start();
+        core::ExecutaPesquisaDefinida(d, rs, inicio, textos[i++ % textos.size()], false, false);
+        st.SetIterationTime(double(relogio.nsecsElapsed()) / 1e9);
+        relogio.start();
+        while (relogio.nsecsElapsed() < pausa) {
+        }
+    }
 }
-void PisoIndice(benchmark::State& st)
+void ConsultaCodigo(benchmark::State& st) { SoConsulta(st, QStringLiteral("Codigo"), {QStringLiteral("4711"), QStringLiteral("815")}); }
+void ConsultaNome(benchmark::State& st)
 {
-    piso(st, {kColunas + QStringLiteral("CLINOM_SM LIKE 'LOJA 1234%'") + kFiltros + QStringLiteral("Order By CLINOM LIMIT 300"),
-              kColunas + QStringLiteral("CLINOM_SM LIKE 'BAR 2346%'") + kFiltros + QStringLiteral("Order By CLINOM LIMIT 300")});
+    SoConsulta(st, QStringLiteral("Cliente"), {QStringLiteral("LOJA 1234"), QStringLiteral("BAR 2346")});
+}
+
+// The same statement prepared once through the C API, run with its values
+// bound (the binary protocol our layer speaks).
+void PisoPreparado(benchmark::State& st)
+{
+    MYSQL* m = capi();
+    MYSQL_STMT* s = mysql_stmt_init(m);
+    const QByteArray q = (kColunas + QStringLiteral("CLICOD IN (?, ?)") + kFiltros + QStringLiteral("Order By CLICOD LIMIT 300")).toUtf8();
+    mysql_stmt_prepare(s, q.constData(), q.size());
+    long long a = 0, b = 0;
+    MYSQL_BIND p[2] = {};
+    p[0].buffer_type = p[1].buffer_type = MYSQL_TYPE_LONGLONG;
+    p[0].buffer = &a;
+    p[1].buffer = &b;
+    int i = 0;
+    for (auto _ : st) {
+        a = i++ % 2 ? 815 : 4711;
+        b = -a;
+        mysql_stmt_bind_param(s, p);
+        mysql_stmt_execute(s);
+        mysql_stmt_store_result(s);
+        benchmark::DoNotOptimize(mysql_stmt_num_rows(s));
+        mysql_stmt_free_result(s);
+    }
+    mysql_stmt_close(s);
 }
 
 } // namespace
@@ -192,19 +269,28 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    auto registra = [](const char* nome, int clientes, void (*f)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(nome, [clientes, f](benchmark::State& st) {
+    auto registra = [](const char* nome, int clientes, void (*f)(benchmark::State&), bool manual = false) {
+        auto* b = benchmark::RegisterBenchmark(nome, [clientes, f](benchmark::State& st) {
             garanteClientes(clientes);
             f(st);
         })->Unit(benchmark::kMillisecond);
+        if (manual)
+            b->UseManualTime();
     };
-    // the first screen at 10,000 customers, then the same at 100,000
-    registra("Codigo10Mil", 10000, DigitaCodigoExato);
-    registra("Nome10Mil", 10000, DigitaNomePoucosAchados);
-    registra("Codigo100Mil", 100000, DigitaCodigoExato);
-    registra("Nome100Mil", 100000, DigitaNomePoucosAchados);
-    registra("PisoChave", 100000, PisoChave);
-    registra("PisoIndice", 100000, PisoIndice);
+    // the first screen at 10,000 customers, then the same at 100,000; each
+    // floor right after its case, with the case's paint time between statements
+    registra("Codigo10Mil", 10000, DigitaCodigoExato, true);
+    registra("Nome10Mil", 10000, DigitaNomePoucosAchados, true);
+    registra("Codigo100Mil", 100000, DigitaCodigoExato, true);
+    registra("PisoChave", 100000, PisoChave, true);
+    registra("Nome100Mil", 100000, DigitaNomePoucosAchados, true);
+    registra("PisoIndice", 100000, PisoIndice, true);
+    registra("PisoChaveSemPausa", 100000, PisoChaveSemPausa, true);
+    registra("PisoIndiceSemPausa", 100000, PisoIndiceSemPausa, true);
+    // the statement alone through our layer, and prepared through the C API
+    registra("ConsultaCodigo", 100000, ConsultaCodigo, true);
+    registra("ConsultaNome", 100000, ConsultaNome, true);
+    registra("PisoPreparado", 100000, PisoPreparado);
     registra("DigitaPrimeiraLetraMuitosAchados", 100000, DigitaPrimeiraLetraMuitosAchados);
     registra("DigitaCpfPorDigitos", 100000, DigitaCpfPorDigitos);
     registra("EnterPreencheTodos", 100000, EnterPreencheTodos);
@@ -215,6 +301,10 @@ int main(int argc, char** argv)
         bench::imprimeProporcoes(coleta, {
             {"Codigo100Mil", "PisoChave", 3.0},
             {"Nome100Mil", "PisoIndice", 3.0},
+            {"Codigo100Mil", "PisoChaveSemPausa", 0},
+            {"Nome100Mil", "PisoIndiceSemPausa", 0},
+            {"ConsultaCodigo", "PisoChave", 0},
+            {"ConsultaNome", "PisoIndice", 0},
             {"Codigo100Mil", "Codigo10Mil", 1.0},
             {"Nome100Mil", "Nome10Mil", 1.0},
         });

@@ -127,6 +127,38 @@ QString ExecutaConsultaValor2(const QString& sql, const QVariantList& valores)
     return ExecutaConsultaValor(sql, valores);
 }
 
+const QList<ColunaValorCodigo>& colunasValorCodigo()
+{
+    static const QList<ColunaValorCodigo> c{
+        {QStringLiteral("PRODUTOS"), QStringLiteral("PROD_CODIGO"), QStringLiteral("PROD_CODIGO_NUM")},
+        {QStringLiteral("TRIBUTACAO"), QStringLiteral("TRIB_CODIGO"), QStringLiteral("TRIB_CODIGO_NUM")},
+    };
+    return c;
+}
+
+QString gemeaValorCodigo(const QString& tabela, const QString& coluna)
+{
+    for (const ColunaValorCodigo& c : colunasValorCodigo())
+        if (c.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && c.coluna.compare(coluna, Qt::CaseInsensitive) == 0)
+            return c.gemea;
+    return {};
+}
+
+QString SqlValorCodigo(const QString& coluna)
+{
+    // The blanks the server skips before a number (space and the characters
+    // 9 to 13: tab, line feed, vertical tab, form feed, carriage return) are
+    // named by their codes: [[:space:]] and \s also take the no-break space,
+    // which the server does not skip. The backslashes are doubled for the
+    // string literal (the schema tool's sessions read escapes).
+    static const QString inicio = QStringLiteral("^[ \\\\x09-\\\\x0d]*[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)");
+    const QString numero = u'\'' + inicio + QStringLiteral("([eE][-+]?[0-9]+)?'");
+    const QString expoenteLongo = u'\'' + inicio + QStringLiteral("[eE][-+]?[0-9]{3}'");
+    return QStringLiteral("IF(LENGTH(%1) < 10, IF(%1 REGEXP %2, -1, "
+                          "IFNULL(ABS(CAST(NULLIF(REGEXP_SUBSTR(%1, %3), '') AS DOUBLE)), 0)), NULL)")
+        .arg(coluna, expoenteLongo, numero);
+}
+
 namespace {
 
 RegraCodigo regraLidaDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela)
@@ -135,14 +167,23 @@ RegraCodigo regraLidaDoCodigo(Conexao& cx, const QString& coluna, const QString&
     // information_schema: the server has crashed on the latter from several
     // workstations at once.
     Registros rs = cx.consulta(QStringLiteral("SHOW COLUMNS FROM %1").arg(tabela));
+    const QString gemea = gemeaValorCodigo(tabela, coluna);
     QString tipo;
+    bool comGemea = false;
+    // Field, Type, Null, Key, Default, Extra: the twin counts only as the
+    // server's own computed value, never as a column someone fills
     for (; !rs.eof(); rs.proximo())
-        if (rs.texto(0).compare(coluna, Qt::CaseInsensitive) == 0) {
+        if (rs.texto(0).compare(coluna, Qt::CaseInsensitive) == 0)
             tipo = rs.texto(1).toLower();
-            break;
-        }
+        else if (!gemea.isEmpty() && rs.texto(0).compare(gemea, Qt::CaseInsensitive) == 0)
+            comGemea = rs.texto(1).compare(QLatin1String("double"), Qt::CaseInsensitive) == 0
+                && rs.texto(5).contains(QLatin1String("GENERATED"), Qt::CaseInsensitive);
+    if (tipo.isEmpty())
+        return RegraCodigo::Expressao;
+    if (comGemea && (tipo.startsWith(QLatin1String("varchar")) || tipo.startsWith(QLatin1String("char"))))
+        return RegraCodigo::Gemea;
     // zero-filled numbers are longer as text than their digits
-    if (tipo.isEmpty() || tipo.contains(QLatin1String("zerofill")))
+    if (tipo.contains(QLatin1String("zerofill")))
         return RegraCodigo::Expressao;
     const bool semSinal = tipo.contains(QLatin1String("unsigned"));
     const QString base = tipo.section(u'(', 0, 0).section(u' ', 0, 0);
@@ -178,6 +219,19 @@ QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabel
     if (!regra)
         regra = regraDoCodigo(cx, coluna, tabela);
     const QString trava = leituraAtual ? QStringLiteral(" LOCK IN SHARE MODE") : QString();
+    if (*regra == RegraCodigo::Gemea) {
+        // The highest twin from the end of its index; the codes marked -1 (a
+        // long exponent) by the rule's own expression, found through the same
+        // index.
+        const QString gemea = gemeaValorCodigo(tabela, coluna);
+        const QString sql =
+            QStringLiteral("SELECT GREATEST(MAX(%3), COALESCE((SELECT MAX(ABS(%1)) FROM %2 WHERE %3 = -1%4), -1)) + 1 "
+                           "FROM %2%4")
+                .arg(coluna, tabela, gemea, trava);
+        const Registros rs = consultaEm(cx, instrucaoEscrita(sql, {}), texto);
+        const auto n = rs.eof() || rs.colunas() == 0 ? std::nullopt : numeroDoCampo(rs.campo(0));
+        return n ? numeroComoTexto(*n) : QStringLiteral("1");
+    }
     if (*regra != RegraCodigo::Expressao) {
         // A whole number is shorter than ten characters from -99999999 to
         // 999999999, and the highest absolute value of a range is at one of

@@ -2,6 +2,7 @@
 
 #include "construtor.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -46,7 +47,31 @@ void ProximoCodigoCadastro();
 // Curto: TINYINT, SMALLINT, MEDIUMINT, whose values are all shorter; the
 // unsigned ones have no negative part); on any other column by the rule's own
 // expression (a scan).
-enum class RegraCodigo { Inteiro, InteiroSemSinal, Curto, CurtoSemSinal, Expressao };
+// On a text column with a value twin (below), by lookups in the twin's index.
+enum class RegraCodigo { Inteiro, InteiroSemSinal, Curto, CurtoSemSinal, Expressao, Gemea };
+
+// Text code columns whose new code is read from an index: each has a twin
+// column, declared after the base set and indexed, that the server computes
+// from the code as the rule counts it (SqlValorCodigo). The rule's statement
+// itself is a scan: an ABS over text has no index.
+struct ColunaValorCodigo {
+    QString tabela;
+    QString coluna;
+    QString gemea;
+};
+const QList<ColunaValorCodigo>& colunasValorCodigo();
+// The value twin of a code column ("" when it has none).
+QString gemeaValorCodigo(const QString& tabela, const QString& coluna);
+// The twin's expression over a text code column: Null for a code of ten
+// characters or more; otherwise the absolute value of the number the code
+// begins with, as the server reads a text as a number (0 when it begins with
+// none), so that the highest twin is the rule's MAX(ABS(code)). The reading is
+// done only on the number's own characters, so that a code with letters never
+// raises a warning, which a strict session would make an error and refuse the
+// row. A code whose exponent has three digits or more (it could pass the
+// largest double) gets -1, and the lookup reads those few rows by the rule's
+// own expression.
+QString SqlValorCodigo(const QString& coluna);
 RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela);
 
 // The same rule as ProximoCodigo on a given connection; with leituraAtual the

@@ -101,16 +101,20 @@ QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& c
 {
     if (cx.emTransacao() || !TemChaveUnica(cx, tabela, coluna))
         return GravaComNovoCodigo(cx, tabela, coluna, grava, escolhe);
-    // Outside a transaction every lookup reads the rows committed when it
+    // Outside a transaction the first lookup reads the rows committed when it
     // runs, and the key refuses a code saved since: every refusal means another
     // workstation has saved a row, so the loop ends; the bound only stops a
-    // driver that reports something else as a duplicate.
+    // driver that reports something else as a duplicate. After a refusal the
+    // lookup is a locking read of the current rows: a plain read may not see
+    // yet the row that refused the code, and would choose that code again
+    // (seen with eight workstations on a table of 100,000 rows).
     static const QString duplicado = QStringLiteral("1062");
     const std::optional<RegraCodigo> regra =
         escolhe ? std::nullopt : std::optional<RegraCodigo>(regraDoCodigo(cx, coluna, tabela));
     QString recusado;
     for (int tentativa = 0;; ++tentativa) {
-        const QString codigo = escolhe ? escolhe(cx, false) : proximoCodigoEm(cx, coluna, tabela, false, nullptr, regra);
+        const bool atual = tentativa > 0;
+        const QString codigo = escolhe ? escolhe(cx, atual) : proximoCodigoEm(cx, coluna, tabela, atual, nullptr, regra);
         const bool mesmo = tentativa > 0 && codigo == recusado;
         try {
             // a newly chosen code refused is expected (and not logged); the

@@ -156,6 +156,10 @@ void FrmPesquisaAvancada::ExecutaPesquisaAvancada(bool todas)
         m_cmbCampos->setFocus();
         return;
     }
+    // The grid is emptied and filled with its redraw off: it enters its first
+    // cell once, when it holds the new rows, instead of once emptied and again
+    // after the rows went in above it (each time laying the grid out).
+    m_grid->setRedraw(false);
     montaCabecalho();
     {
         m_limpando = true;
@@ -166,6 +170,7 @@ void FrmPesquisaAvancada::ExecutaPesquisaAvancada(bool todas)
     ExecutaPesquisaDefinida(m_def, m_registros, m_cmbCampos->currentText(), m_txtPesq->text(), m_dinamica, todas);
     if (todas || REGISTROS_AFETADOS() < DefinicaoPesquisa::LimiteDigitacao)
         preencheGrade();
+    m_grid->setRedraw(true);
 }
 
 void FrmPesquisaAvancada::pesquisaNoEvento(bool todas)

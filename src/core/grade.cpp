@@ -36,6 +36,51 @@ private:
     Grade* m_grade;
 };
 
+// The caption row's size hint, measured from every caption, kept until a
+// caption, the captions' number, the font or the style changes. The table
+// asks it at each layout, and the header drops its own copy at changes the
+// captions do not see (rows emptied and filled at each keystroke of a search),
+// so it measured every caption again each time.
+class CabecalhoGrade : public QHeaderView {
+public:
+    explicit CabecalhoGrade(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { m_tamanho = QSize(); });
+    }
+    void setModel(QAbstractItemModel* modelo) override
+    {
+        if (model())
+            disconnect(model(), &QAbstractItemModel::headerDataChanged, this, nullptr);
+        QHeaderView::setModel(modelo);
+        m_tamanho = QSize();
+        if (modelo)
+            connect(modelo, &QAbstractItemModel::headerDataChanged, this, [this] { m_tamanho = QSize(); });
+    }
+    QSize sizeHint() const override
+    {
+        if (!m_tamanho.isValid())
+            m_tamanho = QHeaderView::sizeHint();
+        return m_tamanho;
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_tamanho = QSize();
+        QHeaderView::changeEvent(e);
+    }
+    bool viewportEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_tamanho = QSize();
+        return QHeaderView::viewportEvent(e);
+    }
+
+private:
+    mutable QSize m_tamanho;
+};
+
 // A font set again with the same values changes nothing: setFont would still
 // send a font change through the grid, its headers and scroll bars and lay
 // them out again (the search forms set the font at every keystroke).
@@ -57,6 +102,9 @@ Grade::Grade(QWidget* parent)
     : QTableWidget(1, 2, parent)
     , m_alinhamentos(2, 9)
 {
+    auto* cabecalho = new CabecalhoGrade(this);
+    cabecalho->setSectionsClickable(true);
+    setHorizontalHeader(cabecalho);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);

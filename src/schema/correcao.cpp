@@ -73,10 +73,13 @@ QString ComandoCriaCorrigeCampo(const QString& tabela, const Coluna& coluna, boo
     const QString c = nomeSql(coluna.nome);
     const QString y = coluna.tipo;
     const bool numera = autoIncremento && (classe == ClasseTipo::Int || classe == ClasseTipo::Double);
-    // a computed column is added, or corrected, with its expression
+    // a computed column is added, or put back, with its expression: the server
+    // cannot turn a plain column into a computed one, so the one there is
+    // dropped and added again in the same statement (its index stays)
     if (const QString gemea = DefinicaoGemea(tabela, coluna); !gemea.isEmpty() && estado.tabelaExiste)
         return QStringLiteral("ALTER TABLE ") + t
-            + (estado.colunaExiste ? QStringLiteral(" CHANGE ") + c + u' ' : QStringLiteral(" ADD ")) + gemea;
+            + (estado.colunaExiste ? QStringLiteral(" DROP ") + c + QStringLiteral(", ADD ") : QStringLiteral(" ADD "))
+            + gemea;
     if (!estado.tabelaExiste)
         return QStringLiteral("CREATE TABLE ") + t + QStringLiteral(" (") + c + u' ' + y + sufixo(classe, numera, true);
     if (estado.colunaExiste) {

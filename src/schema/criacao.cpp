@@ -2,6 +2,7 @@
 
 #include "declaracoes.h"
 
+#include "core/buscas.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/erros.h"
@@ -100,6 +101,10 @@ QString DefinicaoGemea(const QString& tabela, const Coluna& coluna)
         if (g.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && g.gemea.compare(coluna.nome, Qt::CaseInsensitive) == 0)
             return identificador(coluna.nome) + u' ' + tipoVerificado(coluna.tipo) + QStringLiteral(" AS (")
                 + core::SqlSemMascara(identificador(g.coluna)) + QStringLiteral(") VIRTUAL");
+    for (const core::ColunaValorCodigo& g : core::colunasValorCodigo())
+        if (g.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && g.gemea.compare(coluna.nome, Qt::CaseInsensitive) == 0)
+            return identificador(coluna.nome) + u' ' + tipoVerificado(coluna.tipo) + QStringLiteral(" AS (")
+                + core::SqlValorCodigo(identificador(g.coluna)) + QStringLiteral(") VIRTUAL");
     return {};
 }
 

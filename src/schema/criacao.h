@@ -19,8 +19,10 @@ ClasseTipo classeDoTipo(const QString& tipo);
 // blobs admit NULL), or NOT NULL AUTO_INCREMENT.
 QString DefinicaoColuna(const Coluna& coluna, bool autoIncremento);
 // A column the server computes from another one of its table (the value
-// without its masks, that searches compare through an index): its definition
-// "NAME type AS (expression) VIRTUAL", or "" for a column the program writes.
+// without its masks, that searches compare through an index; the numeric
+// value of a text code, whose highest value gives the next code): its
+// definition "NAME type AS (expression) VIRTUAL", or "" for a column the
+// program writes.
 QString DefinicaoGemea(const QString& tabela, const Coluna& coluna);
 
 // Whether the storage engine can number this table's auto-increment column itself:

@@ -2,6 +2,7 @@
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "core/erros.h"
+#include "core/inserevarios.h"
 #include "core/insertupdate.h"
 
 #include "platform/instalacao.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -336,6 +338,29 @@ TEST_F(CodigoSemTrava, CodigoTomadoNoIntervaloEscolheDeNovo)
     EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT ORIGEM FROM CODIGOS_CHAVE WHERE COD = 92").texto(0), "A");
 }
 
+// After a refusal the code is chosen from the current rows (a locking read):
+// a plain read may not see yet the row that refused it and would give the same
+// code again, which the save would take for a duplicate on another key.
+TEST_F(CodigoSemTrava, DepoisDeRecusadoEscolheLendoAsLinhasAtuais)
+{
+    Terminal a("TERMINAL_A"), b("TERMINAL_B");
+    QList<bool> leiturasAtuais;
+    int gravacoes = 0;
+    const QString codigo = InsereComNovoCodigo(
+        a.cx, "CODIGOS_CHAVE", "COD",
+        [&](const QString& c) {
+            if (++gravacoes == 1)
+                b.cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, 'B')", {c});
+            a.cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, 'A')", {c});
+        },
+        [&](Conexao& cx, bool atual) {
+            leiturasAtuais << atual;
+            return proximoCodigoEm(cx, "COD", "CODIGOS_CHAVE", atual);
+        });
+    EXPECT_EQ(codigo, "2");
+    EXPECT_EQ(leiturasAtuais, QList<bool>({false, true}));
+}
+
 // A duplicate on another key is the caller's error, not a reason to take
 // codes without end; nothing is written.
 TEST_F(CodigoSemTrava, DuplicadoEmOutraChaveSobe)
@@ -410,3 +435,140 @@ INSTANTIATE_TEST_SUITE_P(Casos, ChaveDoCodigo, testing::Values(
     CasoChave{"unica_de_prefixo", "(COD VARCHAR(40), UNIQUE KEY (COD(5)))", false},
     CasoChave{"sem_indice", "(COD INT, X INT)", false}),
     [](const auto& i) { return std::string(i.param.nome); });
+
+// --- text code columns, read through their computed value twin ---------------
+
+namespace {
+
+// The session of a workstation whose setting asks for strict writes: a code
+// the twin could not read would refuse the row there.
+struct SessaoEstrita {
+    Conexao& cx;
+    QString anterior;
+    explicit SessaoEstrita(Conexao& c) : cx(c), anterior(c.consulta("SELECT @@SESSION.sql_mode").texto(0))
+    {
+        cx.executa("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'");
+    }
+    ~SessaoEstrita() { cx.executa(QString("SET SESSION sql_mode = '%1'").arg(anterior)); }
+};
+
+// The rule's own statement, read as the generators read it.
+QString codigoDaRegra(Conexao& cx, const QString& tabela, const QString& coluna)
+{
+    const Registros r = cx.consulta(
+        QString("SELECT MAX(abs(%1)) + 1 FROM %2 WHERE LENGTH(%1) < 10 ORDER BY %1 ASC").arg(coluna, tabela));
+    return r.campo(0).isNull() ? QString("1") : numeroComoTexto(r.campo(0).toDouble());
+}
+
+} // namespace
+
+struct CasoGemea {
+    const char* nome;
+    QStringList codigos;
+    const char* esperado;
+};
+
+class CodigoDeTextoPelaGemea : public testing::TestWithParam<CasoGemea> {
+public:
+    static void SetUpTestSuite() { BancoDeTeste::instancia().comEsquema().conectaGeral(); }
+};
+
+// Each declared text code column (products, tax rules) gives the rule's answer
+// from its twin's index, on awkward codes saved by a strict session.
+TEST_P(CodigoDeTextoPelaGemea, MesmoCodigoQueAExpressaoDaRegra)
+{
+    Conexao& cx = CONEXAO_GERAL();
+    ASSERT_EQ(colunasValorCodigo().size(), 2);
+    for (const ColunaValorCodigo& g : colunasValorCodigo()) {
+        SCOPED_TRACE(g.tabela.toStdString());
+        cx.executa("DELETE FROM " + g.tabela);
+        {
+            SessaoEstrita estrita(cx);
+            for (const QString& v : GetParam().codigos)
+                cx.executa(QString("INSERT INTO %1 (%2) VALUES (?)").arg(g.tabela, g.coluna), {v});
+        }
+        EXPECT_EQ(regraDoCodigo(cx, g.coluna, g.tabela), RegraCodigo::Gemea);
+        QString texto;
+        const QString novo = proximoCodigoEm(cx, g.coluna, g.tabela, false, &texto);
+        EXPECT_EQ(novo.toStdString(), codigoDaRegra(cx, g.tabela, g.coluna).toStdString()) << texto.toStdString();
+        EXPECT_EQ(novo.toStdString(), GetParam().esperado);
+        EXPECT_TRUE(texto.contains(g.gemea)) << texto.toStdString();
+        EXPECT_EQ(proximoCodigoEm(cx, g.coluna, g.tabela, true), novo);
+        cx.executa("DELETE FROM " + g.tabela);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CodigoDeTextoPelaGemea, testing::Values(
+    CasoGemea{"tabela_vazia", {}, "1"},
+    CasoGemea{"com_lacunas", {"1", "2", "7", "40"}, "41"},
+    CasoGemea{"negativo_maior_em_valor_absoluto", {"5", "-300", "12"}, "301"},
+    CasoGemea{"codigos_de_barras_ficam_fora", {"17", "7891234567895", "-7891234567895", "1234567890"}, "18"},
+    CasoGemea{"nove_caracteres_entram", {"999999999", "-99999999", "1000000000"}, "1000000000"},
+    CasoGemea{"zeros_a_esquerda", {"0007", "000000009", "0000000099"}, "10"},
+    CasoGemea{"brancos", {"", "  12", "\t8", "\n3", "\v5", "\f6", "\r\n 4"}, "13"},
+    CasoGemea{"controles_que_nao_sao_brancos", {QString(QChar(0x2026)) + "80", QString(QChar(0x1C)) + "90", "7"}, "8"},
+    CasoGemea{"letras", {"ABC", "12X", "X99", "1,5", "0x1F"}, "13"},
+    CasoGemea{"sinais", {"+7", "--9", "- 4", "+-5"}, "8"},
+    CasoGemea{"espaco_nao_separavel_nao_e_branco", {QString(QChar(0xA0)) + "8", "2"}, "3"},
+    CasoGemea{"decimais_e_expoentes", {"2.5", "-.75", "1e3", "5.e1", "1E+2X"}, "1001"},
+    CasoGemea{"fracao_no_maior", {"3", "12.25"}, "13.25"},
+    CasoGemea{"expoente_longo", {"5", "1e100", "9e-300"}, "1e+100"},
+    CasoGemea{"expoente_alem_do_maior_double", {"7", "1e999", "-2E400"}, "1.79769313486232e+308"},
+    CasoGemea{"so_texto", {"ABC", "", "-"}, "1"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// Row by row over many generated codes, the twin holds what the rule counts
+// (or -1 for a long exponent, which the rule's expression reads), the strict
+// session refuses none of them, and the new code is the rule's.
+TEST_F(CodigoDeTextoPelaGemea, CodigosGeradosValemOQueARegraConta)
+{
+    Conexao& cx = CONEXAO_GERAL();
+    cx.executa("DELETE FROM TRIBUTACAO");
+    const QString alfabeto = QString(" \t\n\v\f\r+-.eE0123456789XA,") + QChar(0xA0) + QChar(0x2026) + QChar(0xE9);
+    std::mt19937 sorteio(21);
+    QList<QVariantList> linhas;
+    for (int i = 0; i < 4000; ++i) {
+        QString c;
+        const int n = int(sorteio() % 12);
+        for (int j = 0; j < n; ++j)
+            c += alfabeto[int(sorteio() % alfabeto.size())];
+        linhas.append({c});
+    }
+    {
+        SessaoEstrita estrita(cx);
+        EXPECT_EQ(InsereVarios(cx, "TRIBUTACAO", {"TRIB_CODIGO"}, linhas), linhas.size());
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TRIBUTACAO WHERE NOT (TRIB_CODIGO_NUM <=> "
+                    "IF(LENGTH(TRIB_CODIGO) < 10, ABS(TRIB_CODIGO), NULL)) AND NOT TRIB_CODIGO_NUM <=> -1"),
+              0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TRIBUTACAO WHERE TRIB_CODIGO_NUM = -1 AND TRIB_CODIGO NOT REGEXP "
+                    "'[eE][-+]?[0-9]{3}'"),
+              0);
+    EXPECT_GT(valor("SELECT COUNT(*) FROM TRIBUTACAO WHERE TRIB_CODIGO_NUM > 0 AND TRIB_CODIGO_NUM <> "
+                    "FLOOR(TRIB_CODIGO_NUM)"),
+              0);   // the corpus reaches fractions too
+    EXPECT_EQ(proximoCodigoEm(cx, "TRIB_CODIGO", "TRIBUTACAO", false).toStdString(),
+              codigoDaRegra(cx, "TRIBUTACAO", "TRIB_CODIGO").toStdString());
+    cx.executa("DELETE FROM TRIBUTACAO");
+}
+
+// The lookup reads the ends of indexes only: no table scan however many rows.
+TEST_F(CodigoDeTextoPelaGemea, ProcuraSoNoIndice)
+{
+    Conexao& cx = CONEXAO_GERAL();
+    cx.executa("DELETE FROM PRODUTOS");
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 2000; ++i)
+        linhas.append({i % 7 == 0 ? QString("78912345%1").arg(i, 5, 10, QChar('0')) : QString::number(i)});
+    InsereVarios(cx, "PRODUTOS", {"PROD_CODIGO"}, linhas);
+    cx.consulta("ANALYZE TABLE PRODUTOS");
+    QString texto;
+    EXPECT_EQ(proximoCodigoEm(cx, "PROD_CODIGO", "PRODUTOS", false, &texto), "2001");
+    Registros plano = cx.consulta("EXPLAIN " + texto);
+    ASSERT_EQ(plano.quantidade(), 2);
+    EXPECT_EQ(plano.texto("Extra"), "Select tables optimized away");
+    plano.proximo();
+    EXPECT_EQ(plano.texto("type"), "ref");
+    EXPECT_EQ(plano.texto("key"), "PROD_CODIGO_NUM");
+    cx.executa("DELETE FROM PRODUTOS");
+}

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -593,4 +594,27 @@ TEST_F(GradeTest, RedesenharPintaAsCelulasSemPintarAsBarras)
     EXPECT_GE(celulas.vezes, 1);
     EXPECT_EQ(barra.vezes, 0);
     EXPECT_EQ(g.TextMatrix(1, 1), "ANA");
+}
+
+// The caption row keeps its measured height while rows come and go, and is
+// measured again when what it shows changes: a caption of two lines, a larger
+// font, a caption back to one line.
+TEST_F(GradeTest, AlturaDosTitulosSegueLegendaEFonte)
+{
+    QHeaderView* cabecalho = g.horizontalHeader();
+    const int uma = cabecalho->sizeHint().height();
+    linha("1", "ANA", "5", 1);
+    g.setRows(2);
+    EXPECT_EQ(cabecalho->sizeHint().height(), uma);
+    g.setTextMatrix(0, 1, "NOME\nCOMPLETO");
+    const int duas = cabecalho->sizeHint().height();
+    EXPECT_GT(duas, uma);
+    g.setFontSize(20);
+    EXPECT_GT(cabecalho->sizeHint().height(), duas);
+    g.setFontSize(9);
+    g.setTextMatrix(0, 1, "NOME");
+    EXPECT_EQ(cabecalho->sizeHint().height(), uma);
+    g.setCols(4);
+    g.setTextMatrix(0, 3, "A\nB\nC");
+    EXPECT_GT(cabecalho->sizeHint().height(), duas);
 }

@@ -569,6 +569,32 @@ TEST_F(DialogoTest, TrezentosOuMaisSoAparecemComEnter)
     EXPECT_EQ(abre().toStdString(), "1");
 }
 
+// Each keystroke empties and fills the grid once: it enters its first cell
+// once, when it already holds the rows found, and shows it in the selection
+// colour of a search.
+TEST_F(DialogoTest, CadaTeclaEntraUmaVezNaPrimeiraCelulaDaGradeCheia)
+{
+    roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+        mostra(d);
+        auto* txt = filho<QLineEdit>(d, "TXTPESQ");
+        auto* grid = filho<core::Grade>(d, "GRID");
+        QList<int> linhasAoEntrar;
+        QObject::connect(grid, &QTableWidget::currentCellChanged, grid, [&](int linha) {
+            if (linha >= 0)
+                linhasAoEntrar << grid->rowCount();
+        });
+        QTest::keyClicks(txt, "ME");
+        EXPECT_EQ(linhasAoEntrar, QList<int>({3, 3})) << "one entry per key, the two rows and the empty one in";
+        EXPECT_EQ(grid->currentRow(), 0);
+        EXPECT_EQ(grid->currentColumn(), 0);
+        EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::Highlight),
+                  core::CorDoNumero(core::CorRGB(128, 255, 128)));
+        QTest::keyClick(txt, Qt::Key_Escape);
+        return d->result();
+    });
+    EXPECT_EQ(abre().toStdString(), "");
+}
+
 TEST_F(DialogoTest, SemColunaEscolhidaAvisaENaoPesquisa)
 {
     roteiro.expectModal("FrmPesquisaAvancada", [this](QDialog* d) {

@@ -5,6 +5,7 @@
 #include "schema/frmintegridade.h"
 #include "schema/integridade.h"
 
+#include "core/buscas.h"
 #include "core/configini.h"
 #include "core/conexao.h"
 #include "platform/instalacao.h"
@@ -51,6 +52,9 @@ const QStringList Decl {
     "TESTE_K:CON_X*varchar(10)",
     "TESTE_S:S_A*varchar(10)",
     "TESTE_S:S_B*varchar(10)",
+    "TRIBUTACAO:TRIB_CODIGO*varchar(100)",
+    "TRIBUTACAO:TRIB_DESCRICAO*varchar(100)",
+    "TRIBUTACAO:TRIB_CODIGO_NUM*double+MUL",
 };
 
 struct Definicao {
@@ -445,6 +449,40 @@ TEST_F(Integridade, RecriarChavesDeixaExatamenteAsDeclaradas)
         RecriaChavesIndicesDaBase(painel, Decl);
         EXPECT_EQ(indices("TESTE_S").size(), 2);
     }
+}
+
+// The computed value twin of a text code: an older base without it gets it
+// (codes with letters do not stop the strict change) with its index; a plain
+// column of that name is not trusted for new codes, is listed, and is put
+// back as the computed column.
+TEST_F(Integridade, GemeaDoCodigoAcrescentadaEPostaDeVoltaComoCalculada)
+{
+    const std::string divergencia = (Sep + "TRIBUTACAO:TRIB_CODIGO_NUM*double+MUL\r\n").toStdString();
+    admin.executa("ALTER TABLE TRIBUTACAO DROP TRIB_CODIGO_NUM");
+    admin.executa("INSERT INTO TRIBUTACAO (TRIB_CODIGO) VALUES ('12'), ('ABC'), ('7X'), ('7891234567895'), ('-40')");
+    EXPECT_EQ(core::regraDoCodigo(admin, "TRIB_CODIGO", "TRIBUTACAO"), core::RegraCodigo::Expressao);
+    EXPECT_EQ(core::proximoCodigoEm(admin, "TRIB_CODIGO", "TRIBUTACAO", false), "41");
+    verifica();
+    EXPECT_EQ(erroTab().toStdString(), divergencia);
+    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    EXPECT_EQ(definicao("TRIBUTACAO", "TRIB_CODIGO_NUM").extra, "VIRTUAL GENERATED");
+    EXPECT_EQ(indices("TRIBUTACAO").value("TRIB_CODIGO_NUM"), QStringList({"TRIB_CODIGO_NUM"}));
+    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    core::Conexao& geral = core::CONEXAO_GERAL();
+    EXPECT_EQ(core::regraDoCodigo(geral, "TRIB_CODIGO", "TRIBUTACAO"), core::RegraCodigo::Gemea);
+    EXPECT_EQ(core::proximoCodigoEm(geral, "TRIB_CODIGO", "TRIBUTACAO", false), "41");
+
+    admin.executa("ALTER TABLE TRIBUTACAO DROP TRIB_CODIGO_NUM, ADD TRIB_CODIGO_NUM double, ADD KEY (TRIB_CODIGO_NUM)");
+    admin.executa("UPDATE TRIBUTACAO SET TRIB_CODIGO_NUM = 5000");
+    EXPECT_EQ(core::regraDoCodigo(admin, "TRIB_CODIGO", "TRIBUTACAO"), core::RegraCodigo::Expressao);
+    EXPECT_EQ(core::proximoCodigoEm(admin, "TRIB_CODIGO", "TRIBUTACAO", false), "41");
+    verifica();
+    EXPECT_EQ(erroTab().toStdString(), divergencia);
+    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    EXPECT_EQ(definicao("TRIBUTACAO", "TRIB_CODIGO_NUM").extra, "VIRTUAL GENERATED");
+    EXPECT_EQ(admin.consulta("SELECT COUNT(*) FROM TRIBUTACAO WHERE TRIB_CODIGO_NUM = 5000").texto(0), "0");
+    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    EXPECT_EQ(core::proximoCodigoEm(geral, "TRIB_CODIGO", "TRIBUTACAO", false), "41");
 }
 
 // A long step lets its window repaint at most every 50 ms, not once per item,

@@ -213,8 +213,11 @@ void FrmNotaFiscalEletronica::btnduplc_Click()
         }
     }
 
-    if (!apagaDuplicatasDaNota())
+    // A stored note that refuses the write keeps its rows: the grid shows them again.
+    if (!apagaDuplicatasDaNota()) {
+        CarregaDuplicatasNFe();
         return;
+    }
 
     // The values.
     const core::Decimal total = valorOuZero(LBLTOTALNOTA->text());
@@ -254,8 +257,10 @@ void FrmNotaFiscalEletronica::btnduplc_Click()
             continue;
         const DuplicataNFe parcela {numeroNota + u'/' + QString::number(i), vencimentos[i - 1],
                                     valor->arredonda(2).formata(2, false)};
-        if (!gravaParcela(parcela))
+        if (!gravaParcela(parcela)) {
+            CarregaDuplicatasNFe();
             return;
+        }
         GRIDDUPLICATAS->adicionaCelulas({parcela.numero, parcela.vencimento, valor->formata(4)},
                                         GRIDDUPLICATAS->Rows() - 1);
         txttotduplic->setText((valorOuZero(txttotduplic->text()) + *valor).formata(2));
@@ -275,8 +280,10 @@ void FrmNotaFiscalEletronica::GeraDuplicatasNFe(const QString& dias, const QStri
     if (!diasIniciais || !n || *n < 1)
         return;
     txttotduplic->setText(QStringLiteral("0"));
-    if (!apagaDuplicatasDaNota())
+    if (!apagaDuplicatasDaNota()) {
+        CarregaDuplicatasNFe();
         return;
+    }
     ConfiguraGradeDuplicatas();
 
     const core::Decimal total = valorOuZero(LBLTOTALNOTA->text());
@@ -341,8 +348,10 @@ void FrmNotaFiscalEletronica::GeraDuplicatasNFe(const QString& dias, const QStri
             continue;
         const DuplicataNFe parcela {numeroNota + u'/' + QString::number(i), vencimento,
                                     valor.arredonda(2).formata(2, false)};
-        if (!gravaParcela(parcela))
+        if (!gravaParcela(parcela)) {
+            CarregaDuplicatasNFe();
             return;
+        }
         GRIDDUPLICATAS->adicionaCelulas({parcela.numero, vencimento, digitado}, GRIDDUPLICATAS->Rows() - 1);
         txttotduplic->setText((valorOuZero(txttotduplic->text()) + valor).formata(2));
     }

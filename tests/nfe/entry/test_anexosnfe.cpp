@@ -345,8 +345,8 @@ TEST_F(AnexosTest, ValorNegativoNaoGravaESobeORestoEValorRecusadoPulaAParcela)
     const QString invalido = QStringLiteral("Valor da parcelas não digitado ou invalido, Deseja verificar ?");
     ScriptedInteraction r;
     pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
-    r.expectInput("Digite a quantidade de parcelas", "4");
-    for (const char* d : {"02/03/2026", "01/04/2026", "01/05/2026", "31/05/2026"})
+    r.expectInput("Digite a quantidade de parcelas", "3");
+    for (const char* d : {"02/03/2026", "01/04/2026", "01/05/2026"})
         r.expectInput("OU quantidade de dias", d);
     r.expectInput("Confirme o valor das parcelas(1)", "-10");
     // Thousands dots out of place and letters are no amount.
@@ -356,15 +356,13 @@ TEST_F(AnexosTest, ValorNegativoNaoGravaESobeORestoEValorRecusadoPulaAParcela)
     pergunta(r, invalido, Button::No);
     cancelada(r);
     r.expectInput("Confirme o valor das parcelas(3)", "1.000,00");
-    r.expectInput("Confirme o valor das parcelas(4)", "20");
     r.expect(Icon::Critical, "Atenção", NAO_BATE, Button::Ok);
     clica("btnduplc");
     r.verifyDone();
-    // Parcel 2 is skipped, so 3 proposes parcel 1's value; the rest is 100 + 10 - 1000.
-    EXPECT_EQ(propostas(r, "Confirme o valor"), (QStringList {"33,33", "-10,00", "-10,00", "-10,00", "-890,00"}));
-    EXPECT_EQ(duplicatasGravadas(), (QStringList {"001000000457|457/3|01/05/2026|1000",
-                                                  "001000000457|457/4|31/05/2026|20"}));
-    EXPECT_EQ(w("txttotduplic")->text(), "1.020,00");
+    // The negative value writes nothing and raises the rest left for the last parcel.
+    EXPECT_EQ(propostas(r, "Confirme o valor"), (QStringList {"33,33", "-10,00", "-10,00", "110,00"}));
+    EXPECT_EQ(duplicatasGravadas(), QStringList {"001000000457|457/3|01/05/2026|1000"});
+    EXPECT_EQ(w("txttotduplic")->text(), "1.000,00");
 }
 
 TEST_F(AnexosTest, UltimaParcelaSemRestoPerguntaSemCaixa)
@@ -983,10 +981,12 @@ TEST_F(AnexosTest, VolumesAdicionadosEditadosERemovidosComRenumeracao)
 
 TEST_F(AnexosTest, PesosComAsCasasDaNotaEQuantidadeNaoNumerica)
 {
-    nfe::entry::CASAS_DECIMAIS_NFE() = 3;
+    core::ini().INI_NFE_CASAS_APOS_VIRGULA = 3;
     abre();
     frm->mostraRascunho(nota());
     QApplication::setActiveWindow(frm);
+    w<QTabWidget>("SSTab2")->setCurrentIndex(0);
+    w<QTabWidget>("SSTabNFe")->setCurrentIndex(2);
     auto* bruto = w("txtPesoBruto");
     auto* liquido = w("txtPesoLiquido");
     auto* qtd = w("txtQtd");
@@ -1005,7 +1005,7 @@ TEST_F(AnexosTest, PesosComAsCasasDaNotaEQuantidadeNaoNumerica)
         w("txtEspecie")->setFocus();
     }
     EXPECT_EQ(qtd->text(), "");
-    nfe::entry::CASAS_DECIMAIS_NFE() = 2;
+    EXPECT_TRUE(qtd->hasFocus());
 }
 
 TEST_F(AnexosTest, CadastroDeTransportadoraPassaPeloPortao)

@@ -5,6 +5,7 @@
 #include "rascunhonfe.h"
 #include "tributosnfe.h"
 
+#include "core/campos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
@@ -142,10 +143,12 @@ void FrmNotaFiscalEletronica::RenumeraVolumes()
 void FrmNotaFiscalEletronica::ligaTransporte()
 {
     for (QWidget* w : std::initializer_list<QWidget*> {txtQtd, txtEspecie, txtMarca, txtNumero, txtPesoBruto,
-                                                       txtPesoLiquido, CMBMODALIDADEFRETE, cmbFormaPag})
+                                                       txtPesoLiquido, CMBMODALIDADEFRETE, cmbFormaPag,
+                                                       cmbmodelocupom, txtnumeroecf, txtnumerocupom, txttotduplic})
         w->installEventFilter(this);
     for (core::Grade* g : {GRIDVEICULOS, gridVolumes, gridcupom, GRIDDUPLICATAS})
         g->viewport()->installEventFilter(this);
+    core::MaiusculasAoDigitar(txttotduplic);
     connect(CMBMODALIDADEFRETE, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CMBMODALIDADEFRETE_Click);
     connect(cmbFormaPag, &QComboBox::activated, this, &FrmNotaFiscalEletronica::cmbFormaPag_Click);
     connect(cmdAddVolume, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdAddVolume_Click);
@@ -195,6 +198,26 @@ bool FrmNotaFiscalEletronica::filtraTransporte(QObject* objeto, QEvent* evento)
     }
     if (objeto == cmbFormaPag && evento->type() == QEvent::FocusOut) {
         GravaNotaQueda();
+        return false;
+    }
+    // The coupon fields: the model proposed on focus, numbers selected, Enter moves on.
+    if (objeto == cmbmodelocupom || objeto == txtnumeroecf || objeto == txtnumerocupom) {
+        if (evento->type() == QEvent::FocusIn) {
+            if (objeto == cmbmodelocupom && cmbmodelocupom->currentText().isEmpty())
+                poeCombo(cmbmodelocupom, QStringLiteral("2D"));
+            else if (campo)
+                campo->selectAll();
+        } else if (evento->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(evento);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (objeto == txttotduplic && evento->type() == QEvent::FocusIn) {
+        txttotduplic->selectAll();
         return false;
     }
     if (!volume)

@@ -83,8 +83,9 @@ void FrmNotaFiscalEletronica::cmdAddVolume_Click()
     const bool digitado = numero(txtQtd) || numero(txtPesoBruto) || numero(txtPesoLiquido)
         || !txtEspecie->text().isEmpty() || !txtMarca->text().isEmpty() || !txtNumero->text().isEmpty();
     if (!digitado) {
-        if (platform::interaction().show(this, {QStringLiteral("ATENÇÃO"), QStringLiteral("DESEJA ADICIONAR UM CUPOM ?"),
-                                                Icon::Question, {Button::Yes, Button::No}, Button::No})
+        if (platform::interaction().show(this, {QStringLiteral("ATENÇÃO"),
+                                                QStringLiteral("DESEJA ADICIONAR UM CUPOM ?"), Icon::Question,
+                                                {Button::Yes, Button::No}, Button::No})
             == Button::Yes) {
             SSTabNFe->setCurrentIndex(4);
             cmbmodelocupom->setFocus();
@@ -247,7 +248,8 @@ void FrmNotaFiscalEletronica::saiuDoVolume(QLineEdit* campo)
 {
     if (campo == txtQtd && !txtQtd->text().isEmpty() && !core::Decimal::ehNumero(txtQtd->text())) {
         platform::interaction().show(this, {QStringLiteral("Atenção"),
-                                            QStringLiteral("O Valor Digitado Não é Numerico,Verifique"), Icon::Critical});
+                                            QStringLiteral("O Valor Digitado Não é Numerico,Verifique"),
+                                            Icon::Critical});
         txtQtd->clear();
         txtQtd->setFocus();
     }

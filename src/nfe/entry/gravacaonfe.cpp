@@ -133,7 +133,7 @@ struct Escrita {
     QString codigoItens;    // series text and number text
     QString codigoCupons;   // both padded
     core::Construtor cabecalho;
-    QList<QVariantList> retirada, entrega, nf, nfe, cte, nfp, itens, armas, cupons;
+    QList<QVariantList> retirada, entrega, nf, nfe, cte, nfp, itens, armas, cupons, duplicatas;
 };
 
 const QStringList COLUNAS_LUGAR = {"SERIE_NFE", "NUMERO_NFE", "EMITENTE_NFE", "CNPJCPF", "ENDERECO", "NUMERO",
@@ -322,13 +322,26 @@ void montaItens(Escrita& e, const RascunhoNFe& r)
                                      valorTexto(tArmas, QStringLiteral("ARM_CODIGO_SERIE"), arma,
                                                 campo("CODIGO ARMA"))};
     }
-    for (const QString& cupom : r.cupons)
-        e.cupons << QVariantList {e.codigoCupons, QStringLiteral("2D"),
+    for (int i = 0; i < r.cupons.size(); ++i) {
+        const QString& cupom = r.cupons[i];
+        const QString modelo = i < r.modelosCupons.size() && !r.modelosCupons[i].isEmpty() ? r.modelosCupons[i]
+                                                                                          : QStringLiteral("2D");
+        e.cupons << QVariantList {e.codigoCupons, modelo,
                                   valorTexto(QStringLiteral("CUPOM_NFE"), QStringLiteral("CUP_NUMECF"), cupom.left(3),
                                              QStringLiteral("Nº ECF")),
                                   valorTexto(QStringLiteral("CUPOM_NFE"), QStringLiteral("CUP_CODIGO"), cupom.right(6),
                                              QStringLiteral("Nº Cupom")),
                                   e.codigoCnpj};
+    }
+    // A new note's instalments are held on the screen until this save.
+    for (const DuplicataNFe& d : r.duplicatas)
+        e.duplicatas << QVariantList {
+            e.codigoCupons, valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_NUMERO"), d.numero,
+                                       QStringLiteral("NÚMERO")),
+            e.codigoCnpj,
+            valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_VENC"), d.vencimento,
+                       QStringLiteral("DT.VENC.")),
+            core::LeNumeroTelaOuSql(d.valor).value_or(core::Decimal()).arredonda(3).paraSql(3)};
 }
 
 void insere(core::Conexao& cx, const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas)
@@ -672,7 +685,17 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
     insere(cx, QStringLiteral("NOTA_FISCAL_ELETRONICA_ARMAMENTO"),
            {"ARM_SERIE_NFE", "ARM_NUMERO_NFE", "ARM_EMITENTE_NFE", "ARM_ITEM", "ARM_PROD", "ARM_CODIGO_SERIE"}, e.armas);
 
-    // Coupons only when the note has none stored (the coupon dialog writes them as they are added).
+    // A new note brings its own coupons and instalments: rows left under its
+    // code (of a note never saved) give way. A stored note's are written as
+    // they are typed; its coupons go in here only when it has none stored.
+    if (!r.identidade.gravada) {
+        cx.executa(QStringLiteral("DELETE FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ?"),
+                   {e.codigoCupons, e.codigoCnpj});
+        cx.executa(QStringLiteral("DELETE FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
+                   {e.codigoCupons, e.codigoCnpj});
+        insere(cx, QStringLiteral("DUPLICATA_NFE"), {"DUP_NFE", "DUP_NUMERO", "DUP_EMITENTE", "DUP_VENC", "DUP_VALOR"},
+               e.duplicatas);
+    }
     if (cx.consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ? LIMIT 1"),
                     {e.codigoCupons, e.codigoCnpj})
             .eof())

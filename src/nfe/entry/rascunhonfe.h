@@ -98,6 +98,7 @@ struct RascunhoNFe {
 
     ItensNFe itens;
     QStringList cupons;   // "Nº Cupom": ECF number and coupon number
+    QStringList modelosCupons;   // the model of each coupon ("2D" when none is known)
     QString transportadora;   // carrier name shown
     QVector<VeiculoNFe> veiculos;
     QVector<VolumeNFe> volumes;

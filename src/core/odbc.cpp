@@ -67,7 +67,6 @@ private:
 
 // One bound value and the storage it points at until the statement ran.
 struct Parametro {
-    std::u16string texto;
     QByteArray bytes;
     SQLBIGINT inteiro = 0;
     double real = 0;
@@ -118,12 +117,16 @@ void liga(SQLHSTMT h, SQLUSMALLINT n, const QVariant& v, Parametro& p, const QSt
                 s = v.toTime().toString(QStringLiteral("HH:mm:ss"));
             else
                 s = v.toString();
-            p.texto.assign(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()));
-            p.texto.push_back(u'\0');   // a terminator after the data, not counted in its length
-            p.indicador = SQLLEN(s.size() * sizeof(SQLWCHAR));
-            r = SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_WCHAR,
-                                 s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR,
-                                 std::max<SQLULEN>(1, s.size()), 0, p.texto.data(), p.indicador, &p.indicador);
+            // Texts go as narrow characters in the connection's character set
+            // (UTF-8). Bound as wide characters, the driver stored a NUL byte
+            // after some texts holding upper-case accented letters ("ÇÚ",
+            // "ÚNICO"), so they no longer matched what was typed.
+            p.bytes = s.toUtf8();   // QByteArray keeps a terminator after the data
+            p.indicador = SQLLEN(p.bytes.size());
+            r = SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                 s.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR,
+                                 std::max<SQLULEN>(1, SQLULEN(p.bytes.size())), 0, p.bytes.data(), p.indicador,
+                                 &p.indicador);
             break;
         }
         }
@@ -526,10 +529,12 @@ SQLHSTMT novoComando(SQLHDBC hdbc)
     return h;
 }
 
-std::u16string textoWide(const QString& sql)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(sql.utf16()), size_t(sql.size()));
-}
+// Statements go as narrow characters in the connection's character set (UTF-8):
+// given wide characters, the driver read past the end of some texts holding
+// accented capitals.
+QByteArray textoSql(const QString& sql) { return sql.toUtf8(); }
+
+SQLCHAR* comoSqlChar(QByteArray& texto) { return reinterpret_cast<SQLCHAR*>(texto.data()); }
 
 } // namespace
 
@@ -590,8 +595,8 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
             preparado = true;
         } else {
             h = novoComando(hdbc);
-            std::u16string texto = textoWide(sql);
-            if (!SQL_SUCCEEDED(SQLPrepareW(h, reinterpret_cast<SQLWCHAR*>(texto.data()), SQLINTEGER(texto.size())))) {
+            QByteArray texto = textoSql(sql);
+            if (!SQL_SUCCEEDED(SQLPrepare(h, comoSqlChar(texto), SQLINTEGER(texto.size())))) {
                 try {
                     falha(SQL_HANDLE_STMT, h, sql);
                 } catch (...) {
@@ -622,12 +627,12 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
     std::vector<Parametro> parametros(size_t(valores.size()));
     auto roda = [&]() -> SQLRETURN {
         if (valores.isEmpty()) {
-            std::u16string texto = textoWide(sql);
-            return SQLExecDirectW(h, reinterpret_cast<SQLWCHAR*>(texto.data()), SQLINTEGER(texto.size()));
+            QByteArray texto = textoSql(sql);
+            return SQLExecDirect(h, comoSqlChar(texto), SQLINTEGER(texto.size()));
         }
         if (!preparado) {
-            std::u16string texto = textoWide(sql);
-            if (!SQL_SUCCEEDED(SQLPrepareW(h, reinterpret_cast<SQLWCHAR*>(texto.data()), SQLINTEGER(texto.size()))))
+            QByteArray texto = textoSql(sql);
+            if (!SQL_SUCCEEDED(SQLPrepare(h, comoSqlChar(texto), SQLINTEGER(texto.size()))))
                 falha(SQL_HANDLE_STMT, h, sql);
             preparado = true;
         }

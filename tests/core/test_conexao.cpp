@@ -139,6 +139,35 @@ TEST_F(ConexaoTest, TextoAcentuadoIdaEVoltaNumaTabelaLatin1)
     EXPECT_EQ(r.texto("H").toStdString(), "4A6F73E920436F6E636569E7E36F");
 }
 
+// Every letter of the tables' character set is stored as its one byte, nothing
+// added: upper-case accented letters ("AÇÃO", "JOSÉ", "ÚNICO") are the common case.
+TEST_F(ConexaoTest, CadaLetraDoLatin1GravadaComSeuByteSemNadaAMais)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("CREATE TABLE LETRAS (N INT, TEXTO VARCHAR(200)) CHARACTER SET latin1");
+    QStringList textos = {u"ÇÚ"_qs, u"AÇÃO"_qs, u"JOSÉ"_qs, u"ÚNICO"_qs, u"É"_qs, u"SÃO"_qs};
+    QString todas;
+    for (int c = 0xA0; c <= 0xFF; ++c)
+        todas += QChar(c);
+    textos << todas;
+    for (int i = 0; i < textos.size(); ++i)
+        cx.executa("INSERT INTO LETRAS (N, TEXTO) VALUES (?, ?)", {i, textos[i]});
+    core::Registros r = cx.consulta("SELECT N, TEXTO, HEX(TEXTO), LENGTH(TEXTO) FROM LETRAS ORDER BY N");
+    for (int i = 0; i < textos.size(); ++i, r.proximo()) {
+        SCOPED_TRACE(textos[i].toStdString());
+        ASSERT_FALSE(r.eof());
+        EXPECT_EQ(r.texto(1), textos[i]);
+        EXPECT_EQ(r.texto(2).toStdString(), textos[i].toLatin1().toHex().toUpper().toStdString());
+        EXPECT_EQ(r.texto(3).toInt(), textos[i].size());
+    }
+    // The same letters written in the statement itself.
+    for (const QString& t : textos) {
+        SCOPED_TRACE(t.toStdString());
+        const QString sql = QStringLiteral("SELECT HEX(CONVERT('%1' USING latin1))").arg(t);
+        EXPECT_EQ(cx.consulta(sql).texto(0).toStdString(), t.toLatin1().toHex().toUpper().toStdString());
+    }
+}
+
 TEST_F(ConexaoTest, SenhaComPontoEVirgulaConectaDeVerdade)
 {
     core::Conexao& admin = BancoDeTeste::instancia().admin();

@@ -698,9 +698,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVeiculos()
 }
 
 // Parts of the note completed elsewhere: the window calls them at its moments.
-void FrmNotaFiscalEletronica::GravaNotaQueda() {}
-void FrmNotaFiscalEletronica::ApagaNotaQueda() {}
-void FrmNotaFiscalEletronica::RecuperaNotaQueda() {}
 void FrmNotaFiscalEletronica::PesquisaTransportadoraNFe() {}
 
 void FrmNotaFiscalEletronica::DuplicaNotaTransmitida(const core::Grade&)

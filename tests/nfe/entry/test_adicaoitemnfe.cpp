@@ -99,7 +99,7 @@ struct AdicaoTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES",
+        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES",
                               "CFOP", "PRODUTOS", "PRODUTOS_TRIBUTACAO", "TRIBUTACAO", "NCM", "NUMERO_SERIE_ARMAMENTO",
                               "CODIGO_ANP", "QUEDA_NFE_PRODUTOS"})
             cx().executa(QString("DELETE FROM ") + t);

@@ -417,6 +417,33 @@ TEST_F(QuedaTest, CopiaDoFormularioAntigoUmVolumeESemPosicoes)
     EXPECT_EQ(voltou.itens.celula(0, "QTD"), "0");
 }
 
+// An older database may keep amounts as text: what is not a number is 0.
+TEST_F(QuedaTest, ValorGuardadoQueNaoENumeroVoltaZero)
+{
+    struct Colunas {
+        Colunas()
+        {
+            cx().executa("ALTER TABLE QUEDA_NFE MODIFY QNFE_VALOR_FRETE varchar(100) NOT NULL DEFAULT ''");
+            cx().executa("ALTER TABLE QUEDA_NFE_PRODUTOS MODIFY QNFEPROD_UNITARIO varchar(100) NOT NULL DEFAULT ''");
+        }
+        ~Colunas()
+        {
+            cx().executa("DELETE FROM QUEDA_NFE");
+            cx().executa("DELETE FROM QUEDA_NFE_PRODUTOS");
+            cx().executa("ALTER TABLE QUEDA_NFE MODIFY QNFE_VALOR_FRETE double(19,6) NOT NULL DEFAULT '0.000'");
+            cx().executa("ALTER TABLE QUEDA_NFE_PRODUTOS MODIFY QNFEPROD_UNITARIO double(19,6) NOT NULL "
+                         "DEFAULT '0.000'");
+        }
+    } colunas;
+    cx().executa("INSERT INTO QUEDA_NFE (QNFE_TERMINAL, QNFE_VALOR_FRETE, QNFE_MODALIDADE_FRETE) "
+                 "VALUES (?, 'abc', '0=Emitente')",
+                 {TERMINAL});
+    cx().executa("INSERT INTO QUEDA_NFE_PRODUTOS (QNFEPROD_TERMINAL, QNFEPROD_UNITARIO) VALUES (?, '')", {TERMINAL});
+    const RascunhoNFe voltou = reabre();
+    EXPECT_EQ(voltou.totais.frete, "0,00");
+    EXPECT_EQ(voltou.itens.celula(0, "VAL.UNIT."), "0,00");
+}
+
 TEST_F(QuedaTest, CabecalhoSemFilhosVoltaComGradesVazias)
 {
     abre();

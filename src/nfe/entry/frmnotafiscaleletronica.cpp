@@ -537,7 +537,8 @@ void FrmNotaFiscalEletronica::ligaCampos()
     // check their text first).
     for (QWidget* w : std::initializer_list<QWidget*> {
              txtNaturezaOperacao, cmbTipoDucumento, cmbUF, CMBCIDADES, cmbFinalidadeEmiss, mskDtEmissao,
-             mskSaidaEntrada, cmbFormaEmiss, MSKHORASAIDAENTRADA, TXTINFOADICIONAL, txtSerie, txtNumeroNFe})
+             mskSaidaEntrada, cmbFormaEmiss, MSKHORASAIDAENTRADA, TXTINFOADICIONAL, txtSerie, txtNumeroNFe,
+             cmbFormaPag, txtQtd, txtEspecie, txtMarca, txtNumero, txtPesoBruto, txtPesoLiquido})
         m_camposQueda.insert(w);
 
     ligaCabecalho();

@@ -22,6 +22,7 @@
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -500,6 +501,28 @@ TEST_F(QuedaTest, DecimaisDaNFeVoltamExatos)
     EXPECT_EQ(voltou.itens.celula(0, "VAL.TOTAL"), "2,6233");
     EXPECT_EQ(voltou.totais.frete, "12,3456");
     EXPECT_EQ(voltou.totais.produtos, "2,6233");
+}
+
+// Leaving a field of the note rewrites the copy at once.
+TEST_F(QuedaTest, SairDeUmCampoRegravaACopia)
+{
+    abre();
+    QApplication::setActiveWindow(frm);
+    QTRY_VERIFY(frm->isActiveWindow());
+    w<QTabWidget>("SSTab2")->setCurrentIndex(0);
+    for (const char* campo : {"txtNaturezaOperacao", "cmbFormaPag", "TXTVALORFRETE", "TXTINFOADICIONAL", "txtQtd",
+                              "txtPesoLiquido"}) {
+        cx().executa("DELETE FROM QUEDA_NFE");
+        auto* c = w<QWidget>(campo);
+        for (int aba = 0; aba < 5 && !c->isVisible(); ++aba)
+            w<QTabWidget>("SSTabNFe")->setCurrentIndex(aba);
+        c->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(c->hasFocus()) << campo;
+        w<QWidget>("cmdNovaNota")->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(conta("QUEDA_NFE"), 1) << campo;
+    }
 }
 
 // ---------------------------------------------------------------- the write

@@ -732,3 +732,55 @@ INSTANTIATE_TEST_SUITE_P(Casos, MudancaNumerica, testing::Values(
     CasoNumerico{"texto_que_cabe", "TESTE_A", "A_VALOR", "varchar(20) NOT NULL DEFAULT ''",
                  {"INSERT INTO TESTE_A (A_VALOR) VALUES ('1.5'), ('7')"}, false, {}}),
     [](const auto& i) { return std::string(i.param.nome); });
+
+// An older database's crash-copy tables (amounts with three decimals, no
+// positions, no identity) are brought to the program's declarations, values kept.
+TEST_F(Integridade, CopiaDeQuedaAntigaGanhaPosicoesEDecimais)
+{
+    QStringList novas;
+    for (const QString& l : declaracoesDoPrograma().todas())
+        if (l.startsWith(QLatin1String("QUEDA_NFE:")) || l.startsWith(QLatin1String("QUEDA_NFE_PRODUTOS:")))
+            novas << l;
+    QStringList antigas;
+    for (QString l : novas) {
+        if (l.contains(QLatin1String("_ORDEM*")) || l.contains(QLatin1String("QNFE_ORIGEM*")))
+            continue;
+        antigas << l.replace(QLatin1String("double(19,6)"), QLatin1String("double(19,3)"));
+    }
+    ASSERT_EQ(novas.size() - antigas.size(), 2);
+    admin.executa("DROP TABLE IF EXISTS QUEDA_NFE, QUEDA_NFE_PRODUTOS");
+    CriaTabelas(admin, tabelasDasLinhas(antigas));
+    admin.executa("INSERT INTO QUEDA_NFE_PRODUTOS (QNFEPROD_TERMINAL, QNFEPROD_QTD) VALUES ('caixa', 2.125)");
+
+    {
+        Painel painel;
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "KORVANTO", testsupport::qualquer, Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO ?", Button::No);
+        roteiro.expect(Icon::Information, "KORVANTO", "Verifique o Arquivo texto gerado !", Button::Ok);
+        VerificaIntegridade(painel, {}, novas);
+    }
+    for (const char* c : {"QUEDA_NFE:QNFE_ORIGEM*", "QUEDA_NFE:QNFE_VALOR_FRETE*", "QUEDA_NFE_PRODUTOS:QNFEPROD_ORDEM*",
+                          "QUEDA_NFE_PRODUTOS:QNFEPROD_UNITARIO*"})
+        EXPECT_TRUE(erroTab().contains(QLatin1String(c))) << c;
+    {
+        Painel painel;
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information, "KORVANTO", "Campos Criados com sucesso !", Button::Ok);
+        CriaTabelasCampos(painel, novas);
+    }
+    EXPECT_EQ(definicao("QUEDA_NFE_PRODUTOS", "QNFEPROD_QTD").tipo, "double(19,6)");
+    EXPECT_EQ(definicao("QUEDA_NFE", "QNFE_VALOR_ICMS_ST").tipo, "double(19,6)");
+    EXPECT_EQ(definicao("QUEDA_NFE", "QNFE_VALOR_IPI").tipo, "double(19,3)");
+    EXPECT_EQ(definicao("QUEDA_NFE_PRODUTOS", "QNFEPROD_ORDEM").tipo, "int(11)");
+    EXPECT_EQ(definicao("QUEDA_NFE", "QNFE_ORIGEM").tipo, "varchar(100)");
+    EXPECT_EQ(admin.consulta("SELECT QNFEPROD_QTD * 1000 FROM QUEDA_NFE_PRODUTOS").campo(0).toInt(), 2125);
+    {
+        Painel painel;
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "KORVANTO", testsupport::qualquer, Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO ?", Button::No);
+        roteiro.expect(Icon::Information, "KORVANTO", "Nenhum erro encontrado nessa Base de Dados !", Button::Ok);
+        VerificaIntegridade(painel, {}, novas);
+    }
+}

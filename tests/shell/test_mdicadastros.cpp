@@ -45,6 +45,7 @@ struct PrincipalTest : testing::Test {
     {
         BancoDeTeste::instancia().comEsquema().conectaGeral();
         cx().executa("DELETE FROM CONFIGURA");
+        cx().executa("DELETE FROM QUEDA_NFE");
         cx().executa("DELETE FROM EMPRESAS");
         core::ini().INI_USUARIO = "root";
         core::ini().INI_BANCO = "korvanto";

@@ -537,7 +537,8 @@ void FrmNotaFiscalEletronica::ligaCampos()
     // check their text first).
     for (QWidget* w : std::initializer_list<QWidget*> {
              txtNaturezaOperacao, cmbTipoDucumento, cmbUF, CMBCIDADES, cmbFinalidadeEmiss, mskDtEmissao,
-             mskSaidaEntrada, cmbFormaEmiss, MSKHORASAIDAENTRADA, TXTINFOADICIONAL, txtSerie, txtNumeroNFe})
+             mskSaidaEntrada, cmbFormaEmiss, MSKHORASAIDAENTRADA, TXTINFOADICIONAL, txtSerie, txtNumeroNFe,
+             cmbFormaPag, txtQtd, txtEspecie, txtMarca, txtNumero, txtPesoBruto, txtPesoLiquido})
         m_camposQueda.insert(w);
 
     ligaCabecalho();
@@ -700,9 +701,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVeiculos()
 }
 
 // Parts of the note completed elsewhere: the window calls them at its moments.
-void FrmNotaFiscalEletronica::GravaNotaQueda() {}
-void FrmNotaFiscalEletronica::ApagaNotaQueda() {}
-void FrmNotaFiscalEletronica::RecuperaNotaQueda() {}
 
 void FrmNotaFiscalEletronica::DuplicaNotaTransmitida(const core::Grade&)
 {

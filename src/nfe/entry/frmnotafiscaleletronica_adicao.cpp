@@ -451,7 +451,7 @@ void FrmNotaFiscalEletronica::adicionaItem()
     if (numero(txtValDesconto->text()) > core::Decimal()) {
         const core::Registros q = cx.consulta(
             QStringLiteral("SELECT QNFEPROD_DESCONTO FROM QUEDA_NFE_PRODUTOS WHERE QNFEPROD_TERMINAL = ? AND "
-                           "QNFEPROD_CODIGO = ? LIMIT 1"),
+                           "QNFEPROD_CODIGO = ? ORDER BY QNFEPROD_ORDEM IS NULL, QNFEPROD_ORDEM LIMIT 1"),
             {core::NomeComputador(), codigo});
         if (!q.eof())
             poe("DESCONTO", q.texto(0));

@@ -99,7 +99,7 @@ struct AdicaoTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES",
+        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES",
                               "CFOP", "PRODUTOS", "PRODUTOS_TRIBUTACAO", "TRIBUTACAO", "NCM", "NUMERO_SERIE_ARMAMENTO",
                               "CODIGO_ANP", "QUEDA_NFE_PRODUTOS"})
             cx().executa(QString("DELETE FROM ") + t);
@@ -528,7 +528,12 @@ TEST_F(AdicaoTest, DescontoDaCopiaDoTerminalEIpiDoProduto)
     EXPECT_EQ((QStringList {antes(0, "CST IPI"), antes(0, "TIPO IPI"), antes(0, "BC IPI/QTD IPI"),
                             antes(0, "ALIQ. IPI/VAL. UNI."), antes(0, "TOTAL IPI")}),
               (QStringList {"50", "PORCENTAGEM", "20,00", "5,00", "1,00"}));
-    // With one, this terminal's crash copy gives the item's share.
+    // With one, this terminal's crash copy gives the item's share (the copy the
+    // first addition wrote, its discount changed since).
+    ASSERT_EQ(cx().executa("UPDATE QUEDA_NFE_PRODUTOS SET QNFEPROD_DESCONTO = '1,25' WHERE QNFEPROD_TERMINAL = ? "
+                           "AND QNFEPROD_CODIGO = 'D1'",
+                           {core::NomeComputador()}),
+              1);
     w("txtValDesconto")->setText("1,25");
     linha("D1", "DESCONTADO", "10,00", "2");
     adicionaSemOutro();

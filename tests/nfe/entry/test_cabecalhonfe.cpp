@@ -95,7 +95,7 @@ struct CabecalhoTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "NOTA_FISCAL_ELETRONICA_EXCECAO", "DUPLICATA_NFE",
+        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "NOTA_FISCAL_ELETRONICA_EXCECAO", "DUPLICATA_NFE",
                               "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES", "FORNECEDORES", "CFOP"})
             cx().executa(QString("DELETE FROM ") + t);
         cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO) "

@@ -68,7 +68,7 @@ struct ItensTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES",
+        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES",
                               "CFOP", "PRODUTOS", "PRODUTOS_TRIBUTACAO", "TRIBUTACAO", "NCM"})
             cx().executa(QString("DELETE FROM ") + t);
         cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO) "

@@ -67,7 +67,7 @@ struct DialogosTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CONFIGURA", "PRODUTOS", "NUMERO_SERIE_ARMAMENTO",
+        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CONFIGURA", "PRODUTOS", "NUMERO_SERIE_ARMAMENTO",
                               "CODIGO_ANP"})
             cx().executa(QString("DELETE FROM ") + t);
         cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO) "

@@ -67,7 +67,7 @@ struct AbaTransmissaoTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CLIENTES", "FORNECEDORES", "CUPOM_NFE",
+        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CLIENTES", "FORNECEDORES", "CUPOM_NFE",
                               "MENSAGEM_TOVIN", "CONFIGURA", "ESTADOS", "CIDADES"})
             cx().executa(QString("DELETE FROM ") + t);
         cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA) VALUES ('N')");

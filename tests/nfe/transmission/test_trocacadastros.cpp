@@ -74,7 +74,7 @@ struct TrocaCadastros : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CLIENTES", "FORNECEDORES", "TRANSPORTADORA",
+        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CLIENTES", "FORNECEDORES", "TRANSPORTADORA",
                               "MENSAGEM_TOVIN", "CONFIGURA", "CIDADES"})
             cx().executa(QString("DELETE FROM ") + t);
         cx().executa("DROP TRIGGER IF EXISTS falha_insercao");

@@ -67,7 +67,7 @@ struct AnexosTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "NOTA_FISCAL_ELETRONICA_EXCECAO", "ITEM_NFE",
+        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "NOTA_FISCAL_ELETRONICA_EXCECAO", "ITEM_NFE",
                               "CUPOM_NFE", "DUPLICATA_NFE", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES",
                               "PRODUTOS", "TRANSPORTADORA", "TRANSPORTADORA_VEICULOS"})
             cx().executa(QString("DELETE FROM ") + t);

@@ -13,7 +13,6 @@
 #include "core/mascara.h"
 #include "core/nomeado.h"
 #include "core/pesquisasprontas.h"
-#include "core/placeholder.h"
 #include "core/registros.h"
 #include "core/twips.h"
 #include "platform/interaction.h"
@@ -543,6 +542,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
     ligaCabecalho();
     ligaItens();
     ligaTotais();
+    ligaCarga();
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFiscalEletronica::numeroMudou);
     connect(cmbUF, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CarregaCidadesUF);
     connect(cmdConfirmar, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdConfirmar_Click);
@@ -640,6 +640,7 @@ void FrmNotaFiscalEletronica::LimpaNota()
     ULT_TRIB_UTILIZADA().clear();
     EsvaziaVetoresNFe();
     m_identidade = {};
+    m_duplicatasPendentes = false;
 }
 
 void FrmNotaFiscalEletronica::LimpaCamposEmitente()
@@ -702,13 +703,6 @@ void FrmNotaFiscalEletronica::GravaNotaQueda() {}
 void FrmNotaFiscalEletronica::ApagaNotaQueda() {}
 void FrmNotaFiscalEletronica::RecuperaNotaQueda() {}
 void FrmNotaFiscalEletronica::PesquisaTransportadoraNFe() {}
-
-void FrmNotaFiscalEletronica::DuplicaNotaTransmitida(const core::Grade&)
-{
-    std::unique_ptr<QDialog> d(
-        core::criaFormularioProvisorio(this, QStringLiteral("DuplicaNotaTransmitida"), QStringLiteral("Duplicar ")));
-    platform::interaction().runModal(d.get());
-}
 
 void FrmNotaFiscalEletronica::CarregaCidadesUF()
 {
@@ -1000,6 +994,8 @@ bool FrmNotaFiscalEletronica::eventFilter(QObject* objeto, QEvent* evento)
     if (filtraItens(objeto, evento))
         return true;
     if (filtraTotais(objeto, evento))
+        return true;
+    if (filtraCarga(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(objeto);

@@ -26,6 +26,9 @@ class Registros;
 
 namespace nfe::entry {
 
+struct CodigoNotaNFe;
+struct NotaGravadaNFe;
+
 // The NF-e window "Nota Fiscal Eletrônica Versão - 4.0": the typing of a note
 // (tab 0), the lists of notes being typed and the register buttons (tab 1) and
 // the transmission side (tab 2). It opens on the default issuing firm with its
@@ -91,6 +94,11 @@ public:
     // "Duplicar " of the transmission tab: copies the note marked in the list of
     // transmitted notes into a new note on the typing tab.
     virtual void DuplicaNotaTransmitida(const core::Grade& transmitidas);
+    // The double click of the list of notes being typed: the note of the
+    // current row opened again for editing.
+    void GRIDNOTAMANUTENCAO_DblClick();
+    // "EXCLUIR": the stored note on the screen deleted, then the screen emptied.
+    void CMDEXCLUIR_Click();
 
     // Header fields: the nature's completion from stored notes and its keys,
     // and the remembered choices file (written by the save; a failure is shown
@@ -225,6 +233,16 @@ private:
     QString regimeDoEmitente() const;
     core::Registros consultaIcmsProduto(const QString& produto, const QString& regime, const QString* nome);
 
+    // A stored note read back (for editing or as a copy) and the delete.
+    void ligaCarga();
+    bool filtraCarga(QObject* objeto, QEvent* evento);
+    void esvaziaParaCarga();
+    bool carregaNotaGravada(const CodigoNotaNFe& codigo, bool copia);
+    void mostraDuplicatas(const QVector<DuplicataNFe>& duplicatas);
+    void mostraTransporte(const NotaGravadaNFe& nota, bool comVeiculos);
+    void recarregaDuplicatas(const QVector<DuplicataNFe>& lidas);
+    void recarregaCupons();
+
     void GravaRegistroNFe(const RascunhoNFe& nota);
     void atualizaListasNotas();
     void poeCombo(QComboBox* caixa, const QString& texto);
@@ -232,6 +250,8 @@ private:
     bool m_carregada = false;
     // The stored note the screen holds (none: a new note).
     IdentidadeNFe m_identidade;
+    // The instalments shown exist only on the screen (a copied note's).
+    bool m_duplicatasPendentes = false;
     // The issuer's certificate serial, kept for the settings the save writes.
     QString m_serieCertificado;
     bool m_ipiForaBcIcms = false;

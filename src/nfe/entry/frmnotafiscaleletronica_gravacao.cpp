@@ -168,6 +168,7 @@ RascunhoNFe FrmNotaFiscalEletronica::rascunho() const
         r.duplicatas.append({GRIDDUPLICATAS->TextMatrix(i, 0), GRIDDUPLICATAS->TextMatrix(i, 1),
                              GRIDDUPLICATAS->TextMatrix(i, 2)});
     r.totalDuplicatas = txttotduplic->text();
+    r.duplicatasPendentes = m_duplicatasPendentes && !r.identidade.gravada;
 
     r.itens = ItensDaGrade();
     for (int i = 1; i <= linhasDeDados(gridcupom); ++i)
@@ -238,6 +239,7 @@ void FrmNotaFiscalEletronica::mostraRascunho(const RascunhoNFe& r)
     for (const DuplicataNFe& d : r.duplicatas)
         GRIDDUPLICATAS->adicionaCelulas({d.numero, d.vencimento, d.valor}, GRIDDUPLICATAS->Rows() - 1);
     txttotduplic->setText(r.totalDuplicatas);
+    m_duplicatasPendentes = r.duplicatasPendentes;
 
     Config_Grade();
     PoeItensNaGrade(r.itens);
@@ -389,6 +391,7 @@ void FrmNotaFiscalEletronica::cmdConfirmar_Click()
     ConfiguraGradeVolumes();
     EsvaziaVetoresNFe();
     m_identidade = {};
+    m_duplicatasPendentes = false;
     ApagaNotaQueda();
 
     if (ui.show(this, {QStringLiteral("Atenção"), QStringLiteral("Deseja criar outra nota?"), Icon::Question,

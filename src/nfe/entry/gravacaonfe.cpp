@@ -31,7 +31,9 @@ bool dataValida(const QString& texto) { return QDate::fromString(texto, QStringL
 platform::Message critica(const QString& titulo, const QString& texto) { return {titulo, texto, Icon::Critical}; }
 
 // The stamp read from NFE_DTEMISS in one text form, whatever type the driver gives.
-QString carimboLido(const QVariant& v)
+} // namespace
+
+QString CarimboNFe(const QVariant& v)
 {
     if (v.isNull())
         return {};
@@ -41,6 +43,8 @@ QString carimboLido(const QVariant& v)
     t.replace(u'T', u' ');
     return t;
 }
+
+namespace {
 
 // A text value for a row of many: quotes deleted as the statement builder
 // does, then checked against its column (characters and width).
@@ -133,7 +137,7 @@ struct Escrita {
     QString codigoItens;    // series text and number text
     QString codigoCupons;   // both padded
     core::Construtor cabecalho;
-    QList<QVariantList> retirada, entrega, nf, nfe, cte, nfp, itens, armas, cupons;
+    QList<QVariantList> retirada, entrega, nf, nfe, cte, nfp, itens, armas, cupons, duplicatas;
 };
 
 const QStringList COLUNAS_LUGAR = {"SERIE_NFE", "NUMERO_NFE", "EMITENTE_NFE", "CNPJCPF", "ENDERECO", "NUMERO",
@@ -535,6 +539,18 @@ QString MensagemNumeroOcupado(const QString& serie, const QString& numero, const
         .arg(serie, numero, proximo);
 }
 
+void TravaGravacaoNFe(core::Conexao& cx)
+{
+    const QString chaveTrava = QStringLiteral("trava-grava-nfe");
+    if (cx.pendenteAoFimDaTransacao(chaveTrava))
+        return;
+    static const QString nome = QStringLiteral("CONCAT('kv_grava_nfe_', SHA1(DATABASE()))");
+    const core::Registros t = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, 30)").arg(nome));
+    if (t.eof() || t.campo(0).isNull() || t.campo(0).toLongLong() != 1)
+        throw core::ErroBanco(QStringLiteral("Outro terminal está gravando uma nota; tente de novo."));
+    cx.executaAoFimDaTransacao(chaveTrava, QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nome));
+}
+
 GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString& codigoDestinatario, int casas)
 {
     Escrita e;
@@ -560,20 +576,25 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
     montaReferencias(e, r);
     montaCabecalho(e, cx, r, codigoDestinatario, casas);
     montaItens(e, r);
+    // Instalments the draft holds that no table has yet (a copied note's):
+    // written with the new note, never before its number is its own.
+    if (r.duplicatasPendentes && !r.identidade.gravada)
+        for (const DuplicataNFe& d : r.duplicatas) {
+            const std::optional<core::Decimal> v = core::Decimal::le(d.valor);
+            e.duplicatas << QVariantList {
+                valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_NFE"), e.codigoCupons, QStringLiteral("Duplicata")),
+                valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_NUMERO"), d.numero, QStringLiteral("Duplicata")),
+                e.codigoNome,
+                valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_VENC"), d.vencimento, QStringLiteral("Duplicata")),
+                v ? v->paraSql(casas > 3 ? casas : 3) : QStringLiteral("0")};
+        }
 
     GravacaoNFe resultado;
     core::Transacao tx(cx);
     // One note save at a time across workstations, until this transaction
     // ends: two saves never hold the same gaps of the child tables' keys (the
     // deletes of absent rows lock them), so they never deadlock on their inserts.
-    const QString chaveTrava = QStringLiteral("trava-grava-nfe");
-    if (!cx.pendenteAoFimDaTransacao(chaveTrava)) {
-        static const QString nome = QStringLiteral("CONCAT('kv_grava_nfe_', SHA1(DATABASE()))");
-        const core::Registros t = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, 30)").arg(nome));
-        if (t.eof() || t.campo(0).isNull() || t.campo(0).toLongLong() != 1)
-            throw core::ErroBanco(QStringLiteral("Outro terminal está gravando uma nota; tente de novo."));
-        cx.executaAoFimDaTransacao(chaveTrava, QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nome));
-    }
+    TravaGravacaoNFe(cx);
     // The row is locked when it exists. An absent row takes no lock (two new
     // notes would hold the same gap and deadlock on their inserts): the key
     // refuses the second insert instead.
@@ -588,7 +609,7 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
         return {ResultadoGravacaoNFe::Transmitida, {}};
     if (!r.identidade.gravada && existe)
         return {ResultadoGravacaoNFe::NumeroOcupado, {}};
-    const QString lido = existe ? carimboLido(atual.campo(1)) : QString();
+    const QString lido = existe ? CarimboNFe(atual.campo(1)) : QString();
     if (r.identidade.gravada && (!existe || lido != r.identidade.carimbo))
         return {ResultadoGravacaoNFe::Alterada, {}};
 
@@ -678,6 +699,15 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
             .eof())
         insere(cx, QStringLiteral("CUPOM_NFE"), {"NFE_CODIGO", "CUP_MODELO", "CUP_NUMECF", "CUP_CODIGO", "NFE_EMI"},
                e.cupons);
+
+    // Held instalments of a new note: whatever an abandoned draft left under
+    // this code goes, as the number is now this note's.
+    if (!e.duplicatas.isEmpty()) {
+        cx.executa(QStringLiteral("DELETE FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
+                   {e.codigoCupons, e.codigoNome});
+        insere(cx, QStringLiteral("DUPLICATA_NFE"), {"DUP_NFE", "DUP_NUMERO", "DUP_EMITENTE", "DUP_VENC", "DUP_VALOR"},
+               e.duplicatas);
+    }
 
     // The issuer's last series.
     if (e.serie != 0)

@@ -95,6 +95,9 @@ struct RascunhoNFe {
     QString totalTributos;
     QVector<DuplicataNFe> duplicatas;
     QString totalDuplicatas;
+    // The instalments exist only in this draft (a copy of another note): the
+    // save of the new note writes them.
+    bool duplicatasPendentes = false;
 
     ItensNFe itens;
     QStringList cupons;   // "Nº Cupom": ECF number and coupon number

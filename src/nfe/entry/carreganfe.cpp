@@ -355,15 +355,17 @@ std::optional<NotaGravadaNFe> LeNotaGravadaNFe(core::Conexao& cx, qint64 serie, 
                                                const QString& emitente, const QString& cstPadrao, LeituraNFe modo,
                                                int casas)
 {
-    const core::Registros h = cx.consulta(QStringLiteral("SELECT * FROM NOTA_FISCAL_ELETRONICA WHERE NFE_SERIE = ? "
-                                                         "AND NFE_NUMERO = ? AND NFE_EMITENTE = ? LIMIT 1"),
+    const core::Registros h = cx.consulta(QStringLiteral("SELECT *, DATE_FORMAT(NFE_DTEMISS, '%Y-%m-%d %H:%i:%s') "
+                                                         "AS KV_CARIMBO_NFE FROM NOTA_FISCAL_ELETRONICA "
+                                                         "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ? "
+                                                         "LIMIT 1"),
                                           {serie, numero, emitente});
     if (h.eof())
         return std::nullopt;
     NotaGravadaNFe nota;
     for (int c = 0; c < h.colunas(); ++c)
         nota.cabecalho.insert(h.nomesColunas()[c].toUpper(), h.texto(c));
-    nota.carimbo = CarimboNFe(h.campo(QStringLiteral("NFE_DTEMISS")));
+    nota.carimbo = CarimboNFe(h.campo(QStringLiteral("KV_CARIMBO_NFE")));
     // Dates and times in the forms the boxes take, whatever the driver gives.
     const QVariant saida = h.campo(QStringLiteral("NFE_DTSAIDAENTRADA"));
     const QString dataSaida = saida.isNull() ? QString() : core::FormataDataBr(core::NuloParaVazio(saida)).left(10);

@@ -543,6 +543,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
     ligaItens();
     ligaTotais();
     ligaCarga();
+    ligaTransporte();
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFiscalEletronica::numeroMudou);
     connect(cmbUF, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CarregaCidadesUF);
     connect(cmdConfirmar, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdConfirmar_Click);
@@ -640,7 +641,7 @@ void FrmNotaFiscalEletronica::LimpaNota()
     ULT_TRIB_UTILIZADA().clear();
     EsvaziaVetoresNFe();
     m_identidade = {};
-    m_duplicatasPendentes = false;
+    m_cuponsNovos.clear();
 }
 
 void FrmNotaFiscalEletronica::LimpaCamposEmitente()
@@ -702,7 +703,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVeiculos()
 void FrmNotaFiscalEletronica::GravaNotaQueda() {}
 void FrmNotaFiscalEletronica::ApagaNotaQueda() {}
 void FrmNotaFiscalEletronica::RecuperaNotaQueda() {}
-void FrmNotaFiscalEletronica::PesquisaTransportadoraNFe() {}
 
 void FrmNotaFiscalEletronica::CarregaCidadesUF()
 {
@@ -996,6 +996,8 @@ bool FrmNotaFiscalEletronica::eventFilter(QObject* objeto, QEvent* evento)
     if (filtraTotais(objeto, evento))
         return true;
     if (filtraCarga(objeto, evento))
+        return true;
+    if (filtraTransporte(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(objeto);

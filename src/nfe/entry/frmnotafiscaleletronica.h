@@ -1,13 +1,17 @@
 #pragma once
 
+#include "anexosnfe.h"
 #include "itensnfe.h"
 #include "rascunhonfe.h"
 #include "tributosnfe.h"
+#include "platform/interaction.h"
 #include "shell/formularioprotegido.h"
 
 #include <QMap>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +23,7 @@ class QPushButton;
 class QTabWidget;
 
 namespace core {
+class Conexao;
 class Grade;
 class MascaraEdit;
 class Registros;
@@ -126,6 +131,29 @@ public:
     QString VERIFICA_NCM_INCORRETO(core::Registros& registros, const QString& colunaNcm,
                                    const QString& colunaCodigo);
     virtual void AjustaItensCupomNFe();
+
+    // Instalments: "GERAR DUPLICATAS" (by dates, handing over to the generation
+    // by days), a parcel's date or value changed, the rows written again (false
+    // when a stored note refused them), "ZERAR DUPLICATAS", the payment form.
+    void btnduplc_Click();
+    void GeraDuplicatasNFe(const QString& dias, const QString& quantidade);
+    void GRIDDUPLICATAS_DblClick();
+    bool RegravaDuplicatasNFe();
+    void CMDZERADUPL_Click();
+    void cmbFormaPag_Click();
+    // The instalment and coupon grids refilled in their orders.
+    void CarregaDuplicatasNFe();
+    void CarregaCuponsNFe();
+    // Referenced coupons: "Adicionar", "Excluir", a coupon taken back.
+    void cmdAddCupom_Click();
+    void cmdExcluirCupom_Click();
+    void gridcupom_DblClick();
+    // Transport: the freight mode, a vehicle marked, volumes added, edited or removed.
+    void CMBMODALIDADEFRETE_Click();
+    void GRIDVEICULOS_DblClick();
+    void cmdAddVolume_Click();
+    void gridVolumes_DblClick();
+    void RenumeraVolumes();
     // The item rows of griditens as values, and back in one step.
     ItensNFe ItensDaGrade() const;
     void PoeItensNaGrade(const ItensNFe& itens);
@@ -238,10 +266,26 @@ private:
     bool filtraCarga(QObject* objeto, QEvent* evento);
     void esvaziaParaCarga();
     bool carregaNotaGravada(const CodigoNotaNFe& codigo, bool copia);
-    void mostraDuplicatas(const QVector<DuplicataNFe>& duplicatas);
     void mostraTransporte(const NotaGravadaNFe& nota, bool comVeiculos);
-    void recarregaDuplicatas(const QVector<DuplicataNFe>& lidas);
-    void recarregaCupons();
+    // Instalments, coupons and transport.
+    void ligaTransporte();
+    bool filtraTransporte(QObject* objeto, QEvent* evento);
+    void saiuDoVolume(QLineEdit* campo);
+    bool perguntaAtencao(const QString& texto, platform::Button padrao, const QString& titulo = {});
+    void recusaAtencao(const QString& texto);
+    QString pedeTexto(const QString& prompt, const QString& titulo, const QString& proposta, bool* cancelado = nullptr);
+    // The screen holds the stored note it was loaded from (same series, number and issuer).
+    bool notaGravadaNaTela() const;
+    // Series and number padded to 3 and 9 digits.
+    QString codigoNotaAnexos() const;
+    // Runs a write on the stored note after locking its header; false (after
+    // its message) when the note was transmitted or changed elsewhere.
+    bool escreveNaNotaGravada(const std::function<void(core::Conexao&)>& escreve);
+    QVector<DuplicataNFe> duplicatasDaGrade() const;
+    QString somaValoresDuplicatas() const;
+    bool apagaDuplicatasDaNota();
+    bool gravaParcela(const DuplicataNFe& parcela);
+    bool totalDuplicatasBate();
 
     void GravaRegistroNFe(const RascunhoNFe& nota);
     void atualizaListasNotas();
@@ -250,8 +294,8 @@ private:
     bool m_carregada = false;
     // The stored note the screen holds (none: a new note).
     IdentidadeNFe m_identidade;
-    // The instalments shown exist only on the screen (a copied note's).
-    bool m_duplicatasPendentes = false;
+    // A new note's coupons, written by the save (a stored note's are in CUPOM_NFE).
+    QVector<CupomNFe> m_cuponsNovos;
     // The issuer's certificate serial, kept for the settings the save writes.
     QString m_serieCertificado;
     bool m_ipiForaBcIcms = false;

@@ -104,23 +104,7 @@ void FrmNotaFiscalEletronica::esvaziaParaCarga()
     VET_NOTAS_REFERENCIADAS().esvazia();
     VET_NOTAS_PRODUTOR().esvazia();
     m_identidade = {};
-    m_duplicatasPendentes = false;
-}
-
-void FrmNotaFiscalEletronica::mostraDuplicatas(const QVector<DuplicataNFe>& duplicatas)
-{
-    ConfiguraGradeDuplicatas();
-    QVector<DuplicataNFe> ordem = duplicatas;
-    std::stable_sort(ordem.begin(), ordem.end(), [](const DuplicataNFe& a, const DuplicataNFe& b) {
-        return chaveVencimento(a.vencimento) < chaveVencimento(b.vencimento);
-    });
-    core::Decimal total;
-    for (const DuplicataNFe& d : ordem) {
-        GRIDDUPLICATAS->adicionaCelulas(
-            {d.numero, d.vencimento, core::FormataNumero(d.valor, CASAS_DECIMAIS_NFE())}, GRIDDUPLICATAS->Rows() - 1);
-        total = total + core::LeNumeroTelaOuSql(d.valor).value_or(core::Decimal());
-    }
-    txttotduplic->setText(total.arredonda(2).formata(2));
+    m_cuponsNovos.clear();
 }
 
 // The volume, carrier and vehicle grids of a note read back.
@@ -243,16 +227,19 @@ bool FrmNotaFiscalEletronica::carregaNotaGravada(const CodigoNotaNFe& codigo, bo
         txtPedidoNfe->setText(c("NFE_PEDIDO"));
     }
 
-    // Instalments: a copy holds them under its new number until it is saved.
+    // Instalments: a copy is a new note, which holds them under its new
+    // number on the screen until its save writes them.
     if (copia) {
-        QVector<DuplicataNFe> novas;
+        ConfiguraGradeDuplicatas();
         for (const DuplicataNFe& d : nota.duplicatas)
-            novas.append({NumeroDuplicataCopiada(txtNumeroNFe->text(), d.numero), d.vencimento, d.valor});
-        mostraDuplicatas(novas);
-        m_duplicatasPendentes = !novas.isEmpty();
+            GRIDDUPLICATAS->adicionaCelulas({NumeroDuplicataCopiada(txtNumeroNFe->text(), d.numero), d.vencimento,
+                                             d.valor},
+                                            GRIDDUPLICATAS->Rows() - 1);
+        m_identidade = {};
     } else {
-        recarregaDuplicatas(nota.duplicatas);
+        m_identidade = {true, codigo.serie, codigo.numero, c("NFE_EMITENTE"), nota.carimbo};
     }
+    CarregaDuplicatasNFe();
 
     quietos.clear();
     CarregaDestinatario(c("NFE_DESTINATARIO"), c("NFE_DESTTIPO") == QLatin1String("F"));
@@ -268,7 +255,7 @@ bool FrmNotaFiscalEletronica::carregaNotaGravada(const CodigoNotaNFe& codigo, bo
         SSTab2->setCurrentIndex(0);
         SomaTotaisNota(QString());
         LimpaCamposCupom();
-        recarregaCupons();
+        CarregaCuponsNFe();
         for (QWidget* w : std::initializer_list<QWidget*> {frameDadosNota, frameProdutos, frameValores, frameDadosAdd,
                                                            frmDadosCli})
             w->setEnabled(true);
@@ -278,26 +265,18 @@ bool FrmNotaFiscalEletronica::carregaNotaGravada(const CodigoNotaNFe& codigo, bo
         for (QWidget* w : std::initializer_list<QWidget*> {FrameDuplicatas, btnduplc, CMDZERADUPL})
             w->setEnabled(aPrazo);
         CMDAPLICAATODOS->setEnabled(true);
-        m_identidade = {};
     } else {
         if (!chkCredito->isChecked())
             RecalculaTributosItens();
         LimpaCamposCupom();
-        recarregaCupons();
+        CarregaCuponsNFe();
         mostraTransporte(nota, true);
         AjustaItensCupomNFe();
-        m_identidade = {true, codigo.serie, codigo.numero, c("NFE_EMITENTE"), nota.carimbo};
     }
     if (nota.referenciasCortadas)
         platform::interaction().show(this, {ATENCAO, MensagemReferenciasCortadas(), Icon::Warning});
     return true;
 }
-
-// Until the instalment and coupon refreshes read the tables, the grids show
-// what the note read back holds.
-void FrmNotaFiscalEletronica::recarregaDuplicatas(const QVector<DuplicataNFe>& lidas) { mostraDuplicatas(lidas); }
-
-void FrmNotaFiscalEletronica::recarregaCupons() { ConfiguraGradeCupons(); }
 
 void FrmNotaFiscalEletronica::GRIDNOTAMANUTENCAO_DblClick()
 {
@@ -369,7 +348,7 @@ void FrmNotaFiscalEletronica::DuplicaNotaTransmitida(const core::Grade& transmit
         esvaziaParaCarga();
         if (!carregaNotaGravada(*codigo, true))
             continue;
-        if (m_duplicatasPendentes)
+        if (GRIDDUPLICATAS->Rows() > 2)
             ui.show(this, {ATENCAO, QStringLiteral("CONFIRA AS DUPLICATAS"), Icon::Critical});
         GravaNotaQueda();
     }
@@ -411,12 +390,12 @@ void FrmNotaFiscalEletronica::CMDEXCLUIR_Click()
     ConfiguraGradeVeiculos();
     ConfiguraGradeVolumes();
     m_identidade = {};
-    m_duplicatasPendentes = false;
+    m_cuponsNovos.clear();
 
     ladoTransmissao().ListaNotasNaoTransmitidas(*this, cnpjEmitente());
     ListaNotasEmDigitacao(cnpjEmitente());
     ladoTransmissao().ListaNotasTransmitidas(*this, cnpjEmitente(), true, false);
-    recarregaDuplicatas({});
+    CarregaDuplicatasNFe();
     ApagaNotaQueda();
     EsvaziaVetoresNFe();
 }

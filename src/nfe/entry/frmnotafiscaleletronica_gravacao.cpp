@@ -168,11 +168,18 @@ RascunhoNFe FrmNotaFiscalEletronica::rascunho() const
         r.duplicatas.append({GRIDDUPLICATAS->TextMatrix(i, 0), GRIDDUPLICATAS->TextMatrix(i, 1),
                              GRIDDUPLICATAS->TextMatrix(i, 2)});
     r.totalDuplicatas = txttotduplic->text();
-    r.duplicatasPendentes = m_duplicatasPendentes && !r.identidade.gravada;
 
     r.itens = ItensDaGrade();
-    for (int i = 1; i <= linhasDeDados(gridcupom); ++i)
-        r.cupons << core::CelulaPorTitulo(gridcupom, i, QStringLiteral("Nº Cupom"));
+    if (r.identidade.gravada) {
+        for (int i = 1; i <= linhasDeDados(gridcupom); ++i)
+            r.cupons << core::CelulaPorTitulo(gridcupom, i, QStringLiteral("Nº Cupom"));
+    } else {
+        // A new note's coupons, the one taken back into the fields included.
+        for (const CupomNFe& c : OrdenaCupons(m_cuponsNovos)) {
+            r.cupons << c.texto();
+            r.modelosCupons << c.modelo;
+        }
+    }
     r.transportadora = lblRazaoTransp->text();
     for (int i = 1; i <= linhasDeDados(GRIDVEICULOS); ++i)
         r.veiculos.append({GRIDVEICULOS->TextMatrix(i, 0), core::CelulaPorTitulo(GRIDVEICULOS, i, "VEICULO")});
@@ -239,7 +246,6 @@ void FrmNotaFiscalEletronica::mostraRascunho(const RascunhoNFe& r)
     for (const DuplicataNFe& d : r.duplicatas)
         GRIDDUPLICATAS->adicionaCelulas({d.numero, d.vencimento, d.valor}, GRIDDUPLICATAS->Rows() - 1);
     txttotduplic->setText(r.totalDuplicatas);
-    m_duplicatasPendentes = r.duplicatasPendentes;
 
     Config_Grade();
     PoeItensNaGrade(r.itens);
@@ -262,6 +268,12 @@ void FrmNotaFiscalEletronica::mostraRascunho(const RascunhoNFe& r)
     copiaMatriz(r.produtor, VET_NOTAS_PRODUTOR());
     copiaMatriz(r.enderecos, VET_ENDERECOS_NFE());
     m_identidade = r.identidade;
+    m_cuponsNovos.clear();
+    if (!m_identidade.gravada)
+        for (int i = 0; i < r.cupons.size(); ++i)
+            m_cuponsNovos.append({i < r.modelosCupons.size() && !r.modelosCupons[i].isEmpty() ? r.modelosCupons[i]
+                                                                                             : QStringLiteral("2D"),
+                                  r.cupons[i].left(3), r.cupons[i].right(6)});
     habilitaQuadrosDaNota();
 }
 
@@ -391,7 +403,7 @@ void FrmNotaFiscalEletronica::cmdConfirmar_Click()
     ConfiguraGradeVolumes();
     EsvaziaVetoresNFe();
     m_identidade = {};
-    m_duplicatasPendentes = false;
+    m_cuponsNovos.clear();
     ApagaNotaQueda();
 
     if (ui.show(this, {QStringLiteral("Atenção"), QStringLiteral("Deseja criar outra nota?"), Icon::Question,

@@ -243,7 +243,6 @@ void FrmNotaFiscalEletronica::CarregaProdutoItem()
     AjustaItensCupomNFe();
 }
 
-void FrmNotaFiscalEletronica::AjustaItensCupomNFe() {}
 
 void FrmNotaFiscalEletronica::RenumeraItens()
 {

@@ -30,9 +30,9 @@ bool dataValida(const QString& texto) { return QDate::fromString(texto, QStringL
 
 platform::Message critica(const QString& titulo, const QString& texto) { return {titulo, texto, Icon::Critical}; }
 
-// The stamp read from NFE_DTEMISS in one text form, whatever type the driver gives.
 } // namespace
 
+// The stamp read from NFE_DTEMISS in one text form, whatever type the driver gives.
 QString CarimboNFe(const QVariant& v)
 {
     if (v.isNull())
@@ -326,13 +326,26 @@ void montaItens(Escrita& e, const RascunhoNFe& r)
                                      valorTexto(tArmas, QStringLiteral("ARM_CODIGO_SERIE"), arma,
                                                 campo("CODIGO ARMA"))};
     }
-    for (const QString& cupom : r.cupons)
-        e.cupons << QVariantList {e.codigoCupons, QStringLiteral("2D"),
+    for (int i = 0; i < r.cupons.size(); ++i) {
+        const QString& cupom = r.cupons[i];
+        const QString modelo = i < r.modelosCupons.size() && !r.modelosCupons[i].isEmpty() ? r.modelosCupons[i]
+                                                                                          : QStringLiteral("2D");
+        e.cupons << QVariantList {e.codigoCupons, modelo,
                                   valorTexto(QStringLiteral("CUPOM_NFE"), QStringLiteral("CUP_NUMECF"), cupom.left(3),
                                              QStringLiteral("Nº ECF")),
                                   valorTexto(QStringLiteral("CUPOM_NFE"), QStringLiteral("CUP_CODIGO"), cupom.right(6),
                                              QStringLiteral("Nº Cupom")),
                                   e.codigoCnpj};
+    }
+    // A new note's instalments are held on the screen until this save.
+    for (const DuplicataNFe& d : r.duplicatas)
+        e.duplicatas << QVariantList {
+            e.codigoCupons, valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_NUMERO"), d.numero,
+                                       QStringLiteral("NÚMERO")),
+            e.codigoCnpj,
+            valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_VENC"), d.vencimento,
+                       QStringLiteral("DT.VENC.")),
+            core::LeNumeroTelaOuSql(d.valor).value_or(core::Decimal()).arredonda(3).paraSql(3)};
 }
 
 void insere(core::Conexao& cx, const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas)
@@ -576,18 +589,6 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
     montaReferencias(e, r);
     montaCabecalho(e, cx, r, codigoDestinatario, casas);
     montaItens(e, r);
-    // Instalments the draft holds that no table has yet (a copied note's):
-    // written with the new note, never before its number is its own.
-    if (r.duplicatasPendentes && !r.identidade.gravada)
-        for (const DuplicataNFe& d : r.duplicatas) {
-            const std::optional<core::Decimal> v = core::Decimal::le(d.valor);
-            e.duplicatas << QVariantList {
-                valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_NFE"), e.codigoCupons, QStringLiteral("Duplicata")),
-                valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_NUMERO"), d.numero, QStringLiteral("Duplicata")),
-                e.codigoNome,
-                valorTexto(QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_VENC"), d.vencimento, QStringLiteral("Duplicata")),
-                v ? v->paraSql(casas > 3 ? casas : 3) : QStringLiteral("0")};
-        }
 
     GravacaoNFe resultado;
     core::Transacao tx(cx);
@@ -598,7 +599,10 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
     // The row is locked when it exists. An absent row takes no lock (two new
     // notes would hold the same gap and deadlock on their inserts): the key
     // refuses the second insert instead.
-    const QString leitura = QStringLiteral("SELECT NFE_STATUS, NFE_DTEMISS FROM NOTA_FISCAL_ELETRONICA "
+    // The stamp as the server writes it, so that a zero date compares as
+    // itself (the driver gives Null for it) wherever the note is locked.
+    const QString leitura = QStringLiteral("SELECT NFE_STATUS, DATE_FORMAT(NFE_DTEMISS, '%Y-%m-%d %H:%i:%s') "
+                                           "FROM NOTA_FISCAL_ELETRONICA "
                                            "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ?");
     const QVariantList chave {e.serie, e.numero, e.codigoCnpj};
     core::Registros atual = cx.consulta(leitura, chave);
@@ -693,21 +697,22 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
     insere(cx, QStringLiteral("NOTA_FISCAL_ELETRONICA_ARMAMENTO"),
            {"ARM_SERIE_NFE", "ARM_NUMERO_NFE", "ARM_EMITENTE_NFE", "ARM_ITEM", "ARM_PROD", "ARM_CODIGO_SERIE"}, e.armas);
 
-    // Coupons only when the note has none stored (the coupon dialog writes them as they are added).
+    // A new note brings its own coupons and instalments: rows left under its
+    // code (of a note never saved) give way. A stored note's are written as
+    // they are typed; its coupons go in here only when it has none stored.
+    if (!r.identidade.gravada) {
+        cx.executa(QStringLiteral("DELETE FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ?"),
+                   {e.codigoCupons, e.codigoCnpj});
+        cx.executa(QStringLiteral("DELETE FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
+                   {e.codigoCupons, e.codigoCnpj});
+        insere(cx, QStringLiteral("DUPLICATA_NFE"), {"DUP_NFE", "DUP_NUMERO", "DUP_EMITENTE", "DUP_VENC", "DUP_VALOR"},
+               e.duplicatas);
+    }
     if (cx.consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ? LIMIT 1"),
                     {e.codigoCupons, e.codigoCnpj})
             .eof())
         insere(cx, QStringLiteral("CUPOM_NFE"), {"NFE_CODIGO", "CUP_MODELO", "CUP_NUMECF", "CUP_CODIGO", "NFE_EMI"},
                e.cupons);
-
-    // Held instalments of a new note: whatever an abandoned draft left under
-    // this code goes, as the number is now this note's.
-    if (!e.duplicatas.isEmpty()) {
-        cx.executa(QStringLiteral("DELETE FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
-                   {e.codigoCupons, e.codigoNome});
-        insere(cx, QStringLiteral("DUPLICATA_NFE"), {"DUP_NFE", "DUP_NUMERO", "DUP_EMITENTE", "DUP_VENC", "DUP_VALOR"},
-               e.duplicatas);
-    }
 
     // The issuer's last series.
     if (e.serie != 0)

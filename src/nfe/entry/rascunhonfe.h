@@ -95,12 +95,10 @@ struct RascunhoNFe {
     QString totalTributos;
     QVector<DuplicataNFe> duplicatas;
     QString totalDuplicatas;
-    // The instalments exist only in this draft (a copy of another note): the
-    // save of the new note writes them.
-    bool duplicatasPendentes = false;
 
     ItensNFe itens;
     QStringList cupons;   // "Nº Cupom": ECF number and coupon number
+    QStringList modelosCupons;   // the model of each coupon ("2D" when none is known)
     QString transportadora;   // carrier name shown
     QVector<VeiculoNFe> veiculos;
     QVector<VolumeNFe> volumes;

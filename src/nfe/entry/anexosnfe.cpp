@@ -83,7 +83,8 @@ CargaDuplicatas OrdenaDuplicatas(const QVector<DuplicataNFe>& linhas, int casas)
 QVector<DuplicataNFe> DuplicatasGravadas(core::Conexao& cx, const QString& codigoNota, const QString& emitente)
 {
     core::Registros r = cx.consulta(
-        QStringLiteral("SELECT DUP_NUMERO, DUP_VENC, DUP_VALOR FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
+        QStringLiteral("SELECT DUP_NUMERO, DUP_VENC, DUP_VALOR FROM DUPLICATA_NFE "
+                       "WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
         {codigoNota, emitente});
     QVector<DuplicataNFe> linhas;
     for (; !r.eof(); r.proximo()) {

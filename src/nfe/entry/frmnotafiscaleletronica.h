@@ -139,6 +139,8 @@ public:
     void GeraDuplicatasNFe(const QString& dias, const QString& quantidade);
     void GRIDDUPLICATAS_DblClick();
     bool RegravaDuplicatasNFe();
+    // The parcel numbers follow the note number shown ("457/2" becomes "458/2").
+    void RenumeraParcelasNFe();
     void CMDZERADUPL_Click();
     void cmbFormaPag_Click();
     // The instalment and coupon grids refilled in their orders.

@@ -60,8 +60,9 @@ void FrmNotaFiscalEletronica::cmdAddCupom_Click()
     } else {
         existe = std::any_of(m_cuponsNovos.cbegin(), m_cuponsNovos.cend(), procura);
     }
-    if (!perguntaAtencao(existe ? QStringLiteral("Deseja alterar esse cupom ?") : QStringLiteral("Deseja incluir esse cupom ?"),
-                  Button::No))
+    const QString confirma =
+        existe ? QStringLiteral("Deseja alterar esse cupom ?") : QStringLiteral("Deseja incluir esse cupom ?");
+    if (!perguntaAtencao(confirma, Button::No))
         return;
     if (gravada) {
         const bool escrito = escreveNaNotaGravada([&](core::Conexao& cx) {

@@ -237,7 +237,8 @@ void FrmNotaFiscalEletronica::btnduplc_Click()
                 else
                     proposta = resto.formata(2);
                 const std::optional<core::Decimal> v = leValor(
-                    pedeTexto(QStringLiteral("Confirme o valor das parcelas(%1)").arg(i), QStringLiteral("Valor"), proposta));
+                    pedeTexto(QStringLiteral("Confirme o valor das parcelas(%1)").arg(i), QStringLiteral("Valor"),
+                              proposta));
                 if (v && !v->ehZero()) {
                     valor = v;
                     break;
@@ -297,8 +298,9 @@ void FrmNotaFiscalEletronica::GeraDuplicatasNFe(const QString& dias, const QStri
         } else {
             for (;;) {
                 bool cancelado = false;
-                const QString r = pedeTexto(QStringLiteral("Digite a quantidade de dias para o vencimento da parcela: %1").arg(i),
-                                       QStringLiteral("Parcelas"), dias, &cancelado);
+                const QString r =
+                    pedeTexto(QStringLiteral("Digite a quantidade de dias para o vencimento da parcela: %1").arg(i),
+                              QStringLiteral("Parcelas"), dias, &cancelado);
                 if (cancelado) {
                     recusaAtencao(QStringLiteral("Operação cancelada"));
                     return;
@@ -430,6 +432,17 @@ bool FrmNotaFiscalEletronica::RegravaDuplicatasNFe()
     }
     GravaNotaQueda();
     return true;
+}
+
+void FrmNotaFiscalEletronica::RenumeraParcelasNFe()
+{
+    const QString numeroNota = QString::number(txtNumeroNFe->text().toLongLong());
+    for (int i = 1; i < GRIDDUPLICATAS->Rows() - 1; ++i) {
+        const QString numero = GRIDDUPLICATAS->TextMatrix(i, 0);
+        const qsizetype barra = numero.indexOf(u'/');
+        if (barra >= 0)
+            GRIDDUPLICATAS->setTextMatrix(i, 0, numeroNota + numero.mid(barra));
+    }
 }
 
 void FrmNotaFiscalEletronica::CMDZERADUPL_Click()

@@ -376,6 +376,7 @@ void FrmNotaFiscalEletronica::cmdConfirmar_Click()
                        Icon::Warning});
         txtSerie->setText(proxima.serie);
         txtNumeroNFe->setText(proxima.numero);
+        RenumeraParcelasNFe();
         GravaNotaQueda();
         return;
     }

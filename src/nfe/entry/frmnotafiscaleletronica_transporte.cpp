@@ -5,6 +5,7 @@
 #include "rascunhonfe.h"
 #include "tributosnfe.h"
 
+#include "core/campos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
@@ -82,8 +83,9 @@ void FrmNotaFiscalEletronica::cmdAddVolume_Click()
     const bool digitado = numero(txtQtd) || numero(txtPesoBruto) || numero(txtPesoLiquido)
         || !txtEspecie->text().isEmpty() || !txtMarca->text().isEmpty() || !txtNumero->text().isEmpty();
     if (!digitado) {
-        if (platform::interaction().show(this, {QStringLiteral("ATENÇÃO"), QStringLiteral("DESEJA ADICIONAR UM CUPOM ?"),
-                                                Icon::Question, {Button::Yes, Button::No}, Button::No})
+        if (platform::interaction().show(this, {QStringLiteral("ATENÇÃO"),
+                                                QStringLiteral("DESEJA ADICIONAR UM CUPOM ?"), Icon::Question,
+                                                {Button::Yes, Button::No}, Button::No})
             == Button::Yes) {
             SSTabNFe->setCurrentIndex(4);
             cmbmodelocupom->setFocus();
@@ -142,10 +144,12 @@ void FrmNotaFiscalEletronica::RenumeraVolumes()
 void FrmNotaFiscalEletronica::ligaTransporte()
 {
     for (QWidget* w : std::initializer_list<QWidget*> {txtQtd, txtEspecie, txtMarca, txtNumero, txtPesoBruto,
-                                                       txtPesoLiquido, CMBMODALIDADEFRETE, cmbFormaPag})
+                                                       txtPesoLiquido, CMBMODALIDADEFRETE, cmbFormaPag,
+                                                       cmbmodelocupom, txtnumeroecf, txtnumerocupom, txttotduplic})
         w->installEventFilter(this);
     for (core::Grade* g : {GRIDVEICULOS, gridVolumes, gridcupom, GRIDDUPLICATAS})
         g->viewport()->installEventFilter(this);
+    core::MaiusculasAoDigitar(txttotduplic);
     connect(CMBMODALIDADEFRETE, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CMBMODALIDADEFRETE_Click);
     connect(cmbFormaPag, &QComboBox::activated, this, &FrmNotaFiscalEletronica::cmbFormaPag_Click);
     connect(cmdAddVolume, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdAddVolume_Click);
@@ -197,6 +201,26 @@ bool FrmNotaFiscalEletronica::filtraTransporte(QObject* objeto, QEvent* evento)
         GravaNotaQueda();
         return false;
     }
+    // The coupon fields: the model proposed on focus, numbers selected, Enter moves on.
+    if (objeto == cmbmodelocupom || objeto == txtnumeroecf || objeto == txtnumerocupom) {
+        if (evento->type() == QEvent::FocusIn) {
+            if (objeto == cmbmodelocupom && cmbmodelocupom->currentText().isEmpty())
+                poeCombo(cmbmodelocupom, QStringLiteral("2D"));
+            else if (campo)
+                campo->selectAll();
+        } else if (evento->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(evento);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (objeto == txttotduplic && evento->type() == QEvent::FocusIn) {
+        txttotduplic->selectAll();
+        return false;
+    }
     if (!volume)
         return false;
     switch (evento->type()) {
@@ -224,7 +248,8 @@ void FrmNotaFiscalEletronica::saiuDoVolume(QLineEdit* campo)
 {
     if (campo == txtQtd && !txtQtd->text().isEmpty() && !core::Decimal::ehNumero(txtQtd->text())) {
         platform::interaction().show(this, {QStringLiteral("Atenção"),
-                                            QStringLiteral("O Valor Digitado Não é Numerico,Verifique"), Icon::Critical});
+                                            QStringLiteral("O Valor Digitado Não é Numerico,Verifique"),
+                                            Icon::Critical});
         txtQtd->clear();
         txtQtd->setFocus();
     }

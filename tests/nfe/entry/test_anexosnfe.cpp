@@ -794,7 +794,8 @@ TEST_F(DuasEstacoesAnexosTest, NotasNovasNoMesmoNumeroGuardamCadaUmaAsSuas)
     w("txtNumeroNFe")->setText("000000458");
     ASSERT_EQ(nfe::entry::GravaNotaNFe(cx(), frm->rascunho(), "7", 2).resultado,
               nfe::entry::ResultadoGravacaoNFe::Gravada);
-    EXPECT_EQ(duplicatasGravadas(), (QStringList {"001000000457|457/1|20/05/2026|60", "001000000457|457/2|20/06/2026|40",
+    EXPECT_EQ(duplicatasGravadas(), (QStringList {"001000000457|457/1|20/05/2026|60",
+                                                  "001000000457|457/2|20/06/2026|40",
                                                   "001000000458|457/1|10/04/2026|100"}));
     EXPECT_EQ(linhas("SELECT NFE_CODIGO, CUP_MODELO, CUP_NUMECF, CUP_CODIGO FROM CUPOM_NFE ORDER BY NFE_CODIGO"),
               (QStringList {"001000000457|2D|002|000020", "001000000458|2C|001|000010"}));

@@ -737,10 +737,13 @@ TEST_F(DuasEstacoesTest, NotaNovaComONumeroJaTomadoERecusadaComOProximo)
     RascunhoNFe r = notaCompleta();
     r.serie = "001";
     r.numero = "000000001";
+    r.duplicatas = {{"1/1", "10/04/2026", "35,00"}};
+    r.totalDuplicatas = "35,00";
     frm->mostraRascunho(r);
     // The other workstation saves a note under the same proposed number first.
     RascunhoNFe deLa = r;
     deLa.natureza = "DA OUTRA ESTACAO";
+    deLa.duplicatas = {{"1/1", "20/04/2026", "35,00"}};
     ASSERT_EQ(nfe::entry::GravaNotaNFe(outra, deLa, "7", 2).resultado, nfe::entry::ResultadoGravacaoNFe::Gravada);
     {
         ScriptedInteraction roteiro;
@@ -760,6 +763,12 @@ TEST_F(DuasEstacoesTest, NotaNovaComONumeroJaTomadoERecusadaComOProximo)
     EXPECT_EQ(conta("NOTA_FISCAL_ELETRONICA"), 2);
     EXPECT_EQ(valor("SELECT NFE_NATUOPER FROM NOTA_FISCAL_ELETRONICA WHERE NFE_NUMERO = 2"), "VENDA DE MERCADORIA");
     EXPECT_EQ(conta("ITEM_NFE"), 4);
+    // Each note keeps its own instalments, numbered after its own number.
+    core::Registros d = cx().consulta("SELECT DUP_NFE, DUP_NUMERO, DUP_VENC FROM DUPLICATA_NFE ORDER BY DUP_NFE");
+    QStringList duplicatas;
+    for (; !d.eof(); d.proximo())
+        duplicatas << d.texto(0) + "|" + d.texto(1) + "|" + d.texto(2);
+    EXPECT_EQ(duplicatas, (QStringList {"001000000001|1/1|20/04/2026", "001000000002|2/1|10/04/2026"}));
 }
 
 TEST_F(DuasEstacoesTest, NotaGravadaAlteradaEmOutraEstacaoERecusada)

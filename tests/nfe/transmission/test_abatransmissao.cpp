@@ -461,7 +461,6 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
     } casos[] = {
         {"CMDXML", "ExportaXmlNota"},
         {"cmdemail", "EnviaEmailNotasSelecionadas"},
-        {"CMDDUPLICARNFE", "DuplicaNotaTransmitida"},
         {"cmdInutilizacao", "frmInutilizacao"},
         {"CMDRELNFE", "FrmRelatNFE"},
         {"CMDCFOP", "FRMCFOPBAIXAESTOQUE"},
@@ -479,6 +478,14 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         w<QPushButton>(c.botao)->click();
         roteiro.verifyDone();
         EXPECT_TRUE(aberto);
+    }
+
+    // "Duplicar " asks to copy the marked note; No copies nothing.
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(platform::Icon::Question, "ATENÇÃO", u"VOCÊ DESEJA DUPLICAR ESSA NOTA ?", platform::Button::No);
+        w<QPushButton>("CMDDUPLICARNFE")->click();
+        roteiro.verifyDone();
     }
 
     // The text file import asks for its file; cancelled, it says so and imports nothing.

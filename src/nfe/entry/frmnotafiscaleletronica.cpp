@@ -13,7 +13,6 @@
 #include "core/mascara.h"
 #include "core/nomeado.h"
 #include "core/pesquisasprontas.h"
-#include "core/placeholder.h"
 #include "core/registros.h"
 #include "core/twips.h"
 #include "platform/interaction.h"
@@ -544,6 +543,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
     ligaCabecalho();
     ligaItens();
     ligaTotais();
+    ligaCarga();
     ligaTransporte();
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFiscalEletronica::numeroMudou);
     connect(cmbUF, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CarregaCidadesUF);
@@ -701,13 +701,6 @@ void FrmNotaFiscalEletronica::ConfiguraGradeVeiculos()
 }
 
 // Parts of the note completed elsewhere: the window calls them at its moments.
-
-void FrmNotaFiscalEletronica::DuplicaNotaTransmitida(const core::Grade&)
-{
-    std::unique_ptr<QDialog> d(
-        core::criaFormularioProvisorio(this, QStringLiteral("DuplicaNotaTransmitida"), QStringLiteral("Duplicar ")));
-    platform::interaction().runModal(d.get());
-}
 
 void FrmNotaFiscalEletronica::CarregaCidadesUF()
 {
@@ -999,6 +992,8 @@ bool FrmNotaFiscalEletronica::eventFilter(QObject* objeto, QEvent* evento)
     if (filtraItens(objeto, evento))
         return true;
     if (filtraTotais(objeto, evento))
+        return true;
+    if (filtraCarga(objeto, evento))
         return true;
     if (filtraTransporte(objeto, evento))
         return true;

@@ -31,6 +31,9 @@ class Registros;
 
 namespace nfe::entry {
 
+struct CodigoNotaNFe;
+struct NotaGravadaNFe;
+
 // The NF-e window "Nota Fiscal Eletrônica Versão - 4.0": the typing of a note
 // (tab 0), the lists of notes being typed and the register buttons (tab 1) and
 // the transmission side (tab 2). It opens on the default issuing firm with its
@@ -96,6 +99,11 @@ public:
     // "Duplicar " of the transmission tab: copies the note marked in the list of
     // transmitted notes into a new note on the typing tab.
     virtual void DuplicaNotaTransmitida(const core::Grade& transmitidas);
+    // The double click of the list of notes being typed: the note of the
+    // current row opened again for editing.
+    void GRIDNOTAMANUTENCAO_DblClick();
+    // "EXCLUIR": the stored note on the screen deleted, then the screen emptied.
+    void CMDEXCLUIR_Click();
 
     // Header fields: the nature's completion from stored notes and its keys,
     // and the remembered choices file (written by the save; a failure is shown
@@ -255,6 +263,12 @@ private:
     QString regimeDoEmitente() const;
     core::Registros consultaIcmsProduto(const QString& produto, const QString& regime, const QString* nome);
 
+    // A stored note read back (for editing or as a copy) and the delete.
+    void ligaCarga();
+    bool filtraCarga(QObject* objeto, QEvent* evento);
+    void esvaziaParaCarga();
+    bool carregaNotaGravada(const CodigoNotaNFe& codigo, bool copia);
+    void mostraTransporte(const NotaGravadaNFe& nota, bool comVeiculos);
     // Instalments, coupons and transport.
     void ligaTransporte();
     bool filtraTransporte(QObject* objeto, QEvent* evento);

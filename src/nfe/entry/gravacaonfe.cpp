@@ -30,8 +30,10 @@ bool dataValida(const QString& texto) { return QDate::fromString(texto, QStringL
 
 platform::Message critica(const QString& titulo, const QString& texto) { return {titulo, texto, Icon::Critical}; }
 
+} // namespace
+
 // The stamp read from NFE_DTEMISS in one text form, whatever type the driver gives.
-QString carimboLido(const QVariant& v)
+QString CarimboNFe(const QVariant& v)
 {
     if (v.isNull())
         return {};
@@ -41,6 +43,8 @@ QString carimboLido(const QVariant& v)
     t.replace(u'T', u' ');
     return t;
 }
+
+namespace {
 
 // A text value for a row of many: quotes deleted as the statement builder
 // does, then checked against its column (characters and width).
@@ -548,6 +552,18 @@ QString MensagemNumeroOcupado(const QString& serie, const QString& numero, const
         .arg(serie, numero, proximo);
 }
 
+void TravaGravacaoNFe(core::Conexao& cx)
+{
+    const QString chaveTrava = QStringLiteral("trava-grava-nfe");
+    if (cx.pendenteAoFimDaTransacao(chaveTrava))
+        return;
+    static const QString nome = QStringLiteral("CONCAT('kv_grava_nfe_', SHA1(DATABASE()))");
+    const core::Registros t = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, 30)").arg(nome));
+    if (t.eof() || t.campo(0).isNull() || t.campo(0).toLongLong() != 1)
+        throw core::ErroBanco(QStringLiteral("Outro terminal está gravando uma nota; tente de novo."));
+    cx.executaAoFimDaTransacao(chaveTrava, QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nome));
+}
+
 GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString& codigoDestinatario, int casas)
 {
     Escrita e;
@@ -579,18 +595,14 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
     // One note save at a time across workstations, until this transaction
     // ends: two saves never hold the same gaps of the child tables' keys (the
     // deletes of absent rows lock them), so they never deadlock on their inserts.
-    const QString chaveTrava = QStringLiteral("trava-grava-nfe");
-    if (!cx.pendenteAoFimDaTransacao(chaveTrava)) {
-        static const QString nome = QStringLiteral("CONCAT('kv_grava_nfe_', SHA1(DATABASE()))");
-        const core::Registros t = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, 30)").arg(nome));
-        if (t.eof() || t.campo(0).isNull() || t.campo(0).toLongLong() != 1)
-            throw core::ErroBanco(QStringLiteral("Outro terminal está gravando uma nota; tente de novo."));
-        cx.executaAoFimDaTransacao(chaveTrava, QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nome));
-    }
+    TravaGravacaoNFe(cx);
     // The row is locked when it exists. An absent row takes no lock (two new
     // notes would hold the same gap and deadlock on their inserts): the key
     // refuses the second insert instead.
-    const QString leitura = QStringLiteral("SELECT NFE_STATUS, NFE_DTEMISS FROM NOTA_FISCAL_ELETRONICA "
+    // The stamp as the server writes it, so that a zero date compares as
+    // itself (the driver gives Null for it) wherever the note is locked.
+    const QString leitura = QStringLiteral("SELECT NFE_STATUS, DATE_FORMAT(NFE_DTEMISS, '%Y-%m-%d %H:%i:%s') "
+                                           "FROM NOTA_FISCAL_ELETRONICA "
                                            "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ?");
     const QVariantList chave {e.serie, e.numero, e.codigoCnpj};
     core::Registros atual = cx.consulta(leitura, chave);
@@ -601,7 +613,7 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
         return {ResultadoGravacaoNFe::Transmitida, {}};
     if (!r.identidade.gravada && existe)
         return {ResultadoGravacaoNFe::NumeroOcupado, {}};
-    const QString lido = existe ? carimboLido(atual.campo(1)) : QString();
+    const QString lido = existe ? CarimboNFe(atual.campo(1)) : QString();
     if (r.identidade.gravada && (!existe || lido != r.identidade.carimbo))
         return {ResultadoGravacaoNFe::Alterada, {}};
 

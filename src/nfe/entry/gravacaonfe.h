@@ -5,6 +5,7 @@
 #include "platform/interaction.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -71,6 +72,13 @@ struct GravacaoNFe {
 // anything runs (ErroValorRecusado); a refused state writes nothing; a failed
 // statement rolls everything back and raises its error.
 GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString& codigoDestinatario, int casas);
+
+// NFE_DTEMISS as read, "yyyy-MM-dd HH:mm:ss" (empty for Null): the version
+// of a stored note that its save compares.
+QString CarimboNFe(const QVariant& valor);
+// One write of a note at a time across workstations, until the running
+// transaction ends (the save and the delete take it first).
+void TravaGravacaoNFe(core::Conexao& cx);
 
 // "Essa nota foi alterada em outra estação, carregue-a novamente."
 QString MensagemNotaAlterada();

@@ -459,7 +459,6 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         const char* botao;
         const char* formulario;
     } casos[] = {
-        {"CMDDUPLICARNFE", "DuplicaNotaTransmitida"},
         {"cmdInutilizacao", "frmInutilizacao"},
         {"CMDRELNFE", "FrmRelatNFE"},
         {"CMDCFOP", "FRMCFOPBAIXAESTOQUE"},
@@ -477,6 +476,14 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
         w<QPushButton>(c.botao)->click();
         roteiro.verifyDone();
         EXPECT_TRUE(aberto);
+    }
+
+    // "Duplicar " asks to copy the marked note; No copies nothing.
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(platform::Icon::Question, "ATENÇÃO", u"VOCÊ DESEJA DUPLICAR ESSA NOTA ?", platform::Button::No);
+        w<QPushButton>("CMDDUPLICARNFE")->click();
+        roteiro.verifyDone();
     }
 
     // The text file import asks for its file; cancelled, it says so and imports nothing.

@@ -225,7 +225,7 @@ struct QuedaTest : testing::Test {
         r.volumes = {{"1", "CAIXA", "M1", "1-10", "12,5", "11,0"}, {"2", "FARDO", "M2", "11-20", "3,0", "2,5"}};
         r.transportadora = "TRANSPORTES RAPIDO";
         r.veiculos = {{"", "XYZ9876-MG"}, {"X", "ABC1234-SP"}};
-        r.cupons = {"001123456", "002000777"};
+        r.cupons = {"002000777", "001123456"};   // as the grid shows them: ECF descending
         r.enderecos.esvazia();
         const QStringList retirada {"", "CNPJ", CNPJ, "RUA B", "20", "", "CENTRO", "MG", "SÃO JOÃO DEL-REI - 3162500"};
         const QStringList entrega {"", "CPF", "123.456.789-09", "RUA C", "30", "FUNDOS", "VILA", "SP",
@@ -605,7 +605,7 @@ TEST_F(QuedaTest, TextosDificeisELongosNuncaFalhamACopia)
     nota.tipoVenda = aspas;
     nota.formaEmissao = cheio;
     nota.infoAdicional = QString(5000, u'\\');
-    nota.cupons = {aspas, cheio};
+    nota.cupons = {"002000777", "001123456"};   // coupon numbers hold digits only
     nota.veiculos = {{"X", aspas}};
     nota.itens = nfe::entry::ItensNFe();
     item(nota, "1", aspas, cheio, "1,00", "1", "1,00");

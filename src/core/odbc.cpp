@@ -67,6 +67,9 @@ private:
 
 // One bound value and the storage it points at until the statement ran.
 struct Parametro {
+#ifdef _WIN32
+    std::u16string texto;
+#endif
     QByteArray bytes;
     SQLBIGINT inteiro = 0;
     double real = 0;
@@ -117,16 +120,25 @@ void liga(SQLHSTMT h, SQLUSMALLINT n, const QVariant& v, Parametro& p, const QSt
                 s = v.toTime().toString(QStringLiteral("HH:mm:ss"));
             else
                 s = v.toString();
-            // Texts go as narrow characters in the connection's character set
-            // (UTF-8). Bound as wide characters, the driver stored a NUL byte
-            // after some texts holding upper-case accented letters ("ÇÚ",
-            // "ÚNICO"), so they no longer matched what was typed.
+#ifdef _WIN32
+            p.texto.assign(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()));
+            p.texto.push_back(u'\0');   // a terminator after the data, not counted in its length
+            p.indicador = SQLLEN(s.size() * sizeof(SQLWCHAR));
+            r = SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                 s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR,
+                                 std::max<SQLULEN>(1, s.size()), 0, p.texto.data(), p.indicador, &p.indicador);
+#else
+            // Texts go as UTF-8, the connection's character set. Bound as wide
+            // characters, the driver's conversion on Linux stored a NUL byte
+            // after some texts holding accented capitals ("ÇÚ", "ÚNICO"), so
+            // they no longer matched what was typed.
             p.bytes = s.toUtf8();   // QByteArray keeps a terminator after the data
             p.indicador = SQLLEN(p.bytes.size());
             r = SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_CHAR,
                                  s.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR,
                                  std::max<SQLULEN>(1, SQLULEN(p.bytes.size())), 0, p.bytes.data(), p.indicador,
                                  &p.indicador);
+#endif
             break;
         }
         }
@@ -529,12 +541,31 @@ SQLHSTMT novoComando(SQLHDBC hdbc)
     return h;
 }
 
-// Statements go as narrow characters in the connection's character set (UTF-8):
-// given wide characters, the driver read past the end of some texts holding
-// accented capitals.
-QByteArray textoSql(const QString& sql) { return sql.toUtf8(); }
+// Statements go to the driver as UTF-8 (the connection's character set): given
+// wide characters, the driver's conversion on Linux read past the end of some
+// texts holding accented capitals. On Windows, where narrow calls would pass
+// through the system's code page, they stay wide.
+SQLRETURN preparaSql(SQLHSTMT h, const QString& sql)
+{
+#ifdef _WIN32
+    std::u16string texto(reinterpret_cast<const char16_t*>(sql.utf16()), size_t(sql.size()));
+    return SQLPrepareW(h, reinterpret_cast<SQLWCHAR*>(texto.data()), SQLINTEGER(texto.size()));
+#else
+    QByteArray texto = sql.toUtf8();
+    return SQLPrepare(h, reinterpret_cast<SQLCHAR*>(texto.data()), SQLINTEGER(texto.size()));
+#endif
+}
 
-SQLCHAR* comoSqlChar(QByteArray& texto) { return reinterpret_cast<SQLCHAR*>(texto.data()); }
+SQLRETURN executaSql(SQLHSTMT h, const QString& sql)
+{
+#ifdef _WIN32
+    std::u16string texto(reinterpret_cast<const char16_t*>(sql.utf16()), size_t(sql.size()));
+    return SQLExecDirectW(h, reinterpret_cast<SQLWCHAR*>(texto.data()), SQLINTEGER(texto.size()));
+#else
+    QByteArray texto = sql.toUtf8();
+    return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(texto.data()), SQLINTEGER(texto.size()));
+#endif
+}
 
 } // namespace
 
@@ -595,8 +626,7 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
             preparado = true;
         } else {
             h = novoComando(hdbc);
-            QByteArray texto = textoSql(sql);
-            if (!SQL_SUCCEEDED(SQLPrepare(h, comoSqlChar(texto), SQLINTEGER(texto.size())))) {
+            if (!SQL_SUCCEEDED(preparaSql(h, sql))) {
                 try {
                     falha(SQL_HANDLE_STMT, h, sql);
                 } catch (...) {
@@ -627,12 +657,10 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
     std::vector<Parametro> parametros(size_t(valores.size()));
     auto roda = [&]() -> SQLRETURN {
         if (valores.isEmpty()) {
-            QByteArray texto = textoSql(sql);
-            return SQLExecDirect(h, comoSqlChar(texto), SQLINTEGER(texto.size()));
+            return executaSql(h, sql);
         }
         if (!preparado) {
-            QByteArray texto = textoSql(sql);
-            if (!SQL_SUCCEEDED(SQLPrepare(h, comoSqlChar(texto), SQLINTEGER(texto.size()))))
+            if (!SQL_SUCCEEDED(preparaSql(h, sql)))
                 falha(SQL_HANDLE_STMT, h, sql);
             preparado = true;
         }

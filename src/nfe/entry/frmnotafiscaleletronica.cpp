@@ -620,9 +620,10 @@ void FrmNotaFiscalEletronica::changeEvent(QEvent* evento)
 
 // ---------------------------------------------------------------- resets
 
-void FrmNotaFiscalEletronica::LimpaNota()
+// The note's body emptied: instalments, recipient, header, item line and grid,
+// totals, additional information, volumes, coupons, vehicles; the issuer stays.
+void FrmNotaFiscalEletronica::LimpaCorpoNota()
 {
-    LimpaCamposEmitente();
     LimpaDuplicatasNota();
     LimpaCamposDestinatario();
     LimpaCamposCabecalho();
@@ -635,6 +636,12 @@ void FrmNotaFiscalEletronica::LimpaNota()
     ConfiguraGradeCupons();
     ConfiguraGradeVeiculos();
     ConfiguraGradeVolumes();
+}
+
+void FrmNotaFiscalEletronica::LimpaNota()
+{
+    LimpaCamposEmitente();
+    LimpaCorpoNota();
     chkDevolucao->setChecked(false);
     ApagaNotaQueda();
     SERIE_ARMA_ITEM.clear();

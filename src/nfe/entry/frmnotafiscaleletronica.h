@@ -56,6 +56,8 @@ public:
 
     // The whole screen back to an empty note.
     void LimpaNota();
+    // The note's body emptied; the issuer stays.
+    void LimpaCorpoNota();
     void LimpaCamposEmitente();
     void LimpaCamposDestinatario();
     void LimpaCamposCabecalho();

@@ -89,18 +89,7 @@ void FrmNotaFiscalEletronica::ligaCarga()
 // the issuer's choices and the crash copy stay.
 void FrmNotaFiscalEletronica::esvaziaParaCarga()
 {
-    LimpaDuplicatasNota();
-    LimpaCamposDestinatario();
-    LimpaCamposCabecalho();
-    LimpaLinhaItem();
-    Config_Grade();
-    ZeraTotaisNota();
-    TXTINFOADICIONAL->clear();
-    LimpaVolumesNota();
-    LimpaCamposCupom();
-    ConfiguraGradeCupons();
-    ConfiguraGradeVeiculos();
-    ConfiguraGradeVolumes();
+    LimpaCorpoNota();
     VET_NOTAS_REFERENCIADAS().esvazia();
     VET_NOTAS_PRODUTOR().esvazia();
     m_identidade = {};
@@ -377,18 +366,7 @@ void FrmNotaFiscalEletronica::CMDEXCLUIR_Click()
         }
     }
 
-    LimpaDuplicatasNota();
-    LimpaCamposDestinatario();
-    LimpaCamposCabecalho();
-    LimpaLinhaItem();
-    Config_Grade();
-    ZeraTotaisNota();
-    TXTINFOADICIONAL->clear();
-    LimpaVolumesNota();
-    LimpaCamposCupom();
-    ConfiguraGradeCupons();
-    ConfiguraGradeVeiculos();
-    ConfiguraGradeVolumes();
+    LimpaCorpoNota();
     m_identidade = {};
     m_cuponsNovos.clear();
 

@@ -390,18 +390,7 @@ void FrmNotaFiscalEletronica::cmdConfirmar_Click()
     ui.show(this, {QStringLiteral("ATENÇÃO"), QStringLiteral("DADOS SALVOS COM SUCESSO"), Icon::Information});
 
     chkDevolucao->setChecked(false);
-    LimpaDuplicatasNota();
-    LimpaCamposDestinatario();
-    LimpaCamposCabecalho();
-    LimpaLinhaItem();
-    Config_Grade();
-    ZeraTotaisNota();
-    TXTINFOADICIONAL->clear();
-    LimpaVolumesNota();
-    LimpaCamposCupom();
-    ConfiguraGradeCupons();
-    ConfiguraGradeVeiculos();
-    ConfiguraGradeVolumes();
+    LimpaCorpoNota();
     EsvaziaVetoresNFe();
     m_identidade = {};
     m_cuponsNovos.clear();

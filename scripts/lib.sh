@@ -154,7 +154,7 @@ korvanto_secure_server() {
     password=$(korvanto_setting "$settings" SENHA_ADMIN_BANCO)
     current=$password
     # Root without a password (a new server, or one provisioned before): a new password.
-    if mariadb --no-defaults --socket="$socket" -uroot -e 'SELECT 1' >/dev/null 2>&1; then
+    if env -u MYSQL_PWD mariadb --no-defaults --socket="$socket" -uroot -e 'SELECT 1' >/dev/null 2>&1; then
         current=
         password=$(korvanto_generate_password)
     elif [ -z "$password" ] || ! MYSQL_PWD=$password mariadb --no-defaults --socket="$socket" -uroot \

@@ -40,8 +40,6 @@ QString celula(const core::Grade& g, int linha, const QString& titulo)
     return core::CelulaPorTitulo(&g, linha, titulo);
 }
 
-bool comecaComOk(const QString& resposta) { return resposta.startsWith(QLatin1String("OK")); }
-
 struct SenhaApagadaAoSair {
     ~SenhaApagadaAoSair() { LimpaEmitenteAcbr(); }
 };
@@ -162,7 +160,7 @@ void CancelaNFe(const NotasEmitidas& notas)
             const QString resposta = monitor::AcbrCancelarNFe(chave, motivo, cnpj);
             const QString evento = core::FiltraCaracteres(
                 CaracteresDoEvento, monitor::LeValor(resposta, monitor::Valor::CancelamentoArquivo), false);
-            if (comecaComOk(resposta)) {
+            if (monitor::RespostaOk(resposta)) {
                 const QString retorno = core::FiltraCaracteres(
                     CaracteresDoEvento + u' ', monitor::LeValor(resposta, monitor::Valor::CancelamentoMotivo), false);
                 if (!retorno.trimmed().isEmpty())

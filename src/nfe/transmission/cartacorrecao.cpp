@@ -249,7 +249,7 @@ bool cartaDaNota(const NotaDaLinha& n, const NotasEmitidas& tela, const QString&
     const QString resposta = monitor::AcbrEnviarEvento(arquivo);
     const QString motivo =
         core::FiltraCaracteres(CARACTERES_RESPOSTA, monitor::LeValor(resposta, monitor::Valor::CartaMotivo), false);
-    if (!resposta.startsWith(QLatin1String("OK")) || motivo != ACEITO) {
+    if (!monitor::RespostaOk(resposta) || motivo != ACEITO) {
         const QString texto = motivo.isEmpty() ? resposta : motivo;
         if (!texto.isEmpty())
             platform::aviso(pai, texto, Icon::Critical);
@@ -364,9 +364,8 @@ void EmiteCartaCorrecao(const NotasEmitidas& tela)
     if (!g)
         return;
     const QString emitente = CodigoEmpresaEmitente(tela.cnpj, tela.nome);
-    for (int l = 1; l <= g->Rows() - 2; ++l) {
-        if (core::CelulaPorTitulo(g, l, QStringLiteral("SELEC")) != QLatin1String("X")
-            || core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) != QLatin1String("AUTORIZADO"))
+    for (int l : LinhasMarcadas(*g)) {
+        if (core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) != QLatin1String("AUTORIZADO"))
             continue;
         NotaDaLinha n;
         n.codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));

@@ -35,8 +35,6 @@ const QString CHAVE = QStringLiteral("CHAVE ACESSO");
 const QString IMPRESSA = QStringLiteral("IMPRESSA");
 const QString PastaPdfMonitor = QStringLiteral("C:\\ACBrMonitorPLUS\\PDF\\");
 
-bool comecaComOk(const QString& resposta) { return resposta.startsWith(QLatin1String("OK")); }
-
 QString celula(const core::Grade& g, int linha, const QString& titulo)
 {
     return core::CelulaPorTitulo(&g, linha, titulo);
@@ -222,7 +220,7 @@ bool ConsultaSituacaoNFe(const NotasEmitidas& notas, bool atualizaListas)
                 return false;
             }
             const QString resposta = monitor::AcbrConsultarNFe(xml);
-            if (!comecaComOk(resposta)) {
+            if (!monitor::RespostaOk(resposta)) {
                 platform::aviso(pai, textoDaResposta(resposta), Icon::Critical);
                 continue;
             }
@@ -254,7 +252,7 @@ void ImprimeDanfe(const NotasEmitidas& notas)
                 return;
             }
             const QString resposta = monitor::AcbrImprimirDanfePdf(xml);
-            if (!comecaComOk(resposta)) {
+            if (!monitor::RespostaOk(resposta)) {
                 platform::aviso(pai, textoDaResposta(resposta), Icon::Critical);
                 continue;
             }

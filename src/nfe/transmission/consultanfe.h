@@ -21,9 +21,6 @@ class Grade;
 // find each note's signed XML in the emission month's folder of its tree.
 namespace nfe::transmission {
 
-// The data rows of the list (1 to Rows - 2) whose "SELEC" cell is "X".
-QList<int> LinhasMarcadas(const core::Grade& grade);
-
 // The emission date of a "DT. EMISS" cell (dd/mm/yyyy, or yyyy-mm-dd).
 std::optional<QDate> DataDaCelula(const QString& celula);
 

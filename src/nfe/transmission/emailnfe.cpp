@@ -84,8 +84,6 @@ QString emailDoDestinatario(const QString& tipo, const QString& codigo)
     return primeiroValor(sql, {codigo});
 }
 
-bool sucesso(const QString& resposta) { return resposta.startsWith(QLatin1String("OK")); }
-
 void mostraResposta(QWidget* pai, const QString& resposta)
 {
     // An empty answer: the channel refused the message and said why.
@@ -115,9 +113,7 @@ void enviaSelecionadas(const NotasEmitidas& t)
     QString copias = emailDoEmitente(emitente);
     const QString colunaEnviada = core::ColunaPorTitulo(g, QStringLiteral("ENVIADA"));
 
-    for (int l = 1; l <= g->Rows() - 2; ++l) {
-        if (core::CelulaPorTitulo(g, l, QStringLiteral("SELEC")) != QLatin1String("X"))
-            continue;
+    for (int l : LinhasMarcadas(*g)) {
         const QString codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));
         const int serie = codigo.left(3).toInt();
         const qint64 numero = codigo.right(9).toLongLong();
@@ -157,7 +153,7 @@ void enviaSelecionadas(const NotasEmitidas& t)
         const QString resposta =
             monitor::AcbrEnviarEmailNFe(destinatario, xml, AssuntoNotasSelecionadas(t.nome), carta, copias);
         mostraResposta(pai, resposta);
-        if (sucesso(resposta)) {
+        if (monitor::RespostaOk(resposta)) {
             marcaEnviada(emitente, serie, numero);
             if (!colunaEnviada.isEmpty())
                 g->setTextMatrix(l, colunaEnviada.toInt(), QStringLiteral("S"));
@@ -241,7 +237,7 @@ void enviaPeriodo(const NotasEmitidas& t)
         const QString resposta = monitor::AcbrEnviarEmailNFe(destinatario, principal, AssuntoNotasPeriodo(t.nome),
                                                              u'"' + anexos.join(u';') + u'"', copias);
         mostraResposta(pai, resposta);
-        if (sucesso(resposta)) {
+        if (monitor::RespostaOk(resposta)) {
             core::Transacao transacao(cx());
             for (const auto& [serie, numero] : levadas)
                 marcaEnviada(emitente, serie, numero);

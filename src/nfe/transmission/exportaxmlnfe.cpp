@@ -232,9 +232,8 @@ void exportaNotas(const NotasEmitidas& t)
     const QString c = CnpjDaPasta(t.cnpj);
     PdfsDanfe pdfs;
     QString faltando;
-    for (int l = 1; l <= g->Rows() - 2; ++l) {
-        if (core::CelulaPorTitulo(g, l, QStringLiteral("SELEC")) != QLatin1String("X")
-            || core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) != QLatin1String("AUTORIZADO"))
+    for (int l : LinhasMarcadas(*g)) {
+        if (core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) != QLatin1String("AUTORIZADO"))
             continue;
         const QString emitente = CodigoEmpresaEmitente(t.cnpj, t.nome);
         const QString codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -21,5 +22,8 @@ struct NotasEmitidas {
     // Refills the transmitted list (first page) and the not-transmitted list.
     std::function<void()> atualizaListas;
 };
+
+// The data rows of the list (1 to Rows - 2) whose "SELEC" cell is "X".
+QList<int> LinhasMarcadas(const core::Grade& grade);
 
 } // namespace nfe::transmission

@@ -14,6 +14,7 @@
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/erros.h"
+#include "core/filtros.h"
 #include "core/insertupdate.h"
 #include "core/registros.h"
 #include "core/segredos.h"
@@ -69,17 +70,7 @@ QString aposDoisPontos(const QString& resposta)
     return p < 0 ? QString() : resposta.mid(p + 1);
 }
 
-bool comecaComOk(const QString& resposta) { return resposta.startsWith(QLatin1String("OK")); }
-
-bool chaveDeAcesso(const QString& chave)
-{
-    if (chave.size() != 44)
-        return false;
-    for (QChar c : chave)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
+bool chaveDeAcesso(const QString& chave) { return chave.size() == 44 && core::SoDigitos(chave); }
 
 // An answer as the operator sees it: the monitor's text verbatim, or a clear
 // word when there was none at all (the wait ended at its limit).
@@ -212,7 +203,7 @@ void enviaCertificado(const EmitenteAcbr& e)
 void visualiza(const QString& arquivoIni, QWidget* pai)
 {
     const QString criada = monitor::AcbrCriarNFe(arquivoIni);
-    if (!comecaComOk(criada)) {
+    if (!monitor::RespostaOk(criada)) {
         informa(pai, textoDaResposta(criada));
         return;
     }
@@ -224,7 +215,7 @@ void visualiza(const QString& arquivoIni, QWidget* pai)
         return;
     }
     const QString impressa = monitor::AcbrImprimirDanfePdf(xml);
-    if (!comecaComOk(impressa))
+    if (!monitor::RespostaOk(impressa))
         informa(pai, textoDaResposta(impressa));
     const QString pdf = monitor::CaminhoPdfDaResposta(impressa).trimmed();
     if (pdf.isEmpty() || !CaminhoDoMonitor(pdf, QStringLiteral(".pdf")))
@@ -243,7 +234,7 @@ QString envia(const QString& arquivoIni, QWidget* pai, bool* enviada)
         return monitor::AcbrCriarEnviarNFeIni(arquivoIni);
     }
     const QString criada = monitor::AcbrCriarNFe(arquivoIni);
-    if (!comecaComOk(criada)) {
+    if (!monitor::RespostaOk(criada)) {
         informa(pai, textoDaResposta(criada));
         return {};
     }
@@ -551,7 +542,7 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
             bool enviada = false;
             const QString resposta = envia(arquivo, pai, &enviada);
             if (enviada) {
-                if (!comecaComOk(resposta)) {
+                if (!monitor::RespostaOk(resposta)) {
                     progresso(200);
                     informa(pai, textoDaResposta(resposta));
                 } else {

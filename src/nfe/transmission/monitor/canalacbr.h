@@ -26,6 +26,8 @@ bool VerificaPastasAcbr();
 QString& VERSAO_ACBR();
 QString ReduzVersaoAcbr(const QString& resposta);   // letters, digits and "\-.:"
 inline constexpr const char* VersaoGrafiaMista = "OK:1.2.0.16";
+// An answer of the monitor that reports success: it begins with "OK".
+inline bool RespostaOk(const QString& resposta) { return resposta.startsWith(QLatin1String("OK")); }
 
 // Kind A (".TXT" files).
 bool AcbrAtivo();

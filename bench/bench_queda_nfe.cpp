@@ -1,8 +1,10 @@
 // The crash copy of a 990-item NF-e (the most the item line takes): one write
-// as the NF-e window does it after each change (one transaction, one multi-row
-// insert per table), its restore, and the same write with one statement per
+// as the NF-e window does it after each change (one transaction, one insert
+// command per table), its restore, and the same write with one statement per
 // row and no transaction. The window's write should take at most a tenth of
-// the row-by-row one.
+// the row-by-row one. Both writes run twice: with each commit flushed to disk,
+// as a server runs by default, and with the flush left to the server's second
+// (the benchmark server's setting, which makes a thousand commits cheap).
 //
 // Needs a server: bench/com-servidor.sh bench_queda_nfe starts a private one.
 // Makes its own database with the declared tables and drops it at the end.
@@ -145,6 +147,17 @@ void GravaCopiaLinhaALinha990(benchmark::State& st)
     }
 }
 
+// Runs a write with every commit flushed to the disk, as the server's default
+// setting has it.
+template <void (*Caso)(benchmark::State&)>
+void ComCommitDuravel(benchmark::State& st)
+{
+    const QString antes = cx().consulta(QStringLiteral("SELECT @@GLOBAL.innodb_flush_log_at_trx_commit")).texto(0);
+    cx().executa(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = 1"));
+    Caso(st);
+    cx().executa(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = ") + QString::number(antes.toInt()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -154,11 +167,16 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("GravaCopia990", &GravaCopia990)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RestauraCopia990", &RestauraCopia990)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaCopiaLinhaALinha990", &GravaCopiaLinhaALinha990)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GravaCopia990Duravel", &ComCommitDuravel<&GravaCopia990>)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GravaCopiaLinhaALinha990Duravel", &ComCommitDuravel<&GravaCopiaLinhaALinha990>)
+        ->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_queda_nfe", [&] {
         nfe::entry::CASAS_DECIMAIS_NFE() = 2;
         criaTabelas();
         benchmark::RunSpecifiedBenchmarks(&coleta);
-        bench::imprimeProporcoes(coleta, {{"GravaCopia990", "GravaCopiaLinhaALinha990", 0.1}});
+        bench::imprimeProporcoes(coleta, {{"GravaCopia990Duravel", "GravaCopiaLinhaALinha990Duravel", 0.1},
+                                          {"GravaCopia990", "GravaCopiaLinhaALinha990", 0.1}});
     }, false);
 }

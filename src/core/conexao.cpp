@@ -256,21 +256,45 @@ Registros Conexao::roda(const QString& sql, const QVariantList& valores, qint64*
             *afetados = r.afetados;
         return std::move(r.registros);
     } catch (const ErroBanco& e) {
-        if (m_erroEsperado.isEmpty() || e.numero() != m_erroEsperado)
-            qWarning().noquote() << "erro do banco de dados:" << e.detalhe();
-        if (!conexaoPerdida(e) || m_textoConexao.isEmpty())
-            throw;
-        const bool repete = m_transacoes == 0 && InstrucaoDeLeitura(sql);
-        if (!repete) {
-            perdeConexao();
-            throw ErroConexaoInterrompida(mensagemInterrompida(), e.numero(), e.estado(), e.detalhe());
-        }
-        reabre();
+        falhou(e, InstrucaoDeLeitura(sql));
     }
     odbc::Resultado r = odbc::executa(banco(), sql, v, m_comandos.get());
     if (afetados)
         *afetados = r.afetados;
     return std::move(r.registros);
+}
+
+void Conexao::falhou(const ErroBanco& e, bool leitura)
+{
+    if (m_erroEsperado.isEmpty() || e.numero() != m_erroEsperado)
+        qWarning().noquote() << "erro do banco de dados:" << e.detalhe();
+    if (!conexaoPerdida(e) || m_textoConexao.isEmpty())
+        throw;   // the error being handled, as it was thrown
+    const bool repete = m_transacoes == 0 && leitura;
+    if (!repete) {
+        perdeConexao();
+        throw ErroConexaoInterrompida(mensagemInterrompida(), e.numero(), e.estado(), e.detalhe());
+    }
+    reabre();
+}
+
+qint64 Conexao::executaLote(const QString& sql, std::span<const QVariantList> linhas)
+{
+    QList<QVariantList> v;
+    v.reserve(qsizetype(linhas.size()));
+    for (const QVariantList& l : linhas)
+        v.append(ValoresParaServidor(sql, l));
+    if (!m_lembrados.isEmpty() && mudaTabelas(sql))
+        m_lembrados.clear();
+    if (!aberta() && !m_textoConexao.isEmpty())
+        reabre();   // lost by an earlier statement
+    try {
+        return odbc::executaLote(banco(), sql, std::span<const QVariantList>(v.constData(), size_t(v.size())),
+                                 m_comandos.get());
+    } catch (const ErroBanco& e) {
+        falhou(e, false);   // a write is never repeated: this throws
+        throw;
+    }
 }
 
 bool Conexao::pendenteAoFimDaTransacao(const QString& chave) const

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
 class QSqlDatabase;
@@ -18,6 +19,8 @@ class Comandos;
 }
 
 namespace core {
+
+class ErroBanco;
 
 struct ParametrosConexao {
     QString driver;     // ODBC driver name
@@ -84,6 +87,10 @@ public:
     virtual Registros consulta(const QString& sql, const QVariantList& valores = {});
     // Runs a statement that returns no rows; the count of rows it affected.
     virtual qint64 executa(const QString& sql, const QVariantList& valores = {});
+    // Runs a statement that returns no rows once for every row of values, the
+    // rows sent together (see odbc::executaLote); the count of rows affected.
+    // Virtual so that tests can record the statements a caller sends.
+    virtual qint64 executaLote(const QString& sql, std::span<const QVariantList> linhas);
     // The last AUTO_INCREMENT value this connection generated.
     qint64 ultimoIdInserido();
 
@@ -117,6 +124,10 @@ private:
         QVariantList valores;
     };
     void executaPendentes();
+    // Called while a statement's error is handled: logs it and throws it again,
+    // or, when the session was lost under a read that may be repeated, reopens
+    // it and returns.
+    void falhou(const ErroBanco& e, bool leitura);
     Registros roda(const QString& sql, const QVariantList& valores, qint64* afetados);
     void reabre();
     void perdeConexao();

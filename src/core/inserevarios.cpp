@@ -11,11 +11,6 @@
 namespace core {
 namespace {
 
-// Bound values of one statement. The server takes 65,535 and the ODBC driver
-// at most 32,767, but the driver's work per statement grows faster than its
-// values: groups of a few thousand values are the quickest.
-constexpr qsizetype MaxValores = 2000;
-
 // Bytes one value takes in the statement's packet, roughly: its data and the
 // type and length marks.
 qsizetype bytesDe(const QVariant& v)
@@ -41,9 +36,15 @@ QString citado(const QString& nome)
 
 qsizetype tamanhoDoPacote(Conexao& cx)
 {
+    const QString chave = QStringLiteral("@@max_allowed_packet");
+    if (const std::optional<QVariant> v = cx.lembrado(chave))
+        return v->toLongLong();
     const Registros r = cx.consulta(QStringLiteral("SELECT @@max_allowed_packet"));
-    const qsizetype n = r.vazio() ? 0 : r.campo(0).toLongLong();
-    return n > 0 ? n : 1024 * 1024;
+    qsizetype n = r.vazio() ? 0 : r.campo(0).toLongLong();
+    if (n <= 0)
+        n = 1024 * 1024;
+    cx.lembra(chave, n);
+    return n;
 }
 
 } // namespace
@@ -64,40 +65,30 @@ qint64 InsereVarios(Conexao& conexao, const QString& tabela, const QStringList& 
         return 0;
 
     QStringList nomes;
-    for (const QString& c : colunas)
+    QString marcas;
+    for (const QString& c : colunas) {
         nomes << citado(c);
-    const QString inicio = QStringLiteral("INSERT INTO ") + citado(tabela) + QStringLiteral(" (") + nomes.join(',')
-        + QStringLiteral(") VALUES ");
-    QString marcas = QStringLiteral("(?");
-    for (qsizetype c = 1; c < colunas.size(); ++c)
-        marcas += QStringLiteral(",?");
-    marcas += ')';
-    // half the packet, for the statement's text and what the estimate misses
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+    }
+    const QString sql = QStringLiteral("INSERT INTO ") + citado(tabela) + QStringLiteral(" (") + nomes.join(',')
+        + QStringLiteral(") VALUES (") + marcas + u')';
+    // half the packet, for the command's marks and what the estimate misses
     const qsizetype limiteBytes = tamanhoDoPacote(conexao) / 2;
-    const qsizetype maxLinhas = std::max<qsizetype>(1, MaxValores / colunas.size());
 
     Transacao tx(conexao);
     qint64 inseridas = 0;
-    QString sql;
-    QVariantList valores;
     for (qsizetype i = 0; i < linhas.size();) {
-        sql = inicio;
-        valores.clear();
-        qsizetype bytes = inicio.size();
-        qsizetype n = 0;
-        for (; i < linhas.size() && n < maxLinhas; ++i, ++n) {
-            qsizetype daLinha = marcas.size() + 1;
-            for (const QVariant& v : linhas[i])
+        qsizetype bytes = 0, n = 0;
+        for (; i + n < linhas.size(); ++n) {
+            qsizetype daLinha = 0;
+            for (const QVariant& v : linhas[i + n])
                 daLinha += bytesDe(v);
             if (n > 0 && bytes + daLinha > limiteBytes)
                 break;
             bytes += daLinha;
-            if (n > 0)
-                sql += ',';
-            sql += marcas;
-            valores += linhas[i];
         }
-        inseridas += conexao.executa(sql, valores);
+        inseridas += conexao.executaLote(sql, std::span<const QVariantList>(linhas.constData() + i, size_t(n)));
+        i += n;
     }
     tx.commit();
     return inseridas;

@@ -9,9 +9,9 @@ namespace core {
 
 class Conexao;
 
-// Many rows of one table in multi-row INSERTs, every value bound: one statement
-// per group of rows, each group kept below the server's packet size and the
-// limit of bound values. All rows or none: the groups run in one transaction
+// Many rows of one table, every value bound: one INSERT of one row, run for all
+// rows in as few commands as the server's packet size allows (one, for the rows
+// of a form). All rows or none: the commands run in one transaction
 // (the caller's, when one is open). Table and column names are checked as
 // identifiers; every row must have one value per column. Returns the rows
 // inserted.

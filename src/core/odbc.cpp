@@ -76,50 +76,75 @@ struct Parametro {
     SQLLEN indicador = 0;
 };
 
+// A value bound as text, in the form the server reads: dates and times in
+// ISO form, decimals exact with a point.
+QString textoDoValor(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().textoExato(12, true);   // "1234.5"
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 17);   // reads back as the same double
+    return v.toString();
+}
+
+// How a value is bound: integers and reals in binary, bytes as they are,
+// everything else as text.
+enum class Tipo { Inteiro, Real, Bytes, Texto };
+
+Tipo tipoDe(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return Tipo::Inteiro;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Tipo::Real;
+    case QMetaType::QByteArray:
+        return Tipo::Bytes;
+    default:
+        return Tipo::Texto;
+    }
+}
+
 void liga(SQLHSTMT h, SQLUSMALLINT n, const QVariant& v, Parametro& p, const QString& sql)
 {
-    SQLRETURN r;
+    SQLRETURN r = SQL_ERROR;
     if (v.isNull()) {
         p.indicador = SQL_NULL_DATA;
         r = SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &p.indicador);
     } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::UChar:
+        switch (tipoDe(v)) {
+        case Tipo::Inteiro:
             p.inteiro = v.toLongLong();
             r = SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &p.inteiro, 0, nullptr);
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case Tipo::Real:
             p.real = v.toDouble();
             r = SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &p.real, 0, nullptr);
             break;
-        case QMetaType::QByteArray:
+        case Tipo::Bytes:
             p.bytes = v.toByteArray();
             p.indicador = p.bytes.size();
             r = SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
                                  std::max<SQLULEN>(1, p.bytes.size()), 0, p.bytes.data(), p.bytes.size(),
                                  &p.indicador);
             break;
-        default: {
-            QString s;
-            if (v.typeId() == QMetaType::QDate)
-                s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-            else if (v.typeId() == QMetaType::QDateTime)
-                s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            else if (v.metaType() == QMetaType::fromType<Decimal>())
-                s = v.value<Decimal>().textoExato(12, true);   // "1234.5"
-            else if (v.typeId() == QMetaType::QTime)
-                s = v.toTime().toString(QStringLiteral("HH:mm:ss"));
-            else
-                s = v.toString();
+        case Tipo::Texto: {
+            const QString s = textoDoValor(v);
 #ifdef _WIN32
             p.texto.assign(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()));
             p.texto.push_back(u'\0');   // a terminator after the data, not counted in its length
@@ -533,6 +558,15 @@ void reinicia(SQLHSTMT h)
     SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
 }
 
+// Leaves a handle that ran a batch of value rows binding one row again.
+void reiniciaLote(SQLHSTMT h)
+{
+    reinicia(h);
+    SQLSetStmtAttr(h, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    SQLSetStmtAttr(h, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+    SQLSetStmtAttr(h, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
+}
+
 SQLHSTMT novoComando(SQLHDBC hdbc)
 {
     SQLHSTMT h = SQL_NULL_HSTMT;
@@ -579,6 +613,31 @@ struct Comandos::Dados {
     std::list<Item> preparados;           // the most recently used first
     SQLHSTMT direto = SQL_NULL_HSTMT;     // for statements without values
 
+    // The handle prepared with this text, prepared now when not kept yet.
+    SQLHSTMT preparado(const QString& sql)
+    {
+        const auto it = std::find_if(preparados.begin(), preparados.end(), [&](const Item& i) { return i.sql == sql; });
+        if (it != preparados.end()) {
+            preparados.splice(preparados.begin(), preparados, it);
+            return it->h;
+        }
+        const SQLHSTMT h = novoComando(hdbc);
+        if (!SQL_SUCCEEDED(preparaSql(h, sql))) {
+            try {
+                falha(SQL_HANDLE_STMT, h, sql);
+            } catch (...) {
+                SQLFreeHandle(SQL_HANDLE_STMT, h);
+                throw;
+            }
+        }
+        preparados.push_front({sql, h});
+        if (preparados.size() > Capacidade) {
+            SQLFreeHandle(SQL_HANDLE_STMT, preparados.back().h);
+            preparados.pop_back();
+        }
+        return h;
+    }
+
     void limpa()
     {
         for (const Item& i : preparados)
@@ -618,29 +677,8 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
     SQLHSTMT h = SQL_NULL_HSTMT;
     bool preparado = false;
     if (cache && !valores.isEmpty()) {
-        const auto it = std::find_if(cache->preparados.begin(), cache->preparados.end(),
-                                     [&](const Comandos::Dados::Item& i) { return i.sql == sql; });
-        if (it != cache->preparados.end()) {
-            cache->preparados.splice(cache->preparados.begin(), cache->preparados, it);
-            h = it->h;
-            preparado = true;
-        } else {
-            h = novoComando(hdbc);
-            if (!SQL_SUCCEEDED(preparaSql(h, sql))) {
-                try {
-                    falha(SQL_HANDLE_STMT, h, sql);
-                } catch (...) {
-                    SQLFreeHandle(SQL_HANDLE_STMT, h);
-                    throw;
-                }
-            }
-            cache->preparados.push_front({sql, h});
-            if (cache->preparados.size() > Comandos::Dados::Capacidade) {
-                SQLFreeHandle(SQL_HANDLE_STMT, cache->preparados.back().h);
-                cache->preparados.pop_back();
-            }
-            preparado = true;
-        }
+        h = cache->preparado(sql);
+        preparado = true;
     } else if (cache) {
         if (cache->direto == SQL_NULL_HSTMT)
             cache->direto = novoComando(hdbc);
@@ -698,6 +736,227 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
         }
         return res;
     }
+}
+
+} // namespace core::odbc
+
+namespace core::odbc {
+namespace {
+
+// Bytes of bound values one send of a batch may hold in its arrays: a column's
+// elements all take the room of its longest value.
+constexpr qsizetype BytesPorEnvio = 16 * 1024 * 1024;
+
+// One column of a batch: its values as the driver reads them, one element per row.
+struct ColunaLote {
+    Tipo tipo = Tipo::Texto;
+    bool nula = true;                    // no value of the column is set
+    std::vector<QByteArray> codificados; // texts and bytes, before they go into the array
+    bool binaria = false;                // integers or reals, bound as such
+    std::vector<SQLBIGINT> inteiros;
+    std::vector<double> reais;
+    std::vector<char> nulos;             // of every column: Null apart from an empty text
+    QByteArray elementos;
+    SQLLEN largura = 1;                  // bytes of one element
+    std::vector<SQLLEN> indicadores;
+};
+
+// The bound type of a column: the one of its values, or text where they mix
+// (bytes where any value is bytes).
+Tipo tipoDaColuna(std::span<const QVariantList> linhas, qsizetype c, bool* nula)
+{
+    std::optional<Tipo> tipo;
+    for (const QVariantList& l : linhas) {
+        const QVariant& v = l[c];
+        if (v.isNull())
+            continue;
+        const Tipo t = tipoDe(v);
+        if (!tipo)
+            tipo = t;
+        else if (*tipo != t)
+            tipo = (*tipo == Tipo::Bytes || t == Tipo::Bytes) ? Tipo::Bytes : Tipo::Texto;
+    }
+    *nula = !tipo;
+    return tipo.value_or(Tipo::Texto);
+}
+
+QByteArray codificado(const QVariant& v, Tipo tipo)
+{
+    if (tipo == Tipo::Bytes && v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    const QString s = textoDoValor(v);
+#ifdef _WIN32
+    if (tipo == Tipo::Texto)
+        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(char16_t)));
+#endif
+    return s.toUtf8();
+}
+
+// Binds rows [desde, desde + n) of every column and runs the statement once for them.
+qint64 enviaLote(SQLHSTMT h, const QString& sql, std::vector<ColunaLote>& colunas, qsizetype desde, qsizetype n)
+{
+#ifdef _WIN32
+    constexpr SQLSMALLINT TextoC = SQL_C_WCHAR, TextoSql = SQL_WVARCHAR, TextoLongoSql = SQL_WLONGVARCHAR;
+    constexpr qsizetype Terminador = 2;
+#else
+    constexpr SQLSMALLINT TextoC = SQL_C_CHAR, TextoSql = SQL_VARCHAR, TextoLongoSql = SQL_LONGVARCHAR;
+    constexpr qsizetype Terminador = 1;
+#endif
+    std::vector<SQLUSMALLINT> situacoes(size_t(n), SQL_PARAM_UNUSED);
+    SQLULEN processadas = 0;
+    SQLSetStmtAttr(h, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0);
+    SQLSetStmtAttr(h, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(n)), 0);
+    SQLSetStmtAttr(h, SQL_ATTR_PARAM_STATUS_PTR, situacoes.data(), 0);
+    SQLSetStmtAttr(h, SQL_ATTR_PARAMS_PROCESSED_PTR, &processadas, 0);
+
+    for (size_t c = 0; c < colunas.size(); ++c) {
+        ColunaLote& col = colunas[c];
+        col.indicadores.assign(size_t(n), 0);
+        SQLRETURN r = SQL_ERROR;
+        const auto numero = SQLUSMALLINT(c + 1);
+        if (!col.binaria) {
+            qsizetype maior = 0;
+            for (qsizetype i = 0; i < n; ++i)
+                maior = std::max(maior, col.codificados[size_t(desde + i)].size());
+            col.largura = SQLLEN(maior + Terminador);
+            col.elementos = QByteArray(qsizetype(col.largura) * n, '\0');
+            for (qsizetype i = 0; i < n; ++i) {
+                const QByteArray& v = col.codificados[size_t(desde + i)];
+                if (col.nulos[size_t(desde + i)]) {
+                    col.indicadores[size_t(i)] = SQL_NULL_DATA;
+                    continue;
+                }
+                std::memcpy(col.elementos.data() + i * col.largura, v.constData(), size_t(v.size()));
+                col.indicadores[size_t(i)] = SQLLEN(v.size());
+            }
+            if (col.tipo == Tipo::Bytes && !col.nula) {
+                r = SQLBindParameter(h, numero, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                     std::max<SQLULEN>(1, SQLULEN(maior)), 0, col.elementos.data(), col.largura,
+                                     col.indicadores.data());
+            } else {
+                const qsizetype caracteres = maior / Terminador;
+                r = SQLBindParameter(h, numero, SQL_PARAM_INPUT, TextoC, caracteres > 4000 ? TextoLongoSql : TextoSql,
+                                     std::max<SQLULEN>(1, SQLULEN(caracteres)), 0, col.elementos.data(), col.largura,
+                                     col.indicadores.data());
+            }
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                if (col.nulos[size_t(desde + i)])
+                    col.indicadores[size_t(i)] = SQL_NULL_DATA;
+            if (col.tipo == Tipo::Inteiro)
+                r = SQLBindParameter(h, numero, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                     col.inteiros.data() + desde, sizeof(SQLBIGINT), col.indicadores.data());
+            else
+                r = SQLBindParameter(h, numero, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                 col.reais.data() + desde, sizeof(double), col.indicadores.data());
+        }
+        if (!SQL_SUCCEEDED(r))
+            falha(SQL_HANDLE_STMT, h, sql);
+    }
+
+    const SQLRETURN r = SQLExecute(h);
+    if (!SQL_SUCCEEDED(r))
+        falha(SQL_HANDLE_STMT, h, sql);
+    bool todas = processadas == SQLULEN(n);
+    for (SQLUSMALLINT s : situacoes)
+        todas = todas && s != SQL_PARAM_ERROR && s != SQL_PARAM_UNUSED;
+    if (!todas) {
+        if (r == SQL_SUCCESS_WITH_INFO)
+            falha(SQL_HANDLE_STMT, h, sql);
+        throw ErroBanco(QObject::tr("O servidor não gravou todas as linhas enviadas."), {}, {},
+                        QObject::tr("%1 de %2 linhas processadas\n").arg(processadas).arg(n) + sql.left(2000));
+    }
+    SQLLEN afetados = 0;
+    if (!SQL_SUCCEEDED(SQLRowCount(h, &afetados)) || afetados < 0)
+        afetados = SQLLEN(n);
+    while (SQLMoreResults(h) == SQL_SUCCESS) {
+    }
+    return afetados;
+}
+
+} // namespace
+
+qint64 executaLote(const QSqlDatabase& db, const QString& sql, std::span<const QVariantList> linhas,
+                   Comandos* comandos)
+{
+    if (linhas.empty())
+        return 0;
+    registraConversoesDecimal();
+    const SQLHDBC hdbc = handleDe(db);
+    Comandos::Dados* cache = comandos ? comandos->m_d.get() : nullptr;
+    if (cache && cache->hdbc != hdbc) {
+        cache->limpa();
+        cache->hdbc = hdbc;
+    }
+    std::optional<Comando> proprio;
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (cache) {
+        h = cache->preparado(sql);
+    } else {
+        proprio.emplace(hdbc);
+        h = proprio->h();
+        if (!SQL_SUCCEEDED(preparaSql(h, sql)))
+            falha(SQL_HANDLE_STMT, h, sql);
+    }
+    struct Reinicio {
+        SQLHSTMT h;
+        ~Reinicio() { reiniciaLote(h); }
+    } reinicio{h};
+
+    const qsizetype ncol = linhas.front().size();
+    const auto nlin = qsizetype(linhas.size());
+    std::vector<ColunaLote> colunas(static_cast<size_t>(ncol));
+    for (qsizetype c = 0; c < ncol; ++c) {
+        ColunaLote& col = colunas[size_t(c)];
+        col.tipo = tipoDaColuna(linhas, c, &col.nula);
+        col.binaria = !col.nula && (col.tipo == Tipo::Inteiro || col.tipo == Tipo::Real);
+        col.nulos.assign(size_t(nlin), 0);
+        if (col.binaria) {
+            if (col.tipo == Tipo::Inteiro)
+                col.inteiros.assign(size_t(nlin), 0);
+            else
+                col.reais.assign(size_t(nlin), 0);
+        } else {
+            col.codificados.resize(size_t(nlin));
+        }
+        for (qsizetype i = 0; i < nlin; ++i) {
+            const QVariant& v = linhas[size_t(i)][c];
+            if (v.isNull()) {
+                col.nulos[size_t(i)] = 1;
+            } else if (col.binaria) {
+                if (col.tipo == Tipo::Inteiro)
+                    col.inteiros[size_t(i)] = v.toLongLong();
+                else
+                    col.reais[size_t(i)] = v.toDouble();
+            } else {
+                col.codificados[size_t(i)] = codificado(v, col.tipo);
+            }
+        }
+    }
+
+    // Sends of as many rows as fit the arrays' room.
+    qint64 afetados = 0;
+    for (qsizetype desde = 0; desde < nlin;) {
+        std::vector<qsizetype> maiores(static_cast<size_t>(ncol), 0);
+        qsizetype porLinha = 0, n = 0;
+        for (; desde + n < nlin; ++n) {
+            qsizetype novo = porLinha;
+            for (qsizetype c = 0; c < ncol; ++c) {
+                const ColunaLote& col = colunas[size_t(c)];
+                const qsizetype t = col.binaria ? 8 : col.codificados[size_t(desde + n)].size() + 2;
+                if (t > maiores[size_t(c)]) {
+                    novo += t - maiores[size_t(c)];
+                    maiores[size_t(c)] = t;
+                }
+            }
+            if (n > 0 && novo * (n + 1) > BytesPorEnvio)
+                break;
+            porLinha = novo;
+        }
+        afetados += enviaLote(h, sql, colunas, desde, n);
+        desde += n;
+    }
+    return afetados;
 }
 
 } // namespace core::odbc

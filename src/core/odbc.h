@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <span>
 
 class QSqlDatabase;
 
@@ -37,9 +38,17 @@ public:
 private:
     std::unique_ptr<Dados> m_d;
     friend Resultado executa(const QSqlDatabase&, const QString&, const QVariantList&, Comandos*);
+    friend qint64 executaLote(const QSqlDatabase&, const QString&, std::span<const QVariantList>, Comandos*);
 };
 
 Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                   Comandos* comandos = nullptr);
+
+// Runs a statement that returns no rows once for every row of values (each with
+// one value per marker). The values go bound in column arrays, so the driver
+// sends many rows in one command; rows whose arrays would outgrow a few
+// megabytes go in further commands. Returns the rows affected.
+qint64 executaLote(const QSqlDatabase& db, const QString& sql, std::span<const QVariantList> linhas,
+                   Comandos* comandos = nullptr);
 
 } // namespace core::odbc

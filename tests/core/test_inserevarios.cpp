@@ -87,4 +87,73 @@ TEST_F(InsereVariosTest, NomesOuLinhasErradosRecusadosAntesDeRodar)
     EXPECT_EQ(contagem(), 0);
 }
 
+// Every kind of value lands as a one-row INSERT with the same values stores
+// it: the rows of one command are bound column by column, each column in one
+// type, with Nulls and widths that vary from row to row.
+TEST_F(InsereVariosTest, CadaValorChegaComoNaInsercaoDeUmaLinha)
+{
+    const char* colunas = "(K INT PRIMARY KEY, I BIGINT, D DOUBLE, X DECIMAL(19,6), T VARCHAR(80), "
+                          "U VARCHAR(80) CHARACTER SET utf8mb4, DT DATE, DH DATETIME, H TIME, B BLOB, "
+                          "L MEDIUMTEXT, M VARCHAR(40)) CHARACTER SET latin1";
+    cx.executa("DROP TABLE IF EXISTS LOTE_A");
+    cx.executa("DROP TABLE IF EXISTS LOTE_B");
+    cx.executa(QStringLiteral("CREATE TABLE LOTE_A ") + colunas);
+    cx.executa(QStringLiteral("CREATE TABLE LOTE_B ") + colunas);
+    const QStringList nomes{"K", "I", "D", "X", "T", "U", "DT", "DH", "H", "B", "L", "M"};
+    const QByteArray binario("\0\x01'\\\xff", 6);
+    const QString longo = QString(5000, QChar(0xE9)) + u'"';
+    const QList<QVariantList> linhas{
+        {1, qint64(9007199254740993LL), 0.1 + 0.2, QVariant::fromValue(*Decimal::leSql(u"-1234.567891")),
+         QString::fromUtf8("São João d'El-Rei"), QString::fromUtf8("ação €"), QDate(2026, 2, 28),
+         QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)), QTime(7, 5, 0), binario, longo, 7},
+        {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant()},
+        {3, 0, -0.0, QString("0.5"), QString(""), QString(), QString("0000-00-00"), QString("2026-00-15 10:00:00"),
+         QString("838:59:59"), QByteArray(), QString("x"), QString("7")},
+        {4, true, 1e300, QString("12.5"), QString(79, u'a') + u'\\', QString(80, u'Z'), QString(""), QVariant(),
+         QString("-01:30:00"), QByteArray(3000, '\xaa'), QString(), 2.5},
+    };
+    EXPECT_EQ(InsereVarios(cx, "LOTE_A", nomes, linhas), linhas.size());
+    for (const QVariantList& l : linhas)
+        cx.executa("INSERT INTO LOTE_B (K, I, D, X, T, U, DT, DH, H, B, L, M) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", l);
+    const QString todas = "SELECT " + nomes.join(", ") + " FROM %1 ORDER BY K";
+    const Registros a = cx.consulta(todas.arg("LOTE_A")), b = cx.consulta(todas.arg("LOTE_B"));
+    ASSERT_EQ(a.quantidade(), linhas.size());
+    ASSERT_EQ(b.quantidade(), linhas.size());
+    for (int r = 0; r < a.quantidade(); ++r)
+        for (int c = 0; c < nomes.size(); ++c) {
+            EXPECT_EQ(a.linha(r)[c].isNull(), b.linha(r)[c].isNull()) << "linha " << r + 1 << " " << nomes[c].toStdString();
+            EXPECT_EQ(a.linha(r)[c].toString(), b.linha(r)[c].toString()) << "linha " << r + 1 << " " << nomes[c].toStdString();
+        }
+    EXPECT_EQ(a.linha(0)[1].toLongLong(), 9007199254740993LL);
+    EXPECT_EQ(a.linha(0)[2].toDouble(), 0.1 + 0.2);
+    EXPECT_EQ(a.linha(0)[9].toByteArray(), binario);
+    EXPECT_EQ(a.linha(0)[10].toString(), longo);
+    EXPECT_FALSE(a.linha(2)[4].isNull());   // an empty text is not Null
+    cx.executa("DROP TABLE LOTE_A");
+    cx.executa("DROP TABLE LOTE_B");
+}
+
+// The rows of a form go in one command, however many there are; a text the
+// tables cannot hold is refused before anything is sent.
+TEST_F(InsereVariosTest, UmComandoParaUmaOuMilLinhasETextoImpossivelRecusado)
+{
+    auto perguntas = [&] {
+        return cx.consulta("SHOW SESSION STATUS LIKE 'Questions'").linha(0)[1].toLongLong();
+    };
+    InsereVarios(cx, "ITENS", {"N", "T", "V", "L"}, linhas(1, 1));   // the packet size is read once
+    qint64 antes = perguntas();
+    InsereVarios(cx, "ITENS", {"N", "T", "V", "L"}, linhas(1, 2));
+    const qint64 uma = perguntas() - antes;
+    antes = perguntas();
+    InsereVarios(cx, "ITENS", {"N", "T", "V", "L"}, linhas(1000, 3));
+    EXPECT_EQ(perguntas() - antes, uma);
+    EXPECT_EQ(contagem(), 1002);
+
+    QList<QVariantList> comEmoji = linhas(3, 2000);
+    comEmoji[1][1] = QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x98\x80");
+    EXPECT_THROW(InsereVarios(cx, "ITENS", {"N", "T", "V", "L"}, comEmoji), ErroValorRecusado);
+    EXPECT_EQ(contagem(), 1002);
+}
+
 } // namespace

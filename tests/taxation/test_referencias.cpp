@@ -441,6 +441,19 @@ public:
     }
     qint64 executa(const QString& sql, const QVariantList& valores = {}) override
     {
+        antesDaInsercao(sql);
+        return core::Conexao::executa(sql, valores);
+    }
+    qint64 executaLote(const QString& sql, std::span<const QVariantList> linhas) override
+    {
+        antesDaInsercao(sql);
+        return core::Conexao::executaLote(sql, linhas);
+    }
+    int quedaNaInsercao = 2;
+    std::function<void()> antes;
+private:
+    void antesDaInsercao(const QString& sql)
+    {
         if (sql.startsWith(QStringLiteral("INSERT INTO")) && ++m_insercoes == quedaNaInsercao) {
             if (antes)
                 antes();
@@ -448,11 +461,7 @@ public:
                 BancoDeTeste::instancia().admin().executa(QStringLiteral("KILL %1").arg(
                     core::Conexao::consulta(QStringLiteral("SELECT CONNECTION_ID()")).texto(0)));
         }
-        return core::Conexao::executa(sql, valores);
     }
-    int quedaNaInsercao = 2;
-    std::function<void()> antes;
-private:
     static inline int s_numero = 0;
     int m_insercoes = 0;
 };
@@ -463,15 +472,18 @@ TEST_F(Referencias, QuedaNoMeioDeixaAsLinhasAntigas)
     cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('9', 'SP', 'antiga')");
     cx().executa("INSERT INTO CFOP (CFOP, DESCRICAO) VALUES ('0001', 'antiga')");
     cx().executa("INSERT INTO MARGEM_IMPOSTO (MIMP_NCM, MIMP_VERSAO) VALUES ('99999999', '23.1.A')");
+    // Each table's rows go in one command, after the emptying: the session is
+    // dropped as that command starts.
     {
         ConexaoQueCai queda;
         taxation::CargasTributacao cargas(&queda);
+        queda.quedaNaInsercao = 1;
         EXPECT_ANY_THROW(cargas.CriaTabelaCidades());
     }
     {
         ConexaoQueCai queda;
         taxation::CargasTributacao cargas(&queda);
-        queda.quedaNaInsercao = 1;   // its rows go in one statement, after the emptying
+        queda.quedaNaInsercao = 1;
         EXPECT_ANY_THROW(cargas.CarregaTabelaCfop());
     }
     QByteArray ibpt = CabecalhoIbpt;
@@ -481,6 +493,7 @@ TEST_F(Referencias, QuedaNoMeioDeixaAsLinhasAntigas)
     {
         ConexaoQueCai queda;
         taxation::CargasTributacao cargas(&queda);
+        queda.quedaNaInsercao = 1;
         testsupport::ScriptedInteraction roteiro;
         EXPECT_ANY_THROW(cargas.ImportaIbpt(caminho, true, nullptr, nullptr));
     }

@@ -584,15 +584,15 @@ TEST_F(QuedaTest, MesmasInstrucoesParaUmItemEParaNovecentosENoventa)
         EXPECT_EQ(conta("QUEDA_NFE_PRODUTOS"), itens);
         return depois - antes - 1;
     };
+    instrucoes(1);   // the session's first write reads the server's packet size
     const qint64 um = instrucoes(1);
     const qint64 muitos = instrucoes(990);
     RecordProperty("instrucoes_1_item", int(um));
     RecordProperty("instrucoes_990_itens", int(muitos));
     std::cout << "statements: 1 item " << um << ", 990 items " << muitos << std::endl;
-    // No statement per row: 990 rows add only the further groups of the
-    // multi-row insert (a few thousand values each).
+    // No statement per row: each table's rows go in one command.
     EXPECT_LE(um, 30);
-    EXPECT_LT(muitos - um, 40);
+    EXPECT_EQ(muitos, um);
 }
 
 TEST_F(QuedaTest, TextosDificeisELongosNuncaFalhamACopia)

@@ -41,15 +41,12 @@ const QString ATENCAO = QStringLiteral("Atenção");
 const QString CPF = QStringLiteral("CPF");
 const QString CNPJ = QStringLiteral("CNPJ");
 
-// The object name of a place's control: the pickup place's names as given,
-// the delivery place's with "Ent" after them.
-QByteArray nome(const char* base, const char* sufixo) { return QByteArray(base) + sufixo; }
-
+// A place's control named: the pickup place's names as given, the delivery
+// place's with "Ent" after them.
 template <class W>
-W* nomeado(W* w, const QByteArray& n)
+W* nomeado(W* w, const char* base, const char* sufixo)
 {
-    w->setObjectName(QString::fromLatin1(n));
-    return w;
+    return core::nomeado(w, (QByteArray(base) + sufixo).constData());
 }
 
 void erro(QWidget* pai, const QString& texto)
@@ -119,14 +116,14 @@ frmEnderecosNFe::frmEnderecosNFe(QWidget* parent)
 QGroupBox* frmEnderecosNFe::montaLugar(Lugar& l, const char* sufixo, const QString& titulo)
 {
     auto* quadro = new QGroupBox(titulo);
-    l.tipo = nomeado(new QComboBox, nome("cmbTipoDoc", sufixo));
-    l.documento = nomeado(new core::MascaraEdit, nome("mskCnpj", sufixo));
-    l.logradouro = nomeado(new QLineEdit, nome("txtLogradouro", sufixo));
-    l.numero = nomeado(new QLineEdit, nome("txtNumero", sufixo));
-    l.complemento = nomeado(new QLineEdit, nome("txtComplemento", sufixo));
-    l.bairro = nomeado(new QLineEdit, nome("txtBairro", sufixo));
-    l.uf = nomeado(new QComboBox, nome("cmbUF", sufixo));
-    l.municipio = nomeado(new QComboBox, nome("cmbMunicipio", sufixo));
+    l.tipo = nomeado(new QComboBox, "cmbTipoDoc", sufixo);
+    l.documento = nomeado(new core::MascaraEdit, "mskCnpj", sufixo);
+    l.logradouro = nomeado(new QLineEdit, "txtLogradouro", sufixo);
+    l.numero = nomeado(new QLineEdit, "txtNumero", sufixo);
+    l.complemento = nomeado(new QLineEdit, "txtComplemento", sufixo);
+    l.bairro = nomeado(new QLineEdit, "txtBairro", sufixo);
+    l.uf = nomeado(new QComboBox, "cmbUF", sufixo);
+    l.municipio = nomeado(new QComboBox, "cmbMunicipio", sufixo);
 
     // Type and UF come only from their lists; the municipality may also be
     // typed, and is checked against CIDADES when the dialog closes.

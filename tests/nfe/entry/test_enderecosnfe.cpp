@@ -353,6 +353,28 @@ TEST_F(EnderecosTest, OutraUFEsvaziaOMunicipioSalvoQuandoOCodigoEDela)
     });
 }
 
+TEST_F(EnderecosTest, EnterPassaAoCampoSeguinteNaOrdemDoLugar)
+{
+    abre();
+    enderecos([](const Dialogo& d) {
+        QApplication::setActiveWindow(d.d);
+        d.marcaLugar(1, true);
+        Dialogo::escolhe(d.tipo(1), "CPF");
+        QWidget* ordem[] = {d.tipo(1),           d.documento(1),          d.texto("txtLogradouro", 1),
+                            d.texto("txtNumero", 1), d.texto("txtComplemento", 1), d.texto("txtBairro", 1),
+                            d.uf(1),             d.municipio(1),          d.marca(2)};
+        ordem[0]->setFocus();
+        for (int i = 0; i + 1 < int(std::size(ordem)); ++i) {
+            ASSERT_TRUE(ordem[i]->hasFocus()) << i;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(ordem[i + 1]->hasFocus()) << i;
+        }
+        d.marcaLugar(1, false);
+        d.esc();
+    });
+}
+
 TEST_F(EnderecosTest, TrocaDoTipoDoDocumentoETeclasIgnoradas)
 {
     abre();

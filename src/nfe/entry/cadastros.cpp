@@ -2,6 +2,7 @@
 
 #include "frmnotafiscaleletronica.h"
 #include "frmcodigoanp.h"
+#include "frmenderecosnfe.h"
 #include "frmseriearmamento.h"
 
 #include "core/formularios.h"
@@ -15,6 +16,8 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("frmSerieArmamento"),
                              [](QWidget* parent) { return new frmSerieArmamento(parent); });
     core::registraFormulario(QStringLiteral("frmCodigoANP"), [](QWidget* parent) { return new frmCodigoANP(parent); });
+    core::registraFormulario(QStringLiteral("frmEnderecosNFe"),
+                             [](QWidget* parent) { return new frmEnderecosNFe(parent); });
 }
 
 } // namespace nfe::entry

@@ -562,6 +562,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
             [this] { abreCadastro(QStringLiteral("FrmCadForn"), QStringLiteral("CADASTRO DE FORNECEDORES")); });
     connect(cmdProdutos, &QPushButton::clicked, this,
             [this] { abreCadastro(QStringLiteral("FrmProdutos"), QStringLiteral("CADASTROS DE PRODUTOS")); });
+    connect(cmdEnderecos, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdEnderecos_Click);
 }
 
 void FrmNotaFiscalEletronica::abreCadastro(const QString& formulario, const QString& titulo)

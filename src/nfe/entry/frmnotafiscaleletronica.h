@@ -186,6 +186,8 @@ public:
     // The register dialogs of the second tab.
     void cmdCodArmamento_Click();
     void cmdCadANP_Click();
+    // The pickup and delivery places dialog; its closing rewrites the crash copy.
+    void cmdEnderecos_Click();
 
     // The item being edited in the item line.
     bool ITEM_EM_EDICAO = false;

@@ -7,6 +7,7 @@
 
 #include "codigosnfe.h"
 #include "frmcodigoanp.h"
+#include "frmenderecosnfe.h"
 #include "frmseriearmamento.h"
 #include "itensnfe.h"
 
@@ -367,6 +368,12 @@ void FrmNotaFiscalEletronica::cmdCodArmamento_Click()
 void FrmNotaFiscalEletronica::cmdCadANP_Click()
 {
     core::abreFormularioModal(QStringLiteral("frmCodigoANP"), QStringLiteral("Código ANP"), this);
+}
+
+void FrmNotaFiscalEletronica::cmdEnderecos_Click()
+{
+    AbreEnderecosNFe(this);
+    GravaNotaQueda();
 }
 
 } // namespace nfe::entry

@@ -2,6 +2,8 @@
 
 #include "frmnotafiscaleletronica.h"
 #include "frmcodigoanp.h"
+#include "frmreferencianfe.h"
+#include "frmreferencianfeprodutor.h"
 #include "frmseriearmamento.h"
 
 #include "core/formularios.h"
@@ -15,6 +17,10 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("frmSerieArmamento"),
                              [](QWidget* parent) { return new frmSerieArmamento(parent); });
     core::registraFormulario(QStringLiteral("frmCodigoANP"), [](QWidget* parent) { return new frmCodigoANP(parent); });
+    core::registraFormulario(QStringLiteral("frmReferenciaNFe"),
+                             [](QWidget* parent) { return new frmReferenciaNFe(parent); });
+    core::registraFormulario(QStringLiteral("frmReferenciaNFeProdutor"),
+                             [](QWidget* parent) { return new frmReferenciaNFeProdutor(parent); });
 }
 
 } // namespace nfe::entry

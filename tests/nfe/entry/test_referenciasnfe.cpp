@@ -131,6 +131,19 @@ QStringList linhas(const MatrizTexto& m)
     return l;
 }
 
+// The rows of linhas() without their positions, sorted; the positions must
+// run 1, 2, 3 ... without a gap.
+QStringList semOrdem(const QStringList& l)
+{
+    QStringList r;
+    for (int i = 0; i < l.size(); ++i) {
+        EXPECT_EQ(l[i].section(':', 0, 0), QString::number(i + 1)) << l[i].toStdString();
+        r << l[i].section(':', 1);
+    }
+    r.sort();
+    return r;
+}
+
 void poeLinha(MatrizTexto& m, int linha, const QStringList& celulas)
 {
     for (int c = 0; c < celulas.size(); ++c)
@@ -474,6 +487,8 @@ TEST_F(ReferenciasTest, TeclasDoDialogo)
         foca(g);
         tecla(Qt::Key_F2);
         EXPECT_EQ(linhas(g).size(), 1);
+        // "Sair" closes and stores as Esc does.
+        em<QPushButton>(d, "cmdSair")->click();
     });
     EXPECT_EQ(referencias().celula(1, 1), CHAVE_1);
 }
@@ -589,6 +604,8 @@ TEST_F(ReferenciasTest, ProdutorRecarregadoPeloTamanhoDoDocumentoEIsencao)
         EXPECT_EQ(tipo->currentText(), "");
         EXPECT_FALSE(doc->isEnabled());
         EXPECT_EQ(em<core::MascaraEdit>(d, "mskMesAno")->text(), "__/__");
+        // The window's close box stores as Esc does.
+        d->close();
     });
     // Both taken out and not added again: gone.
     EXPECT_TRUE(produtor().vazia());
@@ -895,24 +912,10 @@ TEST_F(ReferenciasNaNotaTest, ListasVoltamIguaisDepoisDeSalvarECarregar)
     EXPECT_TRUE(referencias().vazia());
     EXPECT_TRUE(produtor().vazia());
     abreNotaGravada();
-    // The same documents, though the load may give them in another order; the
-    // dialogs show what the arrays hold.
-    QStringList voltaram = linhas(referencias()), esperados = docs;
-    for (QString& l : voltaram)
-        l = l.section(':', 1);
-    for (QString& l : esperados)
-        l = l.section(':', 1);
-    voltaram.sort();
-    esperados.sort();
-    EXPECT_EQ(voltaram, esperados);
-    QStringList prodVoltaram = linhas(produtor()), prodEsperados = prods;
-    for (QString& l : prodVoltaram)
-        l = l.section(':', 1);
-    for (QString& l : prodEsperados)
-        l = l.section(':', 1);
-    prodVoltaram.sort();
-    prodEsperados.sort();
-    EXPECT_EQ(prodVoltaram, prodEsperados);
+    // The same documents and notes; the load lists them table by table, so
+    // their order may differ from the typed one.
+    EXPECT_EQ(semOrdem(linhas(referencias())), semOrdem(docs));
+    EXPECT_EQ(semOrdem(linhas(produtor())), semOrdem(prods));
     const QStringList carregados = linhas(referencias());
     documentos({}, [&](QDialog* d) { EXPECT_EQ(linhas(em<core::Grade>(d, "GRID")).size(), 3); });
     EXPECT_EQ(linhas(referencias()), carregados);

@@ -43,7 +43,7 @@ protected:
 private:
     void escolheTipo(QRadioButton* opcao);
     bool tipoChave() const;
-    // What leaving a field does; false when the focus is sent back to it.
+    // What leaving a field does; a refusal sends the focus back to it.
     void saiuDoCampo(QWidget* campo);
     void recusa(QWidget* campo, const QString& texto);
     bool teclaDoDialogo(int tecla);

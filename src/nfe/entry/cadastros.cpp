@@ -3,6 +3,8 @@
 #include "frmnotafiscaleletronica.h"
 #include "frmcodigoanp.h"
 #include "frmenderecosnfe.h"
+#include "frmreferencianfe.h"
+#include "frmreferencianfeprodutor.h"
 #include "frmseriearmamento.h"
 
 #include "core/formularios.h"
@@ -18,6 +20,10 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("frmCodigoANP"), [](QWidget* parent) { return new frmCodigoANP(parent); });
     core::registraFormulario(QStringLiteral("frmEnderecosNFe"),
                              [](QWidget* parent) { return new frmEnderecosNFe(parent); });
+    core::registraFormulario(QStringLiteral("frmReferenciaNFe"),
+                             [](QWidget* parent) { return new frmReferenciaNFe(parent); });
+    core::registraFormulario(QStringLiteral("frmReferenciaNFeProdutor"),
+                             [](QWidget* parent) { return new frmReferenciaNFeProdutor(parent); });
 }
 
 } // namespace nfe::entry

@@ -61,4 +61,15 @@ bool ValidaChaveNFe(const QString& chave)
     return chave[43].unicode() - '0' == digito;
 }
 
+bool ValidaMesAno(const QString& mesAno)
+{
+    if (mesAno.size() != 5 || mesAno[2] != QLatin1Char('/'))
+        return false;
+    for (int i : {0, 1, 3, 4})
+        if (mesAno[i] < QLatin1Char('0') || mesAno[i] > QLatin1Char('9'))
+            return false;
+    const int mes = mesAno.left(2).toInt();
+    return mes >= 1 && mes <= 12;
+}
+
 } // namespace nfe::entry

@@ -21,5 +21,9 @@ QString SiglaUF(const QString& codigo);
 // than 44 characters, or with anything but 0-9 among the first 44, is false;
 // characters after the 44th are not read. NF-e and CT-e keys alike.
 bool ValidaChaveNFe(const QString& chave);
+// True for a month and year of issue as the "##/##" mask shows it ("MM/AA"):
+// the first two characters are the month, 01 to 12, and the last two the
+// year, both all digits. A half-typed mask ("1_/26") is not a month and year.
+bool ValidaMesAno(const QString& mesAno);
 
 } // namespace nfe::entry

@@ -545,6 +545,7 @@ void FrmNotaFiscalEletronica::ligaCampos()
     ligaTotais();
     ligaCarga();
     ligaTransporte();
+    ligaReferencias();
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFiscalEletronica::numeroMudou);
     connect(cmbUF, &QComboBox::activated, this, &FrmNotaFiscalEletronica::CarregaCidadesUF);
     connect(cmdConfirmar, &QPushButton::clicked, this, &FrmNotaFiscalEletronica::cmdConfirmar_Click);

@@ -188,6 +188,10 @@ public:
     void cmdCadANP_Click();
     // The pickup and delivery places dialog; its closing rewrites the crash copy.
     void cmdEnderecos_Click();
+    // The referenced documents and producer notes of the first tab; the crash
+    // copy is written when they close.
+    void cmdConhecimentoReferenciado_Click();
+    void cmdReferenciaProdutor_Click();
 
     // The item being edited in the item line.
     bool ITEM_EM_EDICAO = false;
@@ -240,6 +244,7 @@ private:
     void destinatarioTransmissao(bool fornecedor);
     // Header fields and the recipient.
     void ligaCabecalho();
+    void ligaReferencias();
     bool filtraCabecalho(QObject* objeto, QEvent* evento);
     void cabecalhoSaiu(QWidget* campo);
     void chkCredito_Click(bool marcado);

@@ -115,4 +115,34 @@ TEST(UnidadesFederativas, CodigoNaoESiglaNemSiglaECodigo)
     EXPECT_EQ(SiglaUF(QStringLiteral("11")), QStringLiteral("RO"));
 }
 
+struct CasoMesAno {
+    const char* nome;
+    const char* texto;
+    bool valido;
+};
+
+void PrintTo(const CasoMesAno& c, std::ostream* os) { *os << c.nome << " \"" << c.texto << "\""; }
+
+class MesAno : public testing::TestWithParam<CasoMesAno> {};
+
+TEST_P(MesAno, MesDeUmADozeEAnoDeDoisDigitos)
+{
+    EXPECT_EQ(ValidaMesAno(QString::fromLatin1(GetParam().texto)), GetParam().valido);
+}
+
+INSTANTIATE_TEST_SUITE_P(Textos, MesAno, testing::Values(
+    CasoMesAno{"janeiro", "01/26", true},
+    CasoMesAno{"dezembro", "12/99", true},
+    CasoMesAno{"ano_zero", "06/00", true},
+    CasoMesAno{"mes_zero", "00/26", false},
+    CasoMesAno{"mes_treze", "13/19", false},
+    CasoMesAno{"mascara_vazia", "__/__", false},
+    CasoMesAno{"mes_pela_metade", "1_/26", false},
+    CasoMesAno{"ano_pela_metade", "01/2_", false},
+    CasoMesAno{"sem_barra", "01-26", false},
+    CasoMesAno{"ano_com_quatro_digitos", "01/2026", false},
+    CasoMesAno{"vazio", "", false},
+    CasoMesAno{"letras", "ab/cd", false}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
 } // namespace

@@ -1,0 +1,401 @@
+#include "frmreferencianfe.h"
+
+#include "camposreferencia.h"
+#include "codigosnfe.h"
+#include "estadonfe.h"
+
+#include "core/campos.h"
+#include "core/datas.h"
+#include "core/documentos.h"
+#include "core/estados.h"
+#include "core/filtros.h"
+#include "core/grade.h"
+#include "core/mascara.h"
+#include "core/modgrade.h"
+#include "core/nomeado.h"
+#include "core/twips.h"
+#include "platform/interaction.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+namespace nfe::entry {
+namespace {
+
+using core::nomeado;
+
+const QString TIPO_NFE = QStringLiteral("NF-e");
+const QString TIPO_CTE = QStringLiteral("CT-e");
+const QString TIPO_NF = QStringLiteral("Nota Fiscal");
+const QString MASCARA_MES_ANO = QStringLiteral("##/##");
+const QString MASCARA_CNPJ = QStringLiteral("##.###.###/####-##");
+const QString VAZIO_MES_ANO = QStringLiteral("__/__");
+const QString VAZIO_CNPJ = QStringLiteral("__.___.___/____-__");
+const QString CHAVE = QStringLiteral("CHAVE DE ACESSO");
+// Grid and array columns 0 to 7; column 8 of the array is never used.
+constexpr int COLUNAS = 8;
+
+} // namespace
+
+frmReferenciaNFe::frmReferenciaNFe(QWidget* parent)
+    : QDialog(parent)
+    , optNFe(nomeado(new QRadioButton(QStringLiteral("NF-e")), "optNFe"))
+    , optCTe(nomeado(new QRadioButton(QStringLiteral("CT-e")), "optCTe"))
+    , optNF(nomeado(new QRadioButton(QStringLiteral("Nota Fiscal")), "optNF"))
+    , frameChave(nomeado(new QGroupBox(QStringLiteral("NF-e / CT-e")), "frameChave"))
+    , TXTCHAVE(nomeado(new QLineEdit, "TXTCHAVE"))
+    , frameNotaFiscal(nomeado(new QGroupBox(QStringLiteral("Nota Fiscal")), "frameNotaFiscal"))
+    , cmbUF(nomeado(new QComboBox, "cmbUF"))
+    , mskMesAno(nomeado(new core::MascaraEdit(MASCARA_MES_ANO), "mskMesAno"))
+    , mskCnpj(nomeado(new core::MascaraEdit(MASCARA_CNPJ), "mskCnpj"))
+    , txtModelo(nomeado(new QLineEdit, "txtModelo"))
+    , txtSerie(nomeado(new QLineEdit, "txtSerie"))
+    , txtNumero(nomeado(new QLineEdit, "txtNumero"))
+    , cmdAdicionar(nomeado(new QPushButton(QStringLiteral("Adicionar")), "cmdAdicionar"))
+    , cmdRemover(nomeado(new QPushButton(QStringLiteral("Remover")), "cmdRemover"))
+    , cmdSair(nomeado(new QPushButton(QStringLiteral("Sair")), "cmdSair"))
+    , GRID(nomeado(new core::Grade, "GRID"))
+{
+    setObjectName(QStringLiteral("frmReferenciaNFe"));
+    setWindowTitle(QStringLiteral("Notas e Conhecimentos Fiscais Referenciados"));
+    TXTCHAVE->setMaxLength(100);
+    txtSerie->setMaxLength(3);
+    txtNumero->setMaxLength(9);
+    txtModelo->setEnabled(false);
+    cmbUF->setEditable(true);
+    cmbUF->addItem(QString());
+    cmbUF->addItems(core::SiglasEstados());
+    SoALista(cmbUF, 2);
+
+    auto* tipos = new QHBoxLayout;
+    tipos->addWidget(optNFe);
+    tipos->addWidget(optCTe);
+    tipos->addWidget(optNF);
+    tipos->addStretch();
+
+    auto* chave = new QVBoxLayout(frameChave);
+    chave->addWidget(new QLabel(QStringLiteral("Chave de Acesso")));
+    chave->addWidget(TXTCHAVE);
+
+    auto* nota = new QGridLayout(frameNotaFiscal);
+    const std::pair<const char*, QWidget*> campos[] = {{"UF", cmbUF},         {"Emissão", mskMesAno},
+                                                       {"CNPJ", mskCnpj},      {"Modelo", txtModelo},
+                                                       {"Série", txtSerie},    {"Número", txtNumero}};
+    int coluna = 0;
+    for (const auto& [legenda, campo] : campos) {
+        nota->addWidget(new QLabel(QString::fromUtf8(legenda)), 0, coluna);
+        nota->addWidget(campo, 1, coluna);
+        ++coluna;
+    }
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(cmdAdicionar);
+    botoes->addWidget(cmdRemover);
+    botoes->addWidget(cmdSair);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(new QLabel(QStringLiteral("F1-Muda Tipo Referencia  |  F2-Adicionar  |  F3-Remover")));
+    rodape->addStretch();
+    rodape->addWidget(new QLabel(QStringLiteral("ESC-sair")));
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addLayout(tipos);
+    raiz->addWidget(frameChave);
+    raiz->addWidget(frameNotaFiscal);
+    raiz->addLayout(botoes);
+    raiz->addWidget(GRID, 1);
+    raiz->addLayout(rodape);
+
+    QWidget* ordem[] = {optNFe,   optCTe,    optNF,   TXTCHAVE,     txtSerie,   txtNumero, txtModelo, cmbUF,
+                        mskMesAno, mskCnpj, cmdAdicionar, cmdRemover, cmdSair, GRID};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+
+    core::ComportamentoCampo::Opcoes semSelecao;
+    semSelecao.cores = core::ComportamentoCampo::Cores::Nenhuma;
+    semSelecao.selecionaTexto = false;
+    core::ComportamentoCampo::Opcoes comSelecao = semSelecao;
+    comSelecao.selecionaTexto = true;
+    core::ComportamentoCampo::aplica(TXTCHAVE, semSelecao);
+    core::ComportamentoCampo::aplica(cmbUF, semSelecao);
+    for (QWidget* w : std::initializer_list<QWidget*> {txtSerie, txtNumero, mskMesAno, mskCnpj})
+        core::ComportamentoCampo::aplica(w, comSelecao);
+
+    // The dialog's keys act from every control; the fields' own handling comes
+    // after the filters installed before this one.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+
+    for (QRadioButton* o : {optNFe, optCTe, optNF})
+        connect(o, &QRadioButton::clicked, this, &frmReferenciaNFe::AjustaTipoReferencia);
+    connect(cmdAdicionar, &QPushButton::clicked, this, &frmReferenciaNFe::cmdAdicionar_Click);
+    connect(cmdRemover, &QPushButton::clicked, this, &frmReferenciaNFe::cmdRemover_Click);
+    connect(cmdSair, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(core::TwipsParaPixels(14000, this), core::TwipsParaPixels(7500, this));
+
+    CarregaReferenciasNFe();
+    LimpaCamposReferencia();
+    escolheTipo(optNFe);
+}
+
+void frmReferenciaNFe::MontaGradeReferencias()
+{
+    const QString e = QStringLiteral("E");
+    core::DefineColunaGrid(QStringLiteral("TIPO"), 1300, e);
+    core::DefineColunaGrid(CHAVE, 5100, e);
+    core::DefineColunaGrid(QStringLiteral("UF"), 500, e);
+    core::DefineColunaGrid(QStringLiteral("EMISSÃO"), 1100, e);
+    core::DefineColunaGrid(QStringLiteral("CNPJ"), 2100, e);
+    core::DefineColunaGrid(QStringLiteral("MODELO"), 1100, e);
+    core::DefineColunaGrid(QStringLiteral("SÉRIE"), 900, e);
+    core::DefineColunaGrid(QStringLiteral("NÚMERO"), 1300, e);
+    core::MontaCabecalhoGrid(GRID, QStringLiteral("TAHOMA"), 10);
+}
+
+void frmReferenciaNFe::CarregaReferenciasNFe()
+{
+    MontaGradeReferencias();
+    const MatrizTexto& vetor = VET_NOTAS_REFERENCIADAS();
+    for (int linha = 1; linha < vetor.linhas(); ++linha) {
+        if (vetor.celula(0, linha).isEmpty())
+            break;
+        for (int c = 0; c < vetor.colunas(); ++c)
+            core::AdicionaCelulaGrid(vetor.celula(c, linha));
+        core::AdicionaLinhaGrid(GRID, GRID->Rows() - 1);
+    }
+}
+
+void frmReferenciaNFe::LimpaCamposReferencia()
+{
+    TXTCHAVE->clear();
+    cmbUF->setCurrentIndex(0);
+    cmbUF->setEditText(QString());
+    core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO);
+    core::ReiniciaMascara(mskCnpj, MASCARA_CNPJ);
+    txtModelo->setText(QStringLiteral("01"));
+    txtSerie->clear();
+    txtNumero->clear();
+}
+
+bool frmReferenciaNFe::tipoChave() const { return optNFe->isChecked() || optCTe->isChecked(); }
+
+void frmReferenciaNFe::AjustaTipoReferencia()
+{
+    const bool chave = tipoChave();
+    frameChave->setEnabled(chave);
+    TXTCHAVE->setEnabled(chave);
+    frameNotaFiscal->setEnabled(!chave);
+    for (QWidget* w : std::initializer_list<QWidget*> {txtSerie, txtNumero, cmbUF, mskMesAno, mskCnpj})
+        w->setEnabled(!chave);
+    (chave ? static_cast<QWidget*>(TXTCHAVE) : txtSerie)->setFocus();
+}
+
+void frmReferenciaNFe::escolheTipo(QRadioButton* opcao)
+{
+    opcao->setChecked(true);
+    AjustaTipoReferencia();
+}
+
+void frmReferenciaNFe::AlternaTipoReferencia()
+{
+    if (optNFe->isChecked())
+        escolheTipo(optCTe);
+    else if (optCTe->isChecked())
+        escolheTipo(optNF);
+    else
+        escolheTipo(optNFe);
+}
+
+void frmReferenciaNFe::recusa(QWidget* campo, const QString& texto)
+{
+    AvisoReferencia(this, texto);
+    campo->setFocus();
+}
+
+void frmReferenciaNFe::cmdAdicionar_Click()
+{
+    if (GRID->Rows() - 2 >= VET_NOTAS_REFERENCIADAS().linhas() - 1) {
+        AvisoReferencia(this, QStringLiteral("Limite de 100 documentos referenciados atingido, verifique."));
+        return;
+    }
+    QStringList linha;
+    if (tipoChave()) {
+        const QString chave = TXTCHAVE->text();
+        if (chave.size() != 44)
+            return recusa(TXTCHAVE, QStringLiteral("Verifique a chave de acesso."));
+        if (!ValidaChaveNFe(chave))
+            return recusa(TXTCHAVE, QStringLiteral("Chave digitada invalida, verifique."));
+        for (int i = 1; i < GRID->Rows() - 1; ++i)
+            if (core::CelulaPorTitulo(GRID, i, CHAVE) == chave)
+                return recusa(TXTCHAVE, QStringLiteral("Chave digitada já adicionada, verifique."));
+        linha << (optNFe->isChecked() ? TIPO_NFE : TIPO_CTE) << chave;
+        while (linha.size() < COLUNAS)
+            linha << QString();
+    } else {
+        if (!core::SoDigitos(txtSerie->text()))
+            return recusa(txtSerie, QStringLiteral("Verifique a série."));
+        if (!core::SoDigitos(txtNumero->text()))
+            return recusa(txtNumero, QStringLiteral("Verifique o número."));
+        if (!ValidaUF(cmbUF->currentText()))
+            return recusa(cmbUF, QStringLiteral("Verifique a UF."));
+        if (!ValidaMesAno(mskMesAno->text()))
+            return recusa(mskMesAno, QStringLiteral("Verifique o mês e ano da emissão."));
+        if (!core::ValidaCnpj(core::Digitos(mskCnpj->text())))
+            return recusa(mskCnpj, QStringLiteral("Verifique o CNPJ."));
+        linha << TIPO_NF << QString() << cmbUF->currentText() << mskMesAno->text() << mskCnpj->text()
+              << txtModelo->text() << txtSerie->text() << txtNumero->text();
+    }
+    for (const QString& celula : linha)
+        core::AdicionaCelulaGrid(celula);
+    core::AdicionaLinhaGrid(GRID, 1);
+    LimpaCamposReferencia();
+    AjustaTipoReferencia();
+}
+
+void frmReferenciaNFe::cmdRemover_Click()
+{
+    LimpaCamposReferencia();
+    escolheTipo(optNFe);
+}
+
+void frmReferenciaNFe::GRID_DblClick()
+{
+    const int linha = GRID->Row();
+    if (GRID->Rows() <= 2 || linha < 1 || linha >= GRID->Rows() - 1)
+        return;
+    const auto celula = [&](const char* titulo) { return core::CelulaPorTitulo(GRID, linha, QString::fromUtf8(titulo)); };
+    const QString tipo = celula("TIPO");
+    LimpaCamposReferencia();
+    if (tipo == TIPO_NF) {
+        escolheTipo(optNF);
+        txtSerie->setText(celula("SÉRIE"));
+        txtNumero->setText(celula("NÚMERO"));
+        txtModelo->setText(celula("MODELO"));
+        cmbUF->setEditText(celula("UF"));
+        PoeNaMascara(mskMesAno, celula("EMISSÃO"));
+        PoeNaMascara(mskCnpj, celula("CNPJ"));
+        txtSerie->setFocus();
+    } else if (tipo == TIPO_NFE || tipo == TIPO_CTE) {
+        escolheTipo(tipo == TIPO_NFE ? optNFe : optCTe);
+        TXTCHAVE->setText(celula("CHAVE DE ACESSO"));
+        TXTCHAVE->setFocus();
+    }
+    GRID->RemoveItem(linha);
+}
+
+void frmReferenciaNFe::GuardaReferenciasNFe()
+{
+    MatrizTexto& vetor = VET_NOTAS_REFERENCIADAS();
+    vetor.esvazia();
+    for (int i = 1; i < GRID->Rows() - 1; ++i)
+        for (int c = 0; c < COLUNAS; ++c)
+            vetor.setCelula(c, i, GRID->TextMatrix(i, c));
+}
+
+void frmReferenciaNFe::done(int r)
+{
+    // Fields that lose the focus while the dialog goes are not checked.
+    m_fechando = true;
+    GuardaReferenciasNFe();
+    QDialog::done(r);
+    m_fechando = false;
+}
+
+void frmReferenciaNFe::saiuDoCampo(QWidget* campo)
+{
+    if (campo == TXTCHAVE) {
+        const QString digitos = core::Digitos(TXTCHAVE->text());
+        if (digitos != TXTCHAVE->text())
+            TXTCHAVE->setText(digitos);
+        if (digitos.size() == 44 && !ValidaChaveNFe(digitos))
+            recusa(TXTCHAVE, QStringLiteral("Chave digitada invalida, verifique."));
+    } else if (campo == txtSerie || campo == txtNumero) {
+        auto* caixa = static_cast<QLineEdit*>(campo);
+        caixa->setText(CompletaComZeros(caixa->text(), campo == txtSerie ? 3 : 9));
+    } else if (campo == mskMesAno) {
+        if (mskMesAno->text() != VAZIO_MES_ANO && !ValidaMesAno(mskMesAno->text())) {
+            AvisoReferencia(this, QStringLiteral("Verifique o mês e ano de emissão dessa nota fiscal."));
+            core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO);
+            mskMesAno->setFocus();
+        }
+    } else if (campo == mskCnpj) {
+        const QString digitos = core::Digitos(mskCnpj->text());
+        if (mskCnpj->text() != VAZIO_CNPJ && (digitos.size() != 14 || !core::ValidaCnpj(digitos))) {
+            AvisoReferencia(this, QStringLiteral("Verifique o CNPJ do emitente dessa nota fiscal."));
+            core::ReiniciaMascara(mskCnpj, MASCARA_CNPJ);
+            mskCnpj->setFocus();
+        }
+    }
+}
+
+bool frmReferenciaNFe::teclaDoDialogo(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_F1:
+        AlternaTipoReferencia();
+        return true;
+    case Qt::Key_F2:
+        cmdAdicionar_Click();
+        return true;
+    case Qt::Key_F3:
+        cmdRemover_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool frmReferenciaNFe::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && teclaDoDialogo(k->key()))
+            return true;
+        const int codigo = core::codigoDaTecla(k);
+        if (objeto == TXTCHAVE || objeto == mskCnpj) {
+            if (codigo == 13) {
+                cmdAdicionar->setFocus();
+                return true;
+            }
+        }
+        if (objeto == TXTCHAVE || objeto == txtSerie || objeto == txtNumero)
+            return !TeclaAceita(k, QString());
+    } else if (evento->type() == QEvent::FocusOut && !m_fechando && !m_saindo && isVisible()) {
+        const auto* f = static_cast<QFocusEvent*>(evento);
+        auto* campo = qobject_cast<QWidget*>(objeto);
+        if (campo && f->reason() != Qt::ActiveWindowFocusReason && !core::paraUmaLista(f)) {
+            m_saindo = true;
+            saiuDoCampo(campo);
+            m_saindo = false;
+        }
+    } else if (objeto == GRID->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        const int linha = GRID->LinhaDoClique(evento);
+        if (linha >= 0)
+            GRID->setRow(linha);
+        GRID_DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void frmReferenciaNFe::keyPressEvent(QKeyEvent* evento)
+{
+    if (teclaDoDialogo(evento->key()))
+        return;
+    QDialog::keyPressEvent(evento);   // Esc closes
+}
+
+} // namespace nfe::entry

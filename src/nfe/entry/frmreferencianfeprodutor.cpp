@@ -1,0 +1,398 @@
+#include "frmreferencianfeprodutor.h"
+
+#include "camposreferencia.h"
+#include "codigosnfe.h"
+#include "estadonfe.h"
+
+#include "core/campos.h"
+#include "core/datas.h"
+#include "core/documentos.h"
+#include "core/estados.h"
+#include "core/filtros.h"
+#include "core/grade.h"
+#include "core/mascara.h"
+#include "core/modgrade.h"
+#include "core/nomeado.h"
+#include "core/twips.h"
+#include "schema/larguras.h"
+#include "taxation/validaie.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+namespace nfe::entry {
+namespace {
+
+using core::nomeado;
+
+const QString MASCARA_MES_ANO = QStringLiteral("##/##");
+const QString MASCARA_CPF = QStringLiteral("###.###.###-##");
+const QString MASCARA_CNPJ = QStringLiteral("##.###.###/####-##");
+const QString VAZIO_MES_ANO = QStringLiteral("__/__");
+const QString VAZIO_CPF = QStringLiteral("___.___.___-__");
+const QString VAZIO_CNPJ = QStringLiteral("__.___.___/____-__");
+const QString CPF = QStringLiteral("CPF");
+const QString CNPJ = QStringLiteral("CNPJ");
+const QString ISENTO = QStringLiteral("ISENTO");
+// Grid and array columns 0 to 6; column 7 of the array is never used.
+constexpr int COLUNAS = 7;
+
+bool modeloValido(const QString& modelo)
+{
+    return modelo == QLatin1String("01") || modelo == QLatin1String("04");
+}
+
+} // namespace
+
+frmReferenciaNFeProdutor::frmReferenciaNFeProdutor(QWidget* parent)
+    : QDialog(parent)
+    , frameNotaFiscal(nomeado(new QGroupBox(QStringLiteral("Nota Fiscal")), "frameNotaFiscal"))
+    , txtSerie(nomeado(new QLineEdit, "txtSerie"))
+    , txtNumero(nomeado(new QLineEdit, "txtNumero"))
+    , mskMesAno(nomeado(new core::MascaraEdit(MASCARA_MES_ANO), "mskMesAno"))
+    , txtModelo(nomeado(new QComboBox, "txtModelo"))
+    , cmbTipoDoc(nomeado(new QComboBox, "cmbTipoDoc"))
+    , mskCnpj(nomeado(new core::MascaraEdit, "mskCnpj"))
+    , cmbUF(nomeado(new QComboBox, "cmbUF"))
+    , txtIE(nomeado(new QLineEdit, "txtIE"))
+    , chkIsento(nomeado(new QCheckBox(QStringLiteral("Isento")), "chkIsento"))
+    , cmdAdicionar(nomeado(new QPushButton(QStringLiteral("Adicionar")), "cmdAdicionar"))
+    , cmdRemover(nomeado(new QPushButton(QStringLiteral("Remover")), "cmdRemover"))
+    , cmdSair(nomeado(new QPushButton(QStringLiteral("Sair")), "cmdSair"))
+    , GRID(nomeado(new core::Grade, "GRID"))
+{
+    setObjectName(QStringLiteral("frmReferenciaNFeProdutor"));
+    setWindowTitle(QStringLiteral("Notas Fiscais Referenciadas de Produtor"));
+    txtSerie->setMaxLength(3);
+    txtNumero->setMaxLength(9);
+    txtModelo->setEditable(true);
+    txtModelo->addItems({QString(), QStringLiteral("01"), QStringLiteral("04")});
+    SoALista(txtModelo, 2);
+    cmbTipoDoc->addItems({QString(), CPF, CNPJ});
+    cmbUF->setEditable(true);
+    cmbUF->addItem(QString());
+    cmbUF->addItems(core::SiglasEstados());
+    SoALista(cmbUF, 2);
+    schema::LimitaLargura(txtIE, QStringLiteral("NOTA_FISCAL_NFP_VINCULADAS"), QStringLiteral("VINC_NFP_IE"));
+
+    auto* nota = new QGridLayout(frameNotaFiscal);
+    const std::pair<const char*, QWidget*> campos[] = {
+        {"Série", txtSerie}, {"Número", txtNumero},     {"Emissão", mskMesAno}, {"Modelo", txtModelo},
+        {"Tipo Doc", cmbTipoDoc}, {"CPF/CNPJ", mskCnpj}, {"UF", cmbUF},          {"IE", txtIE}};
+    int coluna = 0;
+    for (const auto& [legenda, campo] : campos) {
+        nota->addWidget(new QLabel(QString::fromUtf8(legenda)), 0, coluna);
+        nota->addWidget(campo, 1, coluna);
+        ++coluna;
+    }
+    nota->addWidget(chkIsento, 1, coluna);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(cmdAdicionar);
+    botoes->addWidget(cmdRemover);
+    botoes->addWidget(cmdSair);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(new QLabel(QStringLiteral("F2-Adicionar  |  F3-Remover")));
+    rodape->addStretch();
+    rodape->addWidget(new QLabel(QStringLiteral("ESC-sair")));
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(frameNotaFiscal);
+    raiz->addLayout(botoes);
+    raiz->addWidget(GRID, 1);
+    raiz->addLayout(rodape);
+
+    QWidget* ordem[] = {txtSerie, txtNumero, mskMesAno,    txtModelo,  cmbTipoDoc, mskCnpj, cmbUF,
+                        txtIE,    chkIsento, cmdAdicionar, cmdRemover, cmdSair,    GRID};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+
+    core::ComportamentoCampo::Opcoes opcoes;
+    opcoes.cores = core::ComportamentoCampo::Cores::Nenhuma;
+    for (QWidget* w : std::initializer_list<QWidget*> {txtSerie, txtNumero, mskMesAno, txtModelo, cmbTipoDoc, mskCnpj,
+                                                       cmbUF, txtIE})
+        core::ComportamentoCampo::aplica(w, opcoes);
+
+    // The dialog's keys act from every control; the fields' own handling comes
+    // after the filters installed before this one.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+
+    connect(cmbTipoDoc, &QComboBox::activated, this, &frmReferenciaNFeProdutor::cmbTipoDoc_Click);
+    connect(chkIsento, &QCheckBox::toggled, this, [this](bool isento) {
+        txtIE->clear();
+        txtIE->setEnabled(!isento);
+    });
+    connect(cmdAdicionar, &QPushButton::clicked, this, &frmReferenciaNFeProdutor::cmdAdicionar_Click);
+    connect(cmdRemover, &QPushButton::clicked, this, &frmReferenciaNFeProdutor::cmdRemover_Click);
+    connect(cmdSair, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(core::TwipsParaPixels(12000, this), core::TwipsParaPixels(7000, this));
+
+    CarregaReferenciasProdutor();
+    LimpaCamposProdutor();
+    txtSerie->setFocus();
+}
+
+void frmReferenciaNFeProdutor::MontaGradeProdutor()
+{
+    const QString e = QStringLiteral("E");
+    core::DefineColunaGrid(QStringLiteral("UF"), 500, e);
+    core::DefineColunaGrid(QStringLiteral("EMISSÃO"), 1100, e);
+    core::DefineColunaGrid(QStringLiteral("CPF/CNPJ"), 2100, e);
+    core::DefineColunaGrid(QStringLiteral("IE"), 2100, e);
+    core::DefineColunaGrid(QStringLiteral("MODELO"), 1100, e);
+    core::DefineColunaGrid(QStringLiteral("NÚMERO"), 1300, e);
+    core::DefineColunaGrid(QStringLiteral("SÉRIE"), 900, e);
+    core::MontaCabecalhoGrid(GRID, QStringLiteral("TAHOMA"), 10);
+}
+
+void frmReferenciaNFeProdutor::CarregaReferenciasProdutor()
+{
+    MontaGradeProdutor();
+    const MatrizTexto& vetor = VET_NOTAS_PRODUTOR();
+    for (int linha = 1; linha < vetor.linhas(); ++linha) {
+        if (vetor.celula(0, linha).isEmpty())
+            break;
+        for (int c = 0; c < vetor.colunas(); ++c)
+            core::AdicionaCelulaGrid(vetor.celula(c, linha));
+        core::AdicionaLinhaGrid(GRID, GRID->Rows() - 1);
+    }
+}
+
+void frmReferenciaNFeProdutor::LimpaCamposProdutor()
+{
+    txtSerie->clear();
+    txtNumero->clear();
+    core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO);
+    txtModelo->setCurrentIndex(0);
+    txtModelo->setEditText(QString());
+    cmbTipoDoc->setCurrentIndex(0);
+    core::ReiniciaMascara(mskCnpj, QString());
+    mskCnpj->setEnabled(false);
+    cmbUF->setCurrentIndex(0);
+    cmbUF->setEditText(QString());
+    txtIE->clear();
+    chkIsento->setChecked(false);
+    txtIE->setEnabled(true);
+}
+
+void frmReferenciaNFeProdutor::cmbTipoDoc_Click()
+{
+    const QString texto = mskCnpj->text();
+    const QString anterior = mskCnpj->Mask() == MASCARA_CPF ? CPF : mskCnpj->Mask() == MASCARA_CNPJ ? CNPJ : QString();
+    const QString tipo = cmbTipoDoc->currentText();
+    if (tipo != CPF && tipo != CNPJ) {
+        core::ReiniciaMascara(mskCnpj, QString());
+        mskCnpj->setEnabled(false);
+        return;
+    }
+    core::ReiniciaMascara(mskCnpj, tipo == CPF ? MASCARA_CPF : MASCARA_CNPJ);
+    mskCnpj->setEnabled(true);
+    if (tipo == anterior)
+        PoeNaMascara(mskCnpj, texto);
+}
+
+void frmReferenciaNFeProdutor::recusa(QWidget* campo, const QString& texto)
+{
+    AvisoReferencia(this, texto);
+    campo->setFocus();
+}
+
+void frmReferenciaNFeProdutor::cmdAdicionar_Click()
+{
+    if (GRID->Rows() - 2 >= VET_NOTAS_PRODUTOR().linhas() - 1) {
+        AvisoReferencia(this, QStringLiteral("Limite de 100 notas de produtor atingido, verifique."));
+        return;
+    }
+    if (!core::SoDigitos(txtSerie->text()))
+        return recusa(txtSerie, QStringLiteral("Verifique a série."));
+    if (!core::SoDigitos(txtNumero->text()))
+        return recusa(txtNumero, QStringLiteral("Verifique o número."));
+    if (!ValidaMesAno(mskMesAno->text()))
+        return recusa(mskMesAno, QStringLiteral("Verifique o mês e ano da emissão."));
+    if (!modeloValido(txtModelo->currentText()))
+        return recusa(txtModelo, QStringLiteral("Modelo não selecionado, verifique."));
+    const QString tipo = cmbTipoDoc->currentText();
+    if (tipo != CPF && tipo != CNPJ)
+        return recusa(cmbTipoDoc, QStringLiteral("Selecione o tipo do documento."));
+    const QString digitos = core::Digitos(mskCnpj->text());
+    if (tipo == CPF && !core::ValidaCpf(digitos))
+        return recusa(mskCnpj, QStringLiteral("Verifique o CPF do emitente dessa nota fiscal."));
+    if (tipo == CNPJ && !core::ValidaCnpj(digitos))
+        return recusa(mskCnpj, QStringLiteral("Verifique o CNPJ do emitente dessa nota fiscal."));
+    const QString uf = cmbUF->currentText();
+    if (!ValidaUF(uf))
+        return recusa(cmbUF, QStringLiteral("Verifique a UF."));
+    const bool isento = chkIsento->isChecked();
+    const QString ie = txtIE->text();
+    if (!isento && !ie.isEmpty() && !taxation::ValidaInscricaoEstadual(uf, ie))
+        return recusa(txtIE, QStringLiteral("Verifique o IE do emitente dessa nota fiscal."));
+
+    for (const QString& celula : {uf, mskMesAno->text(), mskCnpj->text(), isento ? ISENTO : ie,
+                                  txtModelo->currentText(), txtNumero->text(), txtSerie->text()})
+        core::AdicionaCelulaGrid(celula);
+    core::AdicionaLinhaGrid(GRID, 1);
+    LimpaCamposProdutor();
+}
+
+void frmReferenciaNFeProdutor::cmdRemover_Click() { LimpaCamposProdutor(); }
+
+void frmReferenciaNFeProdutor::GRID_DblClick()
+{
+    const int linha = GRID->Row();
+    if (GRID->Rows() <= 2 || linha < 1 || linha >= GRID->Rows() - 1)
+        return;
+    const auto celula = [&](const char* titulo) { return core::CelulaPorTitulo(GRID, linha, QString::fromUtf8(titulo)); };
+    LimpaCamposProdutor();
+    cmbUF->setEditText(celula("UF"));
+    PoeNaMascara(mskMesAno, celula("EMISSÃO"));
+    const QString documento = celula("CPF/CNPJ");
+    cmbTipoDoc->setCurrentIndex(cmbTipoDoc->findText(documento.size() == 18 ? CNPJ : CPF));
+    cmbTipoDoc_Click();
+    PoeNaMascara(mskCnpj, documento);
+    const QString ie = celula("IE");
+    chkIsento->setChecked(ie == ISENTO);
+    if (ie != ISENTO)
+        txtIE->setText(ie);
+    txtModelo->setEditText(celula("MODELO"));
+    txtNumero->setText(celula("NÚMERO"));
+    txtSerie->setText(celula("SÉRIE"));
+    txtSerie->setFocus();
+    GRID->RemoveItem(linha);
+}
+
+void frmReferenciaNFeProdutor::GuardaReferenciasProdutor()
+{
+    MatrizTexto& vetor = VET_NOTAS_PRODUTOR();
+    vetor.esvazia();
+    for (int i = 1; i < GRID->Rows() - 1; ++i)
+        for (int c = 0; c < COLUNAS; ++c)
+            vetor.setCelula(c, i, GRID->TextMatrix(i, c));
+}
+
+void frmReferenciaNFeProdutor::done(int r)
+{
+    // Fields that lose the focus while the dialog goes are not checked.
+    m_fechando = true;
+    GuardaReferenciasProdutor();
+    QDialog::done(r);
+    m_fechando = false;
+}
+
+void frmReferenciaNFeProdutor::saiuDoCampo(QWidget* campo)
+{
+    if (campo == txtSerie || campo == txtNumero) {
+        auto* caixa = static_cast<QLineEdit*>(campo);
+        caixa->setText(CompletaComZeros(caixa->text(), campo == txtSerie ? 3 : 9));
+    } else if (campo == mskMesAno) {
+        if (mskMesAno->text() != VAZIO_MES_ANO && !ValidaMesAno(mskMesAno->text())) {
+            AvisoReferencia(this, QStringLiteral("Verifique o mês e ano de emissão dessa nota fiscal."));
+            core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO);
+            mskMesAno->setFocus();
+        }
+    } else if (campo == txtModelo) {
+        const QString modelo = txtModelo->currentText();
+        if (!modelo.isEmpty() && !modeloValido(modelo)) {
+            AvisoReferencia(this, QStringLiteral("Modelo não selecionado, verifique."));
+            txtModelo->setCurrentIndex(0);
+            txtModelo->setEditText(QString());
+            txtModelo->setFocus();
+        }
+    } else if (campo == cmbTipoDoc) {
+        const QString tipo = cmbTipoDoc->currentText();
+        if (!tipo.isEmpty() && tipo != CPF && tipo != CNPJ)
+            recusa(cmbTipoDoc, QStringLiteral("Selecione o tipo do documento."));
+    } else if (campo == mskCnpj) {
+        const QString tipo = cmbTipoDoc->currentText();
+        const QString texto = mskCnpj->text();
+        const QString digitos = core::Digitos(texto);
+        QString falha;
+        if (tipo == CPF && texto != VAZIO_CPF && (digitos.size() != 11 || !core::ValidaCpf(digitos)))
+            falha = QStringLiteral("Verifique o CPF do emitente dessa nota fiscal.");
+        else if (tipo == CNPJ && texto != VAZIO_CNPJ && (digitos.size() != 14 || !core::ValidaCnpj(digitos)))
+            falha = QStringLiteral("Verifique o CNPJ do emitente dessa nota fiscal.");
+        if (!falha.isEmpty()) {
+            AvisoReferencia(this, falha);
+            core::ReiniciaMascara(mskCnpj, mskCnpj->Mask());
+            mskCnpj->setFocus();
+        }
+    } else if (campo == cmbUF) {
+        const QString uf = cmbUF->currentText();
+        if (!uf.isEmpty() && !ValidaUF(uf)) {
+            AvisoReferencia(this, QStringLiteral("Verifique a UF"));
+            cmbUF->setCurrentIndex(0);
+            cmbUF->setEditText(QString());
+            cmbUF->setFocus();
+        }
+    }
+}
+
+bool frmReferenciaNFeProdutor::teclaDoDialogo(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_F2:
+        cmdAdicionar_Click();
+        return true;
+    case Qt::Key_F3:
+        cmdRemover_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool frmReferenciaNFeProdutor::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && teclaDoDialogo(k->key()))
+            return true;
+        if (objeto == txtSerie || objeto == txtNumero)
+            return !TeclaAceita(k, QString());
+        if (objeto == txtIE)
+            return !TeclaAceita(k, QStringLiteral("P"));
+        if (objeto == cmbTipoDoc) {
+            // Only the list chooses: typed characters are dropped.
+            const int codigo = core::codigoDaTecla(k);
+            return codigo != 0 && codigo != 13 && codigo != 27;
+        }
+    } else if (evento->type() == QEvent::FocusOut && !m_fechando && !m_saindo && isVisible()) {
+        const auto* f = static_cast<QFocusEvent*>(evento);
+        auto* campo = qobject_cast<QWidget*>(objeto);
+        if (campo && f->reason() != Qt::ActiveWindowFocusReason && !core::paraUmaLista(f)) {
+            m_saindo = true;
+            saiuDoCampo(campo);
+            m_saindo = false;
+        }
+    } else if (objeto == GRID->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        const int linha = GRID->LinhaDoClique(evento);
+        if (linha >= 0)
+            GRID->setRow(linha);
+        GRID_DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void frmReferenciaNFeProdutor::keyPressEvent(QKeyEvent* evento)
+{
+    if (teclaDoDialogo(evento->key()))
+        return;
+    QDialog::keyPressEvent(evento);   // Esc closes
+}
+
+} // namespace nfe::entry

@@ -101,7 +101,7 @@ QVariantList ValoresParaServidor(const QString& sql, const QVariantList& valores
         const QVariant& v = valores[i];
         if (v.typeId() != QMetaType::QString)
             continue;
-        const QString s = v.toString();
+        const QString& s = *static_cast<const QString*>(v.constData());
         if (!CaractereNaoGravavel(s))
             continue;
         if (!decidido) {

@@ -19,9 +19,9 @@ qsizetype bytesDe(const QVariant& v)
         return 2;
     switch (v.typeId()) {
     case QMetaType::QString:
-        return v.toString().size() * 3 + 9;
+        return static_cast<const QString*>(v.constData())->size() * 3 + 9;
     case QMetaType::QByteArray:
-        return v.toByteArray().size() + 9;
+        return static_cast<const QByteArray*>(v.constData())->size() + 9;
     default:
         return 40;
     }

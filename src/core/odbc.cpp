@@ -80,6 +80,8 @@ struct Parametro {
 // ISO form, decimals exact with a point.
 QString textoDoValor(const QVariant& v)
 {
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (v.typeId() == QMetaType::QDateTime)

@@ -12,7 +12,7 @@
 
 namespace nfe::entry {
 
-void AvisoReferencia(QWidget* pai, const QString& texto)
+void AvisoDialogoNFe(QWidget* pai, const QString& texto)
 {
     platform::interaction().show(pai, {QStringLiteral("Atenção"), texto, platform::Icon::Critical,
                                        {platform::Button::Ok}, platform::Button::Ok});

@@ -10,11 +10,11 @@ namespace core {
 class MascaraEdit;
 }
 
-// Small pieces the referenced-document dialogs of the NF-e window share.
+// Small pieces the side dialogs of the NF-e window share.
 namespace nfe::entry {
 
-// A refusal of the dialogs: the error icon, the title "Atenção".
-void AvisoReferencia(QWidget* pai, const QString& texto);
+// A refusal of the side dialogs: the error icon, the title "Atenção".
+void AvisoDialogoNFe(QWidget* pai, const QString& texto);
 // A text of digits only with leading zeros up to the width ("7" gives "007");
 // any other text, the empty one included, gives the empty text.
 QString CompletaComZeros(const QString& texto, int largura);

@@ -1,8 +1,10 @@
 #include "frmenderecosnfe.h"
 
+#include "camposreferencia.h"
 #include "codigosnfe.h"
 #include "documentonfe.h"
 #include "estadonfe.h"
+#include "gravacaonfe.h"
 #include "quedanfe.h"
 
 #include "core/campos.h"
@@ -34,10 +36,6 @@
 namespace nfe::entry {
 namespace {
 
-using platform::Button;
-using platform::Icon;
-
-const QString ATENCAO = QStringLiteral("Atenção");
 const QString CPF = QStringLiteral("CPF");
 const QString CNPJ = QStringLiteral("CNPJ");
 
@@ -47,11 +45,6 @@ template <class W>
 W* nomeado(W* w, const char* base, const char* sufixo)
 {
     return core::nomeado(w, (QByteArray(base) + sufixo).constData());
-}
-
-void erro(QWidget* pai, const QString& texto)
-{
-    platform::interaction().show(pai, {ATENCAO, texto, Icon::Critical, {Button::Ok}, Button::Ok});
 }
 
 // Leaving a field for another control of the dialog, not for a message box,
@@ -181,12 +174,9 @@ void frmEnderecosNFe::CarregaEnderecosNFe()
         chkLugar_Click(lugar);
         escolhe(l.tipo, v.celula(1, lugar));
         cmbTipoDoc_Click(lugar);
-        try {
-            l.documento->setText(v.celula(2, lugar));
-        } catch (const core::Erro&) {
-            // A document that does not fit its type's mask shows the empty
-            // mask; the closing asks for it again.
-        }
+        // a document that does not fit its type's mask shows the empty
+        // mask; the closing asks for it again
+        PoeNaMascara(l.documento, v.celula(2, lugar));
         l.logradouro->setText(v.celula(3, lugar));
         l.numero->setText(v.celula(4, lugar));
         l.complemento->setText(v.celula(5, lugar));
@@ -225,11 +215,11 @@ void frmEnderecosNFe::cmbUF_Click(int lugar)
         for (; !r.eof(); r.proximo())
             l.municipio->addItem(r.texto(0) + QStringLiteral(" - ") + r.texto(1));
     } catch (const core::Erro& e) {
-        erro(this, core::MensagemParaOperador(e));
+        AvisoDialogoNFe(this, core::MensagemParaOperador(e));
     }
     l.municipio->setCurrentIndex(-1);
     // The city chosen before stays when its code belongs to the new UF.
-    const QString codigo = CidadeECodigo(anterior).second;
+    const QString codigo = SeparaCidadeLugar(anterior).codigo;
     if (SiglaUF(codigo.left(2)) == uf)
         l.municipio->setEditText(anterior);
     else
@@ -249,7 +239,7 @@ void frmEnderecosNFe::documentoSaiu(const Lugar& l)
         return;
     if (DocumentoValido(tipo, l.documento->Text()))
         return;
-    erro(this, tipo == CPF ? QStringLiteral("Verifique o CPF.") : QStringLiteral("Verifique o CNPJ."));
+    AvisoDialogoNFe(this, tipo == CPF ? QStringLiteral("Verifique o CPF.") : QStringLiteral("Verifique o CNPJ."));
     core::ReiniciaMascara(l.documento, l.documento->Mask());
     l.documento->setFocus();
 }
@@ -304,7 +294,7 @@ bool frmEnderecosNFe::eventFilter(QObject* objeto, QEvent* evento)
 bool frmEnderecosNFe::verificaLugar(const Lugar& l)
 {
     const auto recusa = [this](QWidget* campo, const QString& texto) {
-        erro(this, texto);
+        AvisoDialogoNFe(this, texto);
         campo->setFocus();
         return false;
     };
@@ -321,13 +311,13 @@ bool frmEnderecosNFe::verificaLugar(const Lugar& l)
         return recusa(l.bairro, QStringLiteral("Verifique o bairro."));
     if (!ValidaUF(l.uf->currentText()))
         return recusa(l.uf, QStringLiteral("Verifique a UF."));
-    const QString codigo = CidadeECodigo(l.municipio->currentText()).second;
+    const QString codigo = SeparaCidadeLugar(l.municipio->currentText()).codigo;
     bool existe = false;
     if (!codigo.isEmpty()) {
         try {
             existe = core::ExisteRegistro(QStringLiteral("CIDADES"), QStringLiteral("CID_COD = ?"), {codigo});
         } catch (const core::Erro& e) {
-            erro(this, core::MensagemParaOperador(e));
+            AvisoDialogoNFe(this, core::MensagemParaOperador(e));
             l.municipio->setFocus();
             return false;
         }

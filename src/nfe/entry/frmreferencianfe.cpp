@@ -2,6 +2,7 @@
 
 #include "camposreferencia.h"
 #include "codigosnfe.h"
+#include "documentonfe.h"
 #include "estadonfe.h"
 
 #include "core/campos.h"
@@ -39,7 +40,6 @@ const QString TIPO_NFE = QStringLiteral("NF-e");
 const QString TIPO_CTE = QStringLiteral("CT-e");
 const QString TIPO_NF = QStringLiteral("Nota Fiscal");
 const QString MASCARA_MES_ANO = QStringLiteral("##/##");
-const QString MASCARA_CNPJ = QStringLiteral("##.###.###/####-##");
 const QString VAZIO_MES_ANO = QStringLiteral("__/__");
 const QString VAZIO_CNPJ = QStringLiteral("__.___.___/____-__");
 const QString CHAVE = QStringLiteral("CHAVE DE ACESSO");
@@ -221,14 +221,14 @@ void frmReferenciaNFe::AlternaTipoReferencia()
 
 void frmReferenciaNFe::recusa(QWidget* campo, const QString& texto)
 {
-    AvisoReferencia(this, texto);
+    AvisoDialogoNFe(this, texto);
     campo->setFocus();
 }
 
 void frmReferenciaNFe::cmdAdicionar_Click()
 {
     if (GRID->Rows() - 2 >= VET_NOTAS_REFERENCIADAS().linhas() - 1) {
-        AvisoReferencia(this, QStringLiteral("Limite de 100 documentos referenciados atingido, verifique."));
+        AvisoDialogoNFe(this, QStringLiteral("Limite de 100 documentos referenciados atingido, verifique."));
         return;
     }
     QStringList linha;
@@ -327,14 +327,14 @@ void frmReferenciaNFe::saiuDoCampo(QWidget* campo)
         caixa->setText(CompletaComZeros(caixa->text(), campo == txtSerie ? 3 : 9));
     } else if (campo == mskMesAno) {
         if (mskMesAno->text() != VAZIO_MES_ANO && !ValidaMesAno(mskMesAno->text())) {
-            AvisoReferencia(this, QStringLiteral("Verifique o mês e ano de emissão dessa nota fiscal."));
+            AvisoDialogoNFe(this, QStringLiteral("Verifique o mês e ano de emissão dessa nota fiscal."));
             core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO);
             mskMesAno->setFocus();
         }
     } else if (campo == mskCnpj) {
         const QString digitos = core::Digitos(mskCnpj->text());
         if (mskCnpj->text() != VAZIO_CNPJ && (digitos.size() != 14 || !core::ValidaCnpj(digitos))) {
-            AvisoReferencia(this, QStringLiteral("Verifique o CNPJ do emitente dessa nota fiscal."));
+            AvisoDialogoNFe(this, QStringLiteral("Verifique o CNPJ do emitente dessa nota fiscal."));
             core::ReiniciaMascara(mskCnpj, MASCARA_CNPJ);
             mskCnpj->setFocus();
         }

@@ -2,6 +2,7 @@
 
 #include "camposreferencia.h"
 #include "codigosnfe.h"
+#include "documentonfe.h"
 #include "estadonfe.h"
 
 #include "core/campos.h"
@@ -37,8 +38,6 @@ namespace {
 using core::nomeado;
 
 const QString MASCARA_MES_ANO = QStringLiteral("##/##");
-const QString MASCARA_CPF = QStringLiteral("###.###.###-##");
-const QString MASCARA_CNPJ = QStringLiteral("##.###.###/####-##");
 const QString VAZIO_MES_ANO = QStringLiteral("__/__");
 const QString VAZIO_CPF = QStringLiteral("___.___.___-__");
 const QString VAZIO_CNPJ = QStringLiteral("__.___.___/____-__");
@@ -192,30 +191,19 @@ void frmReferenciaNFeProdutor::LimpaCamposProdutor()
 
 void frmReferenciaNFeProdutor::cmbTipoDoc_Click()
 {
-    const QString texto = mskCnpj->text();
-    const QString anterior = mskCnpj->Mask() == MASCARA_CPF ? CPF : mskCnpj->Mask() == MASCARA_CNPJ ? CNPJ : QString();
-    const QString tipo = cmbTipoDoc->currentText();
-    if (tipo != CPF && tipo != CNPJ) {
-        core::ReiniciaMascara(mskCnpj, QString());
-        mskCnpj->setEnabled(false);
-        return;
-    }
-    core::ReiniciaMascara(mskCnpj, tipo == CPF ? MASCARA_CPF : MASCARA_CNPJ);
-    mskCnpj->setEnabled(true);
-    if (tipo == anterior)
-        PoeNaMascara(mskCnpj, texto);
+    TrocaTipoDocumento(mskCnpj, cmbTipoDoc->currentText());
 }
 
 void frmReferenciaNFeProdutor::recusa(QWidget* campo, const QString& texto)
 {
-    AvisoReferencia(this, texto);
+    AvisoDialogoNFe(this, texto);
     campo->setFocus();
 }
 
 void frmReferenciaNFeProdutor::cmdAdicionar_Click()
 {
     if (GRID->Rows() - 2 >= VET_NOTAS_PRODUTOR().linhas() - 1) {
-        AvisoReferencia(this, QStringLiteral("Limite de 100 notas de produtor atingido, verifique."));
+        AvisoDialogoNFe(this, QStringLiteral("Limite de 100 notas de produtor atingido, verifique."));
         return;
     }
     if (!core::SoDigitos(txtSerie->text()))
@@ -300,14 +288,14 @@ void frmReferenciaNFeProdutor::saiuDoCampo(QWidget* campo)
         caixa->setText(CompletaComZeros(caixa->text(), campo == txtSerie ? 3 : 9));
     } else if (campo == mskMesAno) {
         if (mskMesAno->text() != VAZIO_MES_ANO && !ValidaMesAno(mskMesAno->text())) {
-            AvisoReferencia(this, QStringLiteral("Verifique o mês e ano de emissão dessa nota fiscal."));
+            AvisoDialogoNFe(this, QStringLiteral("Verifique o mês e ano de emissão dessa nota fiscal."));
             core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO);
             mskMesAno->setFocus();
         }
     } else if (campo == txtModelo) {
         const QString modelo = txtModelo->currentText();
         if (!modelo.isEmpty() && !modeloValido(modelo)) {
-            AvisoReferencia(this, QStringLiteral("Modelo não selecionado, verifique."));
+            AvisoDialogoNFe(this, QStringLiteral("Modelo não selecionado, verifique."));
             txtModelo->setCurrentIndex(0);
             txtModelo->setEditText(QString());
             txtModelo->setFocus();
@@ -326,14 +314,14 @@ void frmReferenciaNFeProdutor::saiuDoCampo(QWidget* campo)
         else if (tipo == CNPJ && texto != VAZIO_CNPJ && (digitos.size() != 14 || !core::ValidaCnpj(digitos)))
             falha = QStringLiteral("Verifique o CNPJ do emitente dessa nota fiscal.");
         if (!falha.isEmpty()) {
-            AvisoReferencia(this, falha);
+            AvisoDialogoNFe(this, falha);
             core::ReiniciaMascara(mskCnpj, mskCnpj->Mask());
             mskCnpj->setFocus();
         }
     } else if (campo == cmbUF) {
         const QString uf = cmbUF->currentText();
         if (!uf.isEmpty() && !ValidaUF(uf)) {
-            AvisoReferencia(this, QStringLiteral("Verifique a UF"));
+            AvisoDialogoNFe(this, QStringLiteral("Verifique a UF"));
             cmbUF->setCurrentIndex(0);
             cmbUF->setEditText(QString());
             cmbUF->setFocus();

@@ -1,5 +1,7 @@
 #include "quedanfe.h"
 
+#include "gravacaonfe.h"
+
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
@@ -217,14 +219,6 @@ IdentidadeNFe IdentidadeDaOrigem(const QString& origem)
     return id;
 }
 
-std::pair<QString, QString> CidadeECodigo(const QString& celula)
-{
-    const qsizetype p = celula.lastIndexOf(QStringLiteral(" - "));
-    if (p < 0)
-        return {celula.trimmed(), QString()};
-    return {celula.left(p).trimmed(), celula.mid(p + 3).trimmed()};
-}
-
 void ApagaQuedaNFe(core::Conexao& cx, const QString& terminal)
 {
     core::Transacao tx(cx);
@@ -413,7 +407,7 @@ void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe
     for (int lugar = 1; lugar <= 2; ++lugar) {
         if (e.celula(1, lugar).isEmpty())
             continue;
-        const auto [cidade, codigo] = CidadeECodigo(e.celula(8, lugar));
+        const auto [cidade, codigo] = SeparaCidadeLugar(e.celula(8, lugar));
         linhas.append({term, lugar == 1 ? QStringLiteral("RETIRADA") : QStringLiteral("ENTREGA"),
                        t100(e.celula(2, lugar)), t100(e.celula(3, lugar)), t100(e.celula(4, lugar)),
                        t100(e.celula(5, lugar)), t100(e.celula(6, lugar)), t100(codigo), t100(cidade),

@@ -39,8 +39,5 @@ void ApagaQuedaNFe(core::Conexao& cx, const QString& terminal);
 QString OrigemDaIdentidade(const IdentidadeNFe& identidade);
 IdentidadeNFe IdentidadeDaOrigem(const QString& origem);
 
-// A place's city cell ("SAO PAULO - 3550308") as name and code: the code is
-// the text after the last " - "; without one the whole text is the name.
-std::pair<QString, QString> CidadeECodigo(const QString& celula);
 
 } // namespace nfe::entry

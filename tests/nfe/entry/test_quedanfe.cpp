@@ -3,6 +3,7 @@
 // write, per terminal, exact amounts and the original order; on the test server.
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
+#include "nfe/entry/gravacaonfe.h"
 #include "nfe/entry/ladotransmissao.h"
 #include "nfe/entry/quedanfe.h"
 #include "nfe/entry/rascunhonfe.h"
@@ -629,13 +630,16 @@ TEST_F(QuedaTest, TextosDificeisELongosNuncaFalhamACopia)
     EXPECT_EQ(voltou.referenciadas.celula(1, 1), cheio);
 }
 
-TEST(CidadeECodigo, CodigoDepoisDoUltimoSeparador)
+TEST(CidadeDoLugar, CodigoDepoisDoUltimoSeparador)
 {
-    using nfe::entry::CidadeECodigo;
-    EXPECT_EQ(CidadeECodigo("SÃO JOÃO DEL-REI - 3162500"), std::make_pair(QString("SÃO JOÃO DEL-REI"), QString("3162500")));
-    EXPECT_EQ(CidadeECodigo("EMBU-GUAÇU - A - 3515103"), std::make_pair(QString("EMBU-GUAÇU - A"), QString("3515103")));
-    EXPECT_EQ(CidadeECodigo("GUARAPARI"), std::make_pair(QString("GUARAPARI"), QString()));
-    EXPECT_EQ(CidadeECodigo(""), std::make_pair(QString(), QString()));
+    const auto separa = [](const char* celula) {
+        const nfe::entry::CidadeLugar c = nfe::entry::SeparaCidadeLugar(QString::fromUtf8(celula));
+        return std::make_pair(c.nome, c.codigo);
+    };
+    EXPECT_EQ(separa("SÃO JOÃO DEL-REI - 3162500"), std::make_pair(QString("SÃO JOÃO DEL-REI"), QString("3162500")));
+    EXPECT_EQ(separa("EMBU-GUAÇU - A - 3515103"), std::make_pair(QString("EMBU-GUAÇU - A"), QString("3515103")));
+    EXPECT_EQ(separa("GUARAPARI"), std::make_pair(QString("GUARAPARI"), QString()));
+    EXPECT_EQ(separa(""), std::make_pair(QString(), QString()));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "documentonfe.h"
 #include "estadonfe.h"
 #include "gravacaonfe.h"
-#include "quedanfe.h"
 
 #include "core/campos.h"
 #include "core/conexao.h"
@@ -13,12 +12,10 @@
 #include "core/erros.h"
 #include "core/estados.h"
 #include "core/filtros.h"
-#include "core/formularios.h"
 #include "core/insertupdate.h"
 #include "core/mascara.h"
 #include "core/nomeado.h"
 #include "core/registros.h"
-#include "platform/interaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +28,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <memory>
 
 namespace nfe::entry {
 namespace {
@@ -370,14 +366,6 @@ void frmEnderecosNFe::done(int r)
         QDialog::done(r);
     }
     m_fechando = false;
-}
-
-void AbreEnderecosNFe(QWidget* parent)
-{
-    std::unique_ptr<QDialog> form(
-        core::criaFormulario(QStringLiteral("frmEnderecosNFe"), QStringLiteral("Endereços de Retirada/Entrega"), parent));
-    if (form)
-        platform::interaction().runModal(form.get());
 }
 
 } // namespace nfe::entry

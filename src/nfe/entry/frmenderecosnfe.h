@@ -64,7 +64,4 @@ private:
     bool m_fechando = false;
 };
 
-// Opens the dialog modally over the NF-e window.
-void AbreEnderecosNFe(QWidget* parent);
-
 } // namespace nfe::entry

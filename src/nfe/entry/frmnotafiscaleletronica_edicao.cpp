@@ -7,7 +7,6 @@
 
 #include "codigosnfe.h"
 #include "frmcodigoanp.h"
-#include "frmenderecosnfe.h"
 #include "frmseriearmamento.h"
 #include "itensnfe.h"
 
@@ -372,7 +371,7 @@ void FrmNotaFiscalEletronica::cmdCadANP_Click()
 
 void FrmNotaFiscalEletronica::cmdEnderecos_Click()
 {
-    AbreEnderecosNFe(this);
+    core::abreFormularioModal(QStringLiteral("frmEnderecosNFe"), QStringLiteral("Endereços de Retirada/Entrega"), this);
     GravaNotaQueda();
 }
 

@@ -3,11 +3,8 @@
 #include "frmnotafiscaleletronica.h"
 
 #include "core/formularios.h"
-#include "platform/interaction.h"
 
 #include <QPushButton>
-
-#include <memory>
 
 namespace nfe::entry {
 
@@ -20,19 +17,15 @@ void FrmNotaFiscalEletronica::ligaReferencias()
 
 void FrmNotaFiscalEletronica::cmdConhecimentoReferenciado_Click()
 {
-    std::unique_ptr<QDialog> form(core::criaFormulario(
-        QStringLiteral("frmReferenciaNFe"), QStringLiteral("Notas e Conhecimentos Fiscais Referenciados"), this));
-    platform::interaction().runModal(form.get());
-    form.reset();
+    core::abreFormularioModal(QStringLiteral("frmReferenciaNFe"),
+                              QStringLiteral("Notas e Conhecimentos Fiscais Referenciados"), this);
     GravaNotaQueda();
 }
 
 void FrmNotaFiscalEletronica::cmdReferenciaProdutor_Click()
 {
-    std::unique_ptr<QDialog> form(core::criaFormulario(
-        QStringLiteral("frmReferenciaNFeProdutor"), QStringLiteral("Notas Fiscais Referenciadas de Produtor"), this));
-    platform::interaction().runModal(form.get());
-    form.reset();
+    core::abreFormularioModal(QStringLiteral("frmReferenciaNFeProdutor"),
+                              QStringLiteral("Notas Fiscais Referenciadas de Produtor"), this);
     GravaNotaQueda();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -12,19 +13,27 @@ namespace {
 
 using Valor = Decimal::Valor;
 
-Valor potencia10(int casas)
-{
-    Valor p = 1;
-    for (int i = 0; i < casas; ++i)
-        p *= 10;
-    return p;
-}
-
 int limitaCasas(int casas) { return casas < 0 ? 0 : (casas > 30 ? 30 : casas); }
+
+// 10^casas, for the casas limitaCasas lets through.
+const Valor& potencia10(int casas)
+{
+    static const std::array<Valor, 31> potencias = [] {
+        std::array<Valor, 31> p;
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    return potencias[size_t(limitaCasas(casas))];
+}
 
 // Digits of a whole, non-negative value.
 QString digitosInteiros(const Valor& inteiro)
 {
+    static const Valor maiorInteiro(1000000000000000000LL);
+    if (inteiro < maiorInteiro)
+        return QString::number(inteiro.convert_to<long long>());
     const std::string s = inteiro.str(0, std::ios_base::fixed);
     QString out = QString::fromStdString(s);
     const qsizetype ponto = out.indexOf('.');
@@ -135,7 +144,7 @@ Decimal Decimal::deDouble(double d)
 Decimal Decimal::arredonda(int casas) const
 {
     casas = limitaCasas(casas);
-    const Valor p = potencia10(casas);
+    const Valor& p = potencia10(casas);
     Valor x = m_v * p;
     x = x < 0 ? Valor(-boost::multiprecision::trunc(Valor(-x + Valor(0.5)))) // half away from zero
               : Valor(boost::multiprecision::trunc(Valor(x + Valor(0.5))));
@@ -145,7 +154,7 @@ Decimal Decimal::arredonda(int casas) const
 Decimal Decimal::trunca(int casas) const
 {
     casas = limitaCasas(casas);
-    const Valor p = potencia10(casas);
+    const Valor& p = potencia10(casas);
     return Decimal(Valor(boost::multiprecision::trunc(Valor(m_v * p)) / p));
 }
 
@@ -160,7 +169,7 @@ Decimal& Decimal::operator/=(const Decimal& o)
 void Decimal::digitos(int casas, QString& inteiros, QString& decimais, bool& negativo) const
 {
     casas = limitaCasas(casas);
-    const Valor p = potencia10(casas);
+    const Valor& p = potencia10(casas);
     const Valor a = m_v < 0 ? Valor(-m_v) : m_v;
     const Valor escalado = boost::multiprecision::trunc(Valor(a * p + Valor(0.5)));
     QString s = digitosInteiros(escalado);

@@ -615,6 +615,16 @@ struct Comandos::Dados {
     std::list<Item> preparados;           // the most recently used first
     SQLHSTMT direto = SQL_NULL_HSTMT;     // for statements without values
 
+    // This cache, emptied first when it was filled on another connection.
+    Dados* daConexao(SQLHDBC h)
+    {
+        if (hdbc != h) {
+            limpa();
+            hdbc = h;
+        }
+        return this;
+    }
+
     // The handle prepared with this text, prepared now when not kept yet.
     SQLHSTMT preparado(const QString& sql)
     {
@@ -667,11 +677,7 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
 {
     registraConversoesDecimal();
     const SQLHDBC hdbc = handleDe(db);
-    Comandos::Dados* cache = comandos ? comandos->m_d.get() : nullptr;
-    if (cache && cache->hdbc != hdbc) {
-        cache->limpa();
-        cache->hdbc = hdbc;
-    }
+    Comandos::Dados* cache = comandos ? comandos->m_d->daConexao(hdbc) : nullptr;
 
     // The handle: a prepared one from the cache, the cache's one for direct
     // statements, or one of this call only.
@@ -885,11 +891,7 @@ qint64 executaLote(const QSqlDatabase& db, const QString& sql, std::span<const Q
         return 0;
     registraConversoesDecimal();
     const SQLHDBC hdbc = handleDe(db);
-    Comandos::Dados* cache = comandos ? comandos->m_d.get() : nullptr;
-    if (cache && cache->hdbc != hdbc) {
-        cache->limpa();
-        cache->hdbc = hdbc;
-    }
+    Comandos::Dados* cache = comandos ? comandos->m_d->daConexao(hdbc) : nullptr;
     std::optional<Comando> proprio;
     SQLHSTMT h = SQL_NULL_HSTMT;
     if (cache) {

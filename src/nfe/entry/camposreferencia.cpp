@@ -1,9 +1,13 @@
 #include "camposreferencia.h"
 
+#include "estadonfe.h"
+
 #include "core/campos.h"
 #include "core/erros.h"
 #include "core/filtros.h"
+#include "core/grade.h"
 #include "core/mascara.h"
+#include "core/modgrade.h"
 #include "platform/interaction.h"
 
 #include <QComboBox>
@@ -39,6 +43,25 @@ void PoeNaMascara(core::MascaraEdit* caixa, const QString& texto)
     } catch (const core::Erro&) {
         caixa->setText(QString());
     }
+}
+
+void PreencheGradeDoVetor(core::Grade* grade, const MatrizTexto& vetor)
+{
+    for (int linha = 1; linha < vetor.linhas(); ++linha) {
+        if (vetor.celula(0, linha).isEmpty())
+            break;
+        for (int c = 0; c < vetor.colunas(); ++c)
+            core::AdicionaCelulaGrid(vetor.celula(c, linha));
+        core::AdicionaLinhaGrid(grade, grade->Rows() - 1);
+    }
+}
+
+void GuardaGradeNoVetor(const core::Grade* grade, MatrizTexto& vetor, int colunas)
+{
+    vetor.esvazia();
+    for (int i = 1; i < grade->Rows() - 1; ++i)
+        for (int c = 0; c < colunas; ++c)
+            vetor.setCelula(c, i, grade->TextMatrix(i, c));
 }
 
 void SoALista(QComboBox* combo, int largura)

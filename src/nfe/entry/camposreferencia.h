@@ -7,6 +7,7 @@ class QKeyEvent;
 class QWidget;
 
 namespace core {
+class Grade;
 class MascaraEdit;
 }
 
@@ -25,6 +26,15 @@ bool TeclaAceita(const QKeyEvent* tecla, const QString& extras);
 // The text into a masked box when it fits the mask; otherwise the box keeps
 // its empty mask.
 void PoeNaMascara(core::MascaraEdit* caixa, const QString& texto);
+
+class MatrizTexto;
+
+// The rows of an exchange array into the dialog's grid, from row 1 up to the
+// first row whose column 0 is empty; the grid keeps its empty last row.
+void PreencheGradeDoVetor(core::Grade* grade, const MatrizTexto& vetor);
+// The grid's rows (without its empty last row) into the array, emptied first,
+// columns 0 to colunas - 1.
+void GuardaGradeNoVetor(const core::Grade* grade, MatrizTexto& vetor, int colunas);
 
 // An editable combo whose typed text stays as typed: no completion, no new
 // entries, at most largura characters.

@@ -168,14 +168,7 @@ void frmReferenciaNFe::MontaGradeReferencias()
 void frmReferenciaNFe::CarregaReferenciasNFe()
 {
     MontaGradeReferencias();
-    const MatrizTexto& vetor = VET_NOTAS_REFERENCIADAS();
-    for (int linha = 1; linha < vetor.linhas(); ++linha) {
-        if (vetor.celula(0, linha).isEmpty())
-            break;
-        for (int c = 0; c < vetor.colunas(); ++c)
-            core::AdicionaCelulaGrid(vetor.celula(c, linha));
-        core::AdicionaLinhaGrid(GRID, GRID->Rows() - 1);
-    }
+    PreencheGradeDoVetor(GRID, VET_NOTAS_REFERENCIADAS());
 }
 
 void frmReferenciaNFe::LimpaCamposReferencia()
@@ -298,11 +291,7 @@ void frmReferenciaNFe::GRID_DblClick()
 
 void frmReferenciaNFe::GuardaReferenciasNFe()
 {
-    MatrizTexto& vetor = VET_NOTAS_REFERENCIADAS();
-    vetor.esvazia();
-    for (int i = 1; i < GRID->Rows() - 1; ++i)
-        for (int c = 0; c < COLUNAS; ++c)
-            vetor.setCelula(c, i, GRID->TextMatrix(i, c));
+    GuardaGradeNoVetor(GRID, VET_NOTAS_REFERENCIADAS(), COLUNAS);
 }
 
 void frmReferenciaNFe::done(int r)

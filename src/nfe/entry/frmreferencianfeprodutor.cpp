@@ -162,14 +162,7 @@ void frmReferenciaNFeProdutor::MontaGradeProdutor()
 void frmReferenciaNFeProdutor::CarregaReferenciasProdutor()
 {
     MontaGradeProdutor();
-    const MatrizTexto& vetor = VET_NOTAS_PRODUTOR();
-    for (int linha = 1; linha < vetor.linhas(); ++linha) {
-        if (vetor.celula(0, linha).isEmpty())
-            break;
-        for (int c = 0; c < vetor.colunas(); ++c)
-            core::AdicionaCelulaGrid(vetor.celula(c, linha));
-        core::AdicionaLinhaGrid(GRID, GRID->Rows() - 1);
-    }
+    PreencheGradeDoVetor(GRID, VET_NOTAS_PRODUTOR());
 }
 
 void frmReferenciaNFeProdutor::LimpaCamposProdutor()
@@ -265,11 +258,7 @@ void frmReferenciaNFeProdutor::GRID_DblClick()
 
 void frmReferenciaNFeProdutor::GuardaReferenciasProdutor()
 {
-    MatrizTexto& vetor = VET_NOTAS_PRODUTOR();
-    vetor.esvazia();
-    for (int i = 1; i < GRID->Rows() - 1; ++i)
-        for (int c = 0; c < COLUNAS; ++c)
-            vetor.setCelula(c, i, GRID->TextMatrix(i, c));
+    GuardaGradeNoVetor(GRID, VET_NOTAS_PRODUTOR(), COLUNAS);
 }
 
 void frmReferenciaNFeProdutor::done(int r)

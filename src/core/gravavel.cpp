@@ -46,6 +46,8 @@ std::optional<QString> CaractereNaoGravavel(const QString& texto)
 {
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto[i];
+        if (c.unicode() != 0 && c.unicode() < 0x80)
+            continue;   // ASCII: every code page holds it
         if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
             return texto.mid(i, 2);
         if (c.unicode() == 0 || naoAtribuido(c.unicode()) || !cabeEmCp1252(c))

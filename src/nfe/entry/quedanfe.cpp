@@ -107,7 +107,8 @@ QString corta(const QString& texto, int largura) { return texto.left(largura); }
 // (up to the column's six); 0 when it is not a number.
 QString valorExato(const QString& texto)
 {
-    return core::Decimal::le(texto).value_or(core::Decimal()).arredonda(CASAS_COPIA).textoExato(CASAS_COPIA, true);
+    // the text form rounds to its decimals, half away from zero
+    return core::Decimal::le(texto).value_or(core::Decimal()).textoExato(CASAS_COPIA, true);
 }
 
 // The number a stored amount holds; 0 for Null, blank or anything else.

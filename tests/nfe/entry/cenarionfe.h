@@ -3,12 +3,18 @@
 // What the NF-e window's suites share: the window's title, the issuer
 // PADARIA ESTRELA and its customer 7 on file with São Paulo, a stored note of
 // that issuer to that customer, and the save and edit questions of the window.
+#include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
+#include "nfe/entry/ladotransmissao.h"
 #include "nfe/entry/rascunhonfe.h"
 
+#include "core/configini.h"
 #include "core/configura.h"
 #include "core/conexao.h"
 #include "core/grade.h"
+#include "core/registro.h"
+#include "platform/relogio.h"
+#include "platform/sistema.h"
 #include "support/scriptedinteraction.h"
 
 #include <QDateTime>
@@ -18,6 +24,8 @@
 #include <QTabWidget>
 #include <QVariantList>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace cenarionfe {
@@ -91,6 +99,32 @@ inline void poeCadastros(const Cadastros& mais = {})
            "1, 'PADARIA ESTRELA', ?, '123456', 'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO', 'S'", {CNPJ}, mais.firma);
     insere("CLIENTES", "CLICOD, CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIUF", "7, 'MERCADO BOM', 'BOM', '', ?, 'SP'",
            {CNPJ_CLIENTE}, mais.cliente);
+}
+
+// What the window finds outside the database: amounts with two decimals,
+// drive C:, the NF-e arrays empty, the transmission side given, the clock at
+// AGORA; the registry file and the computer's name where given.
+inline void preparaJanela(std::unique_ptr<nfe::entry::LadoTransmissao> lado, const QString& registro = {},
+                          const QString& computador = {})
+{
+    core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
+    core::UNIDADE_CONEXAO() = "C:";
+    nfe::entry::reiniciaEstadoNFe();
+    nfe::entry::instalaLadoTransmissao(std::move(lado));
+    if (!registro.isEmpty())
+        core::setArquivoRegistro(registro);
+    platform::fixaAgora(AGORA);
+    if (!computador.isEmpty())
+        platform::setNomeComputador(computador);
+}
+
+// After the window is gone: what preparaJanela set, back as it was.
+inline void desfazJanela()
+{
+    core::setArquivoRegistro({});
+    nfe::entry::instalaLadoTransmissao(nullptr);
+    platform::fixaAgora(std::nullopt);
+    platform::setNomeComputador({});
 }
 
 // Note 001/000000042 of 02/03/2026, an outgoing sale of the issuer on file to

@@ -74,17 +74,12 @@ struct AnexosTest : testing::Test {
                      "VALUES (2, 'OUTRA FIRMA', '22.333.444/0001-55', 'SP', '1')");
         cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_CFOP, PROD_CFOPFORA) VALUES "
                      "('P1', '5102', '6102'), ('P2', '5405', '6404')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<LadoQuieto>());
-        platform::fixaAgora(AGORA);
+        preparaJanela(std::make_unique<LadoQuieto>());
     }
     ~AnexosTest() override
     {
         dialogo.reset();
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
+        desfazJanela();
     }
 
     FrmNotaFiscalEletronica& abre()

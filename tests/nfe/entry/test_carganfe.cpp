@@ -106,19 +106,12 @@ struct CargaTest : testing::Test {
         cx().executa("INSERT INTO TRANSPORTADORA (trans_cod, trans_razao) VALUES ('5', 'Transportes Rapido')");
         cx().executa("INSERT INTO TRANSPORTADORA_VEICULOS (veic_trans, veic_status, veic_placa, veic_uf) VALUES "
                      "('5', 'A', 'XYZ9876', 'MG'), ('5', 'A', 'ABC1234', 'SP'), ('5', 'I', 'OLD0001', 'SP')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<LadoMudo>());
-        core::setArquivoRegistro(amb.raiz() + "/registro.reg");
-        platform::fixaAgora(AGORA);
+        preparaJanela(std::make_unique<LadoMudo>(), amb.raiz() + "/registro.reg");
     }
     ~CargaTest() override
     {
         dialogo.reset();
-        core::setArquivoRegistro({});
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
+        desfazJanela();
     }
 
     FrmNotaFiscalEletronica& abre()

@@ -163,21 +163,12 @@ struct EnderecosTest : testing::Test {
         cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_NCM, PROD_CST) VALUES "
                      "('P1', 'PAO FRANCES', '19052090', '500 - ICMS')");
         cx().executa("INSERT INTO TRANSPORTADORA (trans_cod, trans_razao) VALUES ('5', 'TRANSPORTES RAPIDO')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<nfe::entry::LadoTransmissao>());
-        core::setArquivoRegistro(amb.raiz() + "/registro.reg");
-        platform::fixaAgora(AGORA);
-        platform::setNomeComputador("CAIXA-01");
+        preparaJanela(std::make_unique<nfe::entry::LadoTransmissao>(), amb.raiz() + "/registro.reg", "CAIXA-01");
     }
     ~EnderecosTest() override
     {
         janela.reset();
-        core::setArquivoRegistro({});
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
+        desfazJanela();
     }
 
     void abre()

@@ -91,19 +91,12 @@ struct GravacaoTest : testing::Test {
         esvaziaTabelas();
         poeCadastros({.firma = {{"EMP_NSERIECERTIFICADO", "CERT-77"}, {"EMP_REG_SERIE_NFE", "9"}}});
         cx().executa("INSERT INTO TRANSPORTADORA (trans_cod, trans_razao) VALUES ('5', 'TRANSPORTES RAPIDO')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<LadoGravado>(&lado));
-        core::setArquivoRegistro(amb.raiz() + "/registro.reg");
-        platform::fixaAgora(AGORA);
+        preparaJanela(std::make_unique<LadoGravado>(&lado), amb.raiz() + "/registro.reg");
     }
     ~GravacaoTest() override
     {
         dialogo.reset();
-        core::setArquivoRegistro({});
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
+        desfazJanela();
         cx().executa("DROP TRIGGER IF EXISTS FALHA_ITEM_NFE");
     }
 

@@ -180,21 +180,12 @@ struct ReferenciasTest : testing::Test {
         poeCadastros({.firma = {{"EMP_CST_PADRAO", " 40 - Isenta"}}, .cliente = CLIENTE_COM_ENDERECO});
         cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_NCM, PROD_CST) VALUES "
                      "('P1', 'PAO FRANCES', '19052090', '500 - ICMS')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<LadoMudo>());
-        core::setArquivoRegistro(amb.raiz() + "/registro.reg");
-        platform::fixaAgora(AGORA);
-        platform::setNomeComputador("CAIXA-01");
+        preparaJanela(std::make_unique<LadoMudo>(), amb.raiz() + "/registro.reg", "CAIXA-01");
     }
     ~ReferenciasTest() override
     {
         janela.reset();
-        core::setArquivoRegistro({});
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
+        desfazJanela();
     }
 
     void abre()

@@ -85,18 +85,29 @@ struct Cadastros {
     Colunas cliente = {};
 };
 
+// The state of São Paulo and its capital.
+inline void poeSaoPaulo()
+{
+    banco().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
+    banco().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO')");
+}
+
+// The issuer 1, PADARIA ESTRELA of São Paulo, default for the NF-e.
+inline void poeFirma(const Colunas& mais = {})
+{
+    insere("EMPRESAS", "EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, EMP_PADRAO_NFE",
+           "1, 'PADARIA ESTRELA', ?, '123456', 'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO', 'S'", {CNPJ}, mais);
+}
+
 // The settings with the last nature, the last values and the item numbering
-// off; the state and city of São Paulo; the issuer 1, PADARIA ESTRELA, default
-// for the NF-e; customer 7, MERCADO BOM, a company of São Paulo.
+// off; São Paulo; the issuer; customer 7, MERCADO BOM, a company of São Paulo.
 inline void poeCadastros(const Cadastros& mais = {})
 {
     insere("CONFIGURA", "CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO, CONF_FORMATA_NUMERO_ITEM_NFE",
            "'N', 'N', 'N'", {}, mais.configura);
     core::reiniciaConfiguracaoGeral();
-    banco().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
-    banco().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO')");
-    insere("EMPRESAS", "EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, EMP_PADRAO_NFE",
-           "1, 'PADARIA ESTRELA', ?, '123456', 'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO', 'S'", {CNPJ}, mais.firma);
+    poeSaoPaulo();
+    poeFirma(mais.firma);
     insere("CLIENTES", "CLICOD, CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIUF", "7, 'MERCADO BOM', 'BOM', '', ?, 'SP'",
            {CNPJ_CLIENTE}, mais.cliente);
 }

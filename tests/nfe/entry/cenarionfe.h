@@ -182,17 +182,27 @@ inline nfe::entry::RascunhoNFe notaDeVenda()
     return r;
 }
 
-// An item of 1,5 at 10,00, CFOP 5102, NCM 19052090, CSOSN 102; its index.
-inline int poeItem(nfe::entry::RascunhoNFe& r, const QString& item, const QString& codigo, const QString& descricao)
+// An item of the note with CFOP 5102, 1,5 at 10,00 unless told; its index.
+inline int poeItem(nfe::entry::RascunhoNFe& r, const QString& item, const QString& codigo, const QString& descricao,
+                   const QString& unitario = "10,00", const QString& quantidade = "1,5",
+                   const QString& total = "15,00")
 {
     const int i = r.itens.adiciona();
     r.itens.setCelula(i, "ITEM", item);
     r.itens.setCelula(i, "CÓDIGO.", codigo);
     r.itens.setCelula(i, "DESCRICAO", descricao);
-    r.itens.setCelula(i, "VAL.UNIT.", "10,00");
-    r.itens.setCelula(i, "QTD", "1,5");
-    r.itens.setCelula(i, "VAL.TOTAL", "15,00");
+    r.itens.setCelula(i, "VAL.UNIT.", unitario);
+    r.itens.setCelula(i, "QTD", quantidade);
+    r.itens.setCelula(i, "VAL.TOTAL", total);
     r.itens.setCelula(i, "CFOP", "5102");
+    return i;
+}
+
+// The same of NCM 19052090 (bread) and CSOSN 102.
+inline int poeItemDoSimples(nfe::entry::RascunhoNFe& r, const QString& item, const QString& codigo,
+                            const QString& descricao)
+{
+    const int i = poeItem(r, item, codigo, descricao);
     r.itens.setCelula(i, "NCM", "19052090");
     r.itens.setCelula(i, "CST", "102");
     return i;

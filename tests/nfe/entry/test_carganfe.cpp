@@ -152,7 +152,7 @@ struct CargaTest : testing::Test {
         r.totais.icms = "5,40";
         r.totais.totalNota = "30,00";
         const auto linha = [&r](const QString& n, const QString& prod, const QString& arma) {
-            const int i = poeItem(r, n, prod, "ITEM " + prod);
+            const int i = poeItemDoSimples(r, n, prod, "ITEM " + prod);
             r.itens.setCelula(i, "ALIQ. ICMS", "18,00");
             r.itens.setCelula(i, "BC ICMS", "15,00");
             r.itens.setCelula(i, "VAL. ICMS", "2,70");

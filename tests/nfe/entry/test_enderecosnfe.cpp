@@ -558,7 +558,7 @@ TEST_F(EnderecosTest, LugaresVoltamIguaisDaGravacaoDaCargaEDaCopia)
     r.totais.bcIcms = "15,00";
     r.totais.icms = "2,70";
     r.totais.totalNota = "15,00";
-    const int i = poeItem(r, "1", "P1", "PAO FRANCES");
+    const int i = poeItemDoSimples(r, "1", "P1", "PAO FRANCES");
     r.itens.setCelula(i, "ALIQ. ICMS", "18,00");
     r.itens.setCelula(i, "BC ICMS", "15,00");
     r.itens.setCelula(i, "VAL. ICMS", "2,70");

@@ -147,14 +147,7 @@ struct GravacaoTest : testing::Test {
         r.totalTributos = "4,5";
         r.itens = nfe::entry::ItensNFe();
         const auto item = [&r](const QString& n, const QString& prod, const QString& desc, const QString& arma) {
-            const int i = r.itens.adiciona();
-            r.itens.setCelula(i, "ITEM", n);
-            r.itens.setCelula(i, "CÓDIGO.", prod);
-            r.itens.setCelula(i, "DESCRICAO", desc);
-            r.itens.setCelula(i, "VAL.UNIT.", "10,00");
-            r.itens.setCelula(i, "QTD", "1,5");
-            r.itens.setCelula(i, "VAL.TOTAL", "15,00");
-            r.itens.setCelula(i, "CFOP", "5102");
+            const int i = poeItem(r, n, prod, desc);
             r.itens.setCelula(i, "ALIQ. ICMS", "18,00");
             r.itens.setCelula(i, "BC ICMS", "");
             r.itens.setCelula(i, "VAL. ICMS", "abc");

@@ -141,15 +141,8 @@ struct QuedaTest : testing::Test {
     static void item(RascunhoNFe& r, const QString& n, const QString& prod, const QString& desc,
                      const QString& unitario, const QString& qtd, const QString& total)
     {
-        const int i = r.itens.adiciona();
-        r.itens.setCelula(i, "ITEM", n);
-        r.itens.setCelula(i, "CÓDIGO.", prod);
-        r.itens.setCelula(i, "DESCRICAO", desc);
-        r.itens.setCelula(i, "VAL.UNIT.", unitario);
-        r.itens.setCelula(i, "QTD", qtd);
-        r.itens.setCelula(i, "VAL.TOTAL", total);
+        const int i = poeItem(r, n, prod, desc, unitario, qtd, total);
         r.itens.setCelula(i, "NÃO COMPÕE TOTAL", "N");
-        r.itens.setCelula(i, "CFOP", "5102");
         r.itens.setCelula(i, "CST", "102");
         r.itens.setCelula(i, "ALIQ. ICMS", "18,00");
         r.itens.setCelula(i, "TRIB.", "REGRA A");

@@ -755,7 +755,7 @@ struct ReferenciasNaNotaTest : ReferenciasTest {
         r.credCiap = true;
         r.totais.produtos = "15,00";
         r.totais.totalNota = "15,00";
-        poeItem(r, "1", "P1", "PAO FRANCES");
+        poeItemDoSimples(r, "1", "P1", "PAO FRANCES");
         return r;
     }
     void abreNotaGravada() { editaPrimeiraNota(*frm); }

@@ -138,8 +138,18 @@ inline void desfazJanela()
     platform::setNomeComputador({});
 }
 
-// Note 001/000000042 of 02/03/2026, an outgoing sale of the issuer on file to
-// customer 7, as the NF-e window keeps it.
+// Note 001/000000042 of 02/03/2026, an outgoing sale in São Paulo.
+inline void poeVenda(nfe::entry::RascunhoNFe& r)
+{
+    r.serie = "001";
+    r.numero = "000000042";
+    r.dataEmissao = "02/03/2026";
+    r.natureza = "VENDA DE MERCADORIA";
+    r.tipoDocumentoNota = "1-Saida";
+    r.ufNota = "SP";
+}
+
+// That note of the issuer on file to customer 7, as the NF-e window keeps it.
 inline nfe::entry::RascunhoNFe notaAoCliente()
 {
     nfe::entry::RascunhoNFe r;
@@ -151,12 +161,7 @@ inline nfe::entry::RascunhoNFe notaAoCliente()
     r.numeroDocumento = CNPJ_CLIENTE;
     r.razaoNome = "MERCADO BOM";
     r.uf = "SP";
-    r.serie = "001";
-    r.numero = "000000042";
-    r.dataEmissao = "02/03/2026";
-    r.natureza = "VENDA DE MERCADORIA";
-    r.tipoDocumentoNota = "1-Saida";
-    r.ufNota = "SP";
+    poeVenda(r);
     return r;
 }
 

@@ -156,12 +156,7 @@ struct QuedaTest : testing::Test {
         r.destinatarioCodigo = "7";
         r.razaoNome = "MERCADO BOM";
         r.regime = "SIMPLES NACIONAL";
-        r.serie = "001";
-        r.numero = "000000042";
-        r.dataEmissao = "02/03/2026";
-        r.natureza = "VENDA DE MERCADORIA";
-        r.tipoDocumentoNota = "1-Saida";
-        r.ufNota = "SP";
+        poeVenda(r);
         poeVendaPresencial(r);
         r.formaPagamento = "01=Dinheiro";
         r.formaEmissao = "1-Emissão normal";

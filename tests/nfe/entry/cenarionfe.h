@@ -1,8 +1,9 @@
 #pragma once
 
 // What the NF-e window's suites share: the window's title, the issuer
-// PADARIA ESTRELA and its customer 7 on file with São Paulo, a stored note of
-// that issuer to that customer, and the save and edit questions of the window.
+// PADARIA ESTRELA and its customer 7 on file with São Paulo, what the window
+// finds outside the database, a stored note of that issuer to that customer,
+// and the window's save and edit questions.
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/entry/ladotransmissao.h"

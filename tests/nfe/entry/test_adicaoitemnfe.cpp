@@ -1,5 +1,7 @@
 // Adding items to the NF-e window's grid, and editing, moving and removing
 // them, driven offscreen through the program's wiring on the test server.
+#include "cenarionfe.h"
+
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/entry/frmseriearmamento.h"
@@ -46,8 +48,7 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
-const QString CNPJ_EMITENTE = QStringLiteral("11.222.333/0001-81");
+using cenarionfe::TITULO;
 const QString CNPJ_VALIDO = QStringLiteral("11.444.777/0001-61");
 const QString OUTRO = QStringLiteral("Deseja adicionar outro produto?");
 
@@ -106,8 +107,7 @@ struct AdicaoTest : testing::Test {
         cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO, "
                      "CONF_FORMATA_NUMERO_ITEM_NFE, CONF_NFE_NAO_ALTERA_CAD_PROD) VALUES ('N', 'N', 'N', 'S')");
         core::reiniciaConfiguracaoGeral();
-        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO')");
+        cenarionfe::poeSaoPaulo();
         emitente("3");
         cliente(1, "SP");
         cliente(2, "MG");
@@ -121,10 +121,7 @@ struct AdicaoTest : testing::Test {
     static void emitente(const QString& regime)
     {
         cx().executa("DELETE FROM EMPRESAS");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE, EMP_REGIME) VALUES (1, 'PADARIA ESTRELA', ?, '123456', 'RUA A, 10', 'CENTRO', "
-                     "'SP', 'SAO PAULO', 'S', ?)",
-                     {CNPJ_EMITENTE, regime});
+        cenarionfe::poeFirma({{"EMP_REGIME", regime}});
     }
     static void cliente(int cod, const QString& uf)
     {

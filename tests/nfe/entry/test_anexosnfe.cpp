@@ -2,6 +2,8 @@
 // transport of the NF-e window, driven offscreen through the program's wiring
 // on the test server, with a second connection standing for another
 // workstation.
+#include "cenarionfe.h"
+
 #include "nfe/entry/anexosnfe.h"
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
@@ -41,15 +43,12 @@ using nfe::entry::RascunhoNFe;
 using platform::Button;
 using platform::Icon;
 using testsupport::ScriptedInteraction;
+using namespace cenarionfe;
 
 namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
-const QString CNPJ = QStringLiteral("11.222.333/0001-81");
-const QString CNPJ_CLIENTE = QStringLiteral("11.444.777/0001-61");
-const QDateTime AGORA(QDate(2026, 3, 2), QTime(7, 5, 9));
 const QString CANCELADA = QStringLiteral("Operação cancelada");
 const QString NAO_BATE = QStringLiteral("Valor das Duplicatas não bate com o Total da Nota, Verifique");
 const QString CODIGO = QStringLiteral("001000000457");
@@ -67,38 +66,20 @@ struct AnexosTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "NOTA_FISCAL_ELETRONICA_EXCECAO", "ITEM_NFE",
-                              "CUPOM_NFE", "DUPLICATA_NFE", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES",
-                              "PRODUTOS", "TRANSPORTADORA", "TRANSPORTADORA_VEICULOS"})
-            cx().executa(QString("DELETE FROM ") + t);
-        cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO, "
-                     "CONF_FORMATA_NUMERO_ITEM_NFE, CONF_UNTILIZA_CST_CSOSN_OUTROS) VALUES ('N', 'N', 'N', 'N')");
-        core::reiniciaConfiguracaoGeral();
-        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE, EMP_REGIME, EMP_REG_SERIE_NFE) VALUES (1, 'PADARIA ESTRELA', ?, '123456', "
-                     "'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO', 'S', '3', '1')",
-                     {CNPJ});
+        esvaziaTabelas();
+        poeCadastros({.configura = {{"CONF_UNTILIZA_CST_CSOSN_OUTROS", "N"}},
+                      .firma = {{"EMP_REGIME", "3"}, {"EMP_REG_SERIE_NFE", "1"}}});
         // Another issuer, whose rows share the note codes of ours.
         cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_UF, EMP_REGIME) "
                      "VALUES (2, 'OUTRA FIRMA', '22.333.444/0001-55', 'SP', '1')");
-        cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIUF) "
-                     "VALUES (7, 'MERCADO BOM', 'BOM', '', ?, 'SP')",
-                     {CNPJ_CLIENTE});
         cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_CFOP, PROD_CFOPFORA) VALUES "
                      "('P1', '5102', '6102'), ('P2', '5405', '6404')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<LadoQuieto>());
-        platform::fixaAgora(AGORA);
+        preparaJanela(std::make_unique<LadoQuieto>());
     }
     ~AnexosTest() override
     {
         dialogo.reset();
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
+        desfazJanela();
     }
 
     FrmNotaFiscalEletronica& abre()
@@ -123,23 +104,10 @@ struct AnexosTest : testing::Test {
     // Note 001/457 of the issuer shown, two items of the products P1 and P2.
     static RascunhoNFe nota()
     {
-        RascunhoNFe r;
-        r.emitenteNome = "PADARIA ESTRELA";
-        r.emitenteCnpj = CNPJ;
-        r.emitenteIe = "123456";
-        r.destinatarioCodigo = "7";
-        r.tipoDocumento = "CNPJ";
-        r.numeroDocumento = CNPJ_CLIENTE;
-        r.regime = "SIMPLES NACIONAL";
-        r.razaoNome = "MERCADO BOM";
-        r.uf = "SP";
-        r.serie = "001";
+        RascunhoNFe r = notaAoCliente();
         r.numero = "000000457";
-        r.dataEmissao = "02/03/2026";
-        r.natureza = "VENDA DE MERCADORIA";
-        r.tipoDocumentoNota = "1-Saida";
+        r.regime = "SIMPLES NACIONAL";
         r.formaPagamento = "01=Dinheiro";
-        r.ufNota = "SP";
         r.modalidadeFrete = "9=Sem Ocorrência de Transporte";
         r.totais.produtos = "100,00";
         r.totais.totalNota = "100,00";

@@ -1,5 +1,7 @@
 // The NF-e window's header fields, remembered choices, recipient and
 // fixed-asset credit mode, driven offscreen through the program's wiring.
+#include "cenarionfe.h"
+
 #include "nfe/entry/destinatarionfe.h"
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
@@ -47,8 +49,8 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
-const QString CNPJ_EMITENTE = QStringLiteral("11.222.333/0001-81");
+using cenarionfe::TITULO;
+using cenarionfe::CNPJ;
 const QString CPF_VALIDO = QStringLiteral("529.982.247-25");
 const QString CNPJ_VALIDO = QStringLiteral("11.444.777/0001-61");
 const QString ARQUIVO = QStringLiteral("C:\\opcoes_combobox_nfe.txt");
@@ -101,13 +103,9 @@ struct CabecalhoTest : testing::Test {
         cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO) "
                      "VALUES ('N', 'N')");
         core::reiniciaConfiguracaoGeral();
-        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO'), "
-                     "('3548500', 'SP', 'SANTOS')");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE) VALUES (1, 'PADARIA ESTRELA', ?, '123456', 'RUA A, 10', 'CENTRO', 'SP', "
-                     "'SAO PAULO', 'S')",
-                     {CNPJ_EMITENTE});
+        cenarionfe::poeSaoPaulo();
+        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3548500', 'SP', 'SANTOS')");
+        cenarionfe::poeFirma();
         core::UNIDADE_CONEXAO() = "C:";
         nfe::entry::reiniciaEstadoNFe();
         platform::fixaAgora(QDateTime(QDate(2019, 3, 15), QTime(9, 0)));
@@ -734,7 +732,7 @@ TEST_F(CabecalhoTest, InscricaoEstadualEDadosPJ)
                  {"", false},        {"ISENTO", false},       {"11004249", false}};
     for (const auto& c : casos)
         EXPECT_EQ(frm->VerificarInscEstadual(c.ie), c.valida) << c.ie;
-    EXPECT_FALSE(frm->BuscarDadosPJ("SP", CNPJ_EMITENTE));
+    EXPECT_FALSE(frm->BuscarDadosPJ("SP", CNPJ));
     EXPECT_EQ(frm->REPARA_ACENTUACAO("Ação nº"), "Acao n");
     EXPECT_EQ(frm->REPARA_ACENTUACAO2("Ação nº"), "Acao n");
     EXPECT_EQ(frm->REPARA_DESCRICAO_PRODUTO_NFE("D'água: 1+1"), "D agua 11");
@@ -744,11 +742,11 @@ TEST_F(CabecalhoTest, InscricaoEstadualEDadosPJ)
 
 TEST_F(CabecalhoTest, CreditoCiapParaOProprioEmitente)
 {
-    cliente({.cod = 40, .cnpj = CNPJ_EMITENTE});
+    cliente({.cod = 40, .cnpj = CNPJ});
     abre();
     testsupport::ScriptedInteraction roteiro;
     tecla(Qt::Key_F2, "40", roteiro);
-    ASSERT_EQ(texto("lblNumeroDucumento"), CNPJ_EMITENTE);
+    ASSERT_EQ(texto("lblNumeroDucumento"), CNPJ);
     w<core::MascaraEdit>("mskDtEmissao")->setText("15/03/2019");
     auto* ciap = w<QCheckBox>("chkCredito");
     ciap->click();
@@ -795,7 +793,7 @@ TEST_F(CabecalhoTest, CreditoCiapRecusadoParaPessoaFisica)
 
 TEST_F(CabecalhoTest, TodoTipoDeVendaPostoPeloProgramaEUmDosSeteDaLista)
 {
-    cliente({.cod = 40, .cnpj = CNPJ_EMITENTE});
+    cliente({.cod = 40, .cnpj = CNPJ});
     abre();
     testsupport::ScriptedInteraction roteiro;
     tecla(Qt::Key_F2, "40", roteiro);

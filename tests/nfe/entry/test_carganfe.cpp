@@ -1,6 +1,8 @@
 // A stored note back in the NF-e window: opened again from the list of notes
 // being typed, a transmitted note copied into a new one, and EXCLUIR; driven
 // offscreen through the program's wiring on the test server.
+#include "cenarionfe.h"
+
 #include "nfe/entry/carreganfe.h"
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
@@ -49,17 +51,13 @@ using nfe::entry::RascunhoNFe;
 using platform::Button;
 using platform::Icon;
 using testsupport::ScriptedInteraction;
+using namespace cenarionfe;
 
 namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
-const QString CNPJ = QStringLiteral("11.222.333/0001-81");
-const QString CNPJ_CLIENTE = QStringLiteral("11.444.777/0001-61");
-const QDateTime AGORA(QDate(2026, 3, 2), QTime(7, 5, 9));
 const QString CHAVE_NFE = QStringLiteral("35260311222333000181550010000000011000000017");
-const QString EDITAR = QStringLiteral("VOCÊ DESEJA EDITAR ESSA NOTA ?");
 const QString DUPLICAR = QStringLiteral("VOCÊ DESEJA DUPLICAR ESSA NOTA ?");
 const QString EXCLUIR = QStringLiteral("DESEJA EXCLUIR ESSES DADOS ?");
 
@@ -100,45 +98,20 @@ struct CargaTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t :
-             {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "NOTA_FISCAL_ELETRONICA_EXCECAO", "ITEM_NFE", "CUPOM_NFE",
-              "DUPLICATA_NFE", "NOTA_FISCAL_ELETRONICA_ARMAMENTO", "NOTA_FISCAL_ELETRONICA_RETIRADA",
-              "NOTA_FISCAL_ELETRONICA_ENTREGA", "NOTA_FISCAL_NF_VINCULADAS", "NOTA_FISCAL_NFP_VINCULADAS",
-              "NOTA_FISCAL_CHAVES_NFE_VINCULADAS", "NOTA_FISCAL_CHAVES_CTE_VINCULADAS", "CIDADES", "ESTADOS",
-              "CONFIGURA", "CLIENTES", "FORNECEDORES", "TRIBUTACAO", "TRANSPORTADORA", "TRANSPORTADORA_VEICULOS",
-              "PRODUTOS"})
-            cx().executa(QString("DELETE FROM ") + t);
-        cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO, "
-                     "CONF_FORMATA_NUMERO_ITEM_NFE) VALUES ('N', 'N', 'N')");
-        core::reiniciaConfiguracaoGeral();
-        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE, EMP_INFONFE, EMP_CST_PADRAO) VALUES (1, 'PADARIA ESTRELA', ?, '123456', "
-                     "'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO', 'S', 'INFO DA FIRMA', ' 40 - Isenta')",
-                     {CNPJ});
-        cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIUF, CLIEND, CLIBAI, "
-                     "CLICID, CLIREGIME) VALUES (7, 'MERCADO BOM', 'BOM', '', ?, 'SP', 'RUA Z', 'CENTRO', 'SAO PAULO', "
-                     "'SIMPLES NACIONAL')",
-                     {CNPJ_CLIENTE});
+        esvaziaTabelas();
+        poeCadastros({.firma = {{"EMP_INFONFE", "INFO DA FIRMA"}, {"EMP_CST_PADRAO", " 40 - Isenta"}},
+                      .cliente = CLIENTE_COM_ENDERECO});
         cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_NCM, PROD_CST) VALUES "
                      "('P1', 'PAO FRANCES', '19052090', '500 - ICMS'), ('P2', 'SAL GROSSO', '25010020', ' 60')");
         cx().executa("INSERT INTO TRANSPORTADORA (trans_cod, trans_razao) VALUES ('5', 'Transportes Rapido')");
         cx().executa("INSERT INTO TRANSPORTADORA_VEICULOS (veic_trans, veic_status, veic_placa, veic_uf) VALUES "
                      "('5', 'A', 'XYZ9876', 'MG'), ('5', 'A', 'ABC1234', 'SP'), ('5', 'I', 'OLD0001', 'SP')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<LadoMudo>());
-        core::setArquivoRegistro(amb.raiz() + "/registro.reg");
-        platform::fixaAgora(AGORA);
+        preparaJanela(std::make_unique<LadoMudo>(), amb.raiz() + "/registro.reg");
     }
     ~CargaTest() override
     {
         dialogo.reset();
-        core::setArquivoRegistro({});
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
+        desfazJanela();
     }
 
     FrmNotaFiscalEletronica& abre()
@@ -169,30 +142,8 @@ struct CargaTest : testing::Test {
     // a vehicle, both places and referenced documents, taxes kept (CIAP).
     static RascunhoNFe nota(const QString& numero = "000000042")
     {
-        RascunhoNFe r;
-        r.emitenteNome = "PADARIA ESTRELA";
-        r.emitenteCnpj = CNPJ;
-        r.emitenteIe = "123456";
-        r.destinatarioCodigo = "7";
-        r.tipoDocumento = "CNPJ";
-        r.numeroDocumento = CNPJ_CLIENTE;
-        r.razaoNome = "MERCADO BOM";
-        r.uf = "SP";
-        r.serie = "001";
+        RascunhoNFe r = notaDeVenda();
         r.numero = numero;
-        r.dataEmissao = "02/03/2026";
-        r.natureza = "VENDA DE MERCADORIA";
-        r.tipoDocumentoNota = "1-Saida";
-        r.dataSaidaEntrada = "03/03/2026";
-        r.horaSaidaEntrada = "10:11:12";
-        r.formaPagamento = "15=Boleto Bancário";
-        r.formaEmissao = "1 - Normal";
-        r.finalidade = "1-NF-e Normal";
-        r.ufNota = "SP";
-        r.municipioNota = "SAO PAULO - 3550308";
-        r.tipoVenda = "1=Operação presencial;";
-        r.tipoConsumidor = "1-É consumidor Final";
-        r.modalidadeFrete = "0=Contratação do Frete por conta do Remetente (CIF);";
         r.pedido = "PED-1";
         r.credCiap = true;
         r.infoAdicional = "ENTREGAR PELA MANHA";
@@ -201,16 +152,7 @@ struct CargaTest : testing::Test {
         r.totais.icms = "5,40";
         r.totais.totalNota = "30,00";
         const auto linha = [&r](const QString& n, const QString& prod, const QString& arma) {
-            const int i = r.itens.adiciona();
-            r.itens.setCelula(i, "ITEM", n);
-            r.itens.setCelula(i, "CÓDIGO.", prod);
-            r.itens.setCelula(i, "DESCRICAO", "ITEM " + prod);
-            r.itens.setCelula(i, "VAL.UNIT.", "10,00");
-            r.itens.setCelula(i, "QTD", "1,5");
-            r.itens.setCelula(i, "VAL.TOTAL", "15,00");
-            r.itens.setCelula(i, "CFOP", "5102");
-            r.itens.setCelula(i, "NCM", "19052090");
-            r.itens.setCelula(i, "CST", "102");
+            const int i = poeItemDoSimples(r, n, prod, "ITEM " + prod);
             r.itens.setCelula(i, "ALIQ. ICMS", "18,00");
             r.itens.setCelula(i, "BC ICMS", "15,00");
             r.itens.setCelula(i, "VAL. ICMS", "2,70");
@@ -367,9 +309,7 @@ TEST_F(CargaTest, NotaCarregadaEGravadaDeNovoEscreveAsMesmasLinhasNaPropriaLinha
     const auto carregaEGrava = [this] {
         abreNota();
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "DESEJA SALVAR ESSA NOTA ?", Button::Yes);
-        roteiro.expect(Icon::Information, "ATENÇÃO", "DADOS SALVOS COM SUCESSO", Button::Ok);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja criar outra nota?", Button::No);
+        confirmaGravacao(roteiro);
         QTest::mouseClick(w<QPushButton>("cmdConfirmar"), Qt::LeftButton);
     };
     carregaEGrava();
@@ -404,7 +344,7 @@ TEST_F(DuasEstacoesCargaTest, GravacaoDeOutraEstacaoDepoisDaCargaRecusaAGravacao
     grava(deLa, outra);
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "DESEJA SALVAR ESSA NOTA ?", Button::Yes);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
         roteiro.expect(Icon::Warning, "Atenção", "alterada em outra estação", Button::Ok);
         QTest::mouseClick(w<QPushButton>("cmdConfirmar"), Qt::LeftButton);
     }
@@ -742,9 +682,7 @@ TEST_F(DuplicacaoTest, NotaCopiadaComNovoNumeroEDuplicatasSoNaGravacao)
     // Saved as a new note: its instalments come with it.
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "DESEJA SALVAR ESSA NOTA ?", Button::Yes);
-        roteiro.expect(Icon::Information, "ATENÇÃO", "DADOS SALVOS COM SUCESSO", Button::Ok);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja criar outra nota?", Button::No);
+        confirmaGravacao(roteiro);
         QTest::mouseClick(w<QPushButton>("cmdConfirmar"), Qt::LeftButton);
     }
     EXPECT_EQ(valor("SELECT NFE_STATUS FROM NOTA_FISCAL_ELETRONICA WHERE NFE_NUMERO = 80"), "N");
@@ -773,7 +711,7 @@ TEST_F(DuplicacaoTest, CopiaAntesDaGravacaoNaoApagaDuplicatasDeNotaGravadaEmOutr
                  "('001000000080', '80/1', '1', '09/09/2026', 99)");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "DESEJA SALVAR ESSA NOTA ?", Button::Yes);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
         roteiro.expect(Icon::Warning, "Atenção", "000000081", Button::Ok);
         QTest::mouseClick(w<QPushButton>("cmdConfirmar"), Qt::LeftButton);
     }

@@ -1,6 +1,8 @@
 // The pickup and delivery places dialog of the NF-e window, opened from its
 // button through the program's wiring and driven offscreen on the test server;
 // and the places through the note's save, load and crash copy.
+#include "cenarionfe.h"
+
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmenderecosnfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
@@ -50,18 +52,14 @@ using nfe::entry::RascunhoNFe;
 using platform::Button;
 using platform::Icon;
 using testsupport::ScriptedInteraction;
+using namespace cenarionfe;
 
 namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
-const QString CNPJ = QStringLiteral("11.222.333/0001-81");
-const QString CNPJ_CLIENTE = QStringLiteral("11.444.777/0001-61");
 const QString CPF = QStringLiteral("123.456.789-09");
-const QString SAO_PAULO = QStringLiteral("SAO PAULO - 3550308");
 const QString DEL_REI = QStringLiteral("SÃO JOÃO DEL-REI - 3162500");
-const QString RESTAURA = QStringLiteral("Ocorreu um fechamento forçado do sistema.");
 
 // A whole place as the array keeps it, fields 1 to 8.
 const QStringList RETIRADA {"CNPJ", CNPJ, "RUA B", "20", "FUNDOS", "CENTRO", "SP", SAO_PAULO};
@@ -157,49 +155,20 @@ struct EnderecosTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t :
-             {"QUEDA_NFE", "QUEDA_NFE_CUPONS", "QUEDA_NFE_DUPLICATAS", "QUEDA_NFE_VEICULO", "QUEDA_NFE_PRODUTOS",
-              "QUEDA_NFE_REFERENCIAS", "QUEDA_NFE_ENDERECOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA",
-              "NOTA_FISCAL_ELETRONICA_EXCECAO", "ITEM_NFE", "CUPOM_NFE", "DUPLICATA_NFE",
-              "NOTA_FISCAL_ELETRONICA_ARMAMENTO", "NOTA_FISCAL_ELETRONICA_RETIRADA", "NOTA_FISCAL_ELETRONICA_ENTREGA",
-              "NOTA_FISCAL_NF_VINCULADAS", "NOTA_FISCAL_NFP_VINCULADAS", "NOTA_FISCAL_CHAVES_NFE_VINCULADAS",
-              "NOTA_FISCAL_CHAVES_CTE_VINCULADAS", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES", "FORNECEDORES",
-              "TRIBUTACAO", "TRANSPORTADORA", "PRODUTOS"})
-            cx().executa(QString("DELETE FROM ") + t);
-        cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO, "
-                     "CONF_FORMATA_NUMERO_ITEM_NFE) VALUES ('N', 'N', 'N')");
-        core::reiniciaConfiguracaoGeral();
-        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO'), "
-                     "('31', 'MG', 'MINAS GERAIS')");
-        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO'), "
-                     "('3509502', 'SP', 'CAMPINAS'), ('3162500', 'MG', 'SÃO JOÃO DEL-REI'), "
-                     "('3106200', 'MG', 'BELO HORIZONTE')");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE, EMP_CST_PADRAO) VALUES (1, 'PADARIA ESTRELA', ?, '123456', 'RUA A, 10', "
-                     "'CENTRO', 'SP', 'SAO PAULO', 'S', ' 40 - Isenta')",
-                     {CNPJ});
-        cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIUF, CLIEND, CLIBAI, "
-                     "CLICID, CLIREGIME) VALUES (7, 'MERCADO BOM', 'BOM', '', ?, 'SP', 'RUA Z', 'CENTRO', 'SAO PAULO', "
-                     "'SIMPLES NACIONAL')",
-                     {CNPJ_CLIENTE});
+        esvaziaTabelas();
+        poeCadastros({.firma = {{"EMP_CST_PADRAO", " 40 - Isenta"}}, .cliente = CLIENTE_COM_ENDERECO});
+        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('31', 'MG', 'MINAS GERAIS')");
+        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3509502', 'SP', 'CAMPINAS'), "
+                     "('3162500', 'MG', 'SÃO JOÃO DEL-REI'), ('3106200', 'MG', 'BELO HORIZONTE')");
         cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_NCM, PROD_CST) VALUES "
                      "('P1', 'PAO FRANCES', '19052090', '500 - ICMS')");
         cx().executa("INSERT INTO TRANSPORTADORA (trans_cod, trans_razao) VALUES ('5', 'TRANSPORTES RAPIDO')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<nfe::entry::LadoTransmissao>());
-        core::setArquivoRegistro(amb.raiz() + "/registro.reg");
-        platform::fixaAgora(QDateTime(QDate(2026, 3, 2), QTime(7, 5, 9)));
-        platform::setNomeComputador("CAIXA-01");
+        preparaJanela(std::make_unique<nfe::entry::LadoTransmissao>(), amb.raiz() + "/registro.reg", "CAIXA-01");
     }
     ~EnderecosTest() override
     {
         janela.reset();
-        core::setArquivoRegistro({});
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
+        desfazJanela();
     }
 
     void abre()
@@ -584,44 +553,12 @@ TEST_F(EnderecosTest, CadaVerificacaoDoFechamentoComSuaMensagemESeuCampo)
 TEST_F(EnderecosTest, LugaresVoltamIguaisDaGravacaoDaCargaEDaCopia)
 {
     // A stored note as the NF-e window keeps it, no places yet.
-    RascunhoNFe r;
-    r.emitenteNome = "PADARIA ESTRELA";
-    r.emitenteCnpj = CNPJ;
-    r.emitenteIe = "123456";
-    r.destinatarioCodigo = "7";
-    r.tipoDocumento = "CNPJ";
-    r.numeroDocumento = CNPJ_CLIENTE;
-    r.razaoNome = "MERCADO BOM";
-    r.uf = "SP";
-    r.serie = "001";
-    r.numero = "000000042";
-    r.dataEmissao = "02/03/2026";
-    r.natureza = "VENDA DE MERCADORIA";
-    r.tipoDocumentoNota = "1-Saida";
-    r.dataSaidaEntrada = "03/03/2026";
-    r.horaSaidaEntrada = "10:11:12";
-    r.formaPagamento = "15=Boleto Bancário";
-    r.formaEmissao = "1 - Normal";
-    r.finalidade = "1-NF-e Normal";
-    r.ufNota = "SP";
-    r.municipioNota = SAO_PAULO;
-    r.tipoVenda = "1=Operação presencial;";
-    r.tipoConsumidor = "1-É consumidor Final";
-    r.modalidadeFrete = "0=Contratação do Frete por conta do Remetente (CIF);";
+    RascunhoNFe r = notaDeVenda();
     r.totais.produtos = "15,00";
     r.totais.bcIcms = "15,00";
     r.totais.icms = "2,70";
     r.totais.totalNota = "15,00";
-    const int i = r.itens.adiciona();
-    r.itens.setCelula(i, "ITEM", "1");
-    r.itens.setCelula(i, "CÓDIGO.", "P1");
-    r.itens.setCelula(i, "DESCRICAO", "PAO FRANCES");
-    r.itens.setCelula(i, "VAL.UNIT.", "10,00");
-    r.itens.setCelula(i, "QTD", "1,5");
-    r.itens.setCelula(i, "VAL.TOTAL", "15,00");
-    r.itens.setCelula(i, "CFOP", "5102");
-    r.itens.setCelula(i, "NCM", "19052090");
-    r.itens.setCelula(i, "CST", "102");
+    const int i = poeItemDoSimples(r, "1", "P1", "PAO FRANCES");
     r.itens.setCelula(i, "ALIQ. ICMS", "18,00");
     r.itens.setCelula(i, "BC ICMS", "15,00");
     r.itens.setCelula(i, "VAL. ICMS", "2,70");
@@ -630,14 +567,7 @@ TEST_F(EnderecosTest, LugaresVoltamIguaisDaGravacaoDaCargaEDaCopia)
     EXPECT_EQ(conta("NOTA_FISCAL_ELETRONICA_RETIRADA"), 0);
 
     abre();
-    const auto abreNota = [this] {
-        frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(1);
-        frm->ListaNotasEmDigitacao(CNPJ);
-        frm->findChild<core::Grade*>("GRIDNOTAMANUTENCAO")->setRow(1);
-        ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", "VOCÊ DESEJA EDITAR ESSA NOTA ?", Button::Yes);
-        frm->GRIDNOTAMANUTENCAO_DblClick();
-    };
+    const auto abreNota = [this] { editaPrimeiraNota(*frm); };
     abreNota();
     EXPECT_TRUE(nfe::entry::VET_ENDERECOS_NFE().vazia());
     enderecos([](const Dialogo& d) {
@@ -647,9 +577,7 @@ TEST_F(EnderecosTest, LugaresVoltamIguaisDaGravacaoDaCargaEDaCopia)
     });
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "DESEJA SALVAR ESSA NOTA ?", Button::Yes);
-        roteiro.expect(Icon::Information, "ATENÇÃO", "DADOS SALVOS COM SUCESSO", Button::Ok);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja criar outra nota?", Button::No);
+        confirmaGravacao(roteiro);
         QTest::mouseClick(frm->findChild<QPushButton*>("cmdConfirmar"), Qt::LeftButton);
     }
     EXPECT_EQ(valor("SELECT RETIRADA_CNPJCPF FROM NOTA_FISCAL_ELETRONICA_RETIRADA"), CNPJ);

@@ -1,6 +1,8 @@
 // Saving a note of the NF-e window: the checks, the stored values of every
 // note table, the one transaction and two workstations at once, driven
 // offscreen through the program's wiring on the test server.
+#include "cenarionfe.h"
+
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/entry/gravacaonfe.h"
@@ -47,20 +49,14 @@ using platform::Button;
 using platform::Icon;
 using testsupport::qualquer;
 using testsupport::ScriptedInteraction;
+using namespace cenarionfe;
 
 namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
-const QString CNPJ = QStringLiteral("11.222.333/0001-81");
-const QString CNPJ_CLIENTE = QStringLiteral("11.444.777/0001-61");
-const QDateTime AGORA(QDate(2026, 3, 2), QTime(7, 5, 9));
 const QString CHAVE_NFE = QStringLiteral("35260311222333000181550010000000011000000017");
 const QString CHAVE_CTE = QStringLiteral("35260311222333000181570010000000021000000025");
-const QString SALVAR = QStringLiteral("DESEJA SALVAR ESSA NOTA ?");
-const QString SALVOS = QStringLiteral("DADOS SALVOS COM SUCESSO");
-const QString OUTRA = QStringLiteral("Deseja criar outra nota?");
 
 struct LadoGravado : nfe::entry::LadoTransmissao {
     QStringList* chamadas;
@@ -92,39 +88,15 @@ struct GravacaoTest : testing::Test {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
         cx().executa("DROP TRIGGER IF EXISTS FALHA_ITEM_NFE");
-        for (const char* t :
-             {"QUEDA_NFE", "QUEDA_NFE_PRODUTOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA", "NOTA_FISCAL_ELETRONICA_EXCECAO", "ITEM_NFE", "CUPOM_NFE",
-              "DUPLICATA_NFE", "NOTA_FISCAL_ELETRONICA_ARMAMENTO", "NOTA_FISCAL_ELETRONICA_RETIRADA",
-              "NOTA_FISCAL_ELETRONICA_ENTREGA", "NOTA_FISCAL_NF_VINCULADAS", "NOTA_FISCAL_NFP_VINCULADAS",
-              "NOTA_FISCAL_CHAVES_NFE_VINCULADAS", "NOTA_FISCAL_CHAVES_CTE_VINCULADAS", "CIDADES", "ESTADOS",
-              "CONFIGURA", "CLIENTES", "FORNECEDORES", "TRIBUTACAO", "TRANSPORTADORA"})
-            cx().executa(QString("DELETE FROM ") + t);
-        cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO, "
-                     "CONF_FORMATA_NUMERO_ITEM_NFE) VALUES ('N', 'N', 'N')");
-        core::reiniciaConfiguracaoGeral();
-        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE, EMP_NSERIECERTIFICADO, EMP_REG_SERIE_NFE) VALUES (1, 'PADARIA ESTRELA', ?, "
-                     "'123456', 'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO', 'S', 'CERT-77', '9')",
-                     {CNPJ});
-        cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIUF) "
-                     "VALUES (7, 'MERCADO BOM', 'BOM', '', ?, 'SP')",
-                     {CNPJ_CLIENTE});
+        esvaziaTabelas();
+        poeCadastros({.firma = {{"EMP_NSERIECERTIFICADO", "CERT-77"}, {"EMP_REG_SERIE_NFE", "9"}}});
         cx().executa("INSERT INTO TRANSPORTADORA (trans_cod, trans_razao) VALUES ('5', 'TRANSPORTES RAPIDO')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<LadoGravado>(&lado));
-        core::setArquivoRegistro(amb.raiz() + "/registro.reg");
-        platform::fixaAgora(AGORA);
+        preparaJanela(std::make_unique<LadoGravado>(&lado), amb.raiz() + "/registro.reg");
     }
     ~GravacaoTest() override
     {
         dialogo.reset();
-        core::setArquivoRegistro({});
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
+        desfazJanela();
         cx().executa("DROP TRIGGER IF EXISTS FALHA_ITEM_NFE");
     }
 
@@ -154,31 +126,11 @@ struct GravacaoTest : testing::Test {
     // referenced document and a coupon.
     RascunhoNFe notaCompleta() const
     {
-        RascunhoNFe r;
-        r.emitenteNome = "PADARIA ESTRELA";
-        r.emitenteCnpj = CNPJ;
-        r.emitenteIe = "123456";
-        r.destinatarioCodigo = "7";
-        r.tipoDocumento = "CNPJ";
-        r.numeroDocumento = CNPJ_CLIENTE;
+        RascunhoNFe r = notaDeVenda();
         r.regime = "SIMPLES NACIONAL";
-        r.razaoNome = "MERCADO BOM";
-        r.uf = "SP";
-        r.serie = "001";
-        r.numero = "000000042";
-        r.dataEmissao = "02/03/2026";
-        r.natureza = "VENDA DE MERCADORIA";
-        r.tipoDocumentoNota = "1-Saida";
-        r.dataSaidaEntrada = "03/03/2026";
-        r.horaSaidaEntrada = "10:11:12";
         r.formaPagamento = "01=Dinheiro";
         r.formaEmissao = "1-Emissão normal";
         r.finalidade = "1-NF-e normal";
-        r.ufNota = "SP";
-        r.municipioNota = "SAO PAULO - 3550308";
-        r.tipoVenda = "1=Operação presencial;";
-        r.tipoConsumidor = "1-É consumidor Final";
-        r.modalidadeFrete = "0=Contratação do Frete por conta do Remetente (CIF);";
         r.pedido = "PED-1";
         r.credCiap = true;
         r.infoAdicional = "ENTREGAR ^PELA~ MANHA|*";
@@ -195,14 +147,7 @@ struct GravacaoTest : testing::Test {
         r.totalTributos = "4,5";
         r.itens = nfe::entry::ItensNFe();
         const auto item = [&r](const QString& n, const QString& prod, const QString& desc, const QString& arma) {
-            const int i = r.itens.adiciona();
-            r.itens.setCelula(i, "ITEM", n);
-            r.itens.setCelula(i, "CÓDIGO.", prod);
-            r.itens.setCelula(i, "DESCRICAO", desc);
-            r.itens.setCelula(i, "VAL.UNIT.", "10,00");
-            r.itens.setCelula(i, "QTD", "1,5");
-            r.itens.setCelula(i, "VAL.TOTAL", "15,00");
-            r.itens.setCelula(i, "CFOP", "5102");
+            const int i = poeItem(r, n, prod, desc);
             r.itens.setCelula(i, "ALIQ. ICMS", "18,00");
             r.itens.setCelula(i, "BC ICMS", "");
             r.itens.setCelula(i, "VAL. ICMS", "abc");
@@ -254,12 +199,6 @@ struct GravacaoTest : testing::Test {
                               "NOTA_FISCAL_CHAVES_NFE_VINCULADAS", "NOTA_FISCAL_CHAVES_CTE_VINCULADAS"})
             n += conta(t);
         return n;
-    }
-    static void confirmaEGrava(ScriptedInteraction& roteiro)
-    {
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
-        roteiro.expect(Icon::Information, "ATENÇÃO", SALVOS, Button::Ok);
-        roteiro.expect(Icon::Question, "Atenção", OUTRA, Button::No);
     }
     static nfe::entry::IdentidadeNFe gravada(qint64 serie, qint64 numero)
     {
@@ -467,7 +406,7 @@ TEST_F(GravacaoTest, DestinatarioSemCodigoPeloNomeOuFantasiaENaoEncontradoParaAn
     frm->mostraRascunho(r);
     {
         ScriptedInteraction roteiro;
-        confirmaEGrava(roteiro);
+        confirmaGravacao(roteiro);
         salva();
     }
     EXPECT_EQ(valor("SELECT NFE_DESTINATARIO FROM NOTA_FISCAL_ELETRONICA"), "7");
@@ -496,7 +435,7 @@ TEST_F(GravacaoTest, NotaCompletaGravaOsValoresDeCadaTabela)
     frm->mostraRascunho(notaCompleta());
     {
         ScriptedInteraction roteiro;
-        confirmaEGrava(roteiro);
+        confirmaGravacao(roteiro);
         salva();
     }
     EXPECT_EQ(form->apagadas, 1);
@@ -607,7 +546,7 @@ TEST_F(GravacaoTest, SegundaGravacaoSubstituiTudoMenosOsCuponsEGuardaOQueNaoEscr
     {
         ScriptedInteraction roteiro;
         frm->mostraRascunho(notaCompleta());
-        confirmaEGrava(roteiro);
+        confirmaGravacao(roteiro);
         salva();
     }
     cx().executa("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_CHAVEACESSO = 'CHAVE-X', NFE_RECIBO = 'R1'");
@@ -712,7 +651,7 @@ TEST_F(GravacaoTest, FalhaNoInsertDosItensDesfazTudoEGuardaANota)
     cx().executa("DROP TRIGGER FALHA_ITEM_NFE");
     {
         ScriptedInteraction roteiro;
-        confirmaEGrava(roteiro);
+        confirmaGravacao(roteiro);
         salva();
     }
     EXPECT_EQ(conta("ITEM_NFE"), 2);
@@ -757,7 +696,7 @@ TEST_F(DuasEstacoesTest, NotaNovaComONumeroJaTomadoERecusadaComOProximo)
     EXPECT_EQ(w("txtSerie")->text(), "001");
     {
         ScriptedInteraction roteiro;
-        confirmaEGrava(roteiro);
+        confirmaGravacao(roteiro);
         salva();
     }
     EXPECT_EQ(conta("NOTA_FISCAL_ELETRONICA"), 2);
@@ -847,7 +786,7 @@ TEST_F(GravacaoTest, TextosComAspasBarrasEAsteriscoGravadosComoDados)
     frm->mostraRascunho(r);
     {
         ScriptedInteraction roteiro;
-        confirmaEGrava(roteiro);
+        confirmaGravacao(roteiro);
         salva();
     }
     EXPECT_EQ(valor("SELECT NFE_NATUOPER FROM NOTA_FISCAL_ELETRONICA"), "*VENDA A B C:\\X");
@@ -895,7 +834,7 @@ TEST_F(GravacaoTest, InformacaoAdicionalDe5000CaracteresCabeEAMaiorERecusada)
     frm->mostraRascunho(r);
     {
         ScriptedInteraction roteiro;
-        confirmaEGrava(roteiro);
+        confirmaGravacao(roteiro);
         salva();
     }
     EXPECT_EQ(valor("SELECT CHAR_LENGTH(NFE_INFOADD) FROM NOTA_FISCAL_ELETRONICA"), "5000");

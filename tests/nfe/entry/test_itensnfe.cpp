@@ -1,5 +1,7 @@
 // The NF-e window's item grid and item line, and the choice of an item's tax
 // rules, driven offscreen through the program's wiring on the test server.
+#include "cenarionfe.h"
+
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/entry/itensnfe.h"
@@ -42,8 +44,7 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
-const QString CNPJ_EMITENTE = QStringLiteral("11.222.333/0001-81");
+using cenarionfe::TITULO;
 const QString CPF_VALIDO = QStringLiteral("529.982.247-25");
 const QString CNPJ_VALIDO = QStringLiteral("11.444.777/0001-61");
 
@@ -74,13 +75,9 @@ struct ItensTest : testing::Test {
         cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO) "
                      "VALUES ('N', 'N')");
         core::reiniciaConfiguracaoGeral();
-        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO'), "
-                     "('3548500', 'SP', 'SANTOS')");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE, EMP_REGIME) VALUES (1, 'PADARIA ESTRELA', ?, '123456', 'RUA A, 10', 'CENTRO', "
-                     "'SP', 'SAO PAULO', 'S', '3')",
-                     {CNPJ_EMITENTE});
+        cenarionfe::poeSaoPaulo();
+        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3548500', 'SP', 'SANTOS')");
+        cenarionfe::poeFirma({{"EMP_REGIME", "3"}});
         core::UNIDADE_CONEXAO() = "C:";
         nfe::entry::reiniciaEstadoNFe();
         taxation::reiniciaSelecaoTributacao();

@@ -1,6 +1,8 @@
 // The crash copy of the NF-e being typed: written by the window on screen,
 // restored by the next window opened on the terminal, one transaction per
 // write, per terminal, exact amounts and the original order; on the test server.
+#include "cenarionfe.h"
+
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/entry/gravacaonfe.h"
@@ -39,16 +41,13 @@ using nfe::entry::RascunhoNFe;
 using platform::Button;
 using platform::Icon;
 using testsupport::ScriptedInteraction;
+using namespace cenarionfe;
 
 namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
-const QString CNPJ = QStringLiteral("11.222.333/0001-81");
-const QString CNPJ_CLIENTE = QStringLiteral("11.444.777/0001-61");
 const QString TERMINAL = QStringLiteral("caixa-01");
-const QString RESTAURA = QStringLiteral("Ocorreu um fechamento forçado do sistema.");
 const char* TABELAS[] = {"QUEDA_NFE",           "QUEDA_NFE_CUPONS",      "QUEDA_NFE_DUPLICATAS", "QUEDA_NFE_VEICULO",
                          "QUEDA_NFE_PRODUTOS", "QUEDA_NFE_REFERENCIAS", "QUEDA_NFE_ENDERECOS"};
 
@@ -62,40 +61,19 @@ struct QuedaTest : testing::Test {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
         cx().executa("DROP TRIGGER IF EXISTS FALHA_QUEDA");
-        for (const char* t : TABELAS)
-            cx().executa(QString("DELETE FROM ") + t);
-        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CONFIGURA", "CLIENTES", "FORNECEDORES",
-                              "TRANSPORTADORA", "ESTADOS", "CIDADES"})
-            cx().executa(QString("DELETE FROM ") + t);
-        cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO, "
-                     "CONF_FORMATA_NUMERO_ITEM_NFE) VALUES ('N', 'N', 'N')");
-        core::reiniciaConfiguracaoGeral();
-        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE, EMP_REG_SERIE_NFE) VALUES (1, 'PADARIA ESTRELA', ?, '123456', 'RUA A, 10', "
-                     "'CENTRO', 'SP', 'SAO PAULO', 'S', '9')",
-                     {CNPJ});
-        cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIUF, CLIREGIME, CLIEND, "
-                     "CLIBAI, CLICID) VALUES (7, 'MERCADO BOM', 'BOM', '', ?, 'SP', 'SIMPLES NACIONAL', 'RUA X, 5', "
-                     "'CENTRO', 'SAO PAULO')",
-                     {CNPJ_CLIENTE});
+        esvaziaTabelas();
+        poeCadastros({.firma = {{"EMP_REG_SERIE_NFE", "9"}},
+                      .cliente = {{"CLIREGIME", "SIMPLES NACIONAL"},
+                                  {"CLIEND", "RUA X, 5"},
+                                  {"CLIBAI", "CENTRO"},
+                                  {"CLICID", "SAO PAULO"}}});
         cx().executa("INSERT INTO TRANSPORTADORA (trans_cod, trans_razao) VALUES ('5', 'TRANSPORTES RAPIDO')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<nfe::entry::LadoTransmissao>());
-        core::setArquivoRegistro(amb.raiz() + "/registro.reg");
-        platform::fixaAgora(QDateTime(QDate(2026, 3, 2), QTime(7, 5, 9)));
-        platform::setNomeComputador("CAIXA-01");
+        preparaJanela(std::make_unique<nfe::entry::LadoTransmissao>(), amb.raiz() + "/registro.reg", "CAIXA-01");
     }
     ~QuedaTest() override
     {
         dialogo.reset();
-        core::setArquivoRegistro({});
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
+        desfazJanela();
         cx().executa("DROP TRIGGER IF EXISTS FALHA_QUEDA");
     }
 
@@ -163,15 +141,8 @@ struct QuedaTest : testing::Test {
     static void item(RascunhoNFe& r, const QString& n, const QString& prod, const QString& desc,
                      const QString& unitario, const QString& qtd, const QString& total)
     {
-        const int i = r.itens.adiciona();
-        r.itens.setCelula(i, "ITEM", n);
-        r.itens.setCelula(i, "CÓDIGO.", prod);
-        r.itens.setCelula(i, "DESCRICAO", desc);
-        r.itens.setCelula(i, "VAL.UNIT.", unitario);
-        r.itens.setCelula(i, "QTD", qtd);
-        r.itens.setCelula(i, "VAL.TOTAL", total);
+        const int i = poeItem(r, n, prod, desc, unitario, qtd, total);
         r.itens.setCelula(i, "NÃO COMPÕE TOTAL", "N");
-        r.itens.setCelula(i, "CFOP", "5102");
         r.itens.setCelula(i, "CST", "102");
         r.itens.setCelula(i, "ALIQ. ICMS", "18,00");
         r.itens.setCelula(i, "TRIB.", "REGRA A");
@@ -185,21 +156,11 @@ struct QuedaTest : testing::Test {
         r.destinatarioCodigo = "7";
         r.razaoNome = "MERCADO BOM";
         r.regime = "SIMPLES NACIONAL";
-        r.serie = "001";
-        r.numero = "000000042";
-        r.dataEmissao = "02/03/2026";
-        r.natureza = "VENDA DE MERCADORIA";
-        r.tipoDocumentoNota = "1-Saida";
-        r.dataSaidaEntrada = "03/03/2026";
-        r.horaSaidaEntrada = "10:11:12";
+        poeVenda(r);
+        poeVendaPresencial(r);
         r.formaPagamento = "01=Dinheiro";
         r.formaEmissao = "1-Emissão normal";
         r.finalidade = "1-NF-e normal";
-        r.ufNota = "SP";
-        r.municipioNota = "SAO PAULO - 3550308";
-        r.tipoVenda = "1=Operação presencial;";
-        r.tipoConsumidor = "1-É consumidor Final";
-        r.modalidadeFrete = "0=Contratação do Frete por conta do Remetente (CIF);";
         r.infoAdicional = "ENTREGAR ^PELA~ MANHA|*";
         r.totais.produtos = "45,00";
         r.totais.servicos = "0,00";

@@ -2,6 +2,8 @@
 // opened from its buttons through the program's wiring and driven offscreen
 // with their keys; the arrays they leave through the save, the load and the
 // crash copy, on the test server.
+#include "cenarionfe.h"
+
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/entry/frmreferencianfe.h"
@@ -51,15 +53,12 @@ using nfe::entry::RascunhoNFe;
 using platform::Button;
 using platform::Icon;
 using testsupport::ScriptedInteraction;
+using namespace cenarionfe;
 
 namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
-const QString CNPJ = QStringLiteral("11.222.333/0001-81");
-const QString CNPJ_CLIENTE = QStringLiteral("11.444.777/0001-61");
-const QString TERMINAL_RESTAURA = QStringLiteral("Ocorreu um fechamento forçado do sistema.");
 // Access keys with their check digits right.
 const QString CHAVE_1 = QStringLiteral("35260311222333000181550010000007771000000171");
 const QString CHAVE_2 = QStringLiteral("41260211222333000181570010000001231000000012");
@@ -177,45 +176,16 @@ struct ReferenciasTest : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t :
-             {"QUEDA_NFE", "QUEDA_NFE_CUPONS", "QUEDA_NFE_DUPLICATAS", "QUEDA_NFE_VEICULO", "QUEDA_NFE_PRODUTOS",
-              "QUEDA_NFE_REFERENCIAS", "QUEDA_NFE_ENDERECOS", "EMPRESAS", "NOTA_FISCAL_ELETRONICA",
-              "NOTA_FISCAL_ELETRONICA_EXCECAO", "ITEM_NFE", "CUPOM_NFE", "DUPLICATA_NFE",
-              "NOTA_FISCAL_ELETRONICA_ARMAMENTO", "NOTA_FISCAL_ELETRONICA_RETIRADA", "NOTA_FISCAL_ELETRONICA_ENTREGA",
-              "NOTA_FISCAL_NF_VINCULADAS", "NOTA_FISCAL_NFP_VINCULADAS", "NOTA_FISCAL_CHAVES_NFE_VINCULADAS",
-              "NOTA_FISCAL_CHAVES_CTE_VINCULADAS", "CIDADES", "ESTADOS", "CONFIGURA", "CLIENTES", "FORNECEDORES",
-              "TRIBUTACAO", "TRANSPORTADORA", "TRANSPORTADORA_VEICULOS", "PRODUTOS"})
-            cx().executa(QString("DELETE FROM ") + t);
-        cx().executa("INSERT INTO CONFIGURA (CONF_NFE_FIXA_ULTIMA_NATUREZA, CONF_NFE_RETORNA_ULTIMO_UTILIZADO, "
-                     "CONF_FORMATA_NUMERO_ITEM_NFE) VALUES ('N', 'N', 'N')");
-        core::reiniciaConfiguracaoGeral();
-        cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO')");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE, EMP_CST_PADRAO) VALUES (1, 'PADARIA ESTRELA', ?, '123456', 'RUA A, 10', "
-                     "'CENTRO', 'SP', 'SAO PAULO', 'S', ' 40 - Isenta')",
-                     {CNPJ});
-        cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIUF, CLIEND, CLIBAI, "
-                     "CLICID, CLIREGIME) VALUES (7, 'MERCADO BOM', 'BOM', '', ?, 'SP', 'RUA Z', 'CENTRO', 'SAO PAULO', "
-                     "'SIMPLES NACIONAL')",
-                     {CNPJ_CLIENTE});
+        esvaziaTabelas();
+        poeCadastros({.firma = {{"EMP_CST_PADRAO", " 40 - Isenta"}}, .cliente = CLIENTE_COM_ENDERECO});
         cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_NCM, PROD_CST) VALUES "
                      "('P1', 'PAO FRANCES', '19052090', '500 - ICMS')");
-        core::ini().INI_NFE_CASAS_APOS_VIRGULA = 2;
-        core::UNIDADE_CONEXAO() = "C:";
-        nfe::entry::reiniciaEstadoNFe();
-        nfe::entry::instalaLadoTransmissao(std::make_unique<LadoMudo>());
-        core::setArquivoRegistro(amb.raiz() + "/registro.reg");
-        platform::fixaAgora(QDateTime(QDate(2026, 3, 2), QTime(7, 5, 9)));
-        platform::setNomeComputador("CAIXA-01");
+        preparaJanela(std::make_unique<LadoMudo>(), amb.raiz() + "/registro.reg", "CAIXA-01");
     }
     ~ReferenciasTest() override
     {
         janela.reset();
-        core::setArquivoRegistro({});
-        nfe::entry::instalaLadoTransmissao(nullptr);
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
+        desfazJanela();
     }
 
     void abre()
@@ -780,54 +750,15 @@ TEST_F(ReferenciasTest, CentesimaPrimeiraNotaDeProdutorRecusada)
 struct ReferenciasNaNotaTest : ReferenciasTest {
     static RascunhoNFe nota()
     {
-        RascunhoNFe r;
-        r.emitenteNome = "PADARIA ESTRELA";
-        r.emitenteCnpj = CNPJ;
-        r.emitenteIe = "123456";
-        r.destinatarioCodigo = "7";
-        r.tipoDocumento = "CNPJ";
-        r.numeroDocumento = CNPJ_CLIENTE;
-        r.razaoNome = "MERCADO BOM";
-        r.uf = "SP";
-        r.serie = "001";
-        r.numero = "000000042";
-        r.dataEmissao = "02/03/2026";
-        r.natureza = "VENDA DE MERCADORIA";
-        r.tipoDocumentoNota = "1-Saida";
-        r.dataSaidaEntrada = "03/03/2026";
-        r.horaSaidaEntrada = "10:11:12";
-        r.formaPagamento = "15=Boleto Bancário";
-        r.formaEmissao = "1 - Normal";
-        r.finalidade = "1-NF-e Normal";
-        r.ufNota = "SP";
-        r.municipioNota = "SAO PAULO - 3550308";
-        r.tipoVenda = "1=Operação presencial;";
-        r.tipoConsumidor = "1-É consumidor Final";
+        RascunhoNFe r = notaDeVenda();
         r.modalidadeFrete = "9=Sem Ocorrência de Transporte;";
         r.credCiap = true;
         r.totais.produtos = "15,00";
         r.totais.totalNota = "15,00";
-        const int i = r.itens.adiciona();
-        r.itens.setCelula(i, "ITEM", "1");
-        r.itens.setCelula(i, "CÓDIGO.", "P1");
-        r.itens.setCelula(i, "DESCRICAO", "PAO FRANCES");
-        r.itens.setCelula(i, "VAL.UNIT.", "10,00");
-        r.itens.setCelula(i, "QTD", "1,5");
-        r.itens.setCelula(i, "VAL.TOTAL", "15,00");
-        r.itens.setCelula(i, "CFOP", "5102");
-        r.itens.setCelula(i, "NCM", "19052090");
-        r.itens.setCelula(i, "CST", "102");
+        poeItemDoSimples(r, "1", "P1", "PAO FRANCES");
         return r;
     }
-    void abreNotaGravada()
-    {
-        w<QTabWidget>("SSTab2")->setCurrentIndex(1);
-        frm->ListaNotasEmDigitacao(CNPJ);
-        frm->findChild<core::Grade*>("GRIDNOTAMANUTENCAO")->setRow(1);
-        ScriptedInteraction r;
-        r.expect(Icon::Question, "ATENÇÃO", "VOCÊ DESEJA EDITAR ESSA NOTA ?", Button::Yes);
-        frm->GRIDNOTAMANUTENCAO_DblClick();
-    }
+    void abreNotaGravada() { editaPrimeiraNota(*frm); }
     template <class W = QLineEdit>
     W* w(const char* nome) const
     {
@@ -836,9 +767,7 @@ struct ReferenciasNaNotaTest : ReferenciasTest {
     void salva()
     {
         ScriptedInteraction r;
-        r.expect(Icon::Critical, "ATENÇÃO", "DESEJA SALVAR ESSA NOTA ?", Button::Yes);
-        r.expect(Icon::Information, "ATENÇÃO", "DADOS SALVOS COM SUCESSO", Button::Ok);
-        r.expect(Icon::Question, "Atenção", "Deseja criar outra nota?", Button::No);
+        confirmaGravacao(r);
         QTest::mouseClick(w<QPushButton>("cmdConfirmar"), Qt::LeftButton);
     }
     // The program killed with the dialogs' lists typed, and the next window.
@@ -847,7 +776,7 @@ struct ReferenciasNaNotaTest : ReferenciasTest {
         janela.reset();
         frm = nullptr;
         ScriptedInteraction r;
-        r.expect(Icon::Information, "Atenção", TERMINAL_RESTAURA, Button::Ok);
+        r.expect(Icon::Information, "Atenção", RESTAURA, Button::Ok);
         abre();
     }
     // What the dialogs are typed with in these tests.

@@ -1,5 +1,7 @@
 // The weapon-serial and ANP-code dialogs of the NF-e window, opened from its
 // buttons through the program's wiring and driven offscreen on the test server.
+#include "cenarionfe.h"
+
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmcodigoanp.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"
@@ -43,7 +45,7 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
+using cenarionfe::TITULO;
 
 template <class W = QLineEdit>
 W* em(QWidget* d, const char* nome)
@@ -75,9 +77,7 @@ struct DialogosTest : testing::Test {
         core::reiniciaConfiguracaoGeral();
         cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS) VALUES ('P1', 'PISTOLA', 'A'), "
                      "('P2', 'ESPINGARDA', 'A'), ('G1', 'GASOLINA', 'A')");
-        cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID, "
-                     "EMP_PADRAO_NFE, EMP_REGIME) VALUES (1, 'PADARIA ESTRELA', '11.222.333/0001-81', '123456', "
-                     "'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO', 'S', '3')");
+        cenarionfe::poeFirma({{"EMP_REGIME", "3"}});
         core::UNIDADE_CONEXAO() = "C:";
         nfe::entry::reiniciaEstadoNFe();
         // Nothing may be asked while the window opens.

@@ -243,13 +243,18 @@ void Conexao::reabre()
     throw ErroConexaoInterrompida(QObject::tr("Sistema não responde a conexão. Verifique sua rede e tente de novo."));
 }
 
-Registros Conexao::roda(const QString& sql, const QVariantList& valores, qint64* afetados)
+void Conexao::antesDoComando(const QString& sql)
 {
-    const QVariantList v = ValoresParaServidor(sql, valores);
     if (!m_lembrados.isEmpty() && mudaTabelas(sql))
         m_lembrados.clear();
     if (!aberta() && !m_textoConexao.isEmpty())
         reabre();   // lost by an earlier statement
+}
+
+Registros Conexao::roda(const QString& sql, const QVariantList& valores, qint64* afetados)
+{
+    const QVariantList v = ValoresParaServidor(sql, valores);
+    antesDoComando(sql);
     try {
         odbc::Resultado r = odbc::executa(banco(), sql, v, m_comandos.get());
         if (afetados)
@@ -284,10 +289,7 @@ qint64 Conexao::executaLote(const QString& sql, std::span<const QVariantList> li
     v.reserve(qsizetype(linhas.size()));
     for (const QVariantList& l : linhas)
         v.append(ValoresParaServidor(sql, l));
-    if (!m_lembrados.isEmpty() && mudaTabelas(sql))
-        m_lembrados.clear();
-    if (!aberta() && !m_textoConexao.isEmpty())
-        reabre();   // lost by an earlier statement
+    antesDoComando(sql);
     try {
         return odbc::executaLote(banco(), sql, std::span<const QVariantList>(v.constData(), size_t(v.size())),
                                  m_comandos.get());

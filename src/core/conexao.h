@@ -128,6 +128,9 @@ private:
     // or, when the session was lost under a read that may be repeated, reopens
     // it and returns.
     void falhou(const ErroBanco& e, bool leitura);
+    // Before a statement runs: forgets what it may make wrong, and reopens a
+    // session an earlier statement lost.
+    void antesDoComando(const QString& sql);
     Registros roda(const QString& sql, const QVariantList& valores, qint64* afetados);
     void reabre();
     void perdeConexao();

@@ -755,6 +755,16 @@ namespace {
 // elements all take the room of its longest value.
 constexpr qsizetype BytesPorEnvio = 16 * 1024 * 1024;
 
+// How a batch binds its texts: wide on Windows, UTF-8 elsewhere (as liga does);
+// the terminator after each element, in bytes.
+#ifdef _WIN32
+constexpr SQLSMALLINT TextoC = SQL_C_WCHAR, TextoSql = SQL_WVARCHAR, TextoLongoSql = SQL_WLONGVARCHAR;
+constexpr qsizetype Terminador = 2;
+#else
+constexpr SQLSMALLINT TextoC = SQL_C_CHAR, TextoSql = SQL_VARCHAR, TextoLongoSql = SQL_LONGVARCHAR;
+constexpr qsizetype Terminador = 1;
+#endif
+
 // One column of a batch: its values as the driver reads them, one element per row.
 struct ColunaLote {
     Tipo tipo = Tipo::Texto;
@@ -803,13 +813,6 @@ QByteArray codificado(const QVariant& v, Tipo tipo)
 // Binds rows [desde, desde + n) of every column and runs the statement once for them.
 qint64 enviaLote(SQLHSTMT h, const QString& sql, std::vector<ColunaLote>& colunas, qsizetype desde, qsizetype n)
 {
-#ifdef _WIN32
-    constexpr SQLSMALLINT TextoC = SQL_C_WCHAR, TextoSql = SQL_WVARCHAR, TextoLongoSql = SQL_WLONGVARCHAR;
-    constexpr qsizetype Terminador = 2;
-#else
-    constexpr SQLSMALLINT TextoC = SQL_C_CHAR, TextoSql = SQL_VARCHAR, TextoLongoSql = SQL_LONGVARCHAR;
-    constexpr qsizetype Terminador = 1;
-#endif
     std::vector<SQLUSMALLINT> situacoes(size_t(n), SQL_PARAM_UNUSED);
     SQLULEN processadas = 0;
     SQLSetStmtAttr(h, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0);
@@ -856,7 +859,7 @@ qint64 enviaLote(SQLHSTMT h, const QString& sql, std::vector<ColunaLote>& coluna
                                      col.inteiros.data() + desde, sizeof(SQLBIGINT), col.indicadores.data());
             else
                 r = SQLBindParameter(h, numero, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
-                                 col.reais.data() + desde, sizeof(double), col.indicadores.data());
+                                     col.reais.data() + desde, sizeof(double), col.indicadores.data());
         }
         if (!SQL_SUCCEEDED(r))
             falha(SQL_HANDLE_STMT, h, sql);
@@ -947,7 +950,9 @@ qint64 executaLote(const QSqlDatabase& db, const QString& sql, std::span<const Q
             qsizetype novo = porLinha;
             for (qsizetype c = 0; c < ncol; ++c) {
                 const ColunaLote& col = colunas[size_t(c)];
-                const qsizetype t = col.binaria ? 8 : col.codificados[size_t(desde + n)].size() + 2;
+                // the room enviaLote gives the element
+                const qsizetype t = col.binaria ? qsizetype(sizeof(SQLBIGINT))
+                                                : col.codificados[size_t(desde + n)].size() + Terminador;
                 if (t > maiores[size_t(c)]) {
                     novo += t - maiores[size_t(c)];
                     maiores[size_t(c)] = t;

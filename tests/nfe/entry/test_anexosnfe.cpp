@@ -100,6 +100,15 @@ struct AnexosTest : testing::Test {
     core::Grade* grade(const char* nome) const { return w<core::Grade>(nome); }
     void clica(const char* botao) const { w<QPushButton>(botao)->click(); }
     void totalDaNota(const QString& total) const { w<QLabel>("LBLTOTALNOTA")->setText(total); }
+    // A coupon typed into its fields, the model typed into the combo.
+    void digitaCupom(const char* modelo, const char* ecf, const char* cupom) const
+    {
+        auto* m = w<QComboBox>("cmbmodelocupom");
+        m->setEditable(true);
+        m->setEditText(modelo);
+        w("txtnumeroecf")->setText(ecf);
+        w("txtnumerocupom")->setText(cupom);
+    }
 
     // Note 001/457 of the issuer shown, two items of the products P1 and P2.
     static RascunhoNFe nota()
@@ -562,8 +571,6 @@ TEST_F(AnexosTest, CupomInvalidoRecusadoSemEscreverNada)
 {
     abre();
     frm->mostraRascunho(nota());
-    auto* modelo = w<QComboBox>("cmbmodelocupom");
-    modelo->setEditable(true);
     struct Caso {
         const char* modelo;
         const char* ecf;
@@ -581,9 +588,7 @@ TEST_F(AnexosTest, CupomInvalidoRecusadoSemEscreverNada)
     };
     for (const Caso& c : casos) {
         ScriptedInteraction r;
-        modelo->setEditText(c.modelo);
-        w("txtnumeroecf")->setText(c.ecf);
-        w("txtnumerocupom")->setText(c.cupom);
+        digitaCupom(c.modelo, c.ecf, c.cupom);
         r.expect(Icon::Critical, "Atenção", QString::fromUtf16(c.mensagem), Button::Ok);
         clica("cmdAddCupom");
     }
@@ -610,13 +615,9 @@ TEST_F(AnexosTest, UltimoCupomExcluidoDevolveCfopsENatureza)
 {
     abre();
     frm->mostraRascunho(nota());
-    auto* modelo = w<QComboBox>("cmbmodelocupom");
-    modelo->setEditable(true);
     {
         ScriptedInteraction r;
-        modelo->setEditText("2D");
-        w("txtnumeroecf")->setText("1");
-        w("txtnumerocupom")->setText("10");
+        digitaCupom("2D", "1", "10");
         pergunta(r, "Deseja incluir esse cupom ?", Button::Yes);
         pergunta(r, "Deseja adicionar outro cupom?", Button::No);
         clica("cmdAddCupom");
@@ -713,12 +714,8 @@ TEST_F(AnexosTest, ComplementoDeOutroRegimeMudaSoOsCfops)
     cx().executa("UPDATE EMPRESAS SET EMP_REGIME = '2' WHERE EMP_COD = 1");
     abre();
     frm->mostraRascunho(nota());
-    auto* modelo = w<QComboBox>("cmbmodelocupom");
-    modelo->setEditable(true);
     ScriptedInteraction r;
-    modelo->setEditText("2B");
-    w("txtnumeroecf")->setText("2");
-    w("txtnumerocupom")->setText("5");
+    digitaCupom("2B", "2", "5");
     pergunta(r, "Deseja incluir esse cupom ?", Button::Yes);
     pergunta(r, "Deseja adicionar outro cupom?", Button::Yes);
     clica("cmdAddCupom");
@@ -787,8 +784,6 @@ TEST_F(DuasEstacoesAnexosTest, NotaTransmitidaEmOutraEstacaoGuardaTudo)
     };
     const QStringList antes = tudo();
     const QString transmitida = QStringLiteral("Essa nota já foi transmitida, impossivel editar.");
-    auto* modelo = w<QComboBox>("cmbmodelocupom");
-    modelo->setEditable(true);
     {
         ScriptedInteraction r;
         pergunta(r, "Deseja Zerar as Duplicatas ?", Button::Yes);
@@ -806,9 +801,7 @@ TEST_F(DuasEstacoesAnexosTest, NotaTransmitidaEmOutraEstacaoGuardaTudo)
         r.expect(Icon::Critical, "Atenção", transmitida, Button::Ok);
         clicaCelula("GRIDDUPLICATAS", 1, 2, &FrmNotaFiscalEletronica::GRIDDUPLICATAS_DblClick);
 
-        modelo->setEditText("2B");
-        w("txtnumeroecf")->setText("1");
-        w("txtnumerocupom")->setText("10");
+        digitaCupom("2B", "1", "10");
         pergunta(r, "Deseja alterar esse cupom ?", Button::Yes);
         r.expect(Icon::Critical, "Atenção", transmitida, Button::Ok);
         clica("cmdAddCupom");

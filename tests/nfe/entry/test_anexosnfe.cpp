@@ -57,10 +57,8 @@ struct LadoQuieto : nfe::entry::LadoTransmissao {
     void ListaNotasNaoTransmitidas(FrmNotaFiscalEletronica&, const QString&) override {}
 };
 
-struct AnexosTest : testing::Test {
+struct AnexosTest : testing::Test, JanelaNFe {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     AnexosTest()
     {
@@ -82,22 +80,6 @@ struct AnexosTest : testing::Test {
         desfazJanela();
     }
 
-    FrmNotaFiscalEletronica& abre()
-    {
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->show();
-        return *frm;
-    }
-    template <class W = QLineEdit>
-    W* w(const char* nome) const
-    {
-        W* c = frm->findChild<W*>(nome);
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
-    core::Grade* grade(const char* nome) const { return w<core::Grade>(nome); }
     void clica(const char* botao) const { w<QPushButton>(botao)->click(); }
     void totalDaNota(const QString& total) const { w<QLabel>("LBLTOTALNOTA")->setText(total); }
     // A coupon typed into its fields, the model typed into the combo.

@@ -11,6 +11,7 @@
 #include "platform/interaction.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -34,6 +35,11 @@ bool TeclaAceita(const QKeyEvent* tecla, const QString& extras)
         return true;
     const QChar c(codigo);
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || extras.contains(c);
+}
+
+bool DeixaOCampo(const QFocusEvent* saida)
+{
+    return saida->reason() != Qt::ActiveWindowFocusReason && !core::paraUmaLista(saida);
 }
 
 void PoeNaMascara(core::MascaraEdit* caixa, const QString& texto)

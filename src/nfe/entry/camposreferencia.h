@@ -3,6 +3,7 @@
 #include <QString>
 
 class QComboBox;
+class QFocusEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -23,6 +24,9 @@ QString CompletaComZeros(const QString& texto, int largura);
 // extras, Backspace, Enter, Esc and the keys that type nothing (moves,
 // function keys, Ctrl combinations such as pasting).
 bool TeclaAceita(const QKeyEvent* tecla, const QString& extras);
+// Leaving a field for another control of the dialog, not for a message box,
+// another window or a drop-down list.
+bool DeixaOCampo(const QFocusEvent* saida);
 // The text into a masked box when it fits the mask; otherwise the box keeps
 // its empty mask.
 void PoeNaMascara(core::MascaraEdit* caixa, const QString& texto);

@@ -32,6 +32,15 @@ void MatrizTexto::esvazia()
         c.clear();
 }
 
+void MatrizTexto::copiaDe(const MatrizTexto& outra)
+{
+    esvazia();
+    for (int c = 0; c < outra.colunas(); ++c)
+        for (int l = 0; l < outra.linhas(); ++l)
+            if (!outra.celula(c, l).isEmpty())
+                setCelula(c, l, outra.celula(c, l));
+}
+
 bool MatrizTexto::vazia() const
 {
     for (const QString& c : m_celulas)

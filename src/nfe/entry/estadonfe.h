@@ -19,6 +19,8 @@ public:
     QString celula(int coluna, int linha) const;
     void setCelula(int coluna, int linha, const QString& texto);
     void esvazia();
+    // Emptied, then every cell of the other matrix that falls inside this one.
+    void copiaDe(const MatrizTexto& outra);
     bool vazia() const;
 
 private:

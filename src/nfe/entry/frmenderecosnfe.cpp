@@ -43,13 +43,6 @@ W* nomeado(W* w, const char* base, const char* sufixo)
     return core::nomeado(w, (QByteArray(base) + sufixo).constData());
 }
 
-// Leaving a field for another control of the dialog, not for a message box,
-// another window or a drop-down list.
-bool deixaOCampo(const QFocusEvent* f)
-{
-    return f->reason() != Qt::ActiveWindowFocusReason && !core::paraUmaLista(f);
-}
-
 // Puts a text in a list-only combo: its entry, or the empty entry when the
 // list does not hold it.
 void escolhe(QComboBox* combo, const QString& texto)
@@ -274,7 +267,7 @@ bool frmEnderecosNFe::eventFilter(QObject* objeto, QEvent* evento)
         }
         break;
     case QEvent::FocusOut:
-        if (m_fechando || !isVisible() || !deixaOCampo(static_cast<QFocusEvent*>(evento)))
+        if (m_fechando || !isVisible() || !DeixaOCampo(static_cast<QFocusEvent*>(evento)))
             break;
         if (objeto == l->documento)
             documentoSaiu(*l);

@@ -46,15 +46,6 @@ const QString ATENCAO = QStringLiteral("ATENÇÃO");
 const QString MASCARA_DATA = QStringLiteral("##/##/####");
 const QString MASCARA_HORA = QStringLiteral("##:##:##");
 
-void copiaMatriz(const MatrizTexto& de, MatrizTexto& para)
-{
-    para.esvazia();
-    for (int c = 0; c < de.colunas(); ++c)
-        for (int l = 0; l < de.linhas(); ++l)
-            if (!de.celula(c, l).isEmpty())
-                para.setCelula(c, l, de.celula(c, l));
-}
-
 // The due date "dd/mm/yyyy" as a key that sorts by year, month and day.
 QString chaveVencimento(const QString& data)
 {
@@ -139,9 +130,9 @@ bool FrmNotaFiscalEletronica::carregaNotaGravada(const CodigoNotaNFe& codigo, bo
     const NotaGravadaNFe& nota = *lida;
     const auto c = [&nota](const char* coluna) { return nota.campo(QString::fromLatin1(coluna)); };
 
-    copiaMatriz(nota.referenciadas, VET_NOTAS_REFERENCIADAS());
-    copiaMatriz(nota.produtor, VET_NOTAS_PRODUTOR());
-    copiaMatriz(nota.enderecos, VET_ENDERECOS_NFE());
+    VET_NOTAS_REFERENCIADAS().copiaDe(nota.referenciadas);
+    VET_NOTAS_PRODUTOR().copiaDe(nota.produtor);
+    VET_ENDERECOS_NFE().copiaDe(nota.enderecos);
 
     MOSTRA_EMI_EMPRESA(c("NFE_EMITENTE"));
     if (copia && (cnpjEmitente().isEmpty() || txtNumeroNFe->text().isEmpty())) {

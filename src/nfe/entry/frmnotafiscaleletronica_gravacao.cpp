@@ -40,15 +40,6 @@ using platform::Icon;
 // The data rows of a grid (between the caption row and the trailing empty row).
 int linhasDeDados(const core::Grade* g) { return std::max(0, g->Rows() - 2); }
 
-void copiaMatriz(const MatrizTexto& de, MatrizTexto& para)
-{
-    para.esvazia();
-    for (int c = 0; c < de.colunas(); ++c)
-        for (int l = 0; l < de.linhas(); ++l)
-            if (!de.celula(c, l).isEmpty())
-                para.setCelula(c, l, de.celula(c, l));
-}
-
 } // namespace
 
 void FrmNotaFiscalEletronica::poeCombo(QComboBox* caixa, const QString& texto)
@@ -188,9 +179,9 @@ RascunhoNFe FrmNotaFiscalEletronica::rascunho() const
         r.volumes.append({cel(1), cel(2), cel(3), cel(4), cel(5), cel(6)});
     }
 
-    copiaMatriz(VET_NOTAS_REFERENCIADAS(), r.referenciadas);
-    copiaMatriz(VET_NOTAS_PRODUTOR(), r.produtor);
-    copiaMatriz(VET_ENDERECOS_NFE(), r.enderecos);
+    r.referenciadas.copiaDe(VET_NOTAS_REFERENCIADAS());
+    r.produtor.copiaDe(VET_NOTAS_PRODUTOR());
+    r.enderecos.copiaDe(VET_ENDERECOS_NFE());
     return r;
 }
 
@@ -264,9 +255,9 @@ void FrmNotaFiscalEletronica::mostraRascunho(const RascunhoNFe& r)
                                      gridVolumes->Rows() - 1);
     }
 
-    copiaMatriz(r.referenciadas, VET_NOTAS_REFERENCIADAS());
-    copiaMatriz(r.produtor, VET_NOTAS_PRODUTOR());
-    copiaMatriz(r.enderecos, VET_ENDERECOS_NFE());
+    VET_NOTAS_REFERENCIADAS().copiaDe(r.referenciadas);
+    VET_NOTAS_PRODUTOR().copiaDe(r.produtor);
+    VET_ENDERECOS_NFE().copiaDe(r.enderecos);
     m_identidade = r.identidade;
     m_cuponsNovos.clear();
     if (!m_identidade.gravada)

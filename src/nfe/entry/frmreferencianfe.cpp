@@ -363,9 +363,8 @@ bool frmReferenciaNFe::eventFilter(QObject* objeto, QEvent* evento)
         if (objeto == TXTCHAVE || objeto == txtSerie || objeto == txtNumero)
             return !TeclaAceita(k, QString());
     } else if (evento->type() == QEvent::FocusOut && !m_fechando && !m_saindo && isVisible()) {
-        const auto* f = static_cast<QFocusEvent*>(evento);
         auto* campo = qobject_cast<QWidget*>(objeto);
-        if (campo && f->reason() != Qt::ActiveWindowFocusReason && !core::paraUmaLista(f)) {
+        if (campo && DeixaOCampo(static_cast<QFocusEvent*>(evento))) {
             m_saindo = true;
             saiuDoCampo(campo);
             m_saindo = false;

@@ -348,9 +348,8 @@ bool frmReferenciaNFeProdutor::eventFilter(QObject* objeto, QEvent* evento)
             return codigo != 0 && codigo != 13 && codigo != 27;
         }
     } else if (evento->type() == QEvent::FocusOut && !m_fechando && !m_saindo && isVisible()) {
-        const auto* f = static_cast<QFocusEvent*>(evento);
         auto* campo = qobject_cast<QWidget*>(objeto);
-        if (campo && f->reason() != Qt::ActiveWindowFocusReason && !core::paraUmaLista(f)) {
+        if (campo && DeixaOCampo(static_cast<QFocusEvent*>(evento))) {
             m_saindo = true;
             saiuDoCampo(campo);
             m_saindo = false;

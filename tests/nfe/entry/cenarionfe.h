@@ -12,6 +12,7 @@
 #include "core/configini.h"
 #include "core/configura.h"
 #include "core/conexao.h"
+#include "core/formularios.h"
 #include "core/grade.h"
 #include "core/registro.h"
 #include "platform/relogio.h"
@@ -19,11 +20,15 @@
 #include "support/scriptedinteraction.h"
 
 #include <QDateTime>
+#include <QDialog>
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
 #include <QVariantList>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -140,6 +145,30 @@ inline void desfazJanela()
 }
 
 // Note 001/000000042 of 02/03/2026, an outgoing sale in São Paulo.
+// The window opened through the form registry, as the menu opens it, and its
+// controls found by name.
+struct JanelaNFe {
+    std::unique_ptr<QDialog> dialogo;
+    nfe::entry::FrmNotaFiscalEletronica* frm = nullptr;
+
+    nfe::entry::FrmNotaFiscalEletronica& abre()
+    {
+        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
+        frm = qobject_cast<nfe::entry::FrmNotaFiscalEletronica*>(dialogo.get());
+        EXPECT_NE(frm, nullptr);
+        frm->show();
+        return *frm;
+    }
+    template <class W = QLineEdit>
+    W* w(const char* nome) const
+    {
+        W* c = frm->findChild<W*>(nome);
+        EXPECT_NE(c, nullptr) << nome;
+        return c;
+    }
+    core::Grade* grade(const char* nome) const { return w<core::Grade>(nome); }
+};
+
 inline void poeVenda(nfe::entry::RascunhoNFe& r)
 {
     r.serie = "001";

@@ -57,10 +57,8 @@ struct LadoQuieto : nfe::entry::LadoTransmissao {
     void ListaNotasNaoTransmitidas(FrmNotaFiscalEletronica&, const QString&) override {}
 };
 
-struct AnexosTest : testing::Test {
+struct AnexosTest : testing::Test, JanelaNFe {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     AnexosTest()
     {
@@ -82,24 +80,17 @@ struct AnexosTest : testing::Test {
         desfazJanela();
     }
 
-    FrmNotaFiscalEletronica& abre()
-    {
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->show();
-        return *frm;
-    }
-    template <class W = QLineEdit>
-    W* w(const char* nome) const
-    {
-        W* c = frm->findChild<W*>(nome);
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
-    core::Grade* grade(const char* nome) const { return w<core::Grade>(nome); }
     void clica(const char* botao) const { w<QPushButton>(botao)->click(); }
     void totalDaNota(const QString& total) const { w<QLabel>("LBLTOTALNOTA")->setText(total); }
+    // A coupon typed into its fields, the model typed into the combo.
+    void digitaCupom(const char* modelo, const char* ecf, const char* cupom) const
+    {
+        auto* m = w<QComboBox>("cmbmodelocupom");
+        m->setEditable(true);
+        m->setEditText(modelo);
+        w("txtnumeroecf")->setText(ecf);
+        w("txtnumerocupom")->setText(cupom);
+    }
 
     // Note 001/457 of the issuer shown, two items of the products P1 and P2.
     static RascunhoNFe nota()
@@ -562,8 +553,6 @@ TEST_F(AnexosTest, CupomInvalidoRecusadoSemEscreverNada)
 {
     abre();
     frm->mostraRascunho(nota());
-    auto* modelo = w<QComboBox>("cmbmodelocupom");
-    modelo->setEditable(true);
     struct Caso {
         const char* modelo;
         const char* ecf;
@@ -581,9 +570,7 @@ TEST_F(AnexosTest, CupomInvalidoRecusadoSemEscreverNada)
     };
     for (const Caso& c : casos) {
         ScriptedInteraction r;
-        modelo->setEditText(c.modelo);
-        w("txtnumeroecf")->setText(c.ecf);
-        w("txtnumerocupom")->setText(c.cupom);
+        digitaCupom(c.modelo, c.ecf, c.cupom);
         r.expect(Icon::Critical, "Atenção", QString::fromUtf16(c.mensagem), Button::Ok);
         clica("cmdAddCupom");
     }
@@ -610,13 +597,9 @@ TEST_F(AnexosTest, UltimoCupomExcluidoDevolveCfopsENatureza)
 {
     abre();
     frm->mostraRascunho(nota());
-    auto* modelo = w<QComboBox>("cmbmodelocupom");
-    modelo->setEditable(true);
     {
         ScriptedInteraction r;
-        modelo->setEditText("2D");
-        w("txtnumeroecf")->setText("1");
-        w("txtnumerocupom")->setText("10");
+        digitaCupom("2D", "1", "10");
         pergunta(r, "Deseja incluir esse cupom ?", Button::Yes);
         pergunta(r, "Deseja adicionar outro cupom?", Button::No);
         clica("cmdAddCupom");
@@ -713,12 +696,8 @@ TEST_F(AnexosTest, ComplementoDeOutroRegimeMudaSoOsCfops)
     cx().executa("UPDATE EMPRESAS SET EMP_REGIME = '2' WHERE EMP_COD = 1");
     abre();
     frm->mostraRascunho(nota());
-    auto* modelo = w<QComboBox>("cmbmodelocupom");
-    modelo->setEditable(true);
     ScriptedInteraction r;
-    modelo->setEditText("2B");
-    w("txtnumeroecf")->setText("2");
-    w("txtnumerocupom")->setText("5");
+    digitaCupom("2B", "2", "5");
     pergunta(r, "Deseja incluir esse cupom ?", Button::Yes);
     pergunta(r, "Deseja adicionar outro cupom?", Button::Yes);
     clica("cmdAddCupom");
@@ -787,8 +766,6 @@ TEST_F(DuasEstacoesAnexosTest, NotaTransmitidaEmOutraEstacaoGuardaTudo)
     };
     const QStringList antes = tudo();
     const QString transmitida = QStringLiteral("Essa nota já foi transmitida, impossivel editar.");
-    auto* modelo = w<QComboBox>("cmbmodelocupom");
-    modelo->setEditable(true);
     {
         ScriptedInteraction r;
         pergunta(r, "Deseja Zerar as Duplicatas ?", Button::Yes);
@@ -806,9 +783,7 @@ TEST_F(DuasEstacoesAnexosTest, NotaTransmitidaEmOutraEstacaoGuardaTudo)
         r.expect(Icon::Critical, "Atenção", transmitida, Button::Ok);
         clicaCelula("GRIDDUPLICATAS", 1, 2, &FrmNotaFiscalEletronica::GRIDDUPLICATAS_DblClick);
 
-        modelo->setEditText("2B");
-        w("txtnumeroecf")->setText("1");
-        w("txtnumerocupom")->setText("10");
+        digitaCupom("2B", "1", "10");
         pergunta(r, "Deseja alterar esse cupom ?", Button::Yes);
         r.expect(Icon::Critical, "Atenção", transmitida, Button::Ok);
         clica("cmdAddCupom");

@@ -89,10 +89,8 @@ struct DepoisDe final : platform::Interaction {
     }
 };
 
-struct CargaTest : testing::Test {
+struct CargaTest : testing::Test, JanelaNFe {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     CargaTest()
     {
@@ -114,25 +112,9 @@ struct CargaTest : testing::Test {
         desfazJanela();
     }
 
-    FrmNotaFiscalEletronica& abre()
-    {
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->show();
-        return *frm;
-    }
-    template <class W = QLineEdit>
-    W* w(const char* nome) const
-    {
-        W* c = frm->findChild<W*>(nome);
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
     QString texto(const char* nome) const { return w(nome)->text(); }
     QString combo(const char* nome) const { return w<QComboBox>(nome)->currentText(); }
     QString mascara(const char* nome) const { return w<core::MascaraEdit>(nome)->text(); }
-    core::Grade* grade(const char* nome) const { return w<core::Grade>(nome); }
     QString item(int linha, const QString& titulo) const
     {
         return core::CelulaPorTitulo(grade("griditens"), linha, titulo);

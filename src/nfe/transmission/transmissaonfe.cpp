@@ -94,11 +94,6 @@ void pendente(const QString& coluna, const QString& valor)
     }
 }
 
-// The password leaves memory when the run ends, however it ends.
-struct SenhaApagadaAoSair {
-    ~SenhaApagadaAoSair() { LimpaEmitenteAcbr(); }
-};
-
 struct NotaEscolhida {
     QString emitente, serie, numero;
 };
@@ -186,13 +181,6 @@ bool gravaArquivo(const QString& caminhoWindows, const QString& texto)
     return f.commit();
 }
 
-bool criaPastaDoMes(const QString& pasta)
-{
-    if (!core::PastaExiste(pasta).isEmpty())
-        return true;
-    return QDir().mkpath(platform::caminho(pasta));
-}
-
 // The certificate command, from the emitter values (blanks around each removed by the channel).
 void enviaCertificado(const EmitenteAcbr& e)
 {
@@ -259,11 +247,8 @@ void copiaAutorizada(const QString& cnpj, const QString& chave)
     const QString origem = PastaMonitor + QStringLiteral("Arqs\\") + cnpj + QStringLiteral("\\NFe\\") + mes
         + QStringLiteral("\\NFe\\") + chave + QStringLiteral("-nfe.xml");
     const QString destino = PastaAssinadosDoMes(RaizNFe(), cnpj, hoje);
-    if (!criaPastaDoMes(destino)) {
-        platform::aviso(nullptr, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(destino),
-                        Icon::Critical);
+    if (!CriaPastaOuAvisa(destino))
         return;
-    }
     core::CopiaArquivo(origem, destino + u'\\');
 }
 
@@ -516,9 +501,7 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
             return;
         }
         const QString pastaMes = PastaIniDoMes(raiz, cnpj, platform::hoje());
-        if (!criaPastaDoMes(pastaMes)) {
-            platform::aviso(pai, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(pastaMes),
-                            Icon::Critical);
+        if (!CriaPastaOuAvisa(pastaMes, pai)) {
             aguarde(false);
             return;
         }

@@ -1,5 +1,6 @@
 #include "cartacorrecao.h"
 
+#include "arquivonfe.h"
 #include "emitentenfe.h"
 #include "listasnfe.h"
 #include "pastasnfe.h"
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -75,19 +75,6 @@ QChar foraDoCp1252(const QString& texto)
         if (!core::cabeEmCp1252(c) || c.unicode() == 0)
             return c;
     return QChar();
-}
-
-bool gravaCp1252(const QString& windows, const QString& texto)
-{
-    QSaveFile f(platform::caminho(windows));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = core::paraCp1252(texto);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
 }
 
 // The PDF named by a printing answer, when it lies in the monitor's folders and exists.
@@ -222,7 +209,7 @@ bool cartaDaNota(const NotaDaLinha& n, const NotasEmitidas& tela, const QString&
         return false;
     const QString arquivo =
         pastaMes + u'\\' + monitor::troca::NomeRequisicao(QStringLiteral("CCE_"), QStringLiteral(".ini"));
-    if (!gravaCp1252(arquivo, EventoCCe(QStringLiteral("1"), n.chave, codigoEstado, cnpj, correcao,
+    if (!GravaArquivoNFe(arquivo, EventoCCe(QStringLiteral("1"), n.chave, codigoEstado, cnpj, correcao,
                                         QString::number(sequencia)))) {
         platform::aviso(pai, QObject::tr("Não foi possível gravar o arquivo %1, verifique !").arg(arquivo),
                         Icon::Critical);

@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 
 namespace nfe::transmission {
 
@@ -165,20 +164,6 @@ core::Decimal totaisDaNota(const NotaNFe& nota)
         ? core::Decimal(0)
         : tributos->arredonda(2);
     return vIPI;
-}
-
-// Writes the data file whole, in the code page of the monitor, or nothing.
-bool gravaArquivo(const QString& caminhoWindows, const QString& texto)
-{
-    QSaveFile f(platform::caminho(caminhoWindows));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ArquivoNFeCp1252(texto);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
 }
 
 // The certificate command, from the emitter values (blanks around each removed by the channel).
@@ -511,7 +496,7 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
 
         const QString arquivo =
             pastaMes + u'\\' + monitor::troca::NomeRequisicao(QStringLiteral("CRIAR_NFE_"), QStringLiteral(".ini"));
-        if (!gravaArquivo(arquivo, texto)) {
+        if (!GravaArquivoNFe(arquivo, texto)) {
             platform::aviso(pai, QObject::tr("Não foi possível gravar o arquivo %1, verifique !").arg(arquivo),
                             Icon::Critical);
             aguarde(false);

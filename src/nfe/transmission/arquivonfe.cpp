@@ -3,6 +3,9 @@
 
 #include "core/conversoes.h"
 #include "core/cp1252.h"
+#include "platform/caminhos.h"
+
+#include <QSaveFile>
 
 namespace nfe::transmission {
 
@@ -92,6 +95,19 @@ QString JuntaSecoesNFe(const QStringList& secoes)
 QByteArray ArquivoNFeCp1252(const QString& texto)
 {
     return core::paraCp1252(texto);
+}
+
+bool GravaArquivoNFe(const QString& caminhoWindows, const QString& texto)
+{
+    QSaveFile f(platform::caminho(caminhoWindows));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = ArquivoNFeCp1252(texto);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
 }
 
 } // namespace nfe::transmission

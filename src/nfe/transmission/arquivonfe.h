@@ -58,5 +58,8 @@ QString JuntaSecoesNFe(const QStringList& secoes);
 
 // The file's bytes: Windows-1252 (every character fits once the writers have cleaned it).
 QByteArray ArquivoNFeCp1252(const QString& texto);
+// Writes the text to the file (a Windows path) whole in those bytes, or leaves
+// the file as it was; false when it cannot be written.
+bool GravaArquivoNFe(const QString& caminhoWindows, const QString& texto);
 
 } // namespace nfe::transmission

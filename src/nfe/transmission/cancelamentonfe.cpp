@@ -40,10 +40,6 @@ QString celula(const core::Grade& g, int linha, const QString& titulo)
     return core::CelulaPorTitulo(&g, linha, titulo);
 }
 
-struct SenhaApagadaAoSair {
-    ~SenhaApagadaAoSair() { LimpaEmitenteAcbr(); }
-};
-
 QString codigoDaNota(const QString& serie, const QString& numero)
 {
     return QStringLiteral("%1%2")

@@ -1,5 +1,6 @@
 #include "cartacorrecao.h"
 
+#include "arquivonfe.h"
 #include "emitentenfe.h"
 #include "listasnfe.h"
 #include "pastasnfe.h"
@@ -22,11 +23,9 @@
 #include "platform/relogio.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -78,24 +77,6 @@ QChar foraDoCp1252(const QString& texto)
     return QChar();
 }
 
-bool criaPasta(const QString& windows)
-{
-    return !core::PastaExiste(windows).isEmpty() || QDir().mkpath(platform::caminho(windows));
-}
-
-bool gravaCp1252(const QString& windows, const QString& texto)
-{
-    QSaveFile f(platform::caminho(windows));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = core::paraCp1252(texto);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 // The PDF named by a printing answer, when it lies in the monitor's folders and exists.
 QString pdfDaResposta(const QString& resposta)
 {
@@ -110,11 +91,6 @@ void abrePdf(const QString& pdf)
     if (!pdf.isEmpty())
         platform::abreComProgramaPadrao(platform::caminho(pdf), platform::caminho(QStringLiteral("c:\\")));
 }
-
-// The certificate's password leaves memory when the action ends, however it ends.
-struct SenhaApagadaAoSair {
-    ~SenhaApagadaAoSair() { LimpaEmitenteAcbr(); }
-};
 
 struct NotaDaLinha {
     QString codigo, serie, numero, chave, cce;
@@ -185,11 +161,8 @@ void imprimeECopia(const QString& eventoXml, const QString& cnpjLabel, const QSt
     if (!core::PastaExiste(pastaCCe).isEmpty())
         core::CopiaArquivo(eventoXml, pastaCCe + u'\\');
     const QString exportacao = QStringLiteral("C:\\XML\\") + cnpj + QStringLiteral("\\CCe");
-    if (!criaPasta(exportacao)) {
-        platform::aviso(pai, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(exportacao),
-                        Icon::Critical);
+    if (!CriaPastaOuAvisa(exportacao, pai))
         return;
-    }
     core::CopiaArquivo(eventoXml, exportacao + u'\\');
     if (!pdf.isEmpty())
         core::CopiaArquivo(pdf, exportacao + u'\\');
@@ -232,14 +205,11 @@ bool cartaDaNota(const NotaDaLinha& n, const NotasEmitidas& tela, const QString&
     const QString pastaMes = PastaIniDoMes(raiz, cnpj, platform::hoje());
     if (core::PastaExiste(pastaMes).isEmpty() && !CriaPastasNFe(tela.cnpj))
         return false;
-    if (!criaPasta(pastaMes)) {
-        platform::aviso(pai, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(pastaMes),
-                        Icon::Critical);
+    if (!CriaPastaOuAvisa(pastaMes, pai))
         return false;
-    }
     const QString arquivo =
         pastaMes + u'\\' + monitor::troca::NomeRequisicao(QStringLiteral("CCE_"), QStringLiteral(".ini"));
-    if (!gravaCp1252(arquivo, EventoCCe(QStringLiteral("1"), n.chave, codigoEstado, cnpj, correcao,
+    if (!GravaArquivoNFe(arquivo, EventoCCe(QStringLiteral("1"), n.chave, codigoEstado, cnpj, correcao,
                                         QString::number(sequencia)))) {
         platform::aviso(pai, QObject::tr("Não foi possível gravar o arquivo %1, verifique !").arg(arquivo),
                         Icon::Critical);

@@ -40,11 +40,6 @@ QString celula(const core::Grade& g, int linha, const QString& titulo)
     return core::CelulaPorTitulo(&g, linha, titulo);
 }
 
-// The password leaves memory when the action ends, however it ends.
-struct SenhaApagadaAoSair {
-    ~SenhaApagadaAoSair() { LimpaEmitenteAcbr(); }
-};
-
 // The note of a row: series and number from the "CÓDIGO" cell.
 struct NotaDaLinha {
     QString serie, numero;

@@ -29,6 +29,15 @@ DestinatarioAcbr& DESTINATARIO_ACBR();
 void LimpaEmitenteAcbr();
 void LimpaDestinatarioAcbr();
 
+// Held for the length of an action that defines the certificate: the issuer,
+// its password with it, leaves memory when the action ends, however it ends.
+struct SenhaApagadaAoSair {
+    SenhaApagadaAoSair() = default;
+    SenhaApagadaAoSair(const SenhaApagadaAoSair&) = delete;
+    SenhaApagadaAoSair& operator=(const SenhaApagadaAoSair&) = delete;
+    ~SenhaApagadaAoSair() { LimpaEmitenteAcbr(); }
+};
+
 // Fills EMITENTE_ACBR from the firm EMP_COD = codigo; false, after telling the
 // operator (error icon), when the firm is missing or lacks what the note needs.
 bool CarregaEmitenteNFe(const QString& codigo);

@@ -39,17 +39,6 @@ const char* const TiposEvento[] = {"Cancelamento", "CCe", "Inutilizacao"};
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 // The folder, made when missing (its parent folders too); a message when it cannot be.
-bool criaPasta(const QString& windows)
-{
-    if (!core::PastaExiste(windows).isEmpty())
-        return true;
-    if (QDir().mkpath(platform::caminho(windows)))
-        return true;
-    platform::aviso(nullptr, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(windows),
-                    Icon::Critical);
-    return false;
-}
-
 // C:\XML\<CNPJ> exists, with the issuer's tree, before an export folder is made in it.
 bool pastaDoEmitente(const QString& cnpj)
 {
@@ -172,7 +161,7 @@ void exportaPeriodo(const NotasEmitidas& t)
     if (!core::PastaExiste(destino).isEmpty()) {
         if (!apagaOuAvisa(destino, c))
             return;
-    } else if (!CriaPastasNFe(t.cnpj) || !criaPasta(destino)) {
+    } else if (!CriaPastasNFe(t.cnpj) || !CriaPastaOuAvisa(destino)) {
         return;
     }
 
@@ -184,7 +173,7 @@ void exportaPeriodo(const NotasEmitidas& t)
         const QString numero = notas.texto(QStringLiteral("NFE_NUMERO"));
         espera.mostra(QStringLiteral("Gerando XML"));
         const QString xml = LocalizaXmlAssinado(t.cnpj, emitente, serie, numero);
-        if (!criaPasta(destino))
+        if (!CriaPastaOuAvisa(destino))
             return;
         if (xml.isEmpty())
             faltando += nomeDaNota(serie, numero);
@@ -213,7 +202,7 @@ void exportaPeriodo(const NotasEmitidas& t)
             core::ListaArquivos(origem + QStringLiteral("\\*.xml"), nomes, n);
             const QString pastaTipo = destino + nomeTipo + u'\\';
             for (int i = 0; i < n; ++i) {
-                if (!criaPasta(destino) || !criaPasta(pastaTipo))
+                if (!CriaPastaOuAvisa(destino) || !CriaPastaOuAvisa(pastaTipo))
                     return;
                 core::CopiaArquivo(origem + u'\\' + nomes[i], pastaTipo);
             }
@@ -259,7 +248,7 @@ void exportaNotas(const NotasEmitidas& t)
             return;
         }
         const QString destino = PastaExportacaoNota(c, serie, numero);
-        if (!pastaDoEmitente(t.cnpj) || !apagaOuAvisa(destino, c) || !criaPasta(destino))
+        if (!pastaDoEmitente(t.cnpj) || !apagaOuAvisa(destino, c) || !CriaPastaOuAvisa(destino))
             return;
         core::CopiaArquivo(xml, destino);
         const QString pdf = pdfs.pdf(c, chave, emissao, xml);

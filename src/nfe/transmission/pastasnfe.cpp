@@ -101,6 +101,14 @@ QString PastaIniDoMes(const QString& raiz, const QString& cnpj, const QDate& mes
     return PastaEmitenteNFe(raiz, cnpj) + QStringLiteral("ini\\") + mesDaPasta(mes);
 }
 
+bool CriaPastaOuAvisa(const QString& pasta, QWidget* pai)
+{
+    if (!core::PastaExiste(pasta).isEmpty() || QDir().mkpath(platform::caminho(pasta)))
+        return true;
+    platform::aviso(pai, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(pasta), Icon::Critical);
+    return false;
+}
+
 bool CriaPastasNFe(const QString& cnpj)
 {
     const QString raiz = RaizNFe();

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+class QWidget;
+
 namespace nfe::entry {
 class FrmNotaFiscalEletronica;
 }
@@ -37,6 +39,9 @@ QString PastaIniDoMes(const QString& raiz, const QString& cnpjSemMarcas, const Q
 // False, after a message, when the CNPJ or the root is not valid or a folder
 // cannot be created (the message names it); the caller stops then.
 bool CriaPastasNFe(const QString& cnpj);
+// Creates the folder with whatever parents it lacks; false, after telling the
+// operator (error icon, the message names it), when it cannot be made.
+bool CriaPastaOuAvisa(const QString& pasta, QWidget* pai = nullptr);
 
 // The signed XML file of the note (issuer code, series, number) in the
 // assinados folder of its emission month, of the issuer whose CNPJ is given:

@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 
 namespace nfe::transmission {
 
@@ -93,11 +92,6 @@ void pendente(const QString& coluna, const QString& valor)
     } catch (const core::ErroValorRecusado&) {
     }
 }
-
-// The password leaves memory when the run ends, however it ends.
-struct SenhaApagadaAoSair {
-    ~SenhaApagadaAoSair() { LimpaEmitenteAcbr(); }
-};
 
 struct NotaEscolhida {
     QString emitente, serie, numero;
@@ -172,27 +166,6 @@ core::Decimal totaisDaNota(const NotaNFe& nota)
     return vIPI;
 }
 
-// Writes the data file whole, in the code page of the monitor, or nothing.
-bool gravaArquivo(const QString& caminhoWindows, const QString& texto)
-{
-    QSaveFile f(platform::caminho(caminhoWindows));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ArquivoNFeCp1252(texto);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
-bool criaPastaDoMes(const QString& pasta)
-{
-    if (!core::PastaExiste(pasta).isEmpty())
-        return true;
-    return QDir().mkpath(platform::caminho(pasta));
-}
-
 // The certificate command, from the emitter values (blanks around each removed by the channel).
 void enviaCertificado(const EmitenteAcbr& e)
 {
@@ -259,11 +232,8 @@ void copiaAutorizada(const QString& cnpj, const QString& chave)
     const QString origem = PastaMonitor + QStringLiteral("Arqs\\") + cnpj + QStringLiteral("\\NFe\\") + mes
         + QStringLiteral("\\NFe\\") + chave + QStringLiteral("-nfe.xml");
     const QString destino = PastaAssinadosDoMes(RaizNFe(), cnpj, hoje);
-    if (!criaPastaDoMes(destino)) {
-        platform::aviso(nullptr, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(destino),
-                        Icon::Critical);
+    if (!CriaPastaOuAvisa(destino))
         return;
-    }
     core::CopiaArquivo(origem, destino + u'\\');
 }
 
@@ -516,9 +486,7 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
             return;
         }
         const QString pastaMes = PastaIniDoMes(raiz, cnpj, platform::hoje());
-        if (!criaPastaDoMes(pastaMes)) {
-            platform::aviso(pai, QObject::tr("Não foi possível criar a pasta %1, verifique !").arg(pastaMes),
-                            Icon::Critical);
+        if (!CriaPastaOuAvisa(pastaMes, pai)) {
             aguarde(false);
             return;
         }
@@ -528,7 +496,7 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
 
         const QString arquivo =
             pastaMes + u'\\' + monitor::troca::NomeRequisicao(QStringLiteral("CRIAR_NFE_"), QStringLiteral(".ini"));
-        if (!gravaArquivo(arquivo, texto)) {
+        if (!GravaArquivoNFe(arquivo, texto)) {
             platform::aviso(pai, QObject::tr("Não foi possível gravar o arquivo %1, verifique !").arg(arquivo),
                             Icon::Critical);
             aguarde(false);

@@ -6,6 +6,7 @@
 // transmission tab with the issuer's transmitted notes listed.
 #include "nfe/transmission/abatransmissao.h"
 
+#include "janelanfe.h"
 #include "monitornfe.h"
 
 #include "core/configini.h"
@@ -50,26 +51,14 @@ using testsupport::ScriptedInteraction;
 
 inline core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-inline const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
+using janelanfe::cenario;
+using janelanfe::regra;
 inline const QDateTime AGORA(QDate(2026, 12, 17), QTime(10, 0, 0));
 inline const QString CNPJ = QStringLiteral("11.222.333/0001-81");
 inline const QString DIGITOS = QStringLiteral("11222333000181");
 inline const QString NFE = QStringLiteral("C:\\RAZ633\\nfe-acbr\\NFe\\11222333000181\\assinados\\");
 inline const QString ASSINADOS = NFE + QStringLiteral("202612");
 inline const QString CANCELAMENTOS = ASSINADOS + QStringLiteral("\\Eventos\\Cancelamento");
-
-inline QJsonObject regra(const QString& comando, std::initializer_list<std::pair<QString, QJsonValue>> campos)
-{
-    QJsonObject r {{"comando", comando}};
-    for (const auto& [k, v] : campos)
-        r.insert(k, v);
-    return r;
-}
-
-inline QJsonObject cenario(const QJsonArray& regras = {}, const QString& versao = QStringLiteral("OK: 1.4.0.0"))
-{
-    return QJsonObject {{"codificacao", "utf-8"}, {"versao", versao}, {"regras", regras}};
-}
 
 // The 44-digit key of note 1/<numero> of the issuer.
 inline QString chave(int numero)
@@ -93,12 +82,10 @@ struct Emitida {
     QString xml = QStringLiteral("-nfe.xml");
 };
 
-struct NotasEmitidasTest : testing::Test {
+struct NotasEmitidasTest : testing::Test, janelanfe::JanelaNfe {
     testsupport::AmbienteTemporario amb;
     std::optional<MonitorNfe> monitor;
     std::function<void()> aCadaPasso;   // a test's look at each wait step, after the monitor's
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     NotasEmitidasTest()
     {
@@ -165,19 +152,6 @@ struct NotasEmitidasTest : testing::Test {
         monitor->criaPastas();
         return *monitor;
     }
-    // The window on its transmission tab (the transmitted list filled); the
-    // monitor, when given, answers its version question.
-    FrmNotaFiscalEletronica& abre()
-    {
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->resize(1400, 900);
-        frm->show();
-        frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(2);
-        return *frm;
-    }
-    AbaTransmissao& aba() const { return *AbaTransmissao::da(*frm); }
     template <class W = QWidget> W* w(const char* nome) const
     {
         W* c = frm->findChild<W*>(nome);

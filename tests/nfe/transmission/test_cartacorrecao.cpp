@@ -5,6 +5,7 @@
 #include "nfe/transmission/abatransmissao.h"
 #include "nfe/transmission/cartacorrecao.h"
 
+#include "janelanfe.h"
 #include "monitornfe.h"
 
 #include "core/configini.h"
@@ -54,7 +55,7 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
+using janelanfe::cenario;
 const QDateTime AGORA(QDate(2026, 12, 17), QTime(10, 0, 0));
 const QString CNPJ = QStringLiteral("11.222.333/0001-81");
 const QString DIGITOS = QStringLiteral("11222333000181");
@@ -64,20 +65,13 @@ const QString CCE_MES = QStringLiteral("C:\\RAZ633\\nfe-acbr\\NFe\\1122233300018
 const QString XML_CCE = QStringLiteral("C:\\XML\\11222333000181\\CCe");
 const QString ACEITO = QStringLiteral("Evento registrado e vinculado a NF-e");
 
-QJsonObject cenario(const QJsonArray& regras = {})
-{
-    return QJsonObject {{"codificacao", "utf-8"}, {"versao", "OK: 1.4.0.0"}, {"regras", regras}};
-}
-
 struct Carta {
     QString cod, emi, sequencia, motivo, retorno, data;
 };
 
-struct CartaCorrecaoTest : testing::Test {
+struct CartaCorrecaoTest : testing::Test, janelanfe::JanelaNfe {
     testsupport::AmbienteTemporario amb;
     std::optional<MonitorNfe> monitor;
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
     testsupport::LancadorGravado lancador;
 
     CartaCorrecaoTest()
@@ -148,17 +142,6 @@ struct CartaCorrecaoTest : testing::Test {
         monitor->criaPastas();
         return *monitor;
     }
-    FrmNotaFiscalEletronica& abre()
-    {
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->resize(1400, 900);
-        frm->show();
-        frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(2);
-        return *frm;
-    }
-    AbaTransmissao& aba() const { return *AbaTransmissao::da(*frm); }
     core::Grade* grade() const { return frm->findChild<core::Grade*>("gridtransmitidas"); }
     void duploClique(int linha, int col) const
     {

@@ -5,6 +5,7 @@
 #include "nfe/transmission/emailnfe.h"
 #include "nfe/transmission/exportaxmlnfe.h"
 
+#include "janelanfe.h"
 #include "monitornfe.h"
 
 #include "core/configura.h"
@@ -56,7 +57,6 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
 const QString ATENCAO = QStringLiteral("Atenção");
 const QString CNPJ = QStringLiteral("11.222.333/0001-81");
 const QString DIGITOS = QStringLiteral("11222333000181");
@@ -87,12 +87,10 @@ QString chaveDe(const Nota& n)
 }
 QString mesDe(const Nota& n) { return n.emissao.left(4) + n.emissao.mid(5, 2); }
 
-struct ExportaEmailTest : testing::Test {
+struct ExportaEmailTest : testing::Test, janelanfe::JanelaNfe {
     testsupport::AmbienteTemporario amb;
     std::optional<MonitorNfe> monitor;
     bool arquivaPdfs = true;   // the stand-in's PDFs filed by issuer and month, as the monitor is set up to
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     ExportaEmailTest()
     {
@@ -178,16 +176,10 @@ struct ExportaEmailTest : testing::Test {
     FrmNotaFiscalEletronica& abre()
     {
         ScriptedInteraction semPerguntas;   // the window opens without a prompt
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->resize(1400, 900);
-        frm->show();
-        frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(2);
+        JanelaNfe::abre();
         aba().ListaNotasTransmitidas(CNPJ, true, false);
         return *frm;
     }
-    AbaTransmissao& aba() const { return *AbaTransmissao::da(*frm); }
     core::Grade* lista() const { return frm->findChild<core::Grade*>("gridtransmitidas"); }
     void clica(const char* botao) const
     {

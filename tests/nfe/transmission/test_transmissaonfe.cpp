@@ -7,6 +7,7 @@
 #include "nfe/transmission/emitentenfe.h"
 #include "nfe/transmission/transmissaonfe.h"
 
+#include "janelanfe.h"
 #include "monitornfe.h"
 
 #include "core/configura.h"
@@ -61,7 +62,8 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
+using janelanfe::cenario;
+using janelanfe::regra;
 const QDateTime AGORA(QDate(2026, 12, 17), QTime(10, 0, 0));
 const QString CNPJ = QStringLiteral("11.222.333/0001-81");
 const QString DIGITOS = QStringLiteral("11222333000181");
@@ -71,29 +73,14 @@ const QString ARQS = QStringLiteral("C:\\ACBrMonitorPLUS\\Arqs\\11222333000181\\
 const QString SENHA = QStringLiteral("Senh@DoCertificado-7731");
 const QString SERIE_CERT = QStringLiteral("5F3A00C1D2");
 
-QJsonObject regra(const QString& comando, std::initializer_list<std::pair<QString, QJsonValue>> campos)
-{
-    QJsonObject r {{"comando", comando}};
-    for (const auto& [k, v] : campos)
-        r.insert(k, v);
-    return r;
-}
-
-QJsonObject cenario(const QJsonArray& regras = {}, const QString& versao = QStringLiteral("OK: 1.4.0.0"))
-{
-    return QJsonObject {{"codificacao", "utf-8"}, {"versao", versao}, {"regras", regras}};
-}
-
 struct Situacao {
     QString situacao, status, recibo, chave, selecao;
 };
 
-struct TransmissaoTest : testing::Test {
+struct TransmissaoTest : testing::Test, janelanfe::JanelaNfe {
     testsupport::AmbienteTemporario amb;
     std::optional<MonitorNfe> monitor;
     std::function<void()> aCadaPasso;   // a test's work at each wait step, after the monitor's
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     TransmissaoTest()
     {
@@ -269,17 +256,6 @@ struct TransmissaoTest : testing::Test {
         monitor->criaPastas();
         return *monitor;
     }
-    FrmNotaFiscalEletronica& abre()
-    {
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->resize(1400, 900);
-        frm->show();
-        frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(2);
-        return *frm;
-    }
-    AbaTransmissao& aba() const { return *AbaTransmissao::da(*frm); }
     template <class W = QWidget> W* w(const char* nome) const
     {
         W* c = frm->findChild<W*>(nome);

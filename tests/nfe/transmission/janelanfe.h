@@ -1,0 +1,63 @@
+#pragma once
+
+// What the tests of the actions on the NF-e window's transmission tab share:
+// the window opened as the program opens it, and the monitor stand-in's
+// scenario of answers.
+#include "nfe/entry/frmnotafiscaleletronica.h"
+#include "nfe/transmission/abatransmissao.h"
+
+#include "core/formularios.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace janelanfe {
+
+inline const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 4.0");
+
+// One answer rule of the monitor stand-in: the command and its fields.
+inline QJsonObject regra(const QString& comando, std::initializer_list<std::pair<QString, QJsonValue>> campos)
+{
+    QJsonObject r {{"comando", comando}};
+    for (const auto& [k, v] : campos)
+        r.insert(k, v);
+    return r;
+}
+
+inline QJsonObject cenario(const QJsonArray& regras = {}, const QString& versao = QStringLiteral("OK: 1.4.0.0"))
+{
+    return QJsonObject {{"codificacao", "utf-8"}, {"versao", versao}, {"regras", regras}};
+}
+
+// The NF-e window; a fixture closes it (dialogo.reset()) before undoing the
+// rest of its setup.
+struct JanelaNfe {
+    std::unique_ptr<QDialog> dialogo;
+    nfe::entry::FrmNotaFiscalEletronica* frm = nullptr;
+
+    // The window created through the registration, shown large enough for
+    // every list, on its transmission tab.
+    nfe::entry::FrmNotaFiscalEletronica& abre()
+    {
+        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
+        frm = qobject_cast<nfe::entry::FrmNotaFiscalEletronica*>(dialogo.get());
+        EXPECT_NE(frm, nullptr);
+        frm->resize(1400, 900);
+        frm->show();
+        frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(2);
+        return *frm;
+    }
+    nfe::transmission::AbaTransmissao& aba() const { return *nfe::transmission::AbaTransmissao::da(*frm); }
+};
+
+} // namespace janelanfe

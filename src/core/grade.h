@@ -21,6 +21,9 @@ public:
     int Cols() const { return columnCount(); }
     void setCols(int colunas);
     int FixedRows() const { return m_fixedRows; }
+    // Whether a row holds data: below the caption rows and above the empty
+    // last row kept for the next entry.
+    bool LinhaDeDados(int linha) const { return linha >= m_fixedRows && linha < Rows() - 1; }
     void setFixedRows(int linhas);                 // 0 or 1
     int FixedCols() const { return m_fixedCols; }
     void setFixedCols(int colunas);                // shown as caption-like cells

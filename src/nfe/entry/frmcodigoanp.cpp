@@ -204,7 +204,7 @@ void frmCodigoANP::cmdExcluir_Click()
 void frmCodigoANP::grid_DblClick()
 {
     const int linha = grid->Row();
-    if (grid->Rows() <= 2 || linha < 1 || linha >= grid->Rows() - 1)
+    if (!grid->LinhaDeDados(linha))
         return;
     const QString produto = grid->TextMatrix(linha, 0);
     const int traco = produto.indexOf(QLatin1Char('-'));

@@ -141,7 +141,7 @@ void FrmNotaFiscalEletronica::cmdExcluirCupom_Click()
 void FrmNotaFiscalEletronica::gridcupom_DblClick()
 {
     const int linha = gridcupom->Row();
-    if (linha < 1 || linha >= gridcupom->Rows() - 1)
+    if (!gridcupom->LinhaDeDados(linha))
         return;
     if (!txtnumeroecf->text().isEmpty() && !txtnumerocupom->text().isEmpty())
         return;

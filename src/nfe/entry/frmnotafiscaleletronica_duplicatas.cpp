@@ -363,7 +363,7 @@ void FrmNotaFiscalEletronica::GRIDDUPLICATAS_DblClick()
 {
     const int linha = GRIDDUPLICATAS->Row();
     const int coluna = GRIDDUPLICATAS->Col();
-    if (GRIDDUPLICATAS->Rows() <= 2 || linha < 1 || linha >= GRIDDUPLICATAS->Rows() - 1)
+    if (!GRIDDUPLICATAS->LinhaDeDados(linha))
         return;
     const QString titulo = GRIDDUPLICATAS->TextMatrix(0, coluna);
     const QString antes = GRIDDUPLICATAS->TextMatrix(linha, coluna);

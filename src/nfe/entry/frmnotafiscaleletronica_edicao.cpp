@@ -88,7 +88,7 @@ void FrmNotaFiscalEletronica::griditens_DblClick()
         const int linha = griditens->Row();
         const int coluna = griditens->Col();
         // The trailing empty row takes no double click.
-        if (griditens->Rows() <= 2 || linha < 1 || linha >= griditens->Rows() - 1)
+        if (!griditens->LinhaDeDados(linha))
             return;
         const QString titulo = griditens->TextMatrix(0, coluna);
         const QString celula = griditens->TextMatrix(linha, coluna);
@@ -201,7 +201,7 @@ void FrmNotaFiscalEletronica::editaLinhaItem(int linha)
     if (!TXTPRODCOD->text().isEmpty() || !TXTPRODDESCRICAO->text().isEmpty() || !TXTPRODVALUNI->text().isEmpty()
         || !TXTPRODQTD->text().isEmpty())
         return;
-    if (linha < 1 || linha >= griditens->Rows() - 1)
+    if (!griditens->LinhaDeDados(linha))
         return;
     const auto celula = [&](const QString& titulo) { return core::CelulaPorTitulo(griditens, linha, titulo); };
     TXTPRODCOD->setText(celula(QStringLiteral("CÓDIGO.")));

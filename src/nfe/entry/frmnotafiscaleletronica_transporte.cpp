@@ -66,7 +66,7 @@ void FrmNotaFiscalEletronica::PesquisaTransportadoraNFe()
 void FrmNotaFiscalEletronica::GRIDVEICULOS_DblClick()
 {
     const int linha = GRIDVEICULOS->Row();
-    if (GRIDVEICULOS->Rows() <= 2 || linha < 1 || linha >= GRIDVEICULOS->Rows() - 1)
+    if (!GRIDVEICULOS->LinhaDeDados(linha))
         return;
     const bool marcar = GRIDVEICULOS->TextMatrix(linha, 0) != QLatin1String("X");
     for (int i = 1; i < GRIDVEICULOS->Rows() - 1; ++i)
@@ -117,7 +117,7 @@ void FrmNotaFiscalEletronica::cmdAddVolume_Click()
 void FrmNotaFiscalEletronica::gridVolumes_DblClick()
 {
     const int linha = gridVolumes->Row();
-    if (gridVolumes->Rows() <= 2 || linha < 1 || linha >= gridVolumes->Rows() - 1)
+    if (!gridVolumes->LinhaDeDados(linha))
         return;
     const QString escolha = core::Pergunta2Opcoes(QStringLiteral("EDITAR"), QStringLiteral("REMOVER"),
                                                   QStringLiteral("O QUE DESEJA FAZER ?"), QStringLiteral("3500"),

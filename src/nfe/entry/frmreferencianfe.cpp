@@ -267,7 +267,7 @@ void frmReferenciaNFe::cmdRemover_Click()
 void frmReferenciaNFe::GRID_DblClick()
 {
     const int linha = GRID->Row();
-    if (GRID->Rows() <= 2 || linha < 1 || linha >= GRID->Rows() - 1)
+    if (!GRID->LinhaDeDados(linha))
         return;
     const auto celula = [&](const char* titulo) { return core::CelulaPorTitulo(GRID, linha, QString::fromUtf8(titulo)); };
     const QString tipo = celula("TIPO");

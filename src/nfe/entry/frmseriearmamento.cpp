@@ -365,7 +365,7 @@ void frmSerieArmamento::copiaDescricao(const QString& descricao)
 void frmSerieArmamento::grid_DblClick()
 {
     const int linha = grid->Row();
-    if (grid->Rows() <= 2 || linha < 1 || linha >= grid->Rows() - 1)
+    if (!grid->LinhaDeDados(linha))
         return;
     if (!m_selecao) {
         const QString r = core::Pergunta3Opcoes(QStringLiteral("EDITAR"), QStringLiteral("EXCLUIR"),

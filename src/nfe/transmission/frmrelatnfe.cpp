@@ -351,7 +351,7 @@ void FrmRelatNFE::adiciona(QComboBox* combo, core::Grade* grade, QWidget* seVazi
 
 void FrmRelatNFE::removeLinha(core::Grade* grade, int linha)
 {
-    if (grade->Rows() <= 2 || linha < 1 || linha >= grade->Rows() - 1)
+    if (!grade->LinhaDeDados(linha))
         return;
     grade->RemoveItem(linha);
 }

@@ -1,7 +1,8 @@
 // The data path against its floor, measured in the same run: reading a row set
 // and bound inserts against the MariaDB C API, InsereVarios against one
 // hand-written multi-row INSERT, new codes from 8 workstations on an empty and
-// on a 100,000-row table (with and without the table's code lock) against an
+// on a 100,000-row table (one statement choosing the code and writing the row;
+// a lookup and then the insert; the table's code lock) against an
 // AUTO_INCREMENT insert through our own layer.
 //
 // Needs a server: bench/com-servidor.sh bench_dados starts a private one. Makes
@@ -12,6 +13,7 @@
 
 #include "core/codigos.h"
 #include "core/conexao.h"
+#include "core/construtor.h"
 #include "core/erros.h"
 #include "core/inserevarios.h"
 
@@ -243,18 +245,31 @@ void tabelaDeCodigos(int linhas)
         core::InsereVarios(cx(), QStringLiteral("BENCH_COD"), {"CLICOD", "CLINOM", "TERMINAL"}, v);
 }
 
-// InsereComNovoCodigo (no lock: the code column is the primary key), or
-// GravaComNovoCodigo (the table's code lock).
-void novosCodigos(benchmark::State& st, int linhas, bool comTrava)
+enum class ModoDoCodigo {
+    NoServidor,   // InsereComNovoCodigo of a builder's row: one statement chooses the code and writes it
+    PorConsulta,  // InsereComNovoCodigo with a write of its own: a lookup, then the insert
+    ComTrava,     // GravaComNovoCodigo: the table's code lock around the lookup and the insert
+};
+
+// The code column is the primary key.
+void novosCodigos(benchmark::State& st, int linhas, ModoDoCodigo modo)
 {
     for (auto _ : st) {
         tabelaDeCodigos(linhas);
-        const double s = emOitoTerminais([comTrava](core::Conexao& c, int t, int i) {
+        const double s = emOitoTerminais([modo](core::Conexao& c, int t, int i) {
+            const QString nome = QStringLiteral("NOVO %1.%2").arg(t).arg(i);
+            if (modo == ModoDoCodigo::NoServidor) {
+                core::Construtor linha;
+                linha.adicionaCampoValor(QStringLiteral("CLINOM"), nome);
+                linha.adicionaCampoValor(QStringLiteral("TERMINAL"), QString::number(t));
+                core::InsereComNovoCodigo(c, QStringLiteral("BENCH_COD"), QStringLiteral("CLICOD"), linha);
+                return;
+            }
             const auto grava = [&](const QString& codigo) {
                 c.executa(QStringLiteral("INSERT INTO BENCH_COD (CLICOD, CLINOM, TERMINAL) VALUES (?, ?, ?)"),
-                          {codigo, QStringLiteral("NOVO %1.%2").arg(t).arg(i), t});
+                          {codigo, nome, t});
             };
-            if (comTrava)
+            if (modo == ModoDoCodigo::ComTrava)
                 core::GravaComNovoCodigo(c, QStringLiteral("BENCH_COD"), QStringLiteral("CLICOD"), grava);
             else
                 core::InsereComNovoCodigo(c, QStringLiteral("BENCH_COD"), QStringLiteral("CLICOD"), grava);
@@ -271,10 +286,12 @@ void novosCodigos(benchmark::State& st, int linhas, bool comTrava)
     }
 }
 
-void CodigosTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, false); }
-void CodigosTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, false); }
-void CodigosComTravaTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, true); }
-void CodigosComTravaTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, true); }
+void CodigosTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, ModoDoCodigo::NoServidor); }
+void CodigosTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, ModoDoCodigo::NoServidor); }
+void CodigosPorConsultaTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, ModoDoCodigo::PorConsulta); }
+void CodigosPorConsultaTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, ModoDoCodigo::PorConsulta); }
+void CodigosComTravaTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, ModoDoCodigo::ComTrava); }
+void CodigosComTravaTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, ModoDoCodigo::ComTrava); }
 
 void AutoIncremento(benchmark::State& st)
 {
@@ -300,6 +317,8 @@ BENCHMARK(InsereVariosConexao)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(AutoIncremento)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CodigosTabelaVazia)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CodigosTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(CodigosPorConsultaTabelaVazia)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(CodigosPorConsultaTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CodigosComTravaTabelaVazia)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CodigosComTravaTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -323,6 +342,8 @@ int main(int argc, char** argv)
             // at least a quarter of the AUTO_INCREMENT rate: at most 4 times its time
             {"CodigosTabela100Mil", "AutoIncremento", 4.0},
             // under the table's lock (saves that check other rows under it)
+            {"CodigosPorConsultaTabela100Mil", "CodigosPorConsultaTabelaVazia", 1.5},
+            {"CodigosPorConsultaTabela100Mil", "AutoIncremento", 0},
             {"CodigosComTravaTabela100Mil", "CodigosComTravaTabelaVazia", 1.5},
             {"CodigosComTravaTabela100Mil", "AutoIncremento", 0},
         });

@@ -211,6 +211,24 @@ RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tab
     return regra;
 }
 
+ExtremosDoCodigo extremosDoCodigo(RegraCodigo regra, const QString& coluna)
+{
+    const bool longo = regra == RegraCodigo::Inteiro || regra == RegraCodigo::InteiroSemSinal;
+    const bool comSinal = regra == RegraCodigo::Inteiro || regra == RegraCodigo::Curto;
+    ExtremosDoCodigo e;
+    e.agregados << QStringLiteral("MAX(%1)").arg(coluna);
+    if (comSinal)
+        e.agregados << QStringLiteral("MIN(%1)").arg(coluna);
+    if (longo && comSinal) {
+        e.condicao = QStringLiteral("%1 BETWEEN ? AND ?").arg(coluna);
+        e.limites << -99999999 << 999999999;
+    } else if (longo) {
+        e.condicao = QStringLiteral("%1 <= ?").arg(coluna);
+        e.limites << 999999999;
+    }
+    return e;
+}
+
 QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabela, bool leituraAtual,
                         QString* texto, std::optional<RegraCodigo> regra)
 {
@@ -233,28 +251,15 @@ QString proximoCodigoEm(Conexao& cx, const QString& coluna, const QString& tabel
         return n ? numeroComoTexto(*n) : QStringLiteral("1");
     }
     if (*regra != RegraCodigo::Expressao) {
-        // A whole number is shorter than ten characters from -99999999 to
-        // 999999999, and the highest absolute value of a range is at one of
-        // its ends: MAX and MIN of that range, both read from the end of the
-        // index in one statement. The bounds are written only where the type
-        // reaches them, as bound values: the statement is prepared once per
+        // Both ends read from the index in one statement, prepared once per
         // connection and run again for every new code.
-        const bool longo = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::InteiroSemSinal;
-        const bool comSinal = *regra == RegraCodigo::Inteiro || *regra == RegraCodigo::Curto;
-        QString sql = QStringLiteral("SELECT MAX(%1)").arg(coluna);
-        if (comSinal)
-            sql += QStringLiteral(", MIN(%1)").arg(coluna);
-        sql += QStringLiteral(" FROM ") + tabela;
-        QVariantList limites;
-        if (longo && comSinal) {
-            sql += QStringLiteral(" WHERE %1 BETWEEN ? AND ?").arg(coluna);
-            limites << -99999999 << 999999999;
-        } else if (longo) {
-            sql += QStringLiteral(" WHERE %1 <= ?").arg(coluna);
-            limites << 999999999;
-        }
+        const ExtremosDoCodigo e = extremosDoCodigo(*regra, coluna);
+        QString sql = QStringLiteral("SELECT ") + e.agregados.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+            + tabela;
+        if (!e.condicao.isEmpty())
+            sql += QStringLiteral(" WHERE ") + e.condicao;
         sql += trava;
-        const Registros rs = consultaEm(cx, instrucaoEscrita(sql, limites), texto);
+        const Registros rs = consultaEm(cx, instrucaoEscrita(sql, e.limites), texto);
         std::optional<qlonglong> maior;
         if (!rs.eof())
             for (int i = 0; i < rs.colunas(); ++i)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -73,6 +74,18 @@ QString gemeaValorCodigo(const QString& tabela, const QString& coluna);
 // own expression.
 QString SqlValorCodigo(const QString& coluna);
 RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela);
+
+// The ends of a whole-number code column that the rule looks at: the highest
+// absolute value of a range is at one of its ends, so MAX and, for a signed
+// type, MIN of the codes shorter than ten characters (from -99999999 to
+// 999999999), the bounds written only where the type reaches them, as bound
+// values. Not for the text rules (Expressao, Gemea).
+struct ExtremosDoCodigo {
+    QStringList agregados;   // "MAX(c)", and "MIN(c)" for a signed type
+    QString condicao;        // "" or "c BETWEEN ? AND ?" / "c <= ?"
+    QVariantList limites;
+};
+ExtremosDoCodigo extremosDoCodigo(RegraCodigo regra, const QString& coluna);
 
 // The same rule as ProximoCodigo on a given connection; with leituraAtual the
 // rows are read with a locking read (current rows, also inside a transaction).

@@ -29,6 +29,55 @@ void trava(Conexao& cx, const QString& tabela)
 
 QString liberacao() { return QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nomeDaTrava()); }
 
+// The row written by one INSERT ... SELECT that reads the new code from the
+// ends of the column's index: as a locking read it sees the rows committed
+// last and waits for one not yet committed, and the ends stay locked until the
+// row is in, so a second workstation's statement waits and then reads this
+// row. Only outside a transaction (the locks end with the statement) and where
+// the code's key would refuse a code that another way of saving took in
+// between. The code is kept in a session variable and read back (a RETURNING
+// clause holds the locks while the row is sent, and measured slower). Nothing
+// when the column's rule cannot be read from the index ends.
+std::optional<QString> insereEscolhendoNoServidor(Conexao& cx, const QString& tabela, const QString& coluna,
+                                                  Construtor& linha, int lista)
+{
+    if (cx.emTransacao() || !TemChaveUnica(cx, tabela, coluna))
+        return std::nullopt;
+    const RegraCodigo regra = regraDoCodigo(cx, coluna, tabela);
+    if (regra == RegraCodigo::Expressao || regra == RegraCodigo::Gemea)
+        return std::nullopt;
+    const ExtremosDoCodigo e = extremosDoCodigo(regra, coluna);
+    // MIN is read first and locks the lowest code: the statements queue there,
+    // before any of them holds the other end, where the row goes in (with only
+    // MAX they lock that end together and deadlock on the insert). For an
+    // unsigned column it changes nothing: MIN is never the highest.
+    const QString minimo = QStringLiteral("MIN(%1)").arg(coluna);
+    QStringList absolutos;
+    for (const QString& a : e.agregados.contains(minimo) ? e.agregados : e.agregados + QStringList {minimo})
+        absolutos << QStringLiteral("ABS(%1)").arg(a);
+    const Trecho valor {
+        QStringLiteral("@kv_novo_codigo := COALESCE(GREATEST(%1), 0) + 1").arg(absolutos.join(QStringLiteral(", "))), {}};
+    Trecho selecao {QStringLiteral(" FROM ") + tabela, e.limites};
+    if (!e.condicao.isEmpty())
+        selecao.sql += QStringLiteral(" WHERE ") + e.condicao;
+    selecao.sql += QStringLiteral(" FOR UPDATE");
+    const Instrucao i = linha.montaInsertCom(tabela, coluna, valor, selecao, lista);
+    // A statement the server chose to break a lock wait with (a deadlock with
+    // some other writer of the table) wrote nothing and runs again.
+    static const QString impasse = QStringLiteral("1213");
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            const ErroEsperado esperado(cx, tentativa < 20 ? impasse : QString());
+            cx.executa(i.sql, i.valores);
+            break;
+        } catch (const ErroBanco& erro) {
+            if (erro.numero() != impasse || tentativa >= 20)
+                throw;
+        }
+    }
+    return QString::number(cx.consulta(QStringLiteral("SELECT CAST(@kv_novo_codigo AS SIGNED)")).campo(0).toLongLong());
+}
+
 } // namespace
 
 QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
@@ -132,8 +181,27 @@ QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& c
     }
 }
 
+QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, Construtor& linha, int lista)
+{
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    return executaMarcando(linha, lista == 2 ? Construtor::Grava2 : Construtor::Grava, [&] {
+        std::optional<QString> codigo = insereEscolhendoNoServidor(cx, tabela, coluna, linha, lista);
+        if (!codigo)
+            codigo = InsereComNovoCodigo(cx, tabela, coluna, [&](const QString& c) {
+                const Instrucao i = linha.montaInsertCom(tabela, coluna, Trecho {QStringLiteral("?"), {c}}, {}, lista);
+                cx.executa(i.sql, i.valores);
+            });
+        (lista == 2 ? linha.grava2 : linha.grava).limpa();
+        return *codigo;
+    });
+}
+
 QString ExecutaInsertNovoCodigo(const QString& tabela, const QString& colunaCodigo)
 {
+    Conexao& cx = conexaoDoModulo();
+    if (!cx.emTransacao() && TemChaveUnica(cx, tabela, colunaCodigo))
+        return InsereComNovoCodigo(cx, tabela, colunaCodigo, construtorDoModulo());
     return GravaComNovoCodigo(conexaoDoModulo(), tabela, colunaCodigo, [&](const QString& codigo) {
         AdicionaCampoValor(colunaCodigo, codigo);
         ExecutaInsert(tabela);

@@ -7,6 +7,7 @@
 namespace core {
 
 class Conexao;
+class Construtor;
 
 // The one way to take a new "highest plus one" code and save the row that uses
 // it, so that two workstations saving at once never get the same code.
@@ -34,12 +35,25 @@ QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& co
 QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
                             const EscolheCodigo& escolhe = {});
 
+// The same for a row whose other columns are a pair list of a builder (its
+// values checked as every typed value is); the list is emptied once the row is
+// written. Where the code column is a whole number with a unique key of its
+// own and no transaction is open, one statement chooses the code and writes
+// the row: an INSERT ... SELECT that reads the ends of the column's index with
+// those ends locked until the row is in, so workstations saving at once wait
+// for each other on the server instead of racing for one code. Elsewhere the
+// code is chosen and the row written as above.
+QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, Construtor& linha,
+                            int lista = 1);
+
 // Whether the column alone has a unique key (primary or unique, whole column);
 // read once per session.
 bool TemChaveUnica(Conexao& cx, const QString& tabela, const QString& coluna);
 
 // The module builder's INSERT of the first pair list with the code column added
-// and a new code in it; returns the code.
+// and a new code in it; returns the code. Where the column has a unique key of
+// its own this is InsereComNovoCodigo of that list; otherwise the code is taken
+// under the table's lock (GravaComNovoCodigo).
 QString ExecutaInsertNovoCodigo(const QString& tabela, const QString& colunaCodigo);
 
 // Seconds a save waits for another workstation's code before giving up.

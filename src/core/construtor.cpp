@@ -285,23 +285,40 @@ Instrucao Construtor::montaSelect(bool contagem) const
 
 Instrucao Construtor::montaInsert(const QString& tabela, int lista) const
 {
-    const ListaSql<CampoValor>& l = lista == 2 ? grava2 : grava;
-    if (l.usados() == 0)
+    if ((lista == 2 ? grava2 : grava).usados() == 0)
         return {};
+    return montaInsertCom(tabela, {}, {}, {}, lista);
+}
+
+Instrucao Construtor::montaInsertCom(const QString& tabela, const QString& coluna, const Trecho& valor,
+                                     const Trecho& selecao, int lista) const
+{
+    const ListaSql<CampoValor>& l = lista == 2 ? grava2 : grava;
     verificaIdentificador(tabela, QObject::tr("tabela"));
+    const bool comColuna = !coluna.isEmpty();
+    if (comColuna)
+        verificaIdentificador(coluna, QObject::tr("coluna"));
     Montagem m;
     m << QStringLiteral("INSERT INTO ") << tabela << QStringLiteral("(");
+    if (comColuna)
+        m << coluna;
     for (int k = 0; k < l.usados(); ++k) {
         verificaIdentificador(l.itens[k].coluna, QObject::tr("coluna"));
-        m << (k > 0 ? QStringLiteral(",") : QString()) << l.itens[k].coluna;
+        m << (k > 0 || comColuna ? QStringLiteral(",") : QString()) << l.itens[k].coluna;
     }
-    m << QStringLiteral(") VALUES(");
+    const bool comSelecao = !selecao.sql.isEmpty();
+    m << (comSelecao ? QStringLiteral(") SELECT ") : QStringLiteral(") VALUES("));
+    if (comColuna)
+        m.trecho(valor);
     for (int k = 0; k < l.usados(); ++k) {
-        if (k > 0)
+        if (k > 0 || comColuna)
             m << QStringLiteral(",");
         m.valorDoPar(tabela, l.itens[k]);
     }
-    m << QStringLiteral(") ");
+    if (comSelecao)
+        m.trecho(selecao);
+    else
+        m << QStringLiteral(") ");
     return m.i;
 }
 

@@ -79,6 +79,11 @@ public:
     Instrucao montaSelect(bool contagem = false) const;
     // Empty when the pair list is empty.
     Instrucao montaInsert(const QString& tabela, int lista = 1) const;
+    // The same INSERT with one more column first, its value an expression; with
+    // a selection its values are those of "SELECT <valor>, ... <selecao>" (the
+    // selection from " FROM" on) instead of a VALUES list.
+    Instrucao montaInsertCom(const QString& tabela, const QString& coluna, const Trecho& valor,
+                             const Trecho& selecao = {}, int lista = 1) const;
     Instrucao montaUpdate(const QString& tabela, const QString& where, const QVariantList& valores) const;
     Instrucao montaUpdateCondicoes(const QString& tabela) const;
     // " Where " and the conditions when there are any; whereSempre writes

@@ -113,18 +113,13 @@ void FrmTelAdicional::cmdAdd_Click()
             return;
         }
         // the row is the only write: the code is taken without the table's lock
+        core::LimpaCamposValores();
+        core::AdicionaCampoValor(QStringLiteral("tel_cli"), m_cliente);
+        core::AdicionaCampoValor(QStringLiteral("tel_nro"), texto, QStringLiteral("Telefone"));
+        core::AdicionaCampoExpressao(QStringLiteral("tel_data"), QStringLiteral("?"),
+                                     {platform::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
         core::InsereComNovoCodigo(cx(), QStringLiteral("TELEFONES"), QStringLiteral("tel_id"),
-                                  [&](const QString& codigo) {
-                                      core::LimpaCamposValores();
-                                      core::AdicionaCampoValor(QStringLiteral("tel_id"), codigo);
-                                      core::AdicionaCampoValor(QStringLiteral("tel_cli"), m_cliente);
-                                      core::AdicionaCampoValor(QStringLiteral("tel_nro"), texto,
-                                                               QStringLiteral("Telefone"));
-                                      core::AdicionaCampoExpressao(
-                                          QStringLiteral("tel_data"), QStringLiteral("?"),
-                                          {platform::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
-                                      core::ExecutaInsert(QStringLiteral("TELEFONES"));
-                                  });
+                                  core::construtorDoModulo());
     });
     core::LimpaCamposValores();
     if (!ok)

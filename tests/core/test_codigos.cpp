@@ -1,6 +1,7 @@
 #include "core/buscas.h"
 #include "core/codigos.h"
 #include "core/conexao.h"
+#include "core/construtor.h"
 #include "core/erros.h"
 #include "core/inserevarios.h"
 #include "core/insertupdate.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -181,6 +183,7 @@ struct CasoEquivalencia {
     const char* tipo;
     QStringList codigos;
     const char* esperado;   // nullptr: whatever the rule's statement gives
+    bool cabe = true;       // the new code fits the column's type
 };
 
 class NovoCodigoComoARegra : public testing::TestWithParam<CasoEquivalencia> {
@@ -193,8 +196,8 @@ TEST_P(NovoCodigoComoARegra, MesmoCodigoQueAExpressaoDaRegra)
     const CasoEquivalencia& c = GetParam();
     Conexao& cx = CONEXAO_GERAL();
     cx.executa("DROP TABLE IF EXISTS COD_EQUIV");
-    cx.executa(QString("CREATE TABLE COD_EQUIV (ID INT AUTO_INCREMENT PRIMARY KEY, COD %1, KEY (COD)) "
-                       "CHARACTER SET latin1").arg(c.tipo));
+    cx.executa(QString("CREATE TABLE COD_EQUIV (ID INT AUTO_INCREMENT PRIMARY KEY, COD %1, NOME VARCHAR(20), "
+                       "UNIQUE KEY (COD)) CHARACTER SET latin1").arg(c.tipo));
     for (const QString& v : c.codigos)
         cx.executa("INSERT INTO COD_EQUIV (COD) VALUES (?)", {v == "NULL" ? QVariant() : QVariant(v)});
     const Registros regra = cx.consulta("SELECT MAX(abs(COD)) + 1 FROM COD_EQUIV WHERE LENGTH(COD) < 10 ORDER BY COD ASC");
@@ -208,6 +211,16 @@ TEST_P(NovoCodigoComoARegra, MesmoCodigoQueAExpressaoDaRegra)
     EXPECT_EQ(proximoCodigoEm(cx, "COD", "COD_EQUIV", true), novo);
     const bool inteiro = regraDoCodigo(cx, "COD", "COD_EQUIV") != RegraCodigo::Expressao;
     EXPECT_EQ(inteiro, QString(c.tipo).contains("INT") && !QString(c.tipo).contains("ZEROFILL"));
+    // the row saved with a new code (one statement where the column is a whole
+    // number) gets the same code
+    if (c.cabe) {
+        Construtor linha;
+        linha.adicionaCampoValor("NOME", "NOVO");
+        EXPECT_EQ(InsereComNovoCodigo(cx, "COD_EQUIV", "COD", linha).toStdString(), daRegra.toStdString());
+        EXPECT_EQ(cx.consulta("SELECT COUNT(*) FROM COD_EQUIV WHERE NOME = 'NOVO' AND COD = ?", {daRegra})
+                      .campo(0).toInt(), 1);
+        EXPECT_EQ(linha.grava.usados(), 0);
+    }
     cx.executa("DROP TABLE COD_EQUIV");
 }
 
@@ -239,8 +252,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, NovoCodigoComoARegra, testing::Values(
     CasoEquivalencia{"int_dez_digitos_fica_fora", "INT(10)", {"3", "1234567890", "999999999"}, "1000000000"},
     CasoEquivalencia{"int_zero_e_nulo", "INT(10)", {"0", "NULL"}, "1"},
     CasoEquivalencia{"bigint_codigo_de_barras_fica_fora", "BIGINT", {"17", "7891234567895", "-7891234567895"}, "18"},
-    CasoEquivalencia{"smallint_sem_sinal", "SMALLINT UNSIGNED", {"9", "65535"}, "65536"},
-    CasoEquivalencia{"tinyint_negativo", "TINYINT", {"-128", "5", "127"}, "129"},
+    CasoEquivalencia{"smallint_sem_sinal", "SMALLINT UNSIGNED", {"9", "65535"}, "65536", false},
+    CasoEquivalencia{"smallint_sem_sinal_cabe", "SMALLINT UNSIGNED", {"9", "300"}, "301"},
+    CasoEquivalencia{"tinyint_negativo", "TINYINT", {"-128", "5", "127"}, "129", false},
+    CasoEquivalencia{"tinyint_negativo_cabe", "TINYINT", {"-100", "5", "20"}, "101"},
     CasoEquivalencia{"int_sem_sinal_acima_de_dez_caracteres", "INT UNSIGNED", {"4294967295", "77"}, "78"},
     CasoEquivalencia{"bigint_sem_sinal", "BIGINT UNSIGNED", {"18446744073709551615", "999999999"}, "1000000000"},
     CasoEquivalencia{"int_zerofill_pela_expressao", "INT(12) ZEROFILL", {"5", "7"}, nullptr},
@@ -315,6 +330,70 @@ TEST_P(OitoTerminaisSemTrava, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
 INSTANTIATE_TEST_SUITE_P(Motores, OitoTerminaisSemTrava, testing::Values("InnoDB", "MyISAM"),
                          [](const auto& i) { return std::string(i.param); });
 
+namespace {
+QString insereLinhaDoConstrutor(Conexao& cx, const QString& origem, const QString& nome = {})
+{
+    Construtor linha;
+    linha.adicionaCampoValor("ORIGEM", origem);
+    if (!nome.isEmpty())
+        linha.adicionaCampoValor("NOME", nome);
+    return InsereComNovoCodigo(cx, "CODIGOS_CHAVE", "COD", linha);
+}
+} // namespace
+
+class OitoTerminaisNumaInstrucao : public testing::TestWithParam<const char*> {};
+
+// The statement that chooses the code and writes the row, from eight
+// workstations at once, after a negative code and a gap: the codes run from
+// the highest absolute value plus one, each once, and each workstation is told
+// the code of its own row.
+TEST_P(OitoTerminaisNumaInstrucao, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
+{
+    criaTabelaComChave(GetParam());
+    CONEXAO_GERAL().executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (3, 'ANTES'), (-90, 'ANTES')");
+    constexpr int terminais = 8, vezes = 150;
+    std::atomic<int> prontos {0};
+    std::vector<QStringList> obtidos(terminais);
+    std::vector<std::string> falhas(terminais);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < terminais; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                Terminal term(QString("TERMINAL_%1").arg(t));
+                ++prontos;
+                while (prontos < terminais)
+                    std::this_thread::yield();
+                for (int i = 0; i < vezes; ++i)
+                    obtidos[t] << insereLinhaDoConstrutor(term.cx, QString("T%1").arg(t));
+            } catch (const std::exception& e) {
+                falhas[t] = e.what();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    QSet<QString> todos;
+    for (int t = 0; t < terminais; ++t) {
+        EXPECT_EQ(falhas[t], "") << "terminal " << t;
+        ASSERT_EQ(obtidos[t].size(), vezes);
+        QStringList gravados;
+        for (Registros r = CONEXAO_GERAL().consulta("SELECT COD FROM CODIGOS_CHAVE WHERE ORIGEM = ? ORDER BY COD",
+                                                    {QString("T%1").arg(t)});
+             !r.eof(); r.proximo())
+            gravados << r.texto(0);
+        QStringList ditos = obtidos[t];
+        std::sort(ditos.begin(), ditos.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        EXPECT_EQ(ditos, gravados) << "terminal " << t;
+        for (const QString& c : obtidos[t])
+            todos.insert(c);
+    }
+    EXPECT_EQ(todos.size(), terminais * vezes);
+    EXPECT_EQ(valor("SELECT MIN(COD) FROM CODIGOS_CHAVE WHERE ORIGEM <> 'ANTES'"), 91);
+    EXPECT_EQ(valor("SELECT MAX(COD) FROM CODIGOS_CHAVE"), 90 + terminais * vezes);
+}
+INSTANTIATE_TEST_SUITE_P(Motores, OitoTerminaisNumaInstrucao, testing::Values("InnoDB", "MyISAM"),
+                         [](const auto& i) { return std::string(i.param); });
+
 struct CodigoSemTrava : testing::Test {
     void SetUp() override { criaTabelaComChave("InnoDB"); }
 };
@@ -375,6 +454,51 @@ TEST_F(CodigoSemTrava, DuplicadoEmOutraChaveSobe)
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_CHAVE"), 1);
     EXPECT_EQ(insereLinha(a.cx, "A", "BIA"), "2");
+}
+
+// A builder's row: a duplicate on another key goes to the caller with nothing
+// written, and so does a typed value the tables cannot hold (refused before
+// anything runs); the next row gets the next code.
+TEST_F(CodigoSemTrava, LinhaDoConstrutorRecusadaNaoGravaNada)
+{
+    Terminal a("TERMINAL_A");
+    EXPECT_EQ(insereLinhaDoConstrutor(a.cx, "A", "ANA"), "1");
+    try {
+        insereLinhaDoConstrutor(a.cx, "A", "ANA");
+        ADD_FAILURE() << "no error";
+    } catch (const ErroBanco& e) {
+        EXPECT_EQ(e.numero(), "1062");
+    }
+    EXPECT_THROW(insereLinhaDoConstrutor(a.cx, "A", QString::fromUtf8("ANA \u65e5")), ErroValorRecusado);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_CHAVE"), 1);
+    EXPECT_EQ(insereLinhaDoConstrutor(a.cx, "A", "BIA"), "2");
+}
+
+// A row of the module's builder inside a transaction takes the table's lock,
+// and its uncommitted code is waited for, never taken again.
+TEST_F(CodigoSemTrava, LinhaDoConstrutorDentroDeTransacaoEsperaOCodigo)
+{
+    Terminal a("TERMINAL_A");
+    Transacao ta(a.cx);
+    EXPECT_EQ(insereLinhaDoConstrutor(a.cx, "A"), "1");
+    std::atomic<bool> terminou {false};
+    QString deB;
+    std::string falhaB;
+    std::thread b([&] {
+        try {
+            Terminal tb("TERMINAL_B");
+            deB = insereLinhaDoConstrutor(tb.cx, "B");
+        } catch (const std::exception& e) {
+            falhaB = e.what();
+        }
+        terminou = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(terminou);
+    ta.commit();
+    b.join();
+    EXPECT_EQ(falhaB, "");
+    EXPECT_EQ(deB, "2");
 }
 
 // Inside a transaction the table's lock is taken as GravaComNovoCodigo takes

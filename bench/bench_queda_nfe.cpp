@@ -1,8 +1,10 @@
 // The crash copy of a 990-item NF-e (the most the item line takes): one write
 // as the NF-e window does it after each change (one transaction, one insert
 // command per table), its restore, and the same write with one statement per
-// row and no transaction. The window's write should take at most a tenth of
-// the row-by-row one. Both writes run twice: with each commit flushed to disk,
+// row and no transaction: each statement built by the statement builder, as
+// every form builds its statements, and (for comparison) each hand-prepared
+// with the header's first columns only. The window's write should take at most
+// a tenth of the builder's row-by-row one. Both writes run twice: with each commit flushed to disk,
 // as a server runs by default, and with the flush left to the server's second
 // (the benchmark server's setting, which makes a thousand commits cheap).
 //
@@ -12,6 +14,8 @@
 #include "proporcoes.h"
 
 #include "core/conexao.h"
+#include "core/conversoes.h"
+#include "core/insertupdate.h"
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/quedanfe.h"
 #include "nfe/entry/rascunhonfe.h"
@@ -95,11 +99,9 @@ void RestauraCopia990(benchmark::State& st)
     }
 }
 
-// The same rows one statement each, no transaction: seven deletes, the header,
-// then one insert per coupon, vehicle and item.
-void GravaCopiaLinhaALinha990(benchmark::State& st)
+// The item columns of the copy, in the grid's order.
+QStringList colunasDosItens()
 {
-    const nfe::entry::RascunhoNFe& n = nota();
     QStringList colunas {QStringLiteral("QNFEPROD_TERMINAL")};
     for (const char* c :
          {"QNFEPROD_ITEM", "QNFEPROD_CODIGO", "QNFEPROD_DESCRICAO", "QNFEPROD_UNITARIO", "QNFEPROD_QTD", "QNFEPROD_TOTAL",
@@ -115,21 +117,36 @@ void GravaCopiaLinhaALinha990(benchmark::State& st)
           "QNFEPROD_ALIQ_VAL_COFINS", "QNFEPROD_TOTAL_COFINS", "QNFEPROD_BC_ISSQN", "QNFEPROD_ALIQ_ISSQN",
           "QNFEPROD_TOT_ISSQN", "QNFEPROD_MUN_ISSQN", "QNFEPROD_SERV_ISSQN", "QNFEPROD_ISS_ISSQN", "QNFEPROD_INC_ISSQN"})
         colunas << QString::fromLatin1(c);
+    return colunas;
+}
+
+// The seven deletes of the terminal's rows, one statement each.
+void apagaLinhaALinha()
+{
+    for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_CUPONS", "QUEDA_NFE_DUPLICATAS", "QUEDA_NFE_VEICULO",
+                          "QUEDA_NFE_PRODUTOS", "QUEDA_NFE_REFERENCIAS", "QUEDA_NFE_ENDERECOS"}) {
+        const QString tabela = QString::fromLatin1(t);
+        const QString coluna = tabela == QLatin1String("QUEDA_NFE")         ? QStringLiteral("QNFE_TERMINAL")
+            : tabela == QLatin1String("QUEDA_NFE_CUPONS")                   ? QStringLiteral("QNFECUP_TERMINAL")
+            : tabela == QLatin1String("QUEDA_NFE_DUPLICATAS")               ? QStringLiteral("QNFEDUP_TERMINAL")
+            : tabela == QLatin1String("QUEDA_NFE_VEICULO")                  ? QStringLiteral("QNFEPLACA_TERMINAL")
+            : tabela == QLatin1String("QUEDA_NFE_PRODUTOS")                 ? QStringLiteral("QNFEPROD_TERMINAL")
+            : tabela == QLatin1String("QUEDA_NFE_REFERENCIAS")              ? QStringLiteral("QNFEREF_TERMINAL")
+                                                                            : QStringLiteral("QNFEEND_TERMINAL");
+        cx().executa(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabela, coluna), {TERMINAL});
+    }
+}
+
+// The same rows one statement each, no transaction: seven deletes, the header,
+// then one insert per coupon, vehicle and item.
+void GravaCopiaLinhaALinha990(benchmark::State& st)
+{
+    const nfe::entry::RascunhoNFe& n = nota();
+    const QStringList colunas = colunasDosItens();
     const QString insereItem = QStringLiteral("INSERT INTO QUEDA_NFE_PRODUTOS (%1) VALUES (?%2)")
                                    .arg(colunas.join(u','), QStringLiteral(",?").repeated(colunas.size() - 1));
     for (auto _ : st) {
-        for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_CUPONS", "QUEDA_NFE_DUPLICATAS", "QUEDA_NFE_VEICULO",
-                              "QUEDA_NFE_PRODUTOS", "QUEDA_NFE_REFERENCIAS", "QUEDA_NFE_ENDERECOS"}) {
-            const QString tabela = QString::fromLatin1(t);
-            const QString coluna = tabela == QLatin1String("QUEDA_NFE")         ? QStringLiteral("QNFE_TERMINAL")
-                : tabela == QLatin1String("QUEDA_NFE_CUPONS")                   ? QStringLiteral("QNFECUP_TERMINAL")
-                : tabela == QLatin1String("QUEDA_NFE_DUPLICATAS")               ? QStringLiteral("QNFEDUP_TERMINAL")
-                : tabela == QLatin1String("QUEDA_NFE_VEICULO")                  ? QStringLiteral("QNFEPLACA_TERMINAL")
-                : tabela == QLatin1String("QUEDA_NFE_PRODUTOS")                 ? QStringLiteral("QNFEPROD_TERMINAL")
-                : tabela == QLatin1String("QUEDA_NFE_REFERENCIAS")              ? QStringLiteral("QNFEREF_TERMINAL")
-                                                                                : QStringLiteral("QNFEEND_TERMINAL");
-            cx().executa(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabela, coluna), {TERMINAL});
-        }
+        apagaLinhaALinha();
         cx().executa(QStringLiteral("INSERT INTO QUEDA_NFE (QNFE_TERMINAL, QNFE_EMITENTE, QNFE_SERIE, QNFE_NUMERO, "
                                     "QNFE_NATUREZA_OPERACAO, QNFE_VALOR_PRODUTOS) VALUES (?, '1', ?, ?, ?, ?)"),
                      {TERMINAL, n.serie, n.numero, n.natureza, QStringLiteral("9900.00")});
@@ -143,6 +160,89 @@ void GravaCopiaLinhaALinha990(benchmark::State& st)
             for (int c = 0; c < 54; ++c)
                 v << (c >= 3 && c <= 5 ? QStringLiteral("10.00") : n.itens.celulaEm(i, c));
             cx().executa(insereItem, v);
+        }
+    }
+}
+
+// The same write as the rows-by-row one, with each statement built as every
+// form builds its statements: the issuer's and the carrier's codes looked up,
+// then every row through the statement builder (each column a typed value, the
+// amounts through ValorParaSql), the header with all its columns; each
+// statement on its own, no transaction.
+void GravaCopiaPeloConstrutor990(benchmark::State& st)
+{
+    using core::AdicionaCampoValor;
+    const nfe::entry::RascunhoNFe& n = nota();
+    const QStringList colunas = colunasDosItens();
+    for (auto _ : st) {
+        apagaLinhaALinha();
+        QString emitente, transportadora;
+        core::Registros e = cx().consulta(
+            QStringLiteral("SELECT EMP_COD FROM EMPRESAS WHERE EMP_CNPJ = ? AND EMP_NOM = ?"),
+            {n.emitenteCnpj, n.emitenteNome});
+        if (!e.eof())
+            emitente = e.texto(0);
+        core::Registros t = cx().consulta(QStringLiteral("SELECT trans_cod FROM TRANSPORTADORA WHERE trans_razao = ?"),
+                                          {n.transportadora});
+        if (!t.eof())
+            transportadora = t.texto(0);
+        const auto valor = [](const QString& texto) { return core::ValorParaSql(texto); };
+        const nfe::entry::TotaisNota& v = n.totais;
+        core::LimpaCamposValores();
+        AdicionaCampoValor(QStringLiteral("QNFE_TERMINAL"), TERMINAL);
+        AdicionaCampoValor(QStringLiteral("QNFE_EMITENTE"), emitente);
+        AdicionaCampoValor(QStringLiteral("QNFE_DESTINATARIO"), n.destinatarioCodigo);
+        AdicionaCampoValor(QStringLiteral("QNFE_SERIE"), n.serie);
+        AdicionaCampoValor(QStringLiteral("QNFE_NUMERO"), n.numero);
+        AdicionaCampoValor(QStringLiteral("QNFE_DATA_EMISSAO"), QStringLiteral("2026-03-02"));
+        AdicionaCampoValor(QStringLiteral("QNFE_NATUREZA_OPERACAO"), n.natureza);
+        AdicionaCampoValor(QStringLiteral("QNFE_TIPO_DOCUMENTO"), n.tipoDocumentoNota);
+        AdicionaCampoValor(QStringLiteral("QNFE_DATA_SAIDA_ENTRADA"), QStringLiteral("2026-03-02 10:00:00"));
+        AdicionaCampoValor(QStringLiteral("QNFE_FORMA_PAGAMENTO"), n.formaPagamento);
+        AdicionaCampoValor(QStringLiteral("QNFE_FORMA_EMISSAO"), n.formaEmissao);
+        AdicionaCampoValor(QStringLiteral("QNFE_FINALIDADE_EMISSAO"), n.finalidade);
+        AdicionaCampoValor(QStringLiteral("QNFE_UF"), n.ufNota);
+        AdicionaCampoValor(QStringLiteral("QNFE_MUNICIPIO"), n.municipioNota);
+        for (const auto& [coluna, texto] :
+             {std::pair {"QNFE_VALOR_PRODUTOS", v.produtos}, {"QNFE_VALOR_SERVICOS", v.servicos},
+              {"QNFE_VALOR_SEGURO", v.seguro}, {"QNFE_VALOR_FRETE", v.frete}, {"QNFE_VALOR_DESCONTO", v.desconto},
+              {"QNFE_VALOR_DESPESAS", v.despesas}, {"QNFE_VALOR_IPI", v.ipi}, {"QNFE_VALOR_PIS", v.pis},
+              {"QNFE_VALOR_COFINS", v.cofins}, {"QNFE_VALOR_ISSQN", v.issqn}, {"QNFE_VALOR_BC_ICMS", v.bcIcms},
+              {"QNFE_VALOR_ICMS", v.icms}, {"QNFE_VALOR_BC_ICMS_ST", v.bcIcmsSt}, {"QNFE_VALOR_ICMS_ST", v.icmsSt},
+              {"QNFE_TOTAL_NFE", v.totalNota}, {"QNFE_TOTAL_TRIBUTOS", n.totalTributos},
+              {"QNFE_TOTAL_DUPLICATA", n.totalDuplicatas}})
+            AdicionaCampoValor(QString::fromLatin1(coluna), valor(texto));
+        AdicionaCampoValor(QStringLiteral("QNFE_MODALIDADE_FRETE"), n.modalidadeFrete);
+        AdicionaCampoValor(QStringLiteral("QNFE_DADOS_ADICIONAIS"), n.infoAdicional);
+        AdicionaCampoValor(QStringLiteral("QNFE_TRANSPORTADORA"), transportadora);
+        const nfe::entry::VolumeNFe& vol = n.volumes.first();
+        AdicionaCampoValor(QStringLiteral("QNFE_QUANTIDADE_TRANSP"), vol.quantidade + u'|');
+        AdicionaCampoValor(QStringLiteral("QNFE_ESPECIE_TRANSP"), vol.especie + u'|');
+        AdicionaCampoValor(QStringLiteral("QNFE_MARCA_TRANSP"), vol.marca + u'|');
+        AdicionaCampoValor(QStringLiteral("QNFE_NUMERO_TRANSP"), vol.numeracao + u'|');
+        AdicionaCampoValor(QStringLiteral("QNFE_PESOB_TRANSP"), vol.pesoBruto + u'|');
+        AdicionaCampoValor(QStringLiteral("QNFE_PESOL_TRANSP"), vol.pesoLiquido + u'|');
+        AdicionaCampoValor(QStringLiteral("QNFE_TIPO_VENDA"), n.tipoVenda);
+        AdicionaCampoValor(QStringLiteral("QNFE_TIPO_CONSUMIDOR"), n.tipoConsumidor);
+        AdicionaCampoValor(QStringLiteral("QNFE_REGIME"), n.regime);
+        core::ExecutaInsert(QStringLiteral("QUEDA_NFE"));
+        for (const QString& cupom : n.cupons) {
+            AdicionaCampoValor(QStringLiteral("QNFECUP_TERMINAL"), TERMINAL);
+            AdicionaCampoValor(QStringLiteral("QNFECUP_CUPOM"), cupom);
+            core::ExecutaInsert(QStringLiteral("QUEDA_NFE_CUPONS"));
+        }
+        for (const nfe::entry::VeiculoNFe& veiculo : n.veiculos) {
+            AdicionaCampoValor(QStringLiteral("QNFEPLACA_TERMINAL"), TERMINAL);
+            AdicionaCampoValor(QStringLiteral("QNFEPLACA_SELECAO"), veiculo.marca);
+            AdicionaCampoValor(QStringLiteral("QNFEPLACA_PLACA"), veiculo.veiculo);
+            core::ExecutaInsert(QStringLiteral("QUEDA_NFE_VEICULO"));
+        }
+        for (int i = 0; i < n.itens.quantidade(); ++i) {
+            AdicionaCampoValor(colunas[0], TERMINAL);
+            for (int c = 0; c < 54; ++c)
+                AdicionaCampoValor(colunas[c + 1], c >= 3 && c <= 5 ? valor(n.itens.celulaEm(i, c))
+                                                                    : n.itens.celulaEm(i, c));
+            core::ExecutaInsert(QStringLiteral("QUEDA_NFE_PRODUTOS"));
         }
     }
 }
@@ -171,12 +271,18 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaCopiaLinhaALinha990Duravel", &ComCommitDuravel<&GravaCopiaLinhaALinha990>)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GravaCopiaPeloConstrutor990", &GravaCopiaPeloConstrutor990)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GravaCopiaPeloConstrutor990Duravel", &ComCommitDuravel<&GravaCopiaPeloConstrutor990>)
+        ->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_queda_nfe", [&] {
         nfe::entry::CASAS_DECIMAIS_NFE() = 2;
         criaTabelas();
         benchmark::RunSpecifiedBenchmarks(&coleta);
-        bench::imprimeProporcoes(coleta, {{"GravaCopia990Duravel", "GravaCopiaLinhaALinha990Duravel", 0.1},
-                                          {"GravaCopia990", "GravaCopiaLinhaALinha990", 0.1}});
+        bench::imprimeProporcoes(coleta, {{"GravaCopia990Duravel", "GravaCopiaPeloConstrutor990Duravel", 0.1},
+                                          {"GravaCopia990", "GravaCopiaPeloConstrutor990", 0.1},
+                                          {"GravaCopia990Duravel", "GravaCopiaLinhaALinha990Duravel", 0},
+                                          {"GravaCopia990", "GravaCopiaLinhaALinha990", 0}});
     }, false);
 }

@@ -15,8 +15,6 @@ namespace {
 // type and length marks.
 qsizetype bytesDe(const QVariant& v)
 {
-    if (v.isNull())
-        return 2;
     switch (v.typeId()) {
     case QMetaType::QString:
         return static_cast<const QString*>(v.constData())->size() * 3 + 9;

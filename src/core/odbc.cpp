@@ -769,7 +769,8 @@ constexpr qsizetype Terminador = 1;
 struct ColunaLote {
     Tipo tipo = Tipo::Texto;
     bool nula = true;                    // no value of the column is set
-    std::vector<QByteArray> codificados; // texts and bytes, before they go into the array
+    QByteArray dados;                    // texts and bytes, encoded one after another
+    std::vector<qsizetype> inicios;      // where each row's value starts in dados (one more at the end)
     bool binaria = false;                // integers or reals, bound as such
     std::vector<SQLBIGINT> inteiros;
     std::vector<double> reais;
@@ -777,7 +778,13 @@ struct ColunaLote {
     QByteArray elementos;
     SQLLEN largura = 1;                  // bytes of one element
     std::vector<SQLLEN> indicadores;
+
+    qsizetype tamanho(qsizetype i) const { return inicios[size_t(i) + 1] - inicios[size_t(i)]; }
 };
+
+// Null, read without a call for the common case of a text (a variant holding
+// a text is never Null, even an empty one).
+bool nulo(const QVariant& v) { return v.typeId() != QMetaType::QString && v.isNull(); }
 
 // The bound type of a column: the one of its values, or text where they mix
 // (bytes where any value is bytes).
@@ -786,7 +793,7 @@ Tipo tipoDaColuna(std::span<const QVariantList> linhas, qsizetype c, bool* nula)
     std::optional<Tipo> tipo;
     for (const QVariantList& l : linhas) {
         const QVariant& v = l[c];
-        if (v.isNull())
+        if (nulo(v))
             continue;
         const Tipo t = tipoDe(v);
         if (!tipo)
@@ -798,16 +805,53 @@ Tipo tipoDaColuna(std::span<const QVariantList> linhas, qsizetype c, bool* nula)
     return tipo.value_or(Tipo::Texto);
 }
 
-QByteArray codificado(const QVariant& v, Tipo tipo)
+// A text as the driver reads it, appended to dados.
+void acrescentaTexto(QByteArray& dados, const QString& s)
 {
-    if (tipo == Tipo::Bytes && v.typeId() == QMetaType::QByteArray)
-        return v.toByteArray();
+#ifdef _WIN32
+    dados.append(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(char16_t)));
+#else
+    // most texts are ASCII, whose UTF-8 is one byte per character
+    const qsizetype antes = dados.size();
+    dados.resize(antes + s.size());
+    char* saida = dados.data() + antes;
+    const char16_t* c = reinterpret_cast<const char16_t*>(s.utf16());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (c[i] >= 0x80) {
+            dados.resize(antes);
+            dados.append(s.toUtf8());
+            return;
+        }
+        saida[i] = char(c[i]);
+    }
+#endif
+}
+
+void acrescentaCodificado(QByteArray& dados, const QVariant& v, Tipo tipo)
+{
+    if (tipo == Tipo::Bytes && v.typeId() == QMetaType::QByteArray) {
+        dados.append(*static_cast<const QByteArray*>(v.constData()));
+        return;
+    }
+    if (v.typeId() == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+#ifdef _WIN32
+        if (tipo != Tipo::Texto) {
+            dados.append(s.toUtf8());
+            return;
+        }
+#endif
+        acrescentaTexto(dados, s);
+        return;
+    }
     const QString s = textoDoValor(v);
 #ifdef _WIN32
-    if (tipo == Tipo::Texto)
-        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(char16_t)));
+    if (tipo != Tipo::Texto) {
+        dados.append(s.toUtf8());
+        return;
+    }
 #endif
-    return s.toUtf8();
+    acrescentaTexto(dados, s);
 }
 
 // Binds rows [desde, desde + n) of every column and runs the statement once for them.
@@ -828,17 +872,20 @@ qint64 enviaLote(SQLHSTMT h, const QString& sql, std::vector<ColunaLote>& coluna
         if (!col.binaria) {
             qsizetype maior = 0;
             for (qsizetype i = 0; i < n; ++i)
-                maior = std::max(maior, col.codificados[size_t(desde + i)].size());
+                maior = std::max(maior, col.tamanho(desde + i));
             col.largura = SQLLEN(maior + Terminador);
-            col.elementos = QByteArray(qsizetype(col.largura) * n, '\0');
+            // the driver reads each element's own length from its indicator
+            col.elementos = QByteArray(qsizetype(col.largura) * n, Qt::Uninitialized);
             for (qsizetype i = 0; i < n; ++i) {
-                const QByteArray& v = col.codificados[size_t(desde + i)];
                 if (col.nulos[size_t(desde + i)]) {
                     col.indicadores[size_t(i)] = SQL_NULL_DATA;
                     continue;
                 }
-                std::memcpy(col.elementos.data() + i * col.largura, v.constData(), size_t(v.size()));
-                col.indicadores[size_t(i)] = SQLLEN(v.size());
+                const qsizetype t = col.tamanho(desde + i);
+                char* elemento = col.elementos.data() + i * col.largura;
+                std::memcpy(elemento, col.dados.constData() + col.inicios[size_t(desde + i)], size_t(t));
+                std::memset(elemento + t, 0, size_t(Terminador));
+                col.indicadores[size_t(i)] = SQLLEN(t);
             }
             if (col.tipo == Tipo::Bytes && !col.nula) {
                 r = SQLBindParameter(h, numero, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
@@ -924,19 +971,23 @@ qint64 executaLote(const QSqlDatabase& db, const QString& sql, std::span<const Q
             else
                 col.reais.assign(size_t(nlin), 0);
         } else {
-            col.codificados.resize(size_t(nlin));
+            col.inicios.reserve(size_t(nlin) + 1);
+            col.inicios.push_back(0);
         }
         for (qsizetype i = 0; i < nlin; ++i) {
             const QVariant& v = linhas[size_t(i)][c];
-            if (v.isNull()) {
+            if (nulo(v)) {
                 col.nulos[size_t(i)] = 1;
+                if (!col.binaria)
+                    col.inicios.push_back(col.dados.size());
             } else if (col.binaria) {
                 if (col.tipo == Tipo::Inteiro)
                     col.inteiros[size_t(i)] = v.toLongLong();
                 else
                     col.reais[size_t(i)] = v.toDouble();
             } else {
-                col.codificados[size_t(i)] = codificado(v, col.tipo);
+                acrescentaCodificado(col.dados, v, col.tipo);
+                col.inicios.push_back(col.dados.size());
             }
         }
     }
@@ -951,8 +1002,7 @@ qint64 executaLote(const QSqlDatabase& db, const QString& sql, std::span<const Q
             for (qsizetype c = 0; c < ncol; ++c) {
                 const ColunaLote& col = colunas[size_t(c)];
                 // the room enviaLote gives the element
-                const qsizetype t = col.binaria ? qsizetype(sizeof(SQLBIGINT))
-                                                : col.codificados[size_t(desde + n)].size() + Terminador;
+                const qsizetype t = col.binaria ? qsizetype(sizeof(SQLBIGINT)) : col.tamanho(desde + n) + Terminador;
                 if (t > maiores[size_t(c)]) {
                     novo += t - maiores[size_t(c)];
                     maiores[size_t(c)] = t;

@@ -101,7 +101,7 @@ constexpr std::pair<const char*, const char*> TABELAS[] = {
     {"QUEDA_NFE_ENDERECOS", "QNFEEND_TERMINAL"},
 };
 
-QString corta(const QString& texto, int largura) { return texto.left(largura); }
+QString corta(const QString& texto, int largura) { return texto.size() <= largura ? texto : texto.left(largura); }
 
 // An amount typed on the screen as the copy keeps it: every decimal it shows
 // (up to the column's six); 0 when it is not a number.

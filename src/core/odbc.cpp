@@ -805,12 +805,17 @@ Tipo tipoDaColuna(std::span<const QVariantList> linhas, qsizetype c, bool* nula)
     return tipo.value_or(Tipo::Texto);
 }
 
-// A text as the driver reads it, appended to dados.
-void acrescentaTexto(QByteArray& dados, const QString& s)
+// A text as the driver reads it, appended to dados: on Windows a text column
+// takes UTF-16; everything else is UTF-8.
+void acrescentaTexto(QByteArray& dados, const QString& s, Tipo tipo)
 {
 #ifdef _WIN32
-    dados.append(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(char16_t)));
+    if (tipo == Tipo::Texto)
+        dados.append(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(char16_t)));
+    else
+        dados.append(s.toUtf8());
 #else
+    Q_UNUSED(tipo);
     // most texts are ASCII, whose UTF-8 is one byte per character
     const qsizetype antes = dados.size();
     dados.resize(antes + s.size());
@@ -829,29 +834,12 @@ void acrescentaTexto(QByteArray& dados, const QString& s)
 
 void acrescentaCodificado(QByteArray& dados, const QVariant& v, Tipo tipo)
 {
-    if (tipo == Tipo::Bytes && v.typeId() == QMetaType::QByteArray) {
+    if (tipo == Tipo::Bytes && v.typeId() == QMetaType::QByteArray)
         dados.append(*static_cast<const QByteArray*>(v.constData()));
-        return;
-    }
-    if (v.typeId() == QMetaType::QString) {
-        const QString& s = *static_cast<const QString*>(v.constData());
-#ifdef _WIN32
-        if (tipo != Tipo::Texto) {
-            dados.append(s.toUtf8());
-            return;
-        }
-#endif
-        acrescentaTexto(dados, s);
-        return;
-    }
-    const QString s = textoDoValor(v);
-#ifdef _WIN32
-    if (tipo != Tipo::Texto) {
-        dados.append(s.toUtf8());
-        return;
-    }
-#endif
-    acrescentaTexto(dados, s);
+    else if (v.typeId() == QMetaType::QString)
+        acrescentaTexto(dados, *static_cast<const QString*>(v.constData()), tipo);
+    else
+        acrescentaTexto(dados, textoDoValor(v), tipo);
 }
 
 // Binds rows [desde, desde + n) of every column and runs the statement once for them.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -53,6 +54,39 @@ QString gravaLinha(Conexao& cx, const QString& origem)
 
 qint64 valor(const QString& sql) { return CONEXAO_GERAL().consulta(sql).campo(0).toLongLong(); }
 
+// Eight workstations at once, each on its own connection in its own thread,
+// each saving vezes rows through salva; the codes each was told, and the
+// failures (empty when none).
+struct CodigosDosTerminais {
+    std::vector<QStringList> obtidos;
+    std::vector<std::string> falhas;
+};
+constexpr int Terminais = 8;
+CodigosDosTerminais emOitoTerminais(int vezes, const std::function<QString(Conexao&, const QString& origem)>& salva)
+{
+    std::atomic<int> prontos {0};
+    CodigosDosTerminais r {std::vector<QStringList>(Terminais), std::vector<std::string>(Terminais)};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Terminais; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                Terminal term(QString("TERMINAL_%1").arg(t));
+                ++prontos;
+                while (prontos < Terminais)
+                    std::this_thread::yield();
+                for (int i = 0; i < vezes; ++i)
+                    r.obtidos[t] << salva(term.cx, QString("T%1").arg(t));
+            } catch (const std::exception& e) {
+                r.falhas[t] = e.what();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    return r;
+}
+
+
 } // namespace
 
 void criaTabela(const char* motor)
@@ -74,27 +108,9 @@ class OitoTerminais : public testing::TestWithParam<const char*> {};
 TEST_P(OitoTerminais, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
 {
     criaTabela(GetParam());
-    constexpr int terminais = 8, vezes = 200;
-    std::atomic<int> prontos {0};
-    std::vector<QStringList> obtidos(terminais);
-    std::vector<std::string> falhas(terminais);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < terminais; ++t) {
-        threads.emplace_back([&, t] {
-            try {
-                Terminal term(QString("TERMINAL_%1").arg(t));
-                ++prontos;
-                while (prontos < terminais)
-                    std::this_thread::yield();
-                for (int i = 0; i < vezes; ++i)
-                    obtidos[t] << gravaLinha(term.cx, QString("T%1").arg(t));
-            } catch (const std::exception& e) {
-                falhas[t] = e.what();
-            }
-        });
-    }
-    for (auto& th : threads)
-        th.join();
+    constexpr int terminais = Terminais, vezes = 200;
+    const auto [obtidos, falhas] =
+        emOitoTerminais(vezes, [](Conexao& cx, const QString& origem) { return gravaLinha(cx, origem); });
     QSet<QString> todos;
     for (int t = 0; t < terminais; ++t) {
         EXPECT_EQ(falhas[t], "") << "terminal " << t;
@@ -293,27 +309,9 @@ class OitoTerminaisSemTrava : public testing::TestWithParam<const char*> {};
 TEST_P(OitoTerminaisSemTrava, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
 {
     criaTabelaComChave(GetParam());
-    constexpr int terminais = 8, vezes = 200;
-    std::atomic<int> prontos {0};
-    std::vector<QStringList> obtidos(terminais);
-    std::vector<std::string> falhas(terminais);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < terminais; ++t) {
-        threads.emplace_back([&, t] {
-            try {
-                Terminal term(QString("TERMINAL_%1").arg(t));
-                ++prontos;
-                while (prontos < terminais)
-                    std::this_thread::yield();
-                for (int i = 0; i < vezes; ++i)
-                    obtidos[t] << insereLinha(term.cx, QString("T%1").arg(t));
-            } catch (const std::exception& e) {
-                falhas[t] = e.what();
-            }
-        });
-    }
-    for (auto& th : threads)
-        th.join();
+    constexpr int terminais = Terminais, vezes = 200;
+    const auto [obtidos, falhas] =
+        emOitoTerminais(vezes, [](Conexao& cx, const QString& origem) { return insereLinha(cx, origem); });
     QSet<QString> todos;
     for (int t = 0; t < terminais; ++t) {
         EXPECT_EQ(falhas[t], "") << "terminal " << t;
@@ -351,27 +349,9 @@ TEST_P(OitoTerminaisNumaInstrucao, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
 {
     criaTabelaComChave(GetParam());
     CONEXAO_GERAL().executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (3, 'ANTES'), (-90, 'ANTES')");
-    constexpr int terminais = 8, vezes = 150;
-    std::atomic<int> prontos {0};
-    std::vector<QStringList> obtidos(terminais);
-    std::vector<std::string> falhas(terminais);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < terminais; ++t) {
-        threads.emplace_back([&, t] {
-            try {
-                Terminal term(QString("TERMINAL_%1").arg(t));
-                ++prontos;
-                while (prontos < terminais)
-                    std::this_thread::yield();
-                for (int i = 0; i < vezes; ++i)
-                    obtidos[t] << insereLinhaDoConstrutor(term.cx, QString("T%1").arg(t));
-            } catch (const std::exception& e) {
-                falhas[t] = e.what();
-            }
-        });
-    }
-    for (auto& th : threads)
-        th.join();
+    constexpr int terminais = Terminais, vezes = 150;
+    const auto [obtidos, falhas] =
+        emOitoTerminais(vezes, [](Conexao& cx, const QString& origem) { return insereLinhaDoConstrutor(cx, origem); });
     QSet<QString> todos;
     for (int t = 0; t < terminais; ++t) {
         EXPECT_EQ(falhas[t], "") << "terminal " << t;

@@ -639,7 +639,10 @@ public:
     {
         BancoDeTeste::instancia().comEsquema().conectaGeral();
         core::reiniciaGlobais();
-        cx().executa("DELETE FROM CLIENTES");
+        // emptied anew: rows deleted just before leave index entries of the
+        // generated columns that the server purges in the background, and on
+        // a loaded server a search through such an index has come back empty
+        cx().executa("TRUNCATE TABLE CLIENTES");
         QList<QVariantList> linhas;
         const QStringList nomes{"A.B-C (LTDA)", "ABC LTDA", "ab.c", "José da Silva", "JOSE DA SILVA",
                                 "jose-maria", "MERCADO (CENTRO)", "MERCADO.CENTRO", "MERCADO CENTRO ",

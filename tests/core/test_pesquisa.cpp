@@ -39,7 +39,11 @@ struct Cliente {
 
 void clientes(const QList<Cliente>& lista)
 {
-    cx().executa("DELETE FROM CLIENTES");
+    // emptied anew rather than deleted: rows deleted and written again with
+    // the same codes and names leave entries of the generated columns' indexes
+    // that the server purges in the background, and on a loaded server a
+    // search through such an index has come back empty
+    cx().executa("TRUNCATE TABLE CLIENTES");
     if (lista.isEmpty())
         return;
     QString sql = "INSERT INTO CLIENTES (CLICOD, CLINOM, CLIRAZ, CLICPF, CLISTATUS, CLIINAT) VALUES ";
@@ -639,9 +643,7 @@ public:
     {
         BancoDeTeste::instancia().comEsquema().conectaGeral();
         core::reiniciaGlobais();
-        // emptied anew: rows deleted just before leave index entries of the
-        // generated columns that the server purges in the background, and on
-        // a loaded server a search through such an index has come back empty
+        // emptied anew, as clientes() does
         cx().executa("TRUNCATE TABLE CLIENTES");
         QList<QVariantList> linhas;
         const QStringList nomes{"A.B-C (LTDA)", "ABC LTDA", "ab.c", "José da Silva", "JOSE DA SILVA",

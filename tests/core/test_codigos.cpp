@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -329,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Motores, OitoTerminaisSemTrava, testing::Values("InnoDB
                          [](const auto& i) { return std::string(i.param); });
 
 namespace {
-QString insereLinhaDoConstrutor(Conexao& cx, const QString& origem, const QString& nome = {})
+QString insereLinhaDoConstrutor(Conexao& cx, const QString& origem, const QString& nome)
 {
     Construtor linha;
     linha.adicionaCampoValor("ORIGEM", origem);
@@ -351,7 +352,7 @@ TEST_P(OitoTerminaisNumaInstrucao, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
     CONEXAO_GERAL().executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (3, 'ANTES'), (-90, 'ANTES')");
     constexpr int terminais = Terminais, vezes = 150;
     const auto [obtidos, falhas] =
-        emOitoTerminais(vezes, [](Conexao& cx, const QString& origem) { return insereLinhaDoConstrutor(cx, origem); });
+        emOitoTerminais(vezes, [](Conexao& cx, const QString& o) { return insereLinhaDoConstrutor(cx, o, {}); });
     QSet<QString> todos;
     for (int t = 0; t < terminais; ++t) {
         EXPECT_EQ(falhas[t], "") << "terminal " << t;
@@ -420,83 +421,63 @@ TEST_F(CodigoSemTrava, DepoisDeRecusadoEscolheLendoAsLinhasAtuais)
     EXPECT_EQ(leiturasAtuais, QList<bool>({false, true}));
 }
 
+// The two ways of saving a row with a new code where the code column is a
+// key: grava writing the row itself (a lookup, then the insert), or a
+// builder's row (one statement choosing the code outside a transaction). The
+// second workstation saves inside a transaction of its own or outside one.
+struct ModoDeGravar {
+    const char* nome;
+    QString (*grava)(Conexao& cx, const QString& origem, const QString& nome);
+    bool outroEmTransacao;
+};
+
+class GravacaoComChave : public testing::TestWithParam<ModoDeGravar> {
+protected:
+    void SetUp() override { criaTabelaComChave("InnoDB"); }
+    QString grava(Conexao& cx, const QString& origem, const QString& nome = {})
+    {
+        return GetParam().grava(cx, origem, nome);
+    }
+};
+
 // A duplicate on another key is the caller's error, not a reason to take
-// codes without end; nothing is written.
-TEST_F(CodigoSemTrava, DuplicadoEmOutraChaveSobe)
+// codes without end, and so is a typed value the tables cannot hold (refused
+// before anything runs); nothing is written and the next row gets the next code.
+TEST_P(GravacaoComChave, DuplicadoEmOutraChaveOuValorRecusadoSobe)
 {
     Terminal a("TERMINAL_A");
-    EXPECT_EQ(insereLinha(a.cx, "A", "ANA"), "1");
+    EXPECT_EQ(grava(a.cx, "A", "ANA"), "1");
     try {
-        insereLinha(a.cx, "A", "ANA");
+        grava(a.cx, "A", "ANA");
         ADD_FAILURE() << "no error";
     } catch (const ErroBanco& e) {
         EXPECT_EQ(e.numero(), "1062");
     }
+    EXPECT_THROW(grava(a.cx, "A", QString::fromUtf8("ANA \u65e5")), ErroValorRecusado);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_CHAVE"), 1);
-    EXPECT_EQ(insereLinha(a.cx, "A", "BIA"), "2");
-}
-
-// A builder's row: a duplicate on another key goes to the caller with nothing
-// written, and so does a typed value the tables cannot hold (refused before
-// anything runs); the next row gets the next code.
-TEST_F(CodigoSemTrava, LinhaDoConstrutorRecusadaNaoGravaNada)
-{
-    Terminal a("TERMINAL_A");
-    EXPECT_EQ(insereLinhaDoConstrutor(a.cx, "A", "ANA"), "1");
-    try {
-        insereLinhaDoConstrutor(a.cx, "A", "ANA");
-        ADD_FAILURE() << "no error";
-    } catch (const ErroBanco& e) {
-        EXPECT_EQ(e.numero(), "1062");
-    }
-    EXPECT_THROW(insereLinhaDoConstrutor(a.cx, "A", QString::fromUtf8("ANA \u65e5")), ErroValorRecusado);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_CHAVE"), 1);
-    EXPECT_EQ(insereLinhaDoConstrutor(a.cx, "A", "BIA"), "2");
-}
-
-// A row of the module's builder inside a transaction takes the table's lock,
-// and its uncommitted code is waited for, never taken again.
-TEST_F(CodigoSemTrava, LinhaDoConstrutorDentroDeTransacaoEsperaOCodigo)
-{
-    Terminal a("TERMINAL_A");
-    Transacao ta(a.cx);
-    EXPECT_EQ(insereLinhaDoConstrutor(a.cx, "A"), "1");
-    std::atomic<bool> terminou {false};
-    QString deB;
-    std::string falhaB;
-    std::thread b([&] {
-        try {
-            Terminal tb("TERMINAL_B");
-            deB = insereLinhaDoConstrutor(tb.cx, "B");
-        } catch (const std::exception& e) {
-            falhaB = e.what();
-        }
-        terminou = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(terminou);
-    ta.commit();
-    b.join();
-    EXPECT_EQ(falhaB, "");
-    EXPECT_EQ(deB, "2");
+    EXPECT_EQ(grava(a.cx, "A", "BIA"), "2");
 }
 
 // Inside a transaction the table's lock is taken as GravaComNovoCodigo takes
-// it: a second workstation waits for the first one's uncommitted code.
-TEST_F(CodigoSemTrava, DentroDeTransacaoUsaATrava)
+// it: a second workstation waits for the first one's uncommitted code and
+// never takes it again.
+TEST_P(GravacaoComChave, DentroDeTransacaoUsaATrava)
 {
     Terminal a("TERMINAL_A");
     Transacao ta(a.cx);
-    EXPECT_EQ(insereLinha(a.cx, "A"), "1");
+    EXPECT_EQ(grava(a.cx, "A"), "1");
     std::atomic<bool> terminou {false};
     QString deB;
     std::string falhaB;
     std::thread b([&] {
         try {
             Terminal tb("TERMINAL_B");
-            Transacao t(tb.cx);
-            deB = insereLinha(tb.cx, "B");
-            t.commit();
+            std::optional<Transacao> t;
+            if (GetParam().outroEmTransacao)
+                t.emplace(tb.cx);
+            deB = grava(tb.cx, "B");
+            if (t)
+                t->commit();
         } catch (const std::exception& e) {
             falhaB = e.what();
         }
@@ -509,6 +490,13 @@ TEST_F(CodigoSemTrava, DentroDeTransacaoUsaATrava)
     EXPECT_EQ(falhaB, "");
     EXPECT_EQ(deB, "2");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modos, GravacaoComChave, testing::Values(
+    ModoDeGravar{"grava_propria", [](Conexao& cx, const QString& o, const QString& n) {
+                     return insereLinha(cx, o, n.isEmpty() ? QVariant() : QVariant(n)); }, true},
+    ModoDeGravar{"linha_do_construtor", &insereLinhaDoConstrutor, true},
+    ModoDeGravar{"linha_do_construtor_outro_fora_de_transacao", &insereLinhaDoConstrutor, false}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 struct CasoChave {
     const char* nome;

@@ -8,7 +8,12 @@
 
 #include <QHash>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QSet>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace core {
 namespace {
@@ -62,18 +67,23 @@ std::optional<QString> insereEscolhendoNoServidor(Conexao& cx, const QString& ta
         selecao.sql += QStringLiteral(" WHERE ") + e.condicao;
     selecao.sql += QStringLiteral(" FOR UPDATE");
     const Instrucao i = linha.montaInsertCom(tabela, coluna, valor, selecao, lista);
-    // A statement the server chose to break a lock wait with (a deadlock with
-    // some other writer of the table) wrote nothing and runs again.
+    // A statement the server chose to break a lock wait with wrote nothing and
+    // runs again. On an empty range both ends are one place, and workstations
+    // running again at once can deadlock again and again (seen with eight on an
+    // empty table): each waits a random while first, longer after each try.
     static const QString impasse = QStringLiteral("1213");
+    constexpr int Tentativas = 60;
     for (int tentativa = 0;; ++tentativa) {
         try {
-            const ErroEsperado esperado(cx, tentativa < 20 ? impasse : QString());
+            const ErroEsperado esperado(cx, tentativa < Tentativas ? impasse : QString());
             cx.executa(i.sql, i.valores);
             break;
         } catch (const ErroBanco& erro) {
-            if (erro.numero() != impasse || tentativa >= 20)
+            if (erro.numero() != impasse || tentativa >= Tentativas)
                 throw;
         }
+        const int teto = 100 << std::min(tentativa, 6);   // microseconds: 0.1 ms to 6.4 ms
+        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(teto)));
     }
     return QString::number(cx.consulta(QStringLiteral("SELECT CAST(@kv_novo_codigo AS SIGNED)")).campo(0).toLongLong());
 }

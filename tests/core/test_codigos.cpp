@@ -340,16 +340,27 @@ QString insereLinhaDoConstrutor(Conexao& cx, const QString& origem, const QStrin
 }
 } // namespace
 
-class OitoTerminaisNumaInstrucao : public testing::TestWithParam<const char*> {};
+// Where the eight workstations start: an empty table, or a negative code and
+// a gap (the codes run from the highest absolute value plus one).
+struct CasoNumaInstrucao {
+    const char* nome;
+    const char* motor;
+    bool comLinhas;
+};
+
+class OitoTerminaisNumaInstrucao : public testing::TestWithParam<CasoNumaInstrucao> {};
 
 // The statement that chooses the code and writes the row, from eight
-// workstations at once, after a negative code and a gap: the codes run from
-// the highest absolute value plus one, each once, and each workstation is told
-// the code of its own row.
+// workstations at once: each code once, in one run from the first new code,
+// and each workstation is told the codes of its own rows. On an empty table
+// the statements deadlock with each other now and then and run again.
 TEST_P(OitoTerminaisNumaInstrucao, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
 {
-    criaTabelaComChave(GetParam());
-    CONEXAO_GERAL().executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (3, 'ANTES'), (-90, 'ANTES')");
+    const CasoNumaInstrucao& c = GetParam();
+    criaTabelaComChave(c.motor);
+    if (c.comLinhas)
+        CONEXAO_GERAL().executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (3, 'ANTES'), (-90, 'ANTES')");
+    const int primeiro = c.comLinhas ? 91 : 1;
     constexpr int terminais = Terminais, vezes = 150;
     const auto [obtidos, falhas] =
         emOitoTerminais(vezes, [](Conexao& cx, const QString& o) { return insereLinhaDoConstrutor(cx, o, {}); });
@@ -365,15 +376,19 @@ TEST_P(OitoTerminaisNumaInstrucao, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
         QStringList ditos = obtidos[t];
         std::sort(ditos.begin(), ditos.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         EXPECT_EQ(ditos, gravados) << "terminal " << t;
-        for (const QString& c : obtidos[t])
-            todos.insert(c);
+        for (const QString& codigo : obtidos[t])
+            todos.insert(codigo);
     }
     EXPECT_EQ(todos.size(), terminais * vezes);
-    EXPECT_EQ(valor("SELECT MIN(COD) FROM CODIGOS_CHAVE WHERE ORIGEM <> 'ANTES'"), 91);
-    EXPECT_EQ(valor("SELECT MAX(COD) FROM CODIGOS_CHAVE"), 90 + terminais * vezes);
+    EXPECT_EQ(valor("SELECT MIN(COD) FROM CODIGOS_CHAVE WHERE ORIGEM <> 'ANTES'"), primeiro);
+    EXPECT_EQ(valor("SELECT MAX(COD) FROM CODIGOS_CHAVE"), primeiro - 1 + terminais * vezes);
 }
-INSTANTIATE_TEST_SUITE_P(Motores, OitoTerminaisNumaInstrucao, testing::Values("InnoDB", "MyISAM"),
-                         [](const auto& i) { return std::string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Casos, OitoTerminaisNumaInstrucao,
+                         testing::Values(CasoNumaInstrucao {"InnoDB_com_linhas", "InnoDB", true},
+                                         CasoNumaInstrucao {"InnoDB_vazia", "InnoDB", false},
+                                         CasoNumaInstrucao {"MyISAM_com_linhas", "MyISAM", true},
+                                         CasoNumaInstrucao {"MyISAM_vazia", "MyISAM", false}),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 struct CodigoSemTrava : testing::Test {
     void SetUp() override { criaTabelaComChave("InnoDB"); }

@@ -151,9 +151,10 @@ struct JanelaNFe {
     std::unique_ptr<QDialog> dialogo;
     nfe::entry::FrmNotaFiscalEletronica* frm = nullptr;
 
-    nfe::entry::FrmNotaFiscalEletronica& abre()
+    // proprio: a form of a test's own kind, instead of the registered one
+    nfe::entry::FrmNotaFiscalEletronica& abre(QDialog* proprio = nullptr)
     {
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
+        dialogo.reset(proprio ? proprio : core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
         frm = qobject_cast<nfe::entry::FrmNotaFiscalEletronica*>(dialogo.get());
         EXPECT_NE(frm, nullptr);
         frm->show();

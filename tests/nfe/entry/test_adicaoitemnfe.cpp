@@ -91,10 +91,8 @@ struct FormAnotado : FrmNotaFiscalEletronica {
     }
 };
 
-struct AdicaoTest : testing::Test {
+struct AdicaoTest : testing::Test, cenarionfe::JanelaNFe {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     AdicaoTest()
     {
@@ -175,10 +173,7 @@ struct AdicaoTest : testing::Test {
 
     FrmNotaFiscalEletronica& abre(FrmNotaFiscalEletronica* proprio = nullptr)
     {
-        dialogo.reset(proprio ? proprio : core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->show();
+        JanelaNFe::abre(proprio);
         QApplication::setActiveWindow(frm);
         frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(0);
         frm->findChild<QTabWidget*>("SSTabNFe")->setCurrentIndex(1);
@@ -186,13 +181,6 @@ struct AdicaoTest : testing::Test {
         poe("cmbTipoDucumento", "1-Saida");
         destinatario(1);
         return *frm;
-    }
-    template <class W = QLineEdit>
-    W* w(const char* nome) const
-    {
-        W* c = frm->findChild<W*>(nome);
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
     }
     QString texto(const char* nome) const { return w(nome)->text(); }
     void poe(const char* nome, const QString& t) const

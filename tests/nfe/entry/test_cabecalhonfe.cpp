@@ -88,10 +88,8 @@ void digita(QWidget* campo, const QString& texto)
     }
 }
 
-struct CabecalhoTest : testing::Test {
+struct CabecalhoTest : testing::Test, cenarionfe::JanelaNFe {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     CabecalhoTest()
     {
@@ -142,19 +140,9 @@ struct CabecalhoTest : testing::Test {
 
     FrmNotaFiscalEletronica& abre()
     {
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->show();
+        JanelaNFe::abre();
         frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(0);
         return *frm;
-    }
-    template <class W = QLineEdit>
-    W* w(const char* nome) const
-    {
-        W* c = frm->findChild<W*>(nome);
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
     }
     QString texto(const char* nome) const
     {

@@ -77,11 +77,9 @@ struct FormQueda : FrmNotaFiscalEletronica {
     }
 };
 
-struct GravacaoTest : testing::Test {
+struct GravacaoTest : testing::Test, cenarionfe::JanelaNFe {
     testsupport::AmbienteTemporario amb;
     QStringList lado;
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     GravacaoTest()
     {
@@ -102,22 +100,9 @@ struct GravacaoTest : testing::Test {
 
     FrmNotaFiscalEletronica& abre(FrmNotaFiscalEletronica* proprio = nullptr)
     {
-        if (proprio)
-            dialogo.reset(proprio);
-        else
-            dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->show();
+        JanelaNFe::abre(proprio);
         lado.clear();
         return *frm;
-    }
-    template <class W = QLineEdit>
-    W* w(const char* nome) const
-    {
-        W* c = frm->findChild<W*>(nome);
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
     }
     void salva() const { QTest::mouseClick(w<QPushButton>("cmdConfirmar"), Qt::LeftButton); }
 

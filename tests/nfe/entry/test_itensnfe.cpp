@@ -60,10 +60,8 @@ struct Produto {
     QString issqn;
 };
 
-struct ItensTest : testing::Test {
+struct ItensTest : testing::Test, cenarionfe::JanelaNFe {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> dialogo;
-    FrmNotaFiscalEletronica* frm = nullptr;
 
     ItensTest()
     {
@@ -122,21 +120,11 @@ struct ItensTest : testing::Test {
 
     FrmNotaFiscalEletronica& abre()
     {
-        dialogo.reset(core::criaFormulario("FrmNotaFiscalEletronica", TITULO));
-        frm = qobject_cast<FrmNotaFiscalEletronica*>(dialogo.get());
-        EXPECT_NE(frm, nullptr);
-        frm->show();
+        JanelaNFe::abre();
         frm->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(0);
         frm->findChild<QTabWidget*>("SSTabNFe")->setCurrentIndex(1);
         nfe::entry::CASAS_DECIMAIS_NFE() = 2;
         return *frm;
-    }
-    template <class W = QLineEdit>
-    W* w(const char* nome) const
-    {
-        W* c = frm->findChild<W*>(nome);
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
     }
     QString texto(const char* nome) const { return w(nome)->text(); }
     void poe(const char* nome, const QString& t) const

@@ -209,13 +209,7 @@ QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& c
 
 QString ExecutaInsertNovoCodigo(const QString& tabela, const QString& colunaCodigo)
 {
-    Conexao& cx = conexaoDoModulo();
-    if (!cx.emTransacao() && TemChaveUnica(cx, tabela, colunaCodigo))
-        return InsereComNovoCodigo(cx, tabela, colunaCodigo, construtorDoModulo());
-    return GravaComNovoCodigo(conexaoDoModulo(), tabela, colunaCodigo, [&](const QString& codigo) {
-        AdicionaCampoValor(colunaCodigo, codigo);
-        ExecutaInsert(tabela);
-    });
+    return InsereComNovoCodigo(conexaoDoModulo(), tabela, colunaCodigo, construtorDoModulo());
 }
 
 } // namespace core

@@ -51,9 +51,7 @@ QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& c
 bool TemChaveUnica(Conexao& cx, const QString& tabela, const QString& coluna);
 
 // The module builder's INSERT of the first pair list with the code column added
-// and a new code in it; returns the code. Where the column has a unique key of
-// its own this is InsereComNovoCodigo of that list; otherwise the code is taken
-// under the table's lock (GravaComNovoCodigo).
+// and a new code in it (InsereComNovoCodigo of that list); returns the code.
 QString ExecutaInsertNovoCodigo(const QString& tabela, const QString& colunaCodigo);
 
 // Seconds a save waits for another workstation's code before giving up.

@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-
 namespace nfe::entry {
 namespace {
 

@@ -39,5 +39,4 @@ void ApagaQuedaNFe(core::Conexao& cx, const QString& terminal);
 QString OrigemDaIdentidade(const IdentidadeNFe& identidade);
 IdentidadeNFe IdentidadeDaOrigem(const QString& origem);
 
-
 } // namespace nfe::entry

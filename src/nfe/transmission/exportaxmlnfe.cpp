@@ -38,7 +38,6 @@ const char* const TiposEvento[] = {"Cancelamento", "CCe", "Inutilizacao"};
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-// The folder, made when missing (its parent folders too); a message when it cannot be.
 // C:\XML\<CNPJ> exists, with the issuer's tree, before an export folder is made in it.
 bool pastaDoEmitente(const QString& cnpj)
 {

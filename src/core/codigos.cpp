@@ -4,6 +4,7 @@
 #include "conexao.h"
 #include "construtor.h"
 #include "erros.h"
+#include "gravavel.h"
 #include "insertupdate.h"
 
 #include <QHash>
@@ -34,15 +35,39 @@ void trava(Conexao& cx, const QString& tabela)
 
 QString liberacao() { return QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nomeDaTrava()); }
 
+// Whether this connection's writes may run under READ COMMITTED: a server that
+// logs its changes as statements refuses an InnoDB write at that level.
+bool podeLerSoOConfirmado(Conexao& cx)
+{
+    static const QString chave = QStringLiteral("le-so-o-confirmado");
+    if (const std::optional<QVariant> lembrado = cx.lembrado(chave))
+        return lembrado->toBool();
+    const Registros r = cx.consulta(QStringLiteral("SELECT @@log_bin, @@binlog_format"));
+    const bool pode = r.eof() || r.campo(0).toLongLong() == 0
+                      || r.texto(1).compare(QStringLiteral("STATEMENT"), Qt::CaseInsensitive) != 0;
+    cx.lembra(chave, pode);
+    return pode;
+}
+
 // The row written by one INSERT ... SELECT that reads the new code from the
-// ends of the column's index: as a locking read it sees the rows committed
-// last and waits for one not yet committed, and the ends stay locked until the
-// row is in, so a second workstation's statement waits and then reads this
-// row. Only outside a transaction (the locks end with the statement) and where
-// the code's key would refuse a code that another way of saving took in
-// between. The code is kept in a session variable and read back (a RETURNING
-// clause holds the locks while the row is sent, and measured slower). Nothing
-// when the column's rule cannot be read from the index ends.
+// ends of the column's index, and the code kept in a session variable and read
+// back (a RETURNING clause is not in every server this program runs on). Only
+// outside a transaction and where the code's key refuses a code that another
+// workstation took in between. Nothing when the column's rule cannot be read
+// from the index ends.
+//
+// The first tries run under READ COMMITTED, for that statement only: the
+// SELECT reads the rows committed when it runs and locks nothing, so the
+// workstations do not queue behind one another; a code taken meanwhile is
+// refused by the key and the statement runs again on the rows committed
+// since (the key refuses it once the row that holds the code is committed,
+// so the next read sees that row). A workstation that keeps losing to others
+// then takes the locking form: as a locking read it waits for a row not yet
+// committed, and the ends stay locked until the row is in, so the next
+// workstation's statement waits and then reads this row. Queued on the
+// server every statement wins, but each waits for the one before it to end,
+// which with eight workstations measured slower than the plain reads with
+// their refusals.
 std::optional<QString> insereEscolhendoNoServidor(Conexao& cx, const QString& tabela, const QString& coluna,
                                                   Construtor& linha, int lista)
 {
@@ -65,6 +90,30 @@ std::optional<QString> insereEscolhendoNoServidor(Conexao& cx, const QString& ta
     Trecho selecao {QStringLiteral(" FROM ") + tabela, e.limites};
     if (!e.condicao.isEmpty())
         selecao.sql += QStringLiteral(" WHERE ") + e.condicao;
+    const auto codigoEscrito = [&] {
+        return QString::number(
+            cx.consulta(QStringLiteral("SELECT CAST(@kv_novo_codigo AS SIGNED)")).campo(0).toLongLong());
+    };
+    if (podeLerSoOConfirmado(cx)) {
+        const Instrucao livre = linha.montaInsertCom(tabela, coluna, valor, selecao, lista);
+        // a value refused on this side is refused before the level is set: the
+        // level set would be left for the connection's next transaction
+        const QVariantList valores = ValoresParaServidor(livre.sql, livre.valores);
+        static const QString duplicado = QStringLiteral("1062");
+        constexpr int TentativasLivres = 8;
+        for (int tentativa = 0; tentativa < TentativasLivres; ++tentativa) {
+            cx.executa(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+            try {
+                const ErroEsperado esperado(cx, duplicado);
+                cx.executa(livre.sql, valores);
+                return codigoEscrito();
+            } catch (const ErroBanco& erro) {
+                // another key of the row refusing it is told by the locking form
+                if (erro.numero() != duplicado)
+                    throw;
+            }
+        }
+    }
     selecao.sql += QStringLiteral(" FOR UPDATE");
     const Instrucao i = linha.montaInsertCom(tabela, coluna, valor, selecao, lista);
     // A statement the server chose to break a lock wait with wrote nothing and
@@ -85,7 +134,7 @@ std::optional<QString> insereEscolhendoNoServidor(Conexao& cx, const QString& ta
         const int teto = 100 << std::min(tentativa, 6);   // microseconds: 0.1 ms to 6.4 ms
         std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(teto)));
     }
-    return QString::number(cx.consulta(QStringLiteral("SELECT CAST(@kv_novo_codigo AS SIGNED)")).campo(0).toLongLong());
+    return codigoEscrito();
 }
 
 } // namespace

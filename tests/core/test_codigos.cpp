@@ -513,6 +513,40 @@ INSTANTIATE_TEST_SUITE_P(Modos, GravacaoComChave, testing::Values(
     ModoDeGravar{"linha_do_construtor_outro_fora_de_transacao", &insereLinhaDoConstrutor, false}),
     [](const auto& i) { return std::string(i.param.nome); });
 
+// The builder's row is first written under READ COMMITTED for its statement
+// alone: whatever became of it (written, refused by another key, a value
+// refused on this side), the connection's next transaction runs at the
+// session's own level.
+TEST(CodigoLidoSoDoConfirmado, ProximaTransacaoNoNivelDaSessao)
+{
+    criaTabelaComChave("InnoDB");
+    Terminal a("TERMINAL_A");
+    const auto nivelDaProxima = [&] {
+        Transacao t(a.cx);
+        a.cx.consulta("SELECT COUNT(*) FROM CODIGOS_CHAVE");
+        const QString nivel = a.cx.consulta("SELECT trx_isolation_level FROM information_schema.INNODB_TRX "
+                                            "WHERE trx_mysql_thread_id = CONNECTION_ID()")
+                                  .texto(0);
+        t.commit();
+        return nivel;
+    };
+    const QString daSessao = nivelDaProxima();
+    ASSERT_EQ(daSessao, "REPEATABLE READ");
+    struct Caso {
+        const char* nome;
+        QString nome_da_linha;
+    };
+    for (const Caso& c : {Caso {"escrita", "ANA"}, Caso {"recusada_por_outra_chave", "ANA"},
+                          Caso {"valor_recusado", QString::fromUtf8("ANA \u65e5")}}) {
+        try {
+            insereLinhaDoConstrutor(a.cx, "A", c.nome_da_linha);
+        } catch (const Erro&) {
+        }
+        EXPECT_EQ(nivelDaProxima(), daSessao) << c.nome;
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_CHAVE"), 1);
+}
+
 struct CasoChave {
     const char* nome;
     const char* tabela;   // the rest of CREATE TABLE T_CHAVE

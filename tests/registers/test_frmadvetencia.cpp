@@ -9,12 +9,10 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/documentosgerados.h"
+#include "support/formularios.h"
 #include "support/scriptedinteraction.h"
 
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,18 +50,6 @@ void insereFunc(int codigo, const QString& nome, const QString& status = "A")
 // Blanks as pdftotext may lay them out: any run is one blank.
 QString umEspaco(QString t) { return t.replace(QRegularExpression("\\s+"), " "); }
 
-QString textoDaPrevia(QDialog* janela, const QString& arquivo)
-{
-    auto* previa = qobject_cast<QPrintPreviewDialog*>(janela);
-    EXPECT_NE(previa, nullptr);
-    if (!previa)
-        return {};
-    previa->printer()->setOutputFormat(QPrinter::PdfFormat);
-    previa->printer()->setOutputFileName(arquivo);
-    previa->findChild<QPrintPreviewWidget*>()->print();
-    return testsupport::paginasPdf(arquivo).join(u'\n');
-}
-
 const QString TEXTO_LONGO = QStringLiteral(
     u"Não só esperamos que tome  as necessárias providências a fim de que  não se repitam as irregularidades acima "
     u"discriminadas, como também aproveitamos  para   esclarecer-lhe  que  a  repetição  ou prática de  outra  "
@@ -89,15 +75,8 @@ struct Adv : testing::Test {
 
     registers::FrmAdvetencia& form()
     {
-        if (!m_form) {
-            {
-                registers::FrmAdvetencia registra;
-                registra.abreSemPortao();
-            }
-            cx().executa("UPDATE IT_AUTORIZADOS SET MOD_FLAG = 'S'");
-            m_form = std::make_unique<registers::FrmAdvetencia>();
-            m_form->abreSemPortao();
-        }
+        if (!m_form)
+            m_form = testsupport::abreComTodosOsControles<registers::FrmAdvetencia>();
         return *m_form;
     }
     template <class W = QLineEdit>
@@ -184,7 +163,7 @@ TEST_F(Adv, NovaAdvertenciaPeloFormularioESegundoCliqueGravaOutra)
     poe("txtCod", "1");
     QString carta;
     roteiro.expectModal("ActivAdvertencia", [&](QDialog* d) {
-        carta = umEspaco(textoDaPrevia(d, pdf("nova.pdf")));
+        carta = umEspaco(testsupport::textoDaPrevia(d, pdf("nova.pdf")));
         return int(QDialog::Accepted);
     });
     w<QPushButton>("btnImpr")->click();
@@ -224,7 +203,7 @@ TEST_F(Adv, ReimpressaoSoDoProprioFuncionarioEListagem)
     poe("txtNadv", QString::number(daAna));
     QString carta;
     roteiro.expectModal("ActivAdvertencia", [&](QDialog* d) {
-        carta = umEspaco(textoDaPrevia(d, pdf("re.pdf")));
+        carta = umEspaco(testsupport::textoDaPrevia(d, pdf("re.pdf")));
         return int(QDialog::Accepted);
     });
     w<QPushButton>("btnImpAdv")->click();
@@ -236,7 +215,7 @@ TEST_F(Adv, ReimpressaoSoDoProprioFuncionarioEListagem)
 
     QString lista;
     roteiro.expectModal("ActivAdvListagem", [&](QDialog* d) {
-        lista = umEspaco(textoDaPrevia(d, pdf("lista.pdf")));
+        lista = umEspaco(testsupport::textoDaPrevia(d, pdf("lista.pdf")));
         return int(QDialog::Accepted);
     });
     w<QPushButton>("btnlistagem")->click();

@@ -10,15 +10,13 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/documentosgerados.h"
+#include "support/formularios.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -66,19 +64,6 @@ void insereLanc(int folha, int func, const QString& data, const QString& hextra 
                  {folha, func, data, vale, boni, hextra, flag});
 }
 
-// The report a preview window shows, written to a PDF and read back.
-QString textoDaPrevia(QDialog* janela, const QString& arquivo)
-{
-    auto* previa = qobject_cast<QPrintPreviewDialog*>(janela);
-    EXPECT_NE(previa, nullptr);
-    if (!previa)
-        return {};
-    previa->printer()->setOutputFormat(QPrinter::PdfFormat);
-    previa->printer()->setOutputFileName(arquivo);
-    previa->findChild<QPrintPreviewWidget*>()->print();
-    return testsupport::paginasPdf(arquivo).join(u'\n');
-}
-
 struct Folha : testing::Test {
     testsupport::AmbienteTemporario amb;
     std::unique_ptr<registers::FrmFolhaPag> m_form;
@@ -97,16 +82,8 @@ struct Folha : testing::Test {
 
     registers::FrmFolhaPag& form()
     {
-        if (!m_form) {
-            // The operator may use every control of the form.
-            {
-                registers::FrmFolhaPag registra;
-                registra.abreSemPortao();
-            }
-            cx().executa("UPDATE IT_AUTORIZADOS SET MOD_FLAG = 'S'");
-            m_form = std::make_unique<registers::FrmFolhaPag>();
-            m_form->abreSemPortao();
-        }
+        if (!m_form)
+            m_form = testsupport::abreComTodosOsControles<registers::FrmFolhaPag>();
         return *m_form;
     }
     template <class W = QLineEdit>
@@ -486,7 +463,7 @@ TEST_F(Folha, PagamentoMarcaSoOsAbertosEImprimeORecibo)
     EXPECT_EQ(lancamentos("FO_FLAG = 'P'"), 0);
     roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"pagamento deste funcionario"_qs, Button::Yes)
         .expectModal("ActvReciboFolha", [&](QDialog* d) {
-            recibo = textoDaPrevia(d, pdf("recibo.pdf"));
+            recibo = testsupport::textoDaPrevia(d, pdf("recibo.pdf"));
             return int(QDialog::Accepted);
         });
     form().btnPagtoFolha_Click();
@@ -565,7 +542,7 @@ TEST_F(Folha, RelatorioIndividualEListagemDaFolha)
     roteiro.expectModal("ActvFolhaListagem");
     form().btnlistagem_Click();
     roteiro.expectModal("ActvFolhaIndv", [&](QDialog* d) {
-        const QString t = textoDaPrevia(d, pdf("todos.pdf"));
+        const QString t = testsupport::textoDaPrevia(d, pdf("todos.pdf"));
         EXPECT_TRUE(t.contains("300,00")) << t.toStdString();   // no code: every employee of the sheet
         return int(QDialog::Accepted);
     });

@@ -10,6 +10,7 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/documentosgerados.h"
+#include "support/formularios.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ void cliente(int codigo, const QString& nome, const QVariantMap& colunas = {})
 struct Listagens : testing::Test {
     testsupport::AmbienteTemporario amb;
     QTemporaryDir dir;
-    std::unique_ptr<QDialog> m_dialogo;
+    std::unique_ptr<registers::FrmCadCli> m_dialogo;
     QString excelAntes;
 
     Listagens()
@@ -89,17 +90,11 @@ struct Listagens : testing::Test {
 
     registers::FrmCadCli& form()
     {
-        if (!m_dialogo) {
-            // Registered once for the operator, then allowed every protected button.
-            {
-                std::unique_ptr<QDialog> registra(core::criaFormulario("FrmCadCli", "Cadastro de Clientes"));
-                static_cast<registers::FrmCadCli*>(registra.get())->abreSemPortao();
-            }
-            cx().executa("UPDATE IT_AUTORIZADOS SET MOD_FLAG = 'S'");
-            m_dialogo.reset(core::criaFormulario("FrmCadCli", "Cadastro de Clientes"));
-            static_cast<registers::FrmCadCli*>(m_dialogo.get())->abreSemPortao();
-        }
-        return *static_cast<registers::FrmCadCli*>(m_dialogo.get());
+        if (!m_dialogo)
+            m_dialogo = testsupport::abreComTodosOsControles<registers::FrmCadCli>([] {
+                return static_cast<registers::FrmCadCli*>(core::criaFormulario("FrmCadCli", "Cadastro de Clientes"));
+            });
+        return *m_dialogo;
     }
     template <class W>
     W* w(const char* nome)

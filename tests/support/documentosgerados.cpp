@@ -1,5 +1,8 @@
 #include "documentosgerados.h"
 
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,18 @@ QStringList paginasPdf(const QString& pdf)
     if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
         paginas.removeLast();
     return paginas;
+}
+
+QString textoDaPrevia(QDialog* janela, const QString& arquivo)
+{
+    auto* previa = qobject_cast<QPrintPreviewDialog*>(janela);
+    EXPECT_NE(previa, nullptr);
+    if (!previa)
+        return {};
+    previa->printer()->setOutputFormat(QPrinter::PdfFormat);
+    previa->printer()->setOutputFileName(arquivo);
+    previa->findChild<QPrintPreviewWidget*>()->print();
+    return paginasPdf(arquivo).join(u'\n');
 }
 
 QString parteDoXlsx(const QString& xlsx, const QString& parte)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
+
 namespace testsupport {
 
 // Runs an outside program with an argument list and gives its standard output;
@@ -12,6 +14,8 @@ QByteArray rodaPrograma(const QString& programa, const QStringList& argumentos, 
 
 // Text of a PDF as pdftotext reads it (layout kept), one entry per page.
 QStringList paginasPdf(const QString& pdf);
+// What a print preview window shows, printed to the PDF arquivo and read back.
+QString textoDaPrevia(QDialog* janela, const QString& arquivo);
 // A file inside an .xlsx (a zip), as text.
 QString parteDoXlsx(const QString& xlsx, const QString& parte);
 

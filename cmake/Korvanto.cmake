@@ -1,9 +1,18 @@
+# Tables of test cases leave out the trailing fields a case does not need, and
+# connection settings in tests leave out what they do not set: not a warning there.
+function(korvanto_test_warnings target)
+    if(NOT MSVC)
+        target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
+    endif()
+endfunction()
+
 # korvanto_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One test executable, registered with CTest, run under the offscreen platform.
 function(korvanto_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvanto_testsupport GTest::gtest GTest::gmock)
+    korvanto_test_warnings(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANTO_TEST_NAME=${name}"

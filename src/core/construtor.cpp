@@ -245,7 +245,7 @@ void Construtor::adicionaCampoExpressao(const QString& coluna, const QString& ex
     descartaFalhas();
     if (contaMarcadores(expressao) != valores.size())
         throw Erro(QObject::tr("A expressão de %1 não tem um marcador \"?\" por valor: %2").arg(coluna, expressao));
-    pares(lista).adiciona({coluna, QString(), true, {expressao, valores}});
+    pares(lista).adiciona({coluna, QString(), true, {expressao, valores}, QString()});
 }
 
 void Construtor::limpaSelect()

@@ -89,7 +89,7 @@ TEST(SolicitaTexto, ContadorMaiusculasEConfirmacao)
         mostra(d);
         QTest::keyClicks(caixa, "a");
         EXPECT_EQ(restante->text().toStdString(), "1/1000");
-        for (const QString c : {QStringLiteral("ç"), QStringLiteral("ã"), QStringLiteral("o")}) {
+        for (const QString& c : {QStringLiteral("ç"), QStringLiteral("ã"), QStringLiteral("o")}) {
             QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c);
             QCoreApplication::sendEvent(caixa, &tecla);
         }

@@ -254,7 +254,7 @@ TEST(Lancador, ArquivoDeLoteNaoRodaNemComoScript)
     KORVANTO_SKIP_WITHOUT_POSIX();
     QTemporaryDir dir;
     const QString marca = dir.filePath("rodou");
-    for (const QString nome : {QStringLiteral("IMP.BAT"), QStringLiteral("copia.cmd")}) {
+    for (const QString& nome : {QStringLiteral("IMP.BAT"), QStringLiteral("copia.cmd")}) {
         QFile script(dir.filePath(nome));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\ntouch \"$1\"\n");

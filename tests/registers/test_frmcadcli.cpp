@@ -1029,7 +1029,7 @@ TEST_F(CadCli, PesquisasF3F9ECadastroPrincipal)
     EXPECT_TRUE(form().cliente());
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expectModal("FrmPesquisaAvancada", [](QDialog* d) {
+        roteiro.expectModal("FrmPesquisaAvancada", [](QDialog*) {
             core::RESULTADO_PESQUISA_AVANCADA() = "21";
             return int(QDialog::Accepted);
         });

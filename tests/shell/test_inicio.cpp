@@ -64,7 +64,7 @@ TEST_F(InicioTest, UnidadeAusenteEhCriadaComCNaPastaDeDadosEOProgramaTermina)
 // An empty first line gives the same message as a missing file and writes nothing anywhere.
 TEST_F(InicioTest, UnidadeVaziaPedeConfiguracaoENaoEscreve)
 {
-    for (const QByteArray conteudo : {QByteArray(""), QByteArray("\r\nD:\r\n"), QByteArray("   \r\n")}) {
+    for (const QByteArray& conteudo : {QByteArray(""), QByteArray("\r\nD:\r\n"), QByteArray("   \r\n")}) {
         SCOPED_TRACE(conteudo.toStdString());
         unidade(conteudo);
         const QStringList antes = QDir(amb.drives()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);

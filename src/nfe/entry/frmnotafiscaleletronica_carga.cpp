@@ -46,12 +46,6 @@ const QString ATENCAO = QStringLiteral("ATENÇÃO");
 const QString MASCARA_DATA = QStringLiteral("##/##/####");
 const QString MASCARA_HORA = QStringLiteral("##:##:##");
 
-// The due date "dd/mm/yyyy" as a key that sorts by year, month and day.
-QString chaveVencimento(const QString& data)
-{
-    return data.right(4) + data.mid(data.size() - 7, 2) + data.left(2);
-}
-
 bool situacaoDuplicavel(const QString& situacao)
 {
     return situacao == QLatin1String("REJEITADO") || situacao == QLatin1String("AUTORIZADO")

@@ -54,7 +54,7 @@ struct Faixa {
     QString empresa, serie, inicio, fim, retorno;
     bool operator==(const Faixa&) const = default;
 };
-void PrintTo(const Faixa& f, std::ostream* os)
+[[maybe_unused]] void PrintTo(const Faixa& f, std::ostream* os)
 {
     *os << (f.empresa + "|" + f.serie + "|" + f.inicio + "|" + f.fim + "|" + f.retorno.left(40)).toStdString();
 }

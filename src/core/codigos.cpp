@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 namespace core {
 namespace {
@@ -35,18 +36,37 @@ void trava(Conexao& cx, const QString& tabela)
 
 QString liberacao() { return QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nomeDaTrava()); }
 
-// Whether this connection's writes may run under READ COMMITTED: a server that
-// logs its changes as statements refuses an InnoDB write at that level.
-bool podeLerSoOConfirmado(Conexao& cx)
+// What the server of a connection offers the insert of a new code: writes
+// under READ COMMITTED (a server that logs its changes as statements refuses
+// an InnoDB write at that level), and statements of several statements run
+// as one (BEGIN NOT ATOMIC ... END, MariaDB 10.1.1 on).
+struct RecursosDoServidor {
+    bool leSoOConfirmado = false;
+    bool instrucaoComposta = false;
+};
+
+RecursosDoServidor recursosDoServidor(Conexao& cx)
 {
-    static const QString chave = QStringLiteral("le-so-o-confirmado");
-    if (const std::optional<QVariant> lembrado = cx.lembrado(chave))
-        return lembrado->toBool();
-    const Registros r = cx.consulta(QStringLiteral("SELECT @@log_bin, @@binlog_format"));
-    const bool pode = r.eof() || r.campo(0).toLongLong() == 0
-                      || r.texto(1).compare(QStringLiteral("STATEMENT"), Qt::CaseInsensitive) != 0;
-    cx.lembra(chave, pode);
-    return pode;
+    static const QString chave = QStringLiteral("recursos-novo-codigo");
+    RecursosDoServidor r;
+    if (const std::optional<QVariant> lembrado = cx.lembrado(chave)) {
+        const int bits = lembrado->toInt();
+        r.leSoOConfirmado = bits & 1;
+        r.instrucaoComposta = bits & 2;
+        return r;
+    }
+    const Registros q = cx.consulta(QStringLiteral("SELECT @@log_bin, @@binlog_format, VERSION()"));
+    if (!q.eof()) {
+        r.leSoOConfirmado = q.campo(0).toLongLong() == 0
+                            || q.texto(1).compare(QStringLiteral("STATEMENT"), Qt::CaseInsensitive) != 0;
+        const QString versao = q.texto(2);
+        const QStringList numeros = versao.section(u'-', 0, 0).split(u'.');
+        const int maior = numeros.value(0).toInt(), menor = numeros.value(1).toInt(), revisao = numeros.value(2).toInt();
+        r.instrucaoComposta = versao.contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive)
+                              && std::tuple(maior, menor, revisao) >= std::tuple(10, 1, 1);
+    }
+    cx.lembra(chave, int(r.leSoOConfirmado) | int(r.instrucaoComposta) << 1);
+    return r;
 }
 
 // The row written by one INSERT ... SELECT that reads the new code from the
@@ -94,17 +114,25 @@ std::optional<QString> insereEscolhendoNoServidor(Conexao& cx, const QString& ta
         return QString::number(
             cx.consulta(QStringLiteral("SELECT CAST(@kv_novo_codigo AS SIGNED)")).campo(0).toLongLong());
     };
-    if (podeLerSoOConfirmado(cx)) {
+    const RecursosDoServidor servidor = recursosDoServidor(cx);
+    if (servidor.leSoOConfirmado) {
         const Instrucao livre = linha.montaInsertCom(tabela, coluna, valor, selecao, lista);
         // a value refused on this side is refused before the level is set: the
         // level set would be left for the connection's next transaction
         const QVariantList valores = ValoresParaServidor(livre.sql, livre.valores);
+        static const QString nivel = QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+        // Where the server can, the level, the row and the code go in one
+        // statement: one trip to the server instead of three.
+        const QString composta = QStringLiteral("BEGIN NOT ATOMIC ") + nivel + QStringLiteral("; ") + livre.sql
+                                 + QStringLiteral("; SELECT CAST(@kv_novo_codigo AS SIGNED); END");
         static const QString duplicado = QStringLiteral("1062");
         constexpr int TentativasLivres = 8;
         for (int tentativa = 0; tentativa < TentativasLivres; ++tentativa) {
-            cx.executa(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
             try {
                 const ErroEsperado esperado(cx, duplicado);
+                if (servidor.instrucaoComposta)
+                    return QString::number(cx.consulta(composta, valores).campo(0).toLongLong());
+                cx.executa(nivel);
                 cx.executa(livre.sql, valores);
                 return codigoEscrito();
             } catch (const ErroBanco& erro) {

@@ -346,7 +346,12 @@ struct CasoNumaInstrucao {
     const char* nome;
     const char* motor;
     bool comLinhas;
+    bool comoNoMySQL = false;   // the level, the row and the code as three statements
 };
+
+// Makes the connection take, for new codes, the statements a server without
+// compound statements (MySQL) is sent.
+void comoNoMySQL(Conexao& cx) { cx.lembra("recursos-novo-codigo", 1); }
 
 class OitoTerminaisNumaInstrucao : public testing::TestWithParam<CasoNumaInstrucao> {};
 
@@ -362,8 +367,11 @@ TEST_P(OitoTerminaisNumaInstrucao, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
         CONEXAO_GERAL().executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (3, 'ANTES'), (-90, 'ANTES')");
     const int primeiro = c.comLinhas ? 91 : 1;
     constexpr int terminais = Terminais, vezes = 150;
-    const auto [obtidos, falhas] =
-        emOitoTerminais(vezes, [](Conexao& cx, const QString& o) { return insereLinhaDoConstrutor(cx, o, {}); });
+    const auto [obtidos, falhas] = emOitoTerminais(vezes, [&c](Conexao& cx, const QString& o) {
+        if (c.comoNoMySQL)
+            comoNoMySQL(cx);
+        return insereLinhaDoConstrutor(cx, o, {});
+    });
     QSet<QString> todos;
     for (int t = 0; t < terminais; ++t) {
         EXPECT_EQ(falhas[t], "") << "terminal " << t;
@@ -387,7 +395,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, OitoTerminaisNumaInstrucao,
                          testing::Values(CasoNumaInstrucao {"InnoDB_com_linhas", "InnoDB", true},
                                          CasoNumaInstrucao {"InnoDB_vazia", "InnoDB", false},
                                          CasoNumaInstrucao {"MyISAM_com_linhas", "MyISAM", true},
-                                         CasoNumaInstrucao {"MyISAM_vazia", "MyISAM", false}),
+                                         CasoNumaInstrucao {"MyISAM_vazia", "MyISAM", false},
+                                         CasoNumaInstrucao {"InnoDB_com_linhas_como_no_MySQL", "InnoDB", true, true},
+                                         CasoNumaInstrucao {"InnoDB_vazia_como_no_MySQL", "InnoDB", false, true}),
                          [](const auto& i) { return std::string(i.param.nome); });
 
 struct CodigoSemTrava : testing::Test {
@@ -516,22 +526,29 @@ INSTANTIATE_TEST_SUITE_P(Modos, GravacaoComChave, testing::Values(
 // The builder's row is first written under READ COMMITTED for its statement
 // alone: whatever became of it (written, refused by another key, a value
 // refused on this side), the connection's next transaction runs at the
-// session's own level.
-TEST(CodigoLidoSoDoConfirmado, ProximaTransacaoNoNivelDaSessao)
+// session's REPEATABLE READ; with the level, row and code in one statement,
+// and as three statements. A transaction reads a row count twice around a
+// row another connection commits: at REPEATABLE READ it sees the same count.
+class CodigoLidoSoDoConfirmado : public testing::TestWithParam<bool> {};
+
+TEST_P(CodigoLidoSoDoConfirmado, ProximaTransacaoNoNivelDaSessao)
 {
     criaTabelaComChave("InnoDB");
+    CONEXAO_GERAL().executa("DROP TABLE IF EXISTS NIVEL_SONDA");
+    CONEXAO_GERAL().executa("CREATE TABLE NIVEL_SONDA (ID INT) ENGINE=InnoDB");
     Terminal a("TERMINAL_A");
-    const auto nivelDaProxima = [&] {
+    if (GetParam())
+        comoNoMySQL(a.cx);
+    const auto leituraRepetivel = [&] {
         Transacao t(a.cx);
-        a.cx.consulta("SELECT COUNT(*) FROM CODIGOS_CHAVE");
-        const QString nivel = a.cx.consulta("SELECT trx_isolation_level FROM information_schema.INNODB_TRX "
-                                            "WHERE trx_mysql_thread_id = CONNECTION_ID()")
-                                  .texto(0);
+        const auto linhas = [&] { return a.cx.consulta("SELECT COUNT(*) FROM NIVEL_SONDA").campo(0).toLongLong(); };
+        const qint64 antes = linhas();
+        CONEXAO_GERAL().executa("INSERT INTO NIVEL_SONDA (ID) VALUES (1)");
+        const bool repetida = linhas() == antes;
         t.commit();
-        return nivel;
+        return repetida;
     };
-    const QString daSessao = nivelDaProxima();
-    ASSERT_EQ(daSessao, "REPEATABLE READ");
+    ASSERT_TRUE(leituraRepetivel());
     struct Caso {
         const char* nome;
         QString nome_da_linha;
@@ -542,10 +559,12 @@ TEST(CodigoLidoSoDoConfirmado, ProximaTransacaoNoNivelDaSessao)
             insereLinhaDoConstrutor(a.cx, "A", c.nome_da_linha);
         } catch (const Erro&) {
         }
-        EXPECT_EQ(nivelDaProxima(), daSessao) << c.nome;
+        EXPECT_TRUE(leituraRepetivel()) << c.nome;
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_CHAVE"), 1);
 }
+INSTANTIATE_TEST_SUITE_P(Formas, CodigoLidoSoDoConfirmado, testing::Values(false, true),
+                         [](const auto& i) { return std::string(i.param ? "como_no_MySQL" : "numa_instrucao"); });
 
 struct CasoChave {
     const char* nome;

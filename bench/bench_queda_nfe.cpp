@@ -123,18 +123,14 @@ QStringList colunasDosItens()
 // The seven deletes of the terminal's rows, one statement each.
 void apagaLinhaALinha()
 {
-    for (const char* t : {"QUEDA_NFE", "QUEDA_NFE_CUPONS", "QUEDA_NFE_DUPLICATAS", "QUEDA_NFE_VEICULO",
-                          "QUEDA_NFE_PRODUTOS", "QUEDA_NFE_REFERENCIAS", "QUEDA_NFE_ENDERECOS"}) {
-        const QString tabela = QString::fromLatin1(t);
-        const QString coluna = tabela == QLatin1String("QUEDA_NFE")         ? QStringLiteral("QNFE_TERMINAL")
-            : tabela == QLatin1String("QUEDA_NFE_CUPONS")                   ? QStringLiteral("QNFECUP_TERMINAL")
-            : tabela == QLatin1String("QUEDA_NFE_DUPLICATAS")               ? QStringLiteral("QNFEDUP_TERMINAL")
-            : tabela == QLatin1String("QUEDA_NFE_VEICULO")                  ? QStringLiteral("QNFEPLACA_TERMINAL")
-            : tabela == QLatin1String("QUEDA_NFE_PRODUTOS")                 ? QStringLiteral("QNFEPROD_TERMINAL")
-            : tabela == QLatin1String("QUEDA_NFE_REFERENCIAS")              ? QStringLiteral("QNFEREF_TERMINAL")
-                                                                            : QStringLiteral("QNFEEND_TERMINAL");
-        cx().executa(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabela, coluna), {TERMINAL});
-    }
+    for (const auto& [tabela, coluna] :
+         {std::pair {"QUEDA_NFE", "QNFE_TERMINAL"}, {"QUEDA_NFE_CUPONS", "QNFECUP_TERMINAL"},
+          {"QUEDA_NFE_DUPLICATAS", "QNFEDUP_TERMINAL"}, {"QUEDA_NFE_VEICULO", "QNFEPLACA_TERMINAL"},
+          {"QUEDA_NFE_PRODUTOS", "QNFEPROD_TERMINAL"}, {"QUEDA_NFE_REFERENCIAS", "QNFEREF_TERMINAL"},
+          {"QUEDA_NFE_ENDERECOS", "QNFEEND_TERMINAL"}})
+        cx().executa(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(tabela),
+                                                                         QString::fromLatin1(coluna)),
+                     {TERMINAL});
 }
 
 // The same rows one statement each, no transaction: seven deletes, the header,

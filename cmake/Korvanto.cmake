@@ -1,5 +1,6 @@
 # Tables of test cases leave out the trailing fields a case does not need, and
-# connection settings in tests leave out what they do not set: not a warning there.
+# connection settings in tests and benchmarks leave out what they do not set:
+# not a warning there.
 function(korvanto_test_warnings target)
     if(NOT MSVC)
         target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
@@ -24,6 +25,7 @@ function(korvanto_add_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    korvanto_test_warnings(${name})
 endfunction()
 
 # korvanto_find_library(<name> [PACKAGE <package> TARGETS <targets...>] [PKGCONFIG <module>]

@@ -123,8 +123,10 @@ std::optional<QString> insereEscolhendoNoServidor(Conexao& cx, const QString& ta
         static const QString nivel = QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
         // Where the server can, the level, the row and the code go in one
         // statement: one trip to the server instead of three.
-        const QString composta = QStringLiteral("BEGIN NOT ATOMIC ") + nivel + QStringLiteral("; ") + livre.sql
-                                 + QStringLiteral("; SELECT CAST(@kv_novo_codigo AS SIGNED); END");
+        const QString composta = servidor.instrucaoComposta
+            ? QStringLiteral("BEGIN NOT ATOMIC ") + nivel + QStringLiteral("; ") + livre.sql
+                  + QStringLiteral("; SELECT CAST(@kv_novo_codigo AS SIGNED); END")
+            : QString();
         static const QString duplicado = QStringLiteral("1062");
         constexpr int TentativasLivres = 8;
         for (int tentativa = 0; tentativa < TentativasLivres; ++tentativa) {

@@ -39,10 +39,11 @@ QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& c
 // values checked as every typed value is); the list is emptied once the row is
 // written. Where the code column is a whole number with a unique key of its
 // own and no transaction is open, one statement chooses the code and writes
-// the row: an INSERT ... SELECT that reads the ends of the column's index with
-// those ends locked until the row is in, so workstations saving at once wait
-// for each other on the server instead of racing for one code. Elsewhere the
-// code is chosen and the row written as above.
+// the row: an INSERT ... SELECT that reads the ends of the column's index,
+// first as a plain read of the committed rows (run again when the key refuses
+// a code another workstation took meanwhile), then, for a workstation that
+// keeps losing, with those ends locked until the row is in. Elsewhere the code
+// is chosen and the row written as above.
 QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, Construtor& linha,
                             int lista = 1);
 

@@ -357,8 +357,10 @@ class OitoTerminaisNumaInstrucao : public testing::TestWithParam<CasoNumaInstruc
 
 // The statement that chooses the code and writes the row, from eight
 // workstations at once: each code once, in one run from the first new code,
-// and each workstation is told the codes of its own rows. On an empty table
-// the statements deadlock with each other now and then and run again.
+// and each workstation is told the codes of its own rows: codes refused as
+// taken by another are chosen again, and a workstation that keeps losing
+// takes the locking statement (which on an empty table deadlocks now and
+// then and runs again).
 TEST_P(OitoTerminaisNumaInstrucao, AoMesmoTempoNaoRepetemCodigoNemPerdemLinha)
 {
     const CasoNumaInstrucao& c = GetParam();
@@ -549,6 +551,12 @@ TEST_P(CodigoLidoSoDoConfirmado, ProximaTransacaoNoNivelDaSessao)
         return repetida;
     };
     ASSERT_TRUE(leituraRepetivel());
+    if (!GetParam()) {
+        // the connection keeps what its server offers where comoNoMySQL sets it
+        insereLinhaDoConstrutor(a.cx, "A", "BIA");
+        ASSERT_TRUE(a.cx.lembrado("recursos-novo-codigo").has_value());
+        CONEXAO_GERAL().executa("DELETE FROM CODIGOS_CHAVE");
+    }
     struct Caso {
         const char* nome;
         QString nome_da_linha;

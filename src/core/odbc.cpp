@@ -260,9 +260,8 @@ Forma formaDe(SQLSMALLINT tipo)
     }
 }
 
-// Dates and times come as their text, read by position: the driver's date
-// structures give a zero date ('0000-00-00') as Null, and a zero date must
-// stay an invalid date that is not Null, as the tables hold it.
+// Dates and times read field by field, and times in a block, come as their
+// text, read by position (see dataDaEstrutura for dates in a block).
 int digitos(const char* p, qsizetype n, qsizetype desde, qsizetype quantos)
 {
     if (desde + quantos > n)
@@ -307,11 +306,33 @@ QVariant dataOuHora(Forma forma, const char* p, qsizetype n)
     }
 }
 
-QVariant decimalDe(const char* p, qsizetype n)
+// A date or date and time of a block, fetched into the driver's structure.
+// The driver gives a zero date ('0000-00-00') as Null but still writes its
+// zeros into the slot, while a real Null leaves the slot alone: each slot is
+// filled with NaoEscrito before the fetch, so a zero date stays an invalid
+// date that is not Null, as the tables hold it, and as its text reads.
+constexpr unsigned char NaoEscrito = 0xFF;
+
+bool slotEscrito(const SQL_TIMESTAMP_STRUCT& t)
 {
-    // The server's usual text, an optional minus and at most 18 digits with
-    // digits on both sides of a point, is read here; any other goes through
-    // the general reading (a negative zero among them).
+    static_assert(sizeof t.year == 2);
+    return t.year != SQLSMALLINT(NaoEscrito << 8 | NaoEscrito);
+}
+
+QVariant dataDaEstrutura(Forma forma, const SQL_TIMESTAMP_STRUCT& t)
+{
+    const QDate d(t.year, t.month, t.day);
+    if (forma == Forma::Data)
+        return d;
+    return QDateTime(d, QTime(t.hour, t.minute, t.second));
+}
+
+// The server's usual text of a decimal, an optional minus and at most 18
+// digits with digits on both sides of a point, as its digits and the number
+// of them after the point; false for any other text (a negative zero among
+// them), which goes through the general reading.
+bool mantissaDe(const char* p, qsizetype n, long long& valor, int& decimais)
+{
     qsizetype i = 0;
     const bool negativo = n > 0 && p[0] == '-';
     if (negativo)
@@ -335,8 +356,19 @@ QVariant decimalDe(const char* p, qsizetype n)
             simples = false;
         }
     }
-    if (simples && digitos > 0 && (ponto < 0 || casas > 0) && !(negativo && mantissa == 0))
-        return QVariant::fromValue(Decimal::deMantissa(negativo ? -mantissa : mantissa, casas));
+    if (!simples || digitos == 0 || (ponto >= 0 && casas == 0) || (negativo && mantissa == 0))
+        return false;
+    valor = negativo ? -mantissa : mantissa;
+    decimais = casas;
+    return true;
+}
+
+QVariant decimalDe(const char* p, qsizetype n)
+{
+    long long mantissa = 0;
+    int casas = 0;
+    if (mantissaDe(p, n, mantissa, casas))
+        return QVariant::fromValue(Decimal::deMantissa(mantissa, casas));
     const QString t = QString::fromLatin1(p, n).trimmed();
     const auto d = Decimal::leSql(t);
     return d ? QVariant::fromValue(*d) : QVariant(t);
@@ -385,14 +417,54 @@ QVariant leCampo(SQLHSTMT h, SQLUSMALLINT c, Forma forma, const QString& sql)
     return {};
 }
 
+// The decimals a column keeps by their digits, in a result of at least as
+// many rows.
+constexpr qint64 DecimaisGuardados = 256;
+
 // A bound column of a block fetch: one slot per row of the block.
 struct Coluna {
     Forma forma = Forma::Texto;
     SQLSMALLINT tipoC = SQL_C_CHAR;
     SQLLEN largura = 0;          // bytes of one slot
+    char* dados = nullptr;       // bloco slots, in the thread's block memory
+    SQLLEN* indicadores = nullptr;
+    // The decimals read last, by their digits: a price or a quantity seen
+    // again, in any row, shares its value instead of being built again.
+    struct DecimalLido {
+        long long mantissa = 0;
+        int casas = -1;
+        QVariant valor;
+    };
+    std::vector<DecimalLido> decimais;
+};
+
+QVariant decimalDoBloco(Coluna& col, const char* p, qsizetype n)
+{
+    long long mantissa = 0;
+    int casas = 0;
+    if (col.decimais.empty() || !mantissaDe(p, n, mantissa, casas))
+        return decimalDe(p, n);
+    static_assert((DecimaisGuardados & (DecimaisGuardados - 1)) == 0);
+    const auto chave = (static_cast<unsigned long long>(mantissa) * 0x9E3779B97F4A7C15ull + unsigned(casas)) >> 32;
+    Coluna::DecimalLido& d = col.decimais[chave & (DecimaisGuardados - 1)];
+    if (d.casas != casas || d.mantissa != mantissa)
+        d = {mantissa, casas, QVariant::fromValue(Decimal::deMantissa(mantissa, casas))};
+    return d.valor;
+}
+
+// The memory the columns of a block are bound to, kept by each thread from
+// one result to the next: a block takes up to half a megabyte, which freshly
+// allocated and zeroed for every statement cost more than reading it.
+struct MemoriaDoBloco {
     std::vector<char> dados;
     std::vector<SQLLEN> indicadores;
 };
+
+MemoriaDoBloco& memoriaDoBloco()
+{
+    thread_local MemoriaDoBloco m;
+    return m;
+}
 
 // A field longer than its bound slot: the row set is read again field by field.
 struct Truncado {};
@@ -400,17 +472,27 @@ struct Truncado {};
 // A field of the block; acima is the value of the row above when that row is
 // in the same block: a field with the same bytes (a state, a city, a status,
 // a date) shares that value instead of being decoded again.
-QVariant valorDoBloco(const Coluna& col, SQLULEN linha, const QVariant* acima)
+QVariant valorDoBloco(Coluna& col, SQLULEN linha, const QVariant* acima)
 {
     const SQLLEN ind = col.indicadores[linha];
-    if (ind == SQL_NULL_DATA)
+    const char* p = col.dados + qsizetype(linha) * col.largura;
+    const bool estrutura = col.forma == Forma::Data || col.forma == Forma::DataHora;
+    if (ind == SQL_NULL_DATA) {
+        if (estrutura && slotEscrito(*reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p)))
+            return dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p));
         return col.forma == Forma::Bytes ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant();
-    const char* p = col.dados.data() + qsizetype(linha) * col.largura;
+    }
     switch (col.forma) {
     case Forma::Inteiro:
         return QVariant(qlonglong(*reinterpret_cast<const SQLBIGINT*>(p)));
     case Forma::Real:
         return QVariant(*reinterpret_cast<const double*>(p));
+    case Forma::Data:
+    case Forma::DataHora:
+        if (acima && col.indicadores[linha - 1] == ind
+            && std::memcmp(p - col.largura, p, sizeof(SQL_TIMESTAMP_STRUCT)) == 0)
+            return *acima;
+        return dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p));
     case Forma::Bytes:
         if (ind == SQL_NO_TOTAL || ind > col.largura)
             throw Truncado{};
@@ -425,10 +507,8 @@ QVariant valorDoBloco(const Coluna& col, SQLULEN linha, const QVariant* acima)
     if (acima && col.indicadores[linha - 1] == ind && std::memcmp(p - col.largura, p, size_t(n)) == 0)
         return *acima;
     switch (col.forma) {
-    case Forma::Data:
-    case Forma::Hora:
-    case Forma::DataHora: return dataOuHora(col.forma, p, n);
-    case Forma::Decimal: return decimalDe(p, n);
+    case Forma::Hora: return horaDe(p, n);
+    case Forma::Decimal: return decimalDoBloco(col, p, n);
     case Forma::Texto: return QString::fromUtf8(p, n);
     case Forma::Bytes: return QByteArray(p, n);
     default: return {};
@@ -474,8 +554,11 @@ Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool por
         case Forma::Inteiro: col.tipoC = SQL_C_SBIGINT; col.largura = sizeof(SQLBIGINT); break;
         case Forma::Real: col.tipoC = SQL_C_DOUBLE; col.largura = sizeof(double); break;
         case Forma::Data:
-        case Forma::Hora:
-        case Forma::DataHora: col.tipoC = SQL_C_CHAR; col.largura = 40; break;
+        case Forma::DataHora:
+            col.tipoC = SQL_C_TYPE_TIMESTAMP;
+            col.largura = sizeof(SQL_TIMESTAMP_STRUCT);
+            break;
+        case Forma::Hora: col.tipoC = SQL_C_CHAR; col.largura = 40; break;
         case Forma::Decimal: col.tipoC = SQL_C_CHAR; col.largura = SQLLEN(std::min<SQLULEN>(tamanho, 200)) + 8; break;
         case Forma::Texto:
             col.tipoC = SQL_C_CHAR;
@@ -518,18 +601,36 @@ Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool por
                                         MaxLinhasPorBloco);
     if (previstas >= 0)
         bloco = std::clamp<SQLULEN>(SQLULEN(previstas), 1, bloco);
+    MemoriaDoBloco& memoria = memoriaDoBloco();
+    size_t bytes = 0;
+    for (const Coluna& col : cols)
+        bytes += size_t(col.largura) * bloco;
+    if (memoria.dados.size() < bytes)
+        memoria.dados.resize(bytes);
+    if (memoria.indicadores.size() < size_t(ncol) * bloco)
+        memoria.indicadores.resize(size_t(ncol) * bloco);
+    bytes = 0;
     for (SQLUSMALLINT c = 1; c <= ncol; ++c) {
         Coluna& col = cols[c - 1];
-        col.dados.assign(size_t(col.largura) * bloco, 0);
-        col.indicadores.assign(bloco, 0);
-        if (!SQL_SUCCEEDED(SQLBindCol(h, c, col.tipoC, col.dados.data(), col.largura, col.indicadores.data())))
+        if (col.forma == Forma::Decimal && previstas >= DecimaisGuardados)
+            col.decimais.resize(DecimaisGuardados);
+        col.dados = memoria.dados.data() + bytes;
+        col.indicadores = memoria.indicadores.data() + size_t(c - 1) * bloco;
+        bytes += size_t(col.largura) * bloco;
+        if (!SQL_SUCCEEDED(SQLBindCol(h, c, col.tipoC, col.dados, col.largura, col.indicadores)))
             falha(SQL_HANDLE_STMT, h, sql);
     }
+    // every row the server announced, without growing on the way
+    if (previstas > 0)
+        linhas.reserve(qsizetype(std::min<qint64>(previstas, 1 << 20)));
     SQLULEN lidas = 0;
     if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(bloco), 0))
         || !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &lidas, 0)))
         falha(SQL_HANDLE_STMT, h, sql);
     for (;;) {
+        for (Coluna& col : cols)
+            if (col.forma == Forma::Data || col.forma == Forma::DataHora)
+                std::memset(col.dados, NaoEscrito, size_t(col.largura) * bloco);
         const SQLRETURN f = SQLFetch(h);
         if (f == SQL_NO_DATA)
             break;

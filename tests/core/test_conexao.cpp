@@ -396,6 +396,36 @@ TEST_F(ConexaoTest, DecimaisDeTodasAsLargurasIguaisAoSeuTexto)
         }
 }
 
+// A long result whose decimals repeat out of order (prices and quantities
+// seen again, more of them than the reader keeps, negatives among them) gives
+// each row the value of its own text.
+TEST_F(ConexaoTest, DecimaisRepetidosForaDeOrdemIguaisAoSeuTexto)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("SET SESSION max_recursive_iterations = 10000");
+    const core::Registros r = cx.consulta(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "SELECT CAST(((i * 7919) % 601 - 300) / 100 AS DECIMAL(12,2)) AS a, "
+        "CAST(((i * 104729) % 997) / 1000 AS DECIMAL(12,3)) AS b, "
+        "CAST(IF(i % 5 = 0, NULL, (i % 3) * 100000000000) AS DECIMAL(18,0)) AS c, "
+        "CAST(CAST(((i * 7919) % 601 - 300) / 100 AS DECIMAL(12,2)) AS CHAR) AS ta, "
+        "CAST(CAST(((i * 104729) % 997) / 1000 AS DECIMAL(12,3)) AS CHAR) AS tb, "
+        "CAST(CAST(IF(i % 5 = 0, NULL, (i % 3) * 100000000000) AS DECIMAL(18,0)) AS CHAR) AS tc FROM n ORDER BY i");
+    ASSERT_EQ(r.quantidade(), 3000);
+    for (int i = 0; i < r.quantidade(); ++i)
+        for (int c = 0; c < 3; ++c) {
+            const QVariant v = r.linha(i)[c];
+            const QString texto = r.linha(i)[c + 3].toString();
+            SCOPED_TRACE(QString("linha %1: %2").arg(i).arg(texto).toStdString());
+            if (r.linha(i)[c + 3].isNull()) {
+                ASSERT_TRUE(v.isNull());
+                continue;
+            }
+            ASSERT_EQ(v.metaType(), QMetaType::fromType<core::Decimal>());
+            ASSERT_EQ(v.value<core::Decimal>().textoExato(12, true), core::Decimal::leSql(texto)->textoExato(12, true));
+        }
+}
+
 // A field that repeats the one above shares its value; a field of another
 // length, Null or "" between them, or a new block, is read for itself.
 TEST_F(ConexaoTest, ValoresRepetidosNaColunaVoltamCadaUmComOSeu)
@@ -427,6 +457,49 @@ TEST_F(ConexaoTest, ValoresRepetidosNaColunaVoltamCadaUmComOSeu)
             EXPECT_EQ(l[4].toDateTime(), QDateTime(QDate(2024, 3, 4), QTime(5, 6, 7)).addSecs(i / 3));
         EXPECT_EQ(l[5].toByteArray(), i % 6 < 3 ? QByteArray("ab\0", 3) : QByteArray("abc"));
     }
+}
+
+// Zero dates, Null, dates with a zero month or day and real dates mixed in
+// one block, and again in a second block and after a row that is not a date:
+// each comes back as the field-by-field reading gives it (a zero date is an
+// invalid date, never Null).
+TEST_F(ConexaoTest, DatasZeradasNulasEReaisNoMesmoBloco)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("DROP TABLE IF EXISTS DATAS_BLOCO");
+    cx.executa("CREATE TABLE DATAS_BLOCO (N INT PRIMARY KEY, D DATE, DH DATETIME(3), L MEDIUMTEXT)");
+    cx.executa("SET SESSION sql_mode = ''");
+    const char* valores[][2] = {
+        {"'0000-00-00'", "'0000-00-00 00:00:00'"}, {"NULL", "NULL"},
+        {"'2024-02-29'", "'2024-02-29 23:59:59.999'"}, {"'0000-00-00'", "NULL"},
+        {"NULL", "'0000-00-00 00:00:00'"}, {"'2024-00-00'", "'2024-03-00 01:02:03'"},
+        {"'2024-05-00'", "'0000-00-00 05:06:07'"}, {"'1000-01-01'", "'9999-12-31 23:59:59'"},
+        {"'0000-00-00'", "'0000-00-00 00:00:00'"}};
+    for (int i = 0; i < 2100; ++i) {
+        const auto& v = valores[i % std::size(valores)];
+        cx.executa(QString("INSERT INTO DATAS_BLOCO VALUES (%1, %2, %3, 'x')").arg(i).arg(v[0], v[1]));
+    }
+    const core::Registros bloco = cx.consulta("SELECT D, DH FROM DATAS_BLOCO ORDER BY N");
+    const core::Registros campos = cx.consulta("SELECT D, DH, L FROM DATAS_BLOCO ORDER BY N");
+    ASSERT_EQ(bloco.quantidade(), 2100);
+    ASSERT_EQ(campos.quantidade(), 2100);
+    for (int i = 0; i < 2100; ++i)
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(QString("linha %1, coluna %2: %3").arg(i).arg(c).arg(valores[i % std::size(valores)][c])
+                             .toStdString());
+            const QVariant a = bloco.linha(i)[c], b = campos.linha(i)[c];
+            ASSERT_EQ(a.isNull(), b.isNull());
+            ASSERT_EQ(a.metaType(), b.metaType());
+            if (c == 0)
+                ASSERT_EQ(a.toDate(), b.toDate());
+            else
+                ASSERT_EQ(a.toDateTime(), b.toDateTime());
+        }
+    EXPECT_FALSE(bloco.linha(0)[0].isNull());
+    EXPECT_FALSE(bloco.linha(0)[0].toDate().isValid());
+    EXPECT_TRUE(bloco.linha(1)[0].isNull());
+    EXPECT_EQ(bloco.linha(2)[1].toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+    cx.fecha();   // the next test gets the session's own settings back
 }
 
 // A bound statement run again is prepared once and reused, with other values

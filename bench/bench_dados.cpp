@@ -1,5 +1,6 @@
 // The data path against its floor, measured in the same run: reading a row set
-// and bound inserts against the MariaDB C API, InsereVarios against one
+// and bound inserts against the MariaDB C API (reading also against the ODBC
+// driver's own block fetch, with no value built), InsereVarios against one
 // hand-written multi-row INSERT, new codes from 8 workstations on an empty and
 // on a 100,000-row table (one statement choosing the code and writing the row;
 // a lookup and then the insert; the table's code lock) against an
@@ -19,8 +20,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 
 #include <mysql.h>
+#include <sql.h>
+#include <sqlext.h>
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +107,58 @@ void LeituraRegistros(benchmark::State& st)
         const core::Registros r = cx().consulta(s);
         benchmark::DoNotOptimize(r.quantidade());
     }
+}
+
+// The installed driver's part of reading: the same statement on the same
+// connection, fetched in blocks into arrays bound as the row set binds them
+// (the same types, slot widths and block size), with no value built.
+void LeituraDriverOdbc(benchmark::State& st)
+{
+    const QVariant v = cx().banco().driver()->handle();
+    const SQLHDBC hdbc = *static_cast<const SQLHANDLE*>(v.constData());
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &h))) {
+        st.SkipWithError("no statement handle");
+        return;
+    }
+    struct Ligada {
+        SQLSMALLINT tipo;
+        SQLLEN largura;
+    };
+    // ID, NOME, CIDADE, UF, VALOR, QTD, DATA, DATAHORA, OBS, ATIVO
+    const Ligada colunas[] = {{SQL_C_SBIGINT, 8}, {SQL_C_CHAR, 408}, {SQL_C_CHAR, 248}, {SQL_C_CHAR, 16},
+                              {SQL_C_CHAR, 24}, {SQL_C_CHAR, 24}, {SQL_C_TYPE_TIMESTAMP, 16},
+                              {SQL_C_TYPE_TIMESTAMP, 16}, {SQL_C_CHAR, 808}, {SQL_C_CHAR, 8}};
+    SQLLEN bytesLinha = 0;
+    for (const Ligada& c : colunas)
+        bytesLinha += c.largura + SQLLEN(sizeof(SQLLEN));
+    const SQLULEN bloco = SQLULEN(512 * 1024 / bytesLinha);
+    std::vector<std::vector<char>> dados;
+    std::vector<std::vector<SQLLEN>> indicadores;
+    for (const Ligada& c : colunas) {
+        dados.emplace_back(size_t(c.largura) * bloco);
+        indicadores.emplace_back(bloco);
+    }
+    for (auto _ : st) {
+        if (!SQL_SUCCEEDED(SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kLer)), SQL_NTS))) {
+            st.SkipWithError("statement failed");
+            break;
+        }
+        for (SQLUSMALLINT c = 0; c < std::size(colunas); ++c)
+            SQLBindCol(h, c + 1, colunas[c].tipo, dados[c].data(), colunas[c].largura, indicadores[c].data());
+        SQLULEN lidas = 0, total = 0;
+        SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(bloco), 0);
+        SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &lidas, 0);
+        while (SQL_SUCCEEDED(SQLFetch(h))) {
+            total += lidas;
+            if (lidas < bloco)
+                break;
+        }
+        benchmark::DoNotOptimize(total);
+        SQLFreeStmt(h, SQL_CLOSE);
+        SQLFreeStmt(h, SQL_UNBIND);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
 }
 
 const char* kInsere = "INSERT INTO BENCH_INS (NOME,CIDADE,UF,VALOR,QTD) VALUES (?,?,?,?,?)";
@@ -310,6 +367,7 @@ void AutoIncremento(benchmark::State& st)
 
 BENCHMARK(LeituraCApi)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(LeituraRegistros)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LeituraDriverOdbc)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(InsercoesCApi)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(InsercoesConexao)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(MultiplasLinhasCApi)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -336,6 +394,9 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks(&coleta);
         bench::imprimeProporcoes(coleta, {
             {"LeituraRegistros", "LeituraCApi", 2.5},
+            // how much of that the installed driver takes before any value is built
+            {"LeituraDriverOdbc", "LeituraCApi", 0},
+            {"LeituraRegistros", "LeituraDriverOdbc", 0},
             {"InsercoesConexao", "InsercoesCApi", 1.5},
             {"InsereVariosConexao", "MultiplasLinhasCApi", 1.5},
             {"CodigosTabela100Mil", "CodigosTabelaVazia", 1.5},

@@ -404,25 +404,22 @@ TEST_F(ConexaoTest, DecimaisRepetidosForaDeOrdemIguaisAoSeuTexto)
     core::Conexao& cx = core::CONEXAO_GERAL();
     cx.executa("SET SESSION max_recursive_iterations = 10000");
     const core::Registros r = cx.consulta(
+        "SELECT a, b, c, CAST(a AS CHAR), CAST(b AS CHAR), CAST(c AS CHAR) FROM ("
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-        "SELECT CAST(((i * 7919) % 601 - 300) / 100 AS DECIMAL(12,2)) AS a, "
+        "SELECT i, CAST(((i * 7919) % 601 - 300) / 100 AS DECIMAL(12,2)) AS a, "
         "CAST(((i * 104729) % 997) / 1000 AS DECIMAL(12,3)) AS b, "
-        "CAST(IF(i % 5 = 0, NULL, (i % 3) * 100000000000) AS DECIMAL(18,0)) AS c, "
-        "CAST(CAST(((i * 7919) % 601 - 300) / 100 AS DECIMAL(12,2)) AS CHAR) AS ta, "
-        "CAST(CAST(((i * 104729) % 997) / 1000 AS DECIMAL(12,3)) AS CHAR) AS tb, "
-        "CAST(CAST(IF(i % 5 = 0, NULL, (i % 3) * 100000000000) AS DECIMAL(18,0)) AS CHAR) AS tc FROM n ORDER BY i");
+        "CAST(IF(i % 5 = 0, NULL, (i % 3) * 100000000000) AS DECIMAL(18,0)) AS c FROM n) t ORDER BY i");
     ASSERT_EQ(r.quantidade(), 3000);
     for (int i = 0; i < r.quantidade(); ++i)
         for (int c = 0; c < 3; ++c) {
-            const QVariant v = r.linha(i)[c];
-            const QString texto = r.linha(i)[c + 3].toString();
-            SCOPED_TRACE(QString("linha %1: %2").arg(i).arg(texto).toStdString());
-            if (r.linha(i)[c + 3].isNull()) {
-                ASSERT_TRUE(v.isNull());
+            const QVariant v = r.linha(i)[c], texto = r.linha(i)[c + 3];
+            SCOPED_TRACE(QString("linha %1: %2").arg(i).arg(texto.toString()).toStdString());
+            ASSERT_EQ(v.isNull(), texto.isNull());
+            if (texto.isNull())
                 continue;
-            }
             ASSERT_EQ(v.metaType(), QMetaType::fromType<core::Decimal>());
-            ASSERT_EQ(v.value<core::Decimal>().textoExato(12, true), core::Decimal::leSql(texto)->textoExato(12, true));
+            ASSERT_EQ(v.value<core::Decimal>().textoExato(12, true),
+                      core::Decimal::leSql(texto.toString())->textoExato(12, true));
         }
 }
 

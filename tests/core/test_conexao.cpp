@@ -456,8 +456,8 @@ TEST_F(ConexaoTest, ValoresRepetidosNaColunaVoltamCadaUmComOSeu)
     }
 }
 
-// Zero dates, Null, dates with a zero month or day and real dates mixed in
-// one block, and again in a second block and after a row that is not a date:
+// Zero dates, Null, dates with a zero month or day, days a month does not
+// have, and real dates mixed in one block, and again in a second block and after a row that is not a date:
 // each comes back as the field-by-field reading gives it (a zero date is an
 // invalid date, never Null).
 TEST_F(ConexaoTest, DatasZeradasNulasEReaisNoMesmoBloco)
@@ -465,13 +465,13 @@ TEST_F(ConexaoTest, DatasZeradasNulasEReaisNoMesmoBloco)
     core::Conexao& cx = core::CONEXAO_GERAL();
     cx.executa("DROP TABLE IF EXISTS DATAS_BLOCO");
     cx.executa("CREATE TABLE DATAS_BLOCO (N INT PRIMARY KEY, D DATE, DH DATETIME(3), L MEDIUMTEXT)");
-    cx.executa("SET SESSION sql_mode = ''");
+    cx.executa("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'");
     const char* valores[][2] = {
         {"'0000-00-00'", "'0000-00-00 00:00:00'"}, {"NULL", "NULL"},
         {"'2024-02-29'", "'2024-02-29 23:59:59.999'"}, {"'0000-00-00'", "NULL"},
         {"NULL", "'0000-00-00 00:00:00'"}, {"'2024-00-00'", "'2024-03-00 01:02:03'"},
         {"'2024-05-00'", "'0000-00-00 05:06:07'"}, {"'1000-01-01'", "'9999-12-31 23:59:59'"},
-        {"'0000-00-00'", "'0000-00-00 00:00:00'"}};
+        {"'2024-02-31'", "'2023-02-29 10:00:00'"}, {"'0000-00-00'", "'0000-00-00 00:00:00'"}};
     for (int i = 0; i < 2100; ++i) {
         const auto& v = valores[i % std::size(valores)];
         cx.executa(QString("INSERT INTO DATAS_BLOCO VALUES (%1, %2, %3, 'x')").arg(i).arg(v[0], v[1]));

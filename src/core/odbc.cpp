@@ -426,7 +426,7 @@ struct Coluna {
     Forma forma = Forma::Texto;
     SQLSMALLINT tipoC = SQL_C_CHAR;
     SQLLEN largura = 0;          // bytes of one slot
-    char* dados = nullptr;       // bloco slots, in the thread's block memory
+    char* dados = nullptr;       // the block's slots, in the thread's block memory
     SQLLEN* indicadores = nullptr;
     // The decimals read last, by their digits: a price or a quantity seen
     // again, in any row, shares its value instead of being built again.
@@ -452,9 +452,9 @@ QVariant decimalDoBloco(Coluna& col, const char* p, qsizetype n)
     return d.valor;
 }
 
-// The memory the columns of a block are bound to, kept by each thread from
-// one result to the next: a block takes up to half a megabyte, which freshly
-// allocated and zeroed for every statement cost more than reading it.
+// The memory the columns of a block are bound to (up to half a megabyte),
+// kept by each thread from one result to the next instead of allocated and
+// zeroed again for every statement.
 struct MemoriaDoBloco {
     std::vector<char> dados;
     std::vector<SQLLEN> indicadores;

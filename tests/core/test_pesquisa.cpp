@@ -413,8 +413,9 @@ TEST_F(PesquisaTest, CadaPesquisaProntaDefineSuasColunasEFiltros)
             EXPECT_EQ(p.filtros.join(" AND ").toStdString(), c.filtros.toStdString());
             EXPECT_EQ(p.tituloInicial.toStdString(), c.inicio.toStdString());
             EXPECT_EQ((p.fonte + " " + QString::number(p.tamanhoFonte)).toStdString(), c.fonte.toStdString());
-            if (c.grade)
+            if (c.grade) {
                 EXPECT_EQ(d->width(), core::TwipsParaPixels(c.grade + 500, d));
+            }
             return int(QDialog::Rejected);
         });
         EXPECT_EQ(c.abre(), QString());

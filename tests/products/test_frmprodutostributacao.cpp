@@ -311,9 +311,10 @@ TEST_F(Tributacao, CamposEEstrelasPorCodigo)
             EXPECT_FALSE(aberto(n)) << n;
         for (const char* n : c.semEstrela)
             EXPECT_FALSE(legenda(n).startsWith('*')) << n;
-        if (c.cst == CSOSN201)
+        if (c.cst == CSOSN201) {
             for (const char* n : {"Label42", "Label37", "Label15", "Label24"})
                 EXPECT_TRUE(legenda(n).startsWith('*')) << n;
+        }
         EXPECT_EQ(!w<QLabel>("Label38")->isHidden(), c.aviso);
     }
 }
@@ -439,9 +440,10 @@ TEST_F(Tributacao, CfopsDaLinhaDaEmpresa)
         else
             roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);
         EXPECT_EQ(form().cmdsalvartributacao_Click(), c.aceita);
-        if (c.aceita)
+        if (c.aceita) {
             EXPECT_EQ(colunaTrib("PROD_CFOP", "COD_PROD = 'P1'"), QString(c.dentro).remove('\'').toStdString())
                 << "quotes are dropped as the statement builder drops them";
+        }
     }
     EXPECT_EQ(contaTrib("COD_PROD = 'P1'"), 1);
     EXPECT_EQ(colunaTrib("PROD_CFOP", "COD_PROD = 'P1'"), "5.102") << "stored as typed";

@@ -175,8 +175,9 @@ TEST_F(Backup, DumpERestauracaoDevolvemABaseComAcentos)
     ASSERT_TRUE(QFileInfo(dump).size() > 0);
     EXPECT_TRUE(dump.endsWith("/c/Bkp_" + core::NomeComputador() + "_150126093000.sql")) << dump.toStdString();
     const QByteArray conteudo = le(dump);
-    if (testsupport::servidorDeTeste().senha.size() >= 8)
+    if (testsupport::servidorDeTeste().senha.size() >= 8) {
         EXPECT_FALSE(conteudo.contains(testsupport::servidorDeTeste().senha.toUtf8()));
+    }
 
     cx->executa("UPDATE CLIENTES SET CLIRAZ = 'OUTRO' WHERE CLICOD = 9001");
     cx->executa("DROP TABLE TEMPO_ESPERA");

@@ -115,8 +115,9 @@ TEST(CriaTabelasPrograma, InterrompidoNoMeioEDepoisRodadoDeNovoDaOEsquemaInteiro
     QString saida;
     EXPECT_EQ(inst.roda(nullptr, &saida), 0);
     EXPECT_EQ(tabelas(adm, banco), total);
-    if (feitas < total)
+    if (feitas < total) {
         EXPECT_TRUE(saida.contains(QString::number(total - feitas) + " tabelas criadas")) << saida.toStdString();
+    }
     EXPECT_EQ(inst.roda(), 0) << "a complete schema: nothing to do, no error";
     EXPECT_EQ(tabelas(adm, banco), total);
     adm.executa(QString("DROP DATABASE `%1`").arg(banco));

@@ -110,13 +110,15 @@ platform::Button ScriptedInteraction::show(QWidget*, const platform::Message& me
     const QString caption = message.title.isEmpty() ? platform::programTitle() : message.title;
     const std::string onde = std::string(s->where.file_name()) + ":" + std::to_string(s->where.line());
     EXPECT_EQ(int(s->icon), int(message.icon)) << "icon of \"" << message.text.toStdString() << "\", scripted at " << onde;
-    if (!s->title.aberto())
+    if (!s->title.aberto()) {
         EXPECT_EQ(caption.toStdString(), s->title.texto().toStdString())
             << "title of \"" << message.text.toStdString() << "\", scripted at " << onde;
-    if (!s->messageText.aberto())
+    }
+    if (!s->messageText.aberto()) {
         EXPECT_TRUE(message.text.contains(s->messageText.texto()))
             << "message \"" << message.text.toStdString() << "\" lacks \"" << s->messageText.texto().toStdString()
             << "\", scripted at " << onde;
+    }
     EXPECT_TRUE(message.buttons.contains(s->button))
         << "answer not among the buttons of \"" << message.text.toStdString() << "\", scripted at " << onde;
     return s->button;

@@ -167,8 +167,9 @@ struct CabecalhoTest : testing::Test, cenarionfe::JanelaNFe {
                const std::function<void(testsupport::ScriptedInteraction&)>& depois = {})
     {
         roteiro.expectModal("FrmPesquisaAvancada", [=](QDialog* d) {
-            if (pesquisa)
+            if (pesquisa) {
                 EXPECT_TRUE(d->windowTitle().contains(pesquisa, Qt::CaseInsensitive)) << d->windowTitle().toStdString();
+            }
             core::RESULTADO_PESQUISA_AVANCADA() = escolha;
             return int(escolha.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
         });

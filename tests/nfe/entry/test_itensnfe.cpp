@@ -633,8 +633,9 @@ TEST_F(ItensTest, EscolhaDaRegraIcms)
         }
         candidatos.sort();
         EXPECT_EQ(candidatos, c.candidatos);
-        if (!c.candidatos.isEmpty())
+        if (!c.candidatos.isEmpty()) {
             EXPECT_EQ(titulo, "Seleção de Tributação ICMS");
+        }
         EXPECT_EQ(ok, !c.tomada.isEmpty());
         EXPECT_FALSE(taxation::TRIBUTACAO_ESCOLHIDA().has_value());
         if (ok) {

@@ -300,8 +300,9 @@ TEST(TributosNFe, TabelaDosTotais)
             {"cofins", &t.cofins}, {"issqn", &t.issqn}, {"total", &t.totalNota}};
         for (const auto& [nome, texto] : caso.esperado)
             for (const auto& [campo, valor] : campos)
-                if (QLatin1String(campo) == QLatin1String(nome))
+                if (QLatin1String(campo) == QLatin1String(nome)) {
                     EXPECT_EQ(valor->toStdString(), texto) << nome;
+                }
     }
 }
 

@@ -103,8 +103,9 @@ struct CanalTest : testing::Test {
         // With the clock fixed, no wait of the channel sleeps: a test that let
         // minutes pass on the clock took far less than that.
         const qint64 simulado = kInicio.msecsTo(platform::agora());
-        if (simulado >= 20000)
+        if (simulado >= 20000) {
             EXPECT_LT(relogioReal.elapsed(), simulado / 2);
+        }
         platform::fixaAgora(std::nullopt);
     }
     // The stand-in, run in-process at every wait step.

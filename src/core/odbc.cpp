@@ -319,6 +319,9 @@ bool slotEscrito(const SQL_TIMESTAMP_STRUCT& t)
     return t.year != SQLSMALLINT(NaoEscrito << 8 | NaoEscrito);
 }
 
+// The forms a block fetches into the driver's date structure.
+bool emEstrutura(Forma forma) { return forma == Forma::Data || forma == Forma::DataHora; }
+
 QVariant dataDaEstrutura(Forma forma, const SQL_TIMESTAMP_STRUCT& t)
 {
     const QDate d(t.year, t.month, t.day);
@@ -476,7 +479,7 @@ QVariant valorDoBloco(Coluna& col, SQLULEN linha, const QVariant* acima)
 {
     const SQLLEN ind = col.indicadores[linha];
     const char* p = col.dados + qsizetype(linha) * col.largura;
-    const bool estrutura = col.forma == Forma::Data || col.forma == Forma::DataHora;
+    const bool estrutura = emEstrutura(col.forma);
     if (ind == SQL_NULL_DATA) {
         if (estrutura && slotEscrito(*reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p)))
             return dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p));
@@ -489,10 +492,7 @@ QVariant valorDoBloco(Coluna& col, SQLULEN linha, const QVariant* acima)
         return QVariant(*reinterpret_cast<const double*>(p));
     case Forma::Data:
     case Forma::DataHora:
-        if (acima && col.indicadores[linha - 1] == ind
-            && std::memcmp(p - col.largura, p, sizeof(SQL_TIMESTAMP_STRUCT)) == 0)
-            return *acima;
-        return dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p));
+        break;   // a structure, always whole
     case Forma::Bytes:
         if (ind == SQL_NO_TOTAL || ind > col.largura)
             throw Truncado{};
@@ -503,10 +503,12 @@ QVariant valorDoBloco(Coluna& col, SQLULEN linha, const QVariant* acima)
             throw Truncado{};
         break;
     }
-    const qsizetype n = qsizetype(ind);
+    const qsizetype n = estrutura ? qsizetype(sizeof(SQL_TIMESTAMP_STRUCT)) : qsizetype(ind);
     if (acima && col.indicadores[linha - 1] == ind && std::memcmp(p - col.largura, p, size_t(n)) == 0)
         return *acima;
     switch (col.forma) {
+    case Forma::Data:
+    case Forma::DataHora: return dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p));
     case Forma::Hora: return horaDe(p, n);
     case Forma::Decimal: return decimalDoBloco(col, p, n);
     case Forma::Texto: return QString::fromUtf8(p, n);
@@ -629,7 +631,7 @@ Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool por
         falha(SQL_HANDLE_STMT, h, sql);
     for (;;) {
         for (Coluna& col : cols)
-            if (col.forma == Forma::Data || col.forma == Forma::DataHora)
+            if (emEstrutura(col.forma))
                 std::memset(col.dados, NaoEscrito, size_t(col.largura) * bloco);
         const SQLRETURN f = SQLFetch(h);
         if (f == SQL_NO_DATA)

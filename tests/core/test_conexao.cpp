@@ -82,6 +82,16 @@ TEST(TrataErroConexao, OutroNumeroNaoFazNada)
 
 struct ConexaoTest : testing::Test {
     void SetUp() override { BancoDeTeste::instancia().conectaGeral(); }
+
+    // A statement over the rows of n(i), i from 1 to ate, with whatever it
+    // adds after that first common table.
+    static core::Registros sobreNumeros(int ate, const QString& resto)
+    {
+        core::Conexao& cx = core::CONEXAO_GERAL();
+        cx.executa("SET SESSION max_recursive_iterations = 10000");
+        return cx.consulta(
+            QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(ate) + resto);
+    }
 };
 
 TEST_F(ConexaoTest, BoaConexaoResponde)
@@ -351,11 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, TipoDeColuna, testing::Values(
 // Block reads: more rows than one block holds, Null and values mixed.
 TEST_F(ConexaoTest, MuitasLinhasEmBlocosNaOrdemComNulos)
 {
-    core::Conexao& cx = core::CONEXAO_GERAL();
-    cx.executa("SET SESSION max_recursive_iterations = 10000");
-    const core::Registros r = cx.consulta(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-        "SELECT i, IF(i % 7 = 0, NULL, CONCAT('linha ', i, ' ç')) AS t FROM n ORDER BY i");
+    const core::Registros r =
+        sobreNumeros(5000, "SELECT i, IF(i % 7 = 0, NULL, CONCAT('linha ', i, ' ç')) AS t FROM n ORDER BY i");
     ASSERT_EQ(r.quantidade(), 5000);
     for (int i = 0; i < 5000; ++i) {
         EXPECT_EQ(r.linha(i)[0].toLongLong(), i + 1);
@@ -401,14 +408,11 @@ TEST_F(ConexaoTest, DecimaisDeTodasAsLargurasIguaisAoSeuTexto)
 // each row the value of its own text.
 TEST_F(ConexaoTest, DecimaisRepetidosForaDeOrdemIguaisAoSeuTexto)
 {
-    core::Conexao& cx = core::CONEXAO_GERAL();
-    cx.executa("SET SESSION max_recursive_iterations = 10000");
-    const core::Registros r = cx.consulta(
-        "SELECT a, b, c, CAST(a AS CHAR), CAST(b AS CHAR), CAST(c AS CHAR) FROM ("
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-        "SELECT i, CAST(((i * 7919) % 601 - 300) / 100 AS DECIMAL(12,2)) AS a, "
-        "CAST(((i * 104729) % 997) / 1000 AS DECIMAL(12,3)) AS b, "
-        "CAST(IF(i % 5 = 0, NULL, (i % 3) * 100000000000) AS DECIMAL(18,0)) AS c FROM n) t ORDER BY i");
+    const core::Registros r = sobreNumeros(
+        3000, ", t AS (SELECT i, CAST(((i * 7919) % 601 - 300) / 100 AS DECIMAL(12,2)) AS a, "
+              "CAST(((i * 104729) % 997) / 1000 AS DECIMAL(12,3)) AS b, "
+              "CAST(IF(i % 5 = 0, NULL, (i % 3) * 100000000000) AS DECIMAL(18,0)) AS c FROM n) "
+              "SELECT a, b, c, CAST(a AS CHAR), CAST(b AS CHAR), CAST(c AS CHAR) FROM t ORDER BY i");
     ASSERT_EQ(r.quantidade(), 3000);
     for (int i = 0; i < r.quantidade(); ++i)
         for (int c = 0; c < 3; ++c) {
@@ -427,10 +431,7 @@ TEST_F(ConexaoTest, DecimaisRepetidosForaDeOrdemIguaisAoSeuTexto)
 // length, Null or "" between them, or a new block, is read for itself.
 TEST_F(ConexaoTest, ValoresRepetidosNaColunaVoltamCadaUmComOSeu)
 {
-    core::Conexao& cx = core::CONEXAO_GERAL();
-    cx.executa("SET SESSION max_recursive_iterations = 10000");
-    const core::Registros r = cx.consulta(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+    const core::Registros r = sobreNumeros(4000,
         "SELECT i, CASE WHEN i % 11 = 0 THEN NULL WHEN i % 13 = 0 THEN '' WHEN i % 5 < 2 THEN 'ação' "
         "ELSE 'açãoX' END AS t, CAST(i DIV 4 AS DECIMAL(10,2)) + 0.5 AS d, "
         "DATE('2024-01-01') + INTERVAL (i DIV 7) DAY AS dt, "

@@ -39,11 +39,51 @@ korvanto_install_packages() {
     return 0
 }
 
-# korvanto_build <build dir> [cmake options...]
+# korvanto_jobs [MB per job]: how many compiles may run at once. KORVANTO_JOBS, when it
+# is a whole number of at least 1, decides; otherwise the cores, and no more jobs than
+# the memory free now can hold (a unit of this code takes about 1 GB with the
+# sanitizers, less without), never fewer than one.
+korvanto_jobs() {
+    local per_job=${1:-1200} cores avail jobs
+    if [ -n "${KORVANTO_JOBS:-}" ]; then
+        if [[ $KORVANTO_JOBS =~ ^[0-9]+$ ]] && [ "$KORVANTO_JOBS" -ge 1 ]; then
+            echo "$KORVANTO_JOBS"
+            return 0
+        fi
+        echo "korvanto: KORVANTO_JOBS must be a whole number of at least 1 (it is \"$KORVANTO_JOBS\");" \
+            "choosing the number of jobs from the cores and the free memory" >&2
+    fi
+    cores=$(nproc 2>/dev/null || echo 1)
+    avail=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo 2>/dev/null || true)
+    jobs=$cores
+    if [ -n "$avail" ]; then
+        local by_memory=$(( avail / per_job ))
+        [ "$by_memory" -lt "$jobs" ] && jobs=$by_memory
+    fi
+    [ "$jobs" -lt 1 ] && jobs=1
+    echo "$jobs"
+}
+
+# korvanto_build <build dir> [cmake options...]; KORVANTO_JOB_MB, when set, is the memory
+# counted for each compile (scripts/test counts more, for the sanitizers).
 korvanto_build() {
     local dir=$1; shift
+    local jobs log rc
+    jobs=$(korvanto_jobs "${KORVANTO_JOB_MB:-1200}")
     cmake -S "$KORVANTO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    echo "korvanto: building in $dir with $jobs parallel jobs" >&2
+    log=$(mktemp "${TMPDIR:-/tmp}/korvanto-build.XXXXXX")
+    set +e
+    cmake --build "$dir" -j "$jobs" 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    set -e
+    # The compiler killed for want of memory prints this, and nothing else explains it.
+    if [ "$rc" -ne 0 ] && grep -qE 'Killed signal terminated program|internal compiler error: Killed|fatal error: Killed' "$log"; then
+        echo "korvanto: the build ran out of memory: a compiler was killed with $jobs jobs at once." >&2
+        echo "korvanto: retry with fewer, e.g. KORVANTO_JOBS=$(( jobs > 2 ? jobs / 2 : 1 )) $0" >&2
+    fi
+    rm -f "$log"
+    return "$rc"
 }
 
 korvanto_free_port() {

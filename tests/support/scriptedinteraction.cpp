@@ -34,25 +34,47 @@ void ScriptedInteraction::verifyDone()
     m_steps.clear();
 }
 
-ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, Esperado title, Esperado textPart,
+ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, Esperado title, Esperado text,
                                                  platform::Button answer, std::source_location where)
 {
-    for (const Esperado* e : {&title, &textPart}) {
+    return expectMessage(icon, std::move(title), std::move(text), answer, std::nullopt, where);
+}
+
+ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, Esperado title, Esperado text,
+                                                 platform::Button answer, platform::Button preselected,
+                                                 std::source_location where)
+{
+    return expectMessage(icon, std::move(title), std::move(text), answer, preselected, where);
+}
+
+ScriptedInteraction& ScriptedInteraction::expectMessage(platform::Icon icon, Esperado title, Esperado text,
+                                                        platform::Button answer,
+                                                        std::optional<platform::Button> preselected,
+                                                        std::source_location where)
+{
+    for (const Esperado* e : {&title, &text}) {
         if (!e->aberto() && e->texto().isEmpty()) {
             ADD_FAILURE_AT(where.file_name(), int(where.line()))
                 << "an empty title or text would match any message: say testsupport::qualquer";
             return *this;
         }
     }
-    m_steps.push_back({Shown::Kind::Message, icon, QString::fromStdString(textPart.descricao()),
-                       answer, {}, {}, title, textPart, where});
+    Step s {Shown::Kind::Message, icon, QString::fromStdString(text.descricao()), answer, {}, {}, title, text};
+    s.preselected = preselected;
+    s.where = where;
+    m_steps.push_back(std::move(s));
     return *this;
 }
 
-ScriptedInteraction& ScriptedInteraction::expectInput(const QString& promptPart, std::optional<QString> answer)
+ScriptedInteraction& ScriptedInteraction::expectInput(Esperado prompt, std::optional<QString> answer,
+                                                      std::optional<QString> proposed, std::source_location where)
 {
-    m_steps.push_back({Shown::Kind::Input, platform::Icon::None, promptPart, platform::Button::None,
-                       std::move(answer), {}});
+    Step s {Shown::Kind::Input, platform::Icon::None, QString::fromStdString(prompt.descricao()),
+            platform::Button::None, std::move(answer), {}};
+    s.messageText = std::move(prompt);
+    s.proposed = std::move(proposed);
+    s.where = where;
+    m_steps.push_back(std::move(s));
     return *this;
 }
 
@@ -114,13 +136,32 @@ platform::Button ScriptedInteraction::show(QWidget*, const platform::Message& me
         EXPECT_EQ(caption.toStdString(), s->title.texto().toStdString())
             << "title of \"" << message.text.toStdString() << "\", scripted at " << onde;
     }
-    if (!s->messageText.aberto()) {
-        EXPECT_TRUE(message.text.contains(s->messageText.texto()))
+    if (!s->messageText.parcial()) {
+        if (!s->messageText.aberto()) {
+            EXPECT_EQ(message.text.toStdString(), s->messageText.texto().toStdString())
+                << "text of the message scripted at " << onde;
+        }
+    } else {
+        EXPECT_TRUE(s->messageText.aceita(message.text))
             << "message \"" << message.text.toStdString() << "\" lacks \"" << s->messageText.texto().toStdString()
             << "\", scripted at " << onde;
     }
     EXPECT_TRUE(message.buttons.contains(s->button))
         << "answer not among the buttons of \"" << message.text.toStdString() << "\", scripted at " << onde;
+    if (s->preselected) {
+        EXPECT_EQ(platform::textoBotao(message.defaultButton).toStdString(),
+                  platform::textoBotao(*s->preselected).toStdString())
+            << "preselected button of \"" << message.text.toStdString() << "\", scripted at " << onde;
+    } else if (message.buttons.size() == 1) {
+        EXPECT_EQ(platform::textoBotao(message.defaultButton).toStdString(),
+                  platform::textoBotao(message.buttons.first()).toStdString())
+            << "preselected button of \"" << message.text.toStdString() << "\", scripted at " << onde;
+    } else {
+        ADD_FAILURE_AT(s->where.file_name(), int(s->where.line()))
+            << "\"" << message.text.toStdString() << "\" offers " << message.buttons.size()
+            << " buttons and preselects \"" << platform::textoBotao(message.defaultButton).toStdString()
+            << "\": the step must say which button is preselected";
+    }
     return s->button;
 }
 
@@ -130,7 +171,19 @@ std::optional<QString> ScriptedInteraction::input(QWidget*, const platform::Inpu
     const auto s = next(Shown::Kind::Input, request.prompt);
     if (!s)
         return std::nullopt;
-    EXPECT_TRUE(request.prompt.contains(s->textPart)) << "prompt \"" << request.prompt.toStdString() << "\"";
+    const std::string onde = std::string(s->where.file_name()) + ":" + std::to_string(s->where.line());
+    if (s->messageText.parcial() || s->messageText.aberto()) {
+        EXPECT_TRUE(s->messageText.aceita(request.prompt))
+            << "prompt \"" << request.prompt.toStdString() << "\" lacks \"" << s->messageText.texto().toStdString()
+            << "\", scripted at " << onde;
+    } else {
+        EXPECT_EQ(request.prompt.toStdString(), s->messageText.texto().toStdString())
+            << "text of the prompt scripted at " << onde;
+    }
+    if (s->proposed) {
+        EXPECT_EQ(request.defaultText.toStdString(), s->proposed->toStdString())
+            << "text proposed by the prompt scripted at " << onde;
+    }
     return s->text;
 }
 

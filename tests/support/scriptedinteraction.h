@@ -17,19 +17,39 @@ namespace testsupport {
 struct Qualquer {};
 inline constexpr Qualquer qualquer {};
 
-// What a step expects of a title (the whole caption shown) or a text (a part of it).
+// A part of a text, for the rare step that cannot know the rest (a path made at
+// run time, a server's own words): contendo("…"). Every other text is whole.
+struct Contendo {
+    QString parte;
+};
+inline Contendo contendo(const char* parte) { return {QString::fromUtf8(parte)}; }
+inline Contendo contendo(const char16_t* parte) { return {QString::fromUtf16(parte)}; }
+inline Contendo contendo(const QString& parte) { return {parte}; }
+
+// What a step expects of a title, a text or a prompt: the whole text shown, a part
+// of it when the step says contendo(…), or anything when it says qualquer.
 class Esperado {
 public:
     Esperado(const char* texto) : m_texto(QString::fromUtf8(texto)) {}
     Esperado(const char16_t* texto) : m_texto(QString::fromUtf16(texto)) {}
     Esperado(const QString& texto) : m_texto(texto) {}
+    Esperado(Contendo parte) : m_texto(std::move(parte.parte)), m_parcial(true) {}
     Esperado(Qualquer) : m_aberto(true) {}
     bool aberto() const { return m_aberto; }
+    bool parcial() const { return m_parcial; }
     const QString& texto() const { return m_texto; }
-    std::string descricao() const { return m_aberto ? "<qualquer>" : m_texto.toStdString(); }
+    bool aceita(const QString& mostrado) const
+    {
+        return m_aberto || (m_parcial ? mostrado.contains(m_texto) : mostrado == m_texto);
+    }
+    std::string descricao() const
+    {
+        return m_aberto ? "<qualquer>" : m_parcial ? "<contendo> " + m_texto.toStdString() : m_texto.toStdString();
+    }
 private:
     QString m_texto;
     bool m_aberto = false;
+    bool m_parcial = false;
 };
 
 // Answers the program's prompts in the order a test scripted them, and records
@@ -50,11 +70,20 @@ public:
     ~ScriptedInteraction() override;
 
     // A message with this icon, whose caption is title (a message without a title
-    // of its own shows the program's) and whose text contains textPart.
-    ScriptedInteraction& expect(platform::Icon icon, Esperado title, Esperado textPart, platform::Button answer,
+    // of its own shows the program's) and whose text is text, answered with answer.
+    // A message of one button must preselect it; a message offering more than one
+    // is scripted with the button it preselects, and fails when another is.
+    ScriptedInteraction& expect(platform::Icon icon, Esperado title, Esperado text, platform::Button answer,
+                                std::source_location where = std::source_location::current());
+    ScriptedInteraction& expect(platform::Icon icon, Esperado title, Esperado text, platform::Button answer,
+                                platform::Button preselected,
                                 std::source_location where = std::source_location::current());
 
-    ScriptedInteraction& expectInput(const QString& promptPart, std::optional<QString> answer);
+    // An input prompt whose text is prompt; when proposed is given, the text the
+    // box offers must be it.
+    ScriptedInteraction& expectInput(Esperado prompt, std::optional<QString> answer,
+                                     std::optional<QString> proposed = std::nullopt,
+                                     std::source_location where = std::source_location::current());
     // A modal form of this objectName; act runs on it instead of exec() and
     // gives the result (default: Rejected).
     ScriptedInteraction& expectModal(const QString& formName,
@@ -83,10 +112,14 @@ private:
         std::optional<QString> text;
         std::function<int(QDialog*)> act;
         Esperado title = qualquer;        // Message
-        Esperado messageText = qualquer;  // Message
+        Esperado messageText = qualquer;  // Message, Input (the prompt)
+        std::optional<platform::Button> preselected;  // Message
+        std::optional<QString> proposed;  // Input
         std::source_location where {};
     };
     std::optional<Step> next(Shown::Kind kind, const QString& description);
+    ScriptedInteraction& expectMessage(platform::Icon icon, Esperado title, Esperado text, platform::Button answer,
+                                       std::optional<platform::Button> preselected, std::source_location where);
 
     platform::Interaction* m_replaced = nullptr;
     std::deque<Step> m_steps;

@@ -95,7 +95,8 @@ TEST_F(ComboOperadoraTest, SimGravaEmMaiusculasNoPrimeiroCodigoLivre)
 {
     regra->preenche();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, u"Atenção"_qs, u"Operadora não localizada, deseja cadastrar ?"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, u"Atenção"_qs, u"Operadora não localizada, deseja cadastrar ?"_qs, Button::Yes,
+                   Button::No);
     combo.setEditText("Claro");
     regra->confere();
     const core::Registros r = cx().consulta("SELECT OPER_COD, OPER_DESC, OPER_STATUS FROM OPERADORA_CELULAR "
@@ -114,7 +115,8 @@ TEST_F(ComboOperadoraTest, SimGravaEmMaiusculasNoPrimeiroCodigoLivre)
 TEST_F(ComboOperadoraTest, NaoEsvaziaENadaGrava)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, u"Atenção"_qs, "Operadora", Button::No);
+    roteiro.expect(Icon::Question, u"Atenção"_qs, u"Operadora não localizada, deseja cadastrar ?"_qs, Button::No,
+                   Button::No);
     combo.setEditText("OI");
     regra->confere();
     EXPECT_EQ(combo.currentText(), "");
@@ -124,8 +126,10 @@ TEST_F(ComboOperadoraTest, NaoEsvaziaENadaGrava)
 TEST_F(ComboOperadoraTest, TextoLongoDemaisERecusadoSemGravar)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, u"Atenção"_qs, "Operadora", Button::Yes);
-    roteiro.expect(Icon::Critical, u"Atenção"_qs, u"no máximo 100"_qs, Button::Ok);
+    roteiro.expect(Icon::Question, u"Atenção"_qs, u"Operadora não localizada, deseja cadastrar ?"_qs, Button::Yes,
+                   Button::No);
+    roteiro.expect(Icon::Critical, u"Atenção"_qs, u"Operadora aceita no máximo 100 caracteres, verifique."_qs,
+                   Button::Ok);
     combo.lineEdit()->setMaxLength(1000);
     combo.setEditText(QString(150, u'x'));
     regra->confere();

@@ -130,9 +130,10 @@ TEST(Relogio, InstanteFixoNaoAndaESemEleVoltaOHorarioDoSistema)
 TEST(Interacao, RoteiroRespondeEmOrdemERegistra)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "KORVANTO", "Confirma", Button::No).expectInput("Nome", QString("Ana"));
+    roteiro.expect(Icon::Question, "KORVANTO", "Confirma a gravação?", Button::No, Button::No)
+        .expectInput("Nome do cliente", QString("Ana"), QString("ANA"));
     EXPECT_FALSE(platform::perguntaSimNao(nullptr, "Confirma a gravação?"));
-    const auto nome = platform::interaction().input(nullptr, {"", "Nome do cliente", "", false});
+    const auto nome = platform::interaction().input(nullptr, {"", "Nome do cliente", "ANA", false});
     ASSERT_TRUE(nome.has_value());
     EXPECT_EQ(*nome, "Ana");
     ASSERT_EQ(roteiro.messages().size(), 1);
@@ -153,15 +154,18 @@ TEST(Interacao, CadaParteDaMensagemEsperadaEConferida)
         {"tudo_confere", {"Atenção", "Gravado com sucesso", Icon::Information}, ""},
         {"titulo_outro", {"Aviso", "Gravado com sucesso", Icon::Information}, "title of"},
         {"sem_titulo_mostra_o_do_programa", {"", "Gravado com sucesso", Icon::Information}, "title of"},
-        {"texto_outro", {"Atenção", "Nada gravado", Icon::Information}, "lacks"},
+        {"texto_outro", {"Atenção", "Nada gravado", Icon::Information}, "text of the message"},
+        {"texto_mais_longo", {"Atenção", "Gravado com sucesso.", Icon::Information}, "text of the message"},
         {"icone_outro", {"Atenção", "Gravado com sucesso", Icon::Warning}, "icon of"},
-        {"resposta_fora_dos_botoes", {"Atenção", "Gravado com sucesso", Icon::Information, {Button::Yes, Button::No},
-                                      Button::No}, "answer not among"},
+        {"resposta_fora_dos_botoes", {"Atenção", "Gravado com sucesso", Icon::Information, {Button::Cancel},
+                                      Button::Cancel}, "answer not among"},
+        {"botao_unico_nao_preselecionado", {"Atenção", "Gravado com sucesso", Icon::Information, {Button::Ok},
+                                            Button::None}, "preselected button of"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, QStringLiteral(u"Atenção"), "Gravado", Button::Ok);
+        roteiro.expect(Icon::Information, QStringLiteral(u"Atenção"), "Gravado com sucesso", Button::Ok);
         if (*c.falha)
             EXPECT_NONFATAL_FAILURE(platform::interaction().show(nullptr, c.mostrada), c.falha);
         else
@@ -171,10 +175,42 @@ TEST(Interacao, CadaParteDaMensagemEsperadaEConferida)
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, platform::programTitle(), "Gravado", Button::Ok)
         .expect(Icon::Information, qualquer, "Gravado", Button::Ok)
-        .expect(Icon::Information, "Aviso", qualquer, Button::Ok);
+        .expect(Icon::Information, "Aviso", qualquer, Button::Ok)
+        .expect(Icon::Information, "Aviso", testsupport::contendo("gravado em"), Button::Ok);
     platform::aviso(nullptr, "Gravado");
     platform::aviso(nullptr, "Gravado", Icon::Information, "Qualquer um");
     platform::aviso(nullptr, "Qualquer texto", Icon::Information, "Aviso");
+    platform::aviso(nullptr, "Arquivo gravado em /tmp/x.txt", Icon::Information, "Aviso");
+}
+
+// A question of more than one button states the one it preselects: another one
+// fails the step, and so does a step that does not say it.
+TEST(Interacao, BotaoPreselecionadoDaPerguntaEConferido)
+{
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "KORVANTO", "Confirma?", Button::Yes, Button::No);
+        EXPECT_NONFATAL_FAILURE(platform::perguntaSimNao(nullptr, "Confirma?", {}, Button::Yes),
+                                "preselected button of");
+    }
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "KORVANTO", "Confirma?", Button::Yes);
+        EXPECT_NONFATAL_FAILURE(platform::perguntaSimNao(nullptr, "Confirma?"), "must say which button");
+    }
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "KORVANTO", "Confirma?", Button::Yes, Button::No);
+        EXPECT_TRUE(platform::perguntaSimNao(nullptr, "Confirma?"));
+        ASSERT_EQ(roteiro.messages().size(), 1);
+        EXPECT_EQ(roteiro.messages()[0].buttons, (QList<Button>{Button::Yes, Button::No}));
+    }
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expectInput("Nome do cliente", QString("Ana"), QString("ANA"));
+        EXPECT_NONFATAL_FAILURE(platform::interaction().input(nullptr, {"", "Nome do cliente", "", false}),
+                                "text proposed by the prompt");
+    }
 }
 
 TEST(Interacao, TextoOuTituloVazioNaoDeixaAParteAberta)
@@ -193,7 +229,7 @@ TEST(Interacao, RoteiroAninhadoDevolveOQueSubstituiu)
         EXPECT_EQ(&platform::interaction(), &dentro);
     }
     ASSERT_EQ(&platform::interaction(), &fora);   // never the real dialogs, which would wait here
-    fora.expect(Icon::Question, platform::programTitle(), "Confirma", Button::Yes);
+    fora.expect(Icon::Question, platform::programTitle(), "Confirma?", Button::Yes, Button::No);
     EXPECT_TRUE(platform::perguntaSimNao(nullptr, "Confirma?"));
 }
 

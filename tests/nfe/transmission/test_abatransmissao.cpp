@@ -297,7 +297,7 @@ TEST_F(AbaTransmissaoTest, FiltroDoDestinatario)
 TEST_F(AbaTransmissaoTest, SemEmitenteSoCabecalhosEPaginasInertes)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, qualquer, "Nenhuma empresa cadastrada", Button::Ok);
+    roteiro.expect(Icon::Critical, "Operação não pode prosseguir!", "Nenhuma empresa cadastrada, Verifique", Button::Ok);
     // No issuer, no CNPJ: its folder tree cannot be made.
     roteiro.expect(Icon::Critical, "KORVANTO", "CNPJ Inválido, verifique !", Button::Ok);
     abre();
@@ -440,7 +440,8 @@ TEST_F(AbaTransmissaoTest, DuploCliqueNaChaveENaCartaNaoMarca)
     roteiro.expect(Icon::Information, "KORVANTO", "CHAVE DE ACESSO: NFe35260311222333000181550010000000011000000011",
                    Button::Ok);
     duploClique("gridtransmitidas", 1, 10);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar as CCe da nota 001000000001 ?", Button::No);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar as CCe da nota 001000000001 ?", Button::No,
+                   Button::No);
     duploClique("gridtransmitidas", 1, 7);
     roteiro.verifyDone();
     EXPECT_EQ(coluna("gridtransmitidas", 0), (QStringList {""}));
@@ -481,7 +482,8 @@ TEST_F(AbaTransmissaoTest, CadaBotaoAbreSuaOperacao)
     // "Duplicar " asks to copy the marked note; No copies nothing.
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(platform::Icon::Question, "ATENÇÃO", u"VOCÊ DESEJA DUPLICAR ESSA NOTA ?", platform::Button::No);
+        roteiro.expect(platform::Icon::Question, "ATENÇÃO", u"VOCÊ DESEJA DUPLICAR ESSA NOTA ?", platform::Button::No,
+                       platform::Button::No);
         w<QPushButton>("CMDDUPLICARNFE")->click();
         roteiro.verifyDone();
     }
@@ -634,7 +636,9 @@ TEST_F(AbaTransmissaoTest, DigitoVerificadorEDecimais)
     for (const auto& c : casos)
         EXPECT_EQ(nfe::transmission::DigitoModulo11(c.digitos), c.dv) << c.digitos;
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, qualquer, "Procedure calculaDV localizado em ChaveDV, na linha", Button::Ok);
+    // The error's source is the program itself; a digit that is not one is error 13.
+    roteiro.expect(Icon::Critical, "KORVANTO", "Erro: 13\r\nProcedure calculaDV localizado em ChaveDV, na linha 0",
+                   Button::Ok);
     EXPECT_EQ(aba().calculaDV("12a"), 0);
     roteiro.verifyDone();
 

@@ -195,7 +195,8 @@ TEST_F(AcertoNFeTest, ReciboComCaractereForaDaTabelaEhRecusado)
     abre();
     const QList<Nota> antes = notas();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, ATENCAO, "RECIBO", Button::Ok);
+    roteiro.expect(Icon::Critical, ATENCAO,
+                   "O campo RECIBO contém o caractere \"😀\", que não pode ser gravado, verifique.", Button::Ok);
     preenche(CHAVE_1_2_345, QString::fromUtf8("3510000123456😀"));   // 15 code units
     clica("CMDSALVAR");
     EXPECT_EQ(notas(), antes);

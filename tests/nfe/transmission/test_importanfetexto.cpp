@@ -223,7 +223,7 @@ TEST_F(ImportaNfeTexto, ComMarcadorNumeraANotaEPerguntaPeloCupom)
     const QString antes = estado();
     {
         ScriptedInteraction si;
-        si.expect(Icon::Question, u"ATENÇÃO", u"CUPOM JA LANÇADO, DESEJA CONTINUAR ?", Button::No);
+        si.expect(Icon::Question, u"ATENÇÃO", u"CUPOM JA LANÇADO, DESEJA CONTINUAR ?", Button::No, Button::No);
         EXPECT_FALSE(ImportaNotaTextoDoArquivo(nullptr, cx(), arquivo(n.bytes()), aba).gravada);
         si.verifyDone();
     }
@@ -231,8 +231,8 @@ TEST_F(ImportaNfeTexto, ComMarcadorNumeraANotaEPerguntaPeloCupom)
     EXPECT_EQ(cuponsMostrados, QStringList {"123456"});
     {
         ScriptedInteraction si;
-        si.expect(Icon::Question, u"ATENÇÃO", u"CUPOM JA LANÇADO", Button::Yes);
-        si.expect(Icon::Question, u"ATENÇÃO", u"CUPOM JA LANÇADO", Button::Yes);
+        si.expect(Icon::Question, u"ATENÇÃO", u"CUPOM JA LANÇADO, DESEJA CONTINUAR ?", Button::Yes, Button::No);
+        si.expect(Icon::Question, u"ATENÇÃO", u"CUPOM JA LANÇADO, DESEJA CONTINUAR ?", Button::Yes, Button::No);
         si.expect(Icon::Information, "KORVANTO", u"Processo Concluído !", Button::Ok);
         EXPECT_EQ(ImportaNotaTextoDoArquivo(nullptr, cx(), arquivo(n.bytes()), aba).numero, "102");
         si.verifyDone();
@@ -306,18 +306,22 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Icon::None, nullptr},
         CasoRecusado {"linha_de_cem_mil_barras", [] { return QByteArray(100000, '|') + "\n"; }, Icon::Critical,
-                      u"não tem o registro de fechamento"},
+                      u"Nota não importada: o arquivo não tem o registro de fechamento."},
         CasoRecusado {"binario", [] { static const char b[] = "\x7f" "ELF\x02\x01\x01\0\0\0|Z|x|"; return QByteArray(b, sizeof b - 1); }, Icon::Critical,
-                      u"não é um arquivo de texto"},
+                      u"Nota não importada: o arquivo não é um arquivo de texto. Nada foi gravado."},
         CasoRecusado {"telefone_maior_que_o_formato",
                       [] { NotaTexto n; n.foneEmitente = "11933334444"; return n.bytes(); }, Icon::Critical,
-                      u"linha 8, campo 12: o valor \"11933334444\" não cabe no formato (@@)@@@@-@@@@"},
+                      u"Nota não importada: linha 8, campo 12: o valor \"11933334444\" não cabe no formato "
+                      u"(@@)@@@@-@@@@. Nada foi gravado."},
         CasoRecusado {"data_invalida",
                       [] { NotaTexto n; n.terceira = reg({"B", "", "", "X", "", "", "1", "5", "01/12/2026"}); return n.bytes(); },
-                      Icon::Critical, u"linha 3, campo 9"},
+                      Icon::Critical,
+                      u"Nota não importada: linha 3, campo 9: \"01/12/2026\" não é uma data (aaaa-mm-dd). "
+                      u"Nada foi gravado."},
         CasoRecusado {"nome_longo_demais",
                       [] { NotaTexto n; n.nomeCliente = QString(300, u'A'); return n.bytes(); }, Icon::Critical,
-                      u"linha 9, campo 2"},
+                      u"Nota não importada: linha 9, campo 2: o valor tem 300 caracteres e CLINOM aceita no "
+                      u"máximo 100. Nada foi gravado."},
         CasoRecusado {"cinquenta_megas",
                       [] {
                           NotaTexto n;
@@ -329,7 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                               b += lixo;
                           return b;
                       },
-                      Icon::Critical, u"não tem o registro de fechamento"}),
+                      Icon::Critical,
+                      u"Nota não importada: o arquivo não tem o registro de fechamento."}),
     [](const testing::TestParamInfo<CasoRecusado>& i) { return std::string(i.param.nome); });
 
 TEST_F(ImportaNfeTexto, NomeQueNaoTerminaEmTxtOuEscolhaCancelada)

@@ -203,7 +203,9 @@ TEST_P(CopiaComDestinoExistente, SegueARespostaDaPergunta)
     amb.escreve("C:\\NFE\\A.XML", "novo");
     amb.escreve("C:\\BKP\\A.XML", "velho");
     core::COPIA_INTERROMPIDA() = !GetParam().interrompida;
-    roteiro.expect(Icon::Question, "Confirmar substituição de arquivo", QStringLiteral("já existe"), GetParam().resposta);
+    roteiro.expect(Icon::Question, "Confirmar substituição de arquivo",
+                   "O arquivo " + local("C:\\BKP\\A.XML") + u" já existe.\nDeseja substituí-lo?"_qs, GetParam().resposta,
+                   Button::Yes);
     if (GetParam().avisaFalha)
         roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Falha na cópia!!!"), Button::Ok);
     core::CopiaArquivo("C:\\NFE\\A.XML", "C:\\BKP\\A.XML");
@@ -227,7 +229,9 @@ TEST_F(ArquivosTest, CopiaQueSubstituiNaoPerguntaMasRespeitaDestinoSomenteLeitur
 
     amb.escreve("C:\\BKP\\B.XML", "travado");
     somenteLeitura("C:\\BKP\\B.XML");
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("não pode ser substituído"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO",
+                   u"Não foi possível copiar C:\\NFE\\A.XML para C:\\BKP\\B.XML: o destino não pode ser substituído"_qs,
+                   Button::Ok);
     EXPECT_FALSE(core::CopiaArquivo("C:\\NFE\\A.XML", "C:\\BKP\\B.XML", core::Substituicao::Substitui));
     EXPECT_EQ(amb.le("C:\\BKP\\B.XML"), "travado");
 }
@@ -237,9 +241,17 @@ TEST_F(ArquivosTest, CopiaQueFalhaAvisaComIconeDeErroEMantemOSinal)
     amb.escreve("C:\\NFE\\A.XML", "x");
     for (const bool antes : {false, true}) {
         core::COPIA_INTERROMPIDA() = antes;
-        roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("não encontrado"), Button::Ok)
-            .expect(Icon::Critical, "KORVANTO", "C:\\NAOEXISTE\\A.XML", Button::Ok)
-            .expect(Icon::Critical, "KORVANTO", "mesmo arquivo", Button::Ok);
+        roteiro
+            .expect(Icon::Critical, "KORVANTO",
+                    u"Não foi possível copiar C:\\NFE\\B.XML para C:\\BKP\\B.XML: arquivo não encontrado"_qs, Button::Ok)
+            // the rest is the system's own words for the missing folder
+            .expect(Icon::Critical, "KORVANTO",
+                    testsupport::contendo(u"Não foi possível copiar C:\\NFE\\A.XML para C:\\NAOEXISTE\\A.XML: "_qs),
+                    Button::Ok)
+            .expect(Icon::Critical, "KORVANTO",
+                    u"Não foi possível copiar C:\\NFE\\A.XML para C:\\NFE\\..\\NFE\\A.XML: a origem e o destino são o "
+                    u"mesmo arquivo"_qs,
+                    Button::Ok);
         core::CopiaArquivo("C:\\NFE\\B.XML", "C:\\BKP\\B.XML");
         core::CopiaArquivo("C:\\NFE\\A.XML", "C:\\NAOEXISTE\\A.XML");
         core::CopiaArquivo("C:\\NFE\\A.XML", "C:\\NFE\\..\\NFE\\A.XML");
@@ -281,7 +293,9 @@ TEST_F(ArquivosTest, CopiaBinariaPerguntaComODestinoEmMaiusculasAntesDeSubstitui
 {
     amb.escreve("C:\\ORIGEM\\A.BIN", "novo");
     amb.escreve("C:\\saida\\b.bin", "velho");
-    roteiro.expect(Icon::None, "KORVANTO", "Deseja Excluir?", Button::No).expect(Icon::None, "KORVANTO", "Deseja Excluir?", Button::Yes);
+    const QString pergunta = u"C:\\SAIDA\\B.BIN\nArquivo já existe. Deseja Excluir?"_qs;
+    roteiro.expect(Icon::None, "KORVANTO", pergunta, Button::No, Button::Yes)
+        .expect(Icon::None, "KORVANTO", pergunta, Button::Yes, Button::Yes);
     EXPECT_EQ(core::CopiaArquivoBinario("C:\\ORIGEM\\A.BIN", "C:\\saida\\b.bin"), 0);
     EXPECT_EQ(amb.le("C:\\saida\\b.bin"), "velho");
     EXPECT_EQ(core::CopiaArquivoBinario("C:\\ORIGEM\\A.BIN", "C:\\saida\\b.bin"), 4);
@@ -298,7 +312,8 @@ TEST_F(ArquivosTest, CopiaBinariaQueNaoPodeCopiarAvisaErroESemPerderDados)
     amb.escreve("C:\\SAIDA\\TRAVADO.BIN", "velho");
     somenteLeitura("C:\\SAIDA\\TRAVADO.BIN");
     roteiro.expect(Icon::None, "KORVANTO", "Erro na copia!", Button::Ok)                 // missing folder
-        .expect(Icon::None, "KORVANTO", "Deseja Excluir?", Button::Yes)
+        .expect(Icon::None, "KORVANTO", u"C:\\SAIDA\\TRAVADO.BIN\nArquivo já existe. Deseja Excluir?"_qs, Button::Yes,
+                Button::Yes)
         .expect(Icon::None, "KORVANTO", "Erro na copia!", Button::Ok)                    // read-only destination
         .expect(Icon::None, "KORVANTO", "Erro na copia!", Button::Ok);                   // onto itself
     EXPECT_EQ(core::CopiaArquivoBinario("C:\\ORIGEM\\A.BIN", "C:\\NAOEXISTE\\A.BIN"), 0);

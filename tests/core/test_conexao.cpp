@@ -115,14 +115,13 @@ TEST_F(ConexaoTest, SenhaErradaDaMensagemDeTresLinhasEEncerra)
     core::CONEXAO_GERAL().fecha();
     platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-errada");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Atenção erro de conexão.", testsupport::qualquer, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção erro de conexão.",
+                   "Sistema não responde a conexão.\r\n"
+                   "Verifique  sua rede, ela não responde a conexão.\r\n"
+                   " Por esta razão o sistema será Suspenso.",
+                   Button::Ok);
     EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
     ASSERT_EQ(roteiro.messages().size(), 1);
-    const platform::Message m = roteiro.messages()[0];
-    EXPECT_EQ(m.title, "Atenção erro de conexão.");
-    EXPECT_EQ(m.text, "Sistema não responde a conexão.\r\n"
-                      "Verifique  sua rede, ela não responde a conexão.\r\n"
-                      " Por esta razão o sistema será Suspenso.");
     EXPECT_FALSE(core::CONEXAO_GERAL().aberta());
 }
 
@@ -131,11 +130,13 @@ TEST_F(ConexaoTest, BancoInexistenteTemMensagemPropriaEEncerra)
     core::CONEXAO_GERAL().fecha();
     core::ini().INI_BANCO = "NAO_EXISTE_KV";
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Atenção erro de conexão.", u"O banco de dados \"NAO_EXISTE_KV\" não existe no servidor "_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção erro de conexão.",
+                   u"O banco de dados \"NAO_EXISTE_KV\" não existe no servidor "_qs + core::ini().INI_IP
+                       + u".\r\nVerifique o nome do banco no arquivo de configuração (BANCO) ou crie o banco de dados "
+                         u"no servidor.\r\n Por esta razão o sistema será Suspenso."_qs,
+                   Button::Ok);
     EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
     ASSERT_EQ(roteiro.messages().size(), 1);
-    EXPECT_EQ(roteiro.messages()[0].title, "Atenção erro de conexão.");
-    EXPECT_FALSE(roteiro.messages()[0].text.contains("Sistema não responde"));
     EXPECT_FALSE(core::CONEXAO_GERAL().aberta());
 }
 
@@ -265,10 +266,10 @@ TEST_F(ConexaoTest, ServidorOuBaseComCaracteresDeAtributoSaoRecusados)
     const core::ConfiguracaoIni original = core::ini();
     struct Caso { const char* nome; QString core::ConfiguracaoIni::*campo; const char* valor; const char* mensagem; };
     const Caso casos[] = {
-        {"servidor", &core::ConfiguracaoIni::INI_IP, ";X=1", "O endereço do servidor \""},
-        {"servidor_chave", &core::ConfiguracaoIni::INI_IP, "{127.0.0.1}", "O endereço do servidor \""},
-        {"base", &core::ConfiguracaoIni::INI_BANCO, "LOJA;SERVER=10.0.0.9", "O nome da base de dados \""},
-        {"usuario", &core::ConfiguracaoIni::INI_USUARIO, "root}", "O usuário \""},
+        {"servidor", &core::ConfiguracaoIni::INI_IP, ";X=1", "O endereço do servidor"},
+        {"servidor_chave", &core::ConfiguracaoIni::INI_IP, "{127.0.0.1}", "O endereço do servidor"},
+        {"base", &core::ConfiguracaoIni::INI_BANCO, "LOJA;SERVER=10.0.0.9", "O nome da base de dados"},
+        {"usuario", &core::ConfiguracaoIni::INI_USUARIO, "root}", "O usuário"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -276,11 +277,12 @@ TEST_F(ConexaoTest, ServidorOuBaseComCaracteresDeAtributoSaoRecusados)
         core::ini() = original;
         core::ini().*c.campo = (c.campo == &core::ConfiguracaoIni::INI_IP ? original.INI_IP : QString()) + c.valor;
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "Atenção erro de conexão.", QString::fromUtf8(c.mensagem), Button::Ok);
+        roteiro.expect(Icon::Critical, "Atenção erro de conexão.",
+                       QString::fromUtf8(c.mensagem) + " \"" + core::ini().*c.campo
+                           + u"\" do arquivo de configuração não pode conter ; { } ou =, verifique."_qs,
+                       Button::Ok);
         EXPECT_THROW(core::AbreConexao(), platform::ProgramaEncerrado);
         roteiro.verifyDone();
-        EXPECT_TRUE(roteiro.messages().last().text.endsWith(
-            QStringLiteral(u"do arquivo de configuração não pode conter ; { } ou =, verifique.")));
         EXPECT_FALSE(core::CONEXAO_GERAL().aberta());
     }
     core::ini() = original;

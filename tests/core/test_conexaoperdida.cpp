@@ -246,11 +246,14 @@ TEST_F(ConexaoPerdida, ServidorQueNaoVoltaMostraAMensagemDaConexaoEEncerra)
     servidor->para();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(platform::Icon::Critical, u"Atenção erro de conexão."_qs, u"Sistema não responde a conexão."_qs, platform::Button::Ok);
+        roteiro.expect(platform::Icon::Critical, u"Atenção erro de conexão."_qs,
+                       u"Sistema não responde a conexão.\r\n"
+                       u"Verifique  sua rede, ela não responde a conexão.\r\n"
+                       u" Por esta razão o sistema será Suspenso."_qs,
+                       platform::Button::Ok);
         EXPECT_THROW(cx.consulta("SELECT COUNT(*) FROM T"), platform::ProgramaEncerrado);
         roteiro.verifyDone();
         ASSERT_EQ(roteiro.messages().size(), 1);
-        EXPECT_EQ(roteiro.messages().at(0).title, u"Atenção erro de conexão."_qs);
     }
     ASSERT_TRUE(servidor->inicia());
     EXPECT_EQ(cx.consulta("SELECT COUNT(*) FROM T").campo(0).toInt(), 0) << "works again once the server is back";

@@ -55,17 +55,17 @@ TEST_F(Configura, NomeEmMinusculasMostraAMensagemEEncerra)
 {
     umaLinha();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "KORVANTO", testsupport::qualquer, Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "CONFIGURAÇÃO GERAL  NÃO ENCONTRADA, VERIFIQUE !\r\nconf_cod_empresa",
+                   Button::Ok);
     EXPECT_THROW(LeConfiguracaoGeral("conf_cod_empresa"), platform::ProgramaEncerrado);
     ASSERT_EQ(roteiro.messages().size(), 1);
-    EXPECT_EQ(roteiro.messages()[0].text,
-              QStringLiteral("CONFIGURAÇÃO GERAL  NÃO ENCONTRADA, VERIFIQUE !\r\nconf_cod_empresa"));
 }
 
 TEST_F(Configura, SemLinhaCadaLeituraConsultaDeNovoEEncerra)
 {
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "KORVANTO", "CONF_COD_EMPRESA", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "CONFIGURAÇÃO GERAL  NÃO ENCONTRADA, VERIFIQUE !\r\nCONF_COD_EMPRESA",
+                   Button::Ok);
     EXPECT_THROW(LeConfiguracaoGeral("CONF_COD_EMPRESA"), platform::ProgramaEncerrado);
     EXPECT_EQ(QTD_CONFIGURACAO_GERAL(), 0);
     umaLinha();

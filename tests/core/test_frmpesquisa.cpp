@@ -162,10 +162,10 @@ TEST_F(BuscaTest, DetalhadaSemEscolhaDevolveAPesquisaInicial)
         mostra(d);
         QTest::keyClicks(txt(d), "B");
         EXPECT_EQ(coluna(d, 0), QStringList {"2"}) << "no extra condition: every status";
-        roteiro.expect(Icon::Question, "Atenção...!", "Deseja realmente sair do formulário?", Button::No);
+        roteiro.expect(Icon::Question, "Atenção...!", "Deseja realmente sair do formulário?", Button::No, Button::No);
         QTest::keyClick(txt(d), Qt::Key_Escape);
         EXPECT_TRUE(d->isVisible());
-        roteiro.expect(Icon::Question, "Atenção...!", "Deseja realmente sair do formulário?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção...!", "Deseja realmente sair do formulário?", Button::Yes, Button::No);
         QTest::keyClick(txt(d), Qt::Key_Escape);
         EXPECT_FALSE(d->isVisible());
         return d->result();
@@ -173,9 +173,6 @@ TEST_F(BuscaTest, DetalhadaSemEscolhaDevolveAPesquisaInicial)
     EXPECT_EQ(core::PesquisaDetalhada2("FUCOD", "FUNCIONARIOS", "F", "FUNOM", "FUCID", "FUEND", "FUTEL", "A")
                   .toStdString(),
               "77");
-    const platform::Message m = roteiro.messages().last();
-    EXPECT_EQ(m.title, QStringLiteral("Atenção...!"));
-    EXPECT_EQ(m.defaultButton, Button::No);
 }
 
 TEST_F(BuscaTest, ProdutoDeTodaSituacaoComEstoqueEPrecoFormatados)

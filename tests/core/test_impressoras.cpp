@@ -191,7 +191,6 @@ TEST_F(ImpressorasTest, ProtocoloDeEscolhaSelecionaOuAvisaQueVaiParaAPadrao)
     EXPECT_FALSE(core::EscolheImpressora(nullptr));
     EXPECT_EQ(core::IMPRESSORA_ESCOLHIDA(), "");
     EXPECT_EQ(core::impressoraAtual(), "\\\\SERVIDOR\\EPSON");
-    EXPECT_EQ(roteiro.messages().value(0).title, QStringLiteral(u"Atenção"));
 }
 
 // --- ESC/P sequences ---
@@ -295,27 +294,41 @@ TEST_F(ImpressorasTest, EstacaoServidoraImprimeNaPropriaImpressora)
     EXPECT_EQ(canal.trabalho(0), "linha\r\n\x12");
 }
 
-struct CasoEndereco { const char* nome; const char16_t* config; const char* aviso; };
+struct CasoEndereco { const char* nome; const char16_t* config; const char16_t* aviso; };
 class EnderecoRecusado : public ImpressorasTest, public testing::WithParamInterface<CasoEndereco> {};
 TEST_P(EnderecoRecusado, AvisaENadaEImpresso)
 {
     config(QString::fromUtf16(GetParam().config));
     core::AbreArquivoImpressao();
     core::arquivo1().escreveLinha("x");
-    roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf8(GetParam().aviso), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf16(GetParam().aviso), Button::Ok);
     EXPECT_FALSE(core::EnviaArquivoImpressao());
     EXPECT_TRUE(canal.impressoras.isEmpty());
 }
 INSTANTIATE_TEST_SUITE_P(Casos, EnderecoRecusado, testing::Values(
     CasoEndereco{"comando_anexado", u"ENDEREÇO_IMPRE:\\\\SERVIDOR\\EPSON & del C:\\*.*\r\n",
-                 "não é um nome de compartilhamento"},
-    CasoEndereco{"ponto_ponto", u"ENDEREÇO_IMPRE:\\\\SERVIDOR\\..\\EPSON\r\n", "não é um nome de compartilhamento"},
-    CasoEndereco{"caminho_relativo", u"ENDEREÇO_IMPRE:..\\..\\EPSON\r\n", "não é um nome de compartilhamento"},
-    CasoEndereco{"opcao", u"ENDEREÇO_IMPRE:-oraw\r\n", "não é um nome de compartilhamento"},
-    CasoEndereco{"aspas", u"ENDEREÇO_IMPRE:\"EPSON\"\r\n", "não é um nome de compartilhamento"},
-    CasoEndereco{"vazio", u"SERVIDOR:NAO\r\n", "não é um nome de compartilhamento"},
-    CasoEndereco{"sem_config", u"", "não é um nome de compartilhamento"},
-    CasoEndereco{"desconhecida", u"ENDEREÇO_IMPRE:\\\\OUTRO\\EPSON\r\n", "não está instalada"}),
+                 u"O endereço da impressora \"\\\\SERVIDOR\\EPSON & del C:\\*.*\" em C:\\CONFIG.INI não é um nome de compartilhamento "
+                 u"(\\\\SERVIDOR\\IMPRESSORA). Nada foi impresso."},
+    CasoEndereco{"ponto_ponto", u"ENDEREÇO_IMPRE:\\\\SERVIDOR\\..\\EPSON\r\n",
+                 u"O endereço da impressora \"\\\\SERVIDOR\\..\\EPSON\" em C:\\CONFIG.INI não é um nome de compartilhamento "
+                 u"(\\\\SERVIDOR\\IMPRESSORA). Nada foi impresso."},
+    CasoEndereco{"caminho_relativo", u"ENDEREÇO_IMPRE:..\\..\\EPSON\r\n",
+                 u"O endereço da impressora \"..\\..\\EPSON\" em C:\\CONFIG.INI não é um nome de compartilhamento "
+                 u"(\\\\SERVIDOR\\IMPRESSORA). Nada foi impresso."},
+    CasoEndereco{"opcao", u"ENDEREÇO_IMPRE:-oraw\r\n",
+                 u"O endereço da impressora \"-oraw\" em C:\\CONFIG.INI não é um nome de compartilhamento "
+                 u"(\\\\SERVIDOR\\IMPRESSORA). Nada foi impresso."},
+    CasoEndereco{"aspas", u"ENDEREÇO_IMPRE:\"EPSON\"\r\n",
+                 u"O endereço da impressora \"\"EPSON\"\" em C:\\CONFIG.INI não é um nome de compartilhamento "
+                 u"(\\\\SERVIDOR\\IMPRESSORA). Nada foi impresso."},
+    CasoEndereco{"vazio", u"SERVIDOR:NAO\r\n",
+                 u"O endereço da impressora \"\" em C:\\CONFIG.INI não é um nome de compartilhamento "
+                 u"(\\\\SERVIDOR\\IMPRESSORA). Nada foi impresso."},
+    CasoEndereco{"sem_config", u"",
+                 u"O endereço da impressora \"\" em C:\\CONFIG.INI não é um nome de compartilhamento "
+                 u"(\\\\SERVIDOR\\IMPRESSORA). Nada foi impresso."},
+    CasoEndereco{"desconhecida", u"ENDEREÇO_IMPRE:\\\\OUTRO\\EPSON\r\n",
+                 u"A impressora \"\\\\OUTRO\\EPSON\" não está instalada nesta estação. Nada foi impresso."}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(ImpressorasTest, PortaDiretaEnviaAoFecharParaAImpressoraAtual)
@@ -331,8 +344,9 @@ TEST_F(ImpressorasTest, PortaDiretaEnviaAoFecharParaAImpressoraAtual)
 
 TEST_F(ImpressorasTest, ImpressoraNaoInstaladaOuSpoolerRecusandoAvisam)
 {
-    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"não está instalada"), Button::Ok)
-        .expect(Icon::Critical, "Atenção", "fila parada", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", u"A impressora \"Canon\" não está instalada nesta estação. Nada foi impresso."_qs,
+                   Button::Ok)
+        .expect(Icon::Critical, "Atenção", u"Não foi possível imprimir em \"Epson LX-300\": fila parada"_qs, Button::Ok);
     EXPECT_FALSE(core::ImprimeBruto("Canon", "x"));
     canal.recusa = "fila parada";
     EXPECT_FALSE(core::ImprimeBruto("Epson LX-300", "x"));
@@ -340,7 +354,7 @@ TEST_F(ImpressorasTest, ImpressoraNaoInstaladaOuSpoolerRecusandoAvisam)
 
     catalogo.instaladas.clear();
     catalogo.padraoDoSistema.clear();
-    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral("Nenhuma impressora instalada"), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", u"Nenhuma impressora instalada nesta estação. Nada foi impresso."_qs, Button::Ok);
     EXPECT_FALSE(core::ImprimeBruto(core::impressoraAtual(), "x"));
 }
 

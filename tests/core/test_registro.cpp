@@ -87,8 +87,8 @@ TEST_F(RegistroTest, GravacaoQueFalhaEAvisadaENaoSomeEmSilencio)
     ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
     core::setArquivoRegistro(dir.filePath("bloqueio/registro.reg"));
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Não foi possível gravar o valor \"UF\""), Button::Ok)
-        .expect(Icon::Critical, "KORVANTO", QStringLiteral("Não foi possível gravar"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", u"Não foi possível gravar o valor \"UF\" da chave \"nfe\" no registro."_qs, Button::Ok)
+        .expect(Icon::Critical, "KORVANTO", u"Não foi possível gravar o valor \"\" da chave \"nfe\" no registro."_qs, Button::Ok);
     EXPECT_EQ(core::GravaRegistro(RaizRegistro::UsuarioAtual, "nfe", "UF", "SP"), QString());
     EXPECT_EQ(core::GravaRegistro(RaizRegistro::UsuarioAtual, "nfe", "", "SP"), QString());
 }

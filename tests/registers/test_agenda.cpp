@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/agenda.h"
 #include "registers/frmagenda.h"
 
@@ -64,14 +66,20 @@ struct BaseAgenda : testing::Test {
     }
 };
 
+const QString EXCLUI = u"Cuidado esta opção ira excluir o Telefone da Agenda !.\r\nDeseja excluir este Telefone?"_qs;
+
+// The phone book as the menu opens it, for an operator granted it and its three buttons.
 struct Agenda : BaseAgenda {
     std::unique_ptr<registers::FrmAgenda> m_form;
+    Agenda() { registerstest::concedeDireitos("FrmAgenda", {"lbngp", "LBINCG", "LBEXCG"}); }
+    static std::unique_ptr<registers::FrmAgenda> abre()
+    {
+        return registerstest::abrePeloPortao<registers::FrmAgenda>("FrmAgenda", "AGENDA");
+    }
     registers::FrmAgenda& form()
     {
-        if (!m_form) {
-            m_form = std::make_unique<registers::FrmAgenda>();
-            m_form->abreSemPortao();
-        }
+        if (!m_form)
+            m_form = abre();
         return *m_form;
     }
     template <class W = QLineEdit>
@@ -84,17 +92,7 @@ struct Agenda : BaseAgenda {
         QFocusEvent fe(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(w(nome), &fe);
     }
-    // The buttons' own handlers: an operator without rights rows has them disabled.
-    void clica(const char* nome)
-    {
-        const QString n = nome;
-        if (n == "LBINCG")
-            form().LBINCG_Click();
-        else if (n == "LBEXCG")
-            form().LBEXCG_Click();
-        else if (n == "lbngp")
-            form().lbngp_Click();
-    }
+    void clica(const char* nome) { registerstest::clica(&form(), nome); }
     core::Grade* grade() { return w<core::Grade>("GRCONTAS"); }
     void carrega(int codigo)
     {
@@ -147,20 +145,40 @@ TEST_F(Agenda, SalvaCarregaAlteraEExclui)
     carrega(cod);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção...!"_qs, "Deseja excluir este Telefone?", Button::No);
+        roteiro.expect(Icon::Question, u"Atenção...!"_qs, EXCLUI, Button::No, Button::No);
         clica("LBEXCG");
-        EXPECT_TRUE(roteiro.messages().value(0).text.startsWith(
-            u"Cuidado esta opção ira excluir o Telefone da Agenda !."_qs));
-        EXPECT_EQ(roteiro.messages().value(0).title, u"Atenção...!"_qs);
     }
     EXPECT_EQ(contagem(), 2);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção...!"_qs, "Deseja excluir este Telefone?", Button::Yes);
+        roteiro.expect(Icon::Question, u"Atenção...!"_qs, EXCLUI, Button::Yes, Button::No);
         clica("LBEXCG");
     }
     EXPECT_EQ(contagem(), 1);
     EXPECT_EQ(grade()->Rows(), 3);
+}
+
+TEST_F(Agenda, SairPerguntaEscFechaSemPergunta)
+{
+    form().show();
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"Deseja realmente sair do formulário?"_qs, Button::No,
+                       Button::No);
+        clica("LBSAIG");
+    }
+    EXPECT_TRUE(form().isVisible());
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"Deseja realmente sair do formulário?"_qs, Button::Yes,
+                       Button::No);
+        clica("LBSAIG");
+    }
+    EXPECT_FALSE(form().isVisible());
+    form().show();
+    testsupport::ScriptedInteraction semPergunta;
+    QTest::keyClick(w("txtNome"), Qt::Key_Escape);
+    EXPECT_FALSE(form().isVisible());
 }
 
 TEST_F(Agenda, NomeVazioNadaGravaNemDiz)
@@ -208,7 +226,9 @@ TEST_F(Agenda, ContatoAlteradoEmOutroTerminalNaoESobrescrito)
     cx().executa("UPDATE TEL_AGENDA SET TELCO = '(11)9999-9999' WHERE CODCO = ?", {a});
     w("txtNome")->setText("ANA PAULA");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Warning, u"Atenção"_qs, "outro terminal", Button::Ok);
+    roteiro.expect(Icon::Warning, u"Atenção"_qs,
+                   "Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente.",
+                   Button::Ok);
     clica("LBINCG");
     EXPECT_EQ(linha(a).value(0), "ANA");
     EXPECT_EQ(texto("txtNome"), "ANA PAULA");   // what was typed stays
@@ -223,7 +243,7 @@ TEST_F(Agenda, CodigoNaoNumericoNaoCarregaNemExclui)
     EXPECT_EQ(texto("txtCod"), QString::number(a + 1));   // a new code proposed
     w("txtCod")->setText(QString::number(a) + "x");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, u"Atenção...!"_qs, "Deseja excluir este Telefone?", Button::Yes);
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, EXCLUI, Button::Yes, Button::No);
     clica("LBEXCG");
     EXPECT_EQ(contagem(), 1);
 }
@@ -265,7 +285,8 @@ TEST_F(Agenda, TextosRuinsEmCadaCaixa)
     w("txtNome")->setText("OK");
     w("TXTCIDADE")->setText(u"CIDADE ✓"_qs);
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, u"Atenção"_qs, "Cidade", Button::Ok);
+    roteiro.expect(Icon::Critical, u"Atenção"_qs,
+                   u"O campo Cidade contém o caractere \"✓\", que não pode ser gravado, verifique."_qs, Button::Ok);
     clica("LBINCG");
     EXPECT_EQ(contagem(), antes);
     EXPECT_EQ(texto("txtNome"), "OK");
@@ -288,9 +309,8 @@ TEST_F(Agenda, CidadeComDigitoELimpaEPergunta)
     digita("TXTCIDADE", "rio 2");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "KORVANTO", "Deseja salvar este Registro?", Button::Yes);
+        roteiro.expect(Icon::Information, "KORVANTO", "Deseja salvar este Registro?", Button::Yes, Button::No);
         enter("TXTCIDADE");
-        EXPECT_EQ(roteiro.messages().value(0).defaultButton, Button::No);
     }
     EXPECT_EQ(contagem("NOMECO = 'BETO' AND CIDADE = 'RIO '"), 1);
 
@@ -298,7 +318,7 @@ TEST_F(Agenda, CidadeComDigitoELimpaEPergunta)
     w("TXTCIDADE")->setText("SANTOS 9");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "KORVANTO", "Deseja salvar este Registro?", Button::No);
+        roteiro.expect(Icon::Information, "KORVANTO", "Deseja salvar este Registro?", Button::No, Button::No);
         enter("TXTCIDADE");
     }
     EXPECT_EQ(texto("TXTCIDADE"), "SANTOS ");
@@ -337,8 +357,7 @@ TEST_F(Agenda, DuploCliqueCarregaALinhaEFaxDaSuaColuna)
     const int a = insere("ZECA", "(21)2345-6789", "(21)8765-4321", "(21)3333-4444");
     insere("SEM CELULAR", "2112345678", "", "");
     form().CARREGA_NO_GRID();
-    grade()->setRow(1);
-    form().GRCONTAS_DblClick();
+    registerstest::duploClique(grade(), 1);
     EXPECT_EQ(texto("txtCod"), QString::number(a));
     EXPECT_EQ(texto("txtNome"), "ZECA");
     EXPECT_EQ(texto("mskTel"), "(21)2345-6789");
@@ -350,29 +369,26 @@ TEST_F(Agenda, DuploCliqueCarregaALinhaEFaxDaSuaColuna)
     EXPECT_EQ(linha(a).value(3), "(21)987654321");
 
     form().CARREGA_NO_GRID();
-    grade()->setRow(2);
-    form().GRCONTAS_DblClick();
+    registerstest::duploClique(grade(), 2);
     EXPECT_EQ(texto("txtNome"), "SEM CELULAR");
     EXPECT_EQ(texto("mskTel"), "(21)1234-5678");
     EXPECT_EQ(texto("mskCel"), "(__)_________");
     EXPECT_EQ(w<core::MascaraEdit>("mskCel")->Mask(), "(##)#########");
 
     w("txtNome")->setText("INALTERADO");
-    grade()->setRow(3);   // the empty last row
-    form().GRCONTAS_DblClick();
+    registerstest::duploClique(grade(), 3);   // the empty last row
     EXPECT_EQ(texto("txtNome"), "INALTERADO");
 }
 
 TEST_F(Agenda, DuasConexoesGravandoNovosContatosFicamAmbos)
 {
-    registers::FrmAgenda outro;
-    outro.abreSemPortao();
+    const std::unique_ptr<registers::FrmAgenda> outro = abre();
     form();
-    EXPECT_EQ(texto("txtCod"), outro.findChild<QLineEdit*>("txtCod")->text());   // both propose 1
+    EXPECT_EQ(texto("txtCod"), outro->findChild<QLineEdit*>("txtCod")->text());   // both propose 1
     w("txtNome")->setText("DESTE");
-    outro.findChild<QLineEdit*>("txtNome")->setText("DAQUELE");
+    outro->findChild<QLineEdit*>("txtNome")->setText("DAQUELE");
     clica("LBINCG");
-    outro.LBINCG_Click();
+    registerstest::clica(outro.get(), "LBINCG");
     EXPECT_EQ(contagem(), 2);
     EXPECT_EQ(contagem("NOMECO = 'DESTE'"), 1);
     EXPECT_EQ(contagem("NOMECO = 'DAQUELE'"), 1);

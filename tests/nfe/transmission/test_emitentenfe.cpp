@@ -200,7 +200,7 @@ TEST_F(Loaders, SenhaDoCertificado)
         outra[i] = char(i * 37 + 11);
     muda("EMPRESAS", "EMP_SENHACERTIFICADO", QStringLiteral("KV1:") + QString::fromLatin1(outra.toBase64()));
     EXPECT_FALSE(emitente(u"A senha do certificado digital do emitente não foi protegida com a chave desta "
-                          u"instalação"));
+                          u"instalação; informe-a de novo no cadastro da empresa e grave."));
     EXPECT_TRUE(EMITENTE_ACBR().SENHACERTIFICADO.isEmpty());
     EXPECT_TRUE(EMITENTE_ACBR().CNPJCPF.isEmpty());
 
@@ -272,7 +272,7 @@ TEST_F(Loaders, ClienteRecusadoNaOrdemDasChecagens)
     EXPECT_FALSE(destinatario("7", "C", u"CPF do Destinatário inválido!, verifique. "));
     // The trailing blank belongs to the message.
     ScriptedInteraction si;
-    si.expect(Icon::Critical, "KORVANTO", testsupport::qualquer, Button::Ok);
+    si.expect(Icon::Critical, "KORVANTO", u"CPF do Destinatário inválido!, verifique. ", Button::Ok);
     CarregaDestinatarioNFe(QStringLiteral("7"), QStringLiteral("C"));
     ASSERT_EQ(si.messages().size(), 1);
     EXPECT_EQ(si.messages().at(0).text, QStringLiteral("CPF do Destinatário inválido!, verifique. "));

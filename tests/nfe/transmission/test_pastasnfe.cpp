@@ -199,7 +199,8 @@ TEST_F(PastasNFeTest, RaizComPontoPontoAvisaENaoSaiDasRaizes)
     configura("CONF_DIRETORIO_NFE_APP", "C:#RAZ633#..#..#..#..#FORA#");
     const QStringList antes = tudo();
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "KORVANTO", "DIRETÓRIO PADRÃO NFE-APP inválido", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO",
+                   "DIRETÓRIO PADRÃO NFE-APP inválido, verifique !\nC:\\RAZ633\\..\\..\\..\\..\\FORA\\", Button::Ok);
     EXPECT_FALSE(CriaPastasNFe(CNPJ));
     roteiro.verifyDone();
     EXPECT_EQ(tudo(), antes);
@@ -211,7 +212,8 @@ TEST_F(PastasNFeTest, PastaQueNaoPodeSerCriadaENomeadaEPara)
     // Only the last level of the root is made: its parent is missing.
     configura("CONF_DIRETORIO_NFE_APP", "D:#NAOHA#NOTAS#");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "KORVANTO", "Não foi possível criar a pasta D:\\NAOHA\\NOTAS", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "Não foi possível criar a pasta D:\\NAOHA\\NOTAS, verifique !",
+                   Button::Ok);
     EXPECT_FALSE(CriaPastasNFe(CNPJ));
     roteiro.verifyDone();
     EXPECT_FALSE(pasta("D:\\NAOHA"));
@@ -341,7 +343,11 @@ TEST_F(PastasNFeTest, AlvoDiferenteJaPresentePergunta)
     antiga("201905", nome, "novo");
     amb.escreve(ASSINADOS + "\\201905\\" + nome, "outro conteudo");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Confirmar substituição de arquivo", "já existe", Button::Yes);
+    // The copy's own question, as the system's file copy asks it; its default stands.
+    roteiro.expect(Icon::Question, "Confirmar substituição de arquivo",
+                   "O arquivo " + platform::caminho(ASSINADOS + "\\201905\\" + nome) +
+                       " já existe.\nDeseja substituí-lo?",
+                   Button::Yes, Button::Yes);
     OrganizaArquivosNFe(CNPJ);
     roteiro.verifyDone();
     EXPECT_EQ(amb.le(ASSINADOS + "\\201905\\" + nome), QByteArray("novo"));
@@ -406,7 +412,8 @@ TEST_F(PastasNFeTest, CnpjOuRaizRuinsNaOrganizacaoAvisamENaoMarcam)
     configura("CONF_DIRETORIO_NFE_APP", "C:#..#..#FORA");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "KORVANTO", "DIRETÓRIO PADRÃO NFE-APP inválido", Button::Ok);
+        roteiro.expect(Icon::Critical, "KORVANTO", "DIRETÓRIO PADRÃO NFE-APP inválido, verifique !\nC:\\..\\..\\FORA\\",
+                       Button::Ok);
         OrganizaArquivosNFe(CNPJ);
         roteiro.verifyDone();
     }
@@ -437,7 +444,8 @@ TEST_F(PastasNFeTest, JanelaCriaAArvoreEOrganizaAoAbrir)
     configura("CONF_DIRETORIO_NFE_APP", "D:#NAOHA#NOTAS#");
     configura("CONF_NFE_ORGANIZA_DIRETORIOS", "N");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "KORVANTO", "Não foi possível criar a pasta D:\\NAOHA\\NOTAS", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "Não foi possível criar a pasta D:\\NAOHA\\NOTAS, verifique !",
+                   Button::Ok);
     janela.reset(core::criaFormulario("FrmNotaFiscalEletronica", "NF-e"));
     janela->show();
     roteiro.verifyDone();

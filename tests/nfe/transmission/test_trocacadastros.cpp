@@ -119,7 +119,7 @@ struct TrocaCadastros : testing::Test {
     {
         ScriptedInteraction si;
         si.expectFile(caminho);
-        si.expect(Icon::Question, u"ATENÇÃO", pergunta, Button::Yes);
+        si.expect(Icon::Question, u"ATENÇÃO", pergunta, Button::Yes, Button::No);
         si.expect(icone, titulo, mensagem, Button::Ok);
         clica(botao);
         si.verifyDone();
@@ -179,7 +179,9 @@ TEST_F(TrocaCadastros, ExportaClientesRecusaValorQueNaoCabe)
              ""});
     {
         ScriptedInteraction si;
-        si.expect(Icon::Critical, u"ATENÇÃO", u"linha 2, campo 15: o valor \"11987654321\" não cabe no formato",
+        si.expect(Icon::Critical, u"ATENÇÃO", 
+                  u"Arquivo C:\\RAZ633\\nfe-app\\CLIENTE.TXT não gerado: linha 2, campo 15: o valor \"11987654321\" "
+                  u"não cabe no formato (@@)@@@@-@@@@. Nada foi gravado.",
                   Button::Ok);
         clica("CMDEXPORTCLI");
         si.verifyDone();
@@ -189,7 +191,10 @@ TEST_F(TrocaCadastros, ExportaClientesRecusaValorQueNaoCabe)
     cx().executa("UPDATE CLIENTES SET CLITEL = '', CLIEND = 'RUA | 7' WHERE CLICOD = 2");
     {
         ScriptedInteraction si;
-        si.expect(Icon::Critical, u"ATENÇÃO", u"linha 2, campo 10: o valor \"RUA | 7\" tem \"|\"", Button::Ok);
+        si.expect(Icon::Critical, u"ATENÇÃO",
+                  u"Arquivo C:\\RAZ633\\nfe-app\\CLIENTE.TXT não gerado: linha 2, campo 10: o valor \"RUA | 7\" tem "
+                  u"\"|\" ou uma quebra de linha. Nada foi gravado.",
+                  Button::Ok);
         clica("CMDEXPORTCLI");
         si.verifyDone();
     }
@@ -213,9 +218,9 @@ TEST_F(TrocaCadastros, ExportaEmpresasComoOArquivoDeReferenciaEAbreAPasta)
 
     testsupport::LancadorGravado lancador;
     ScriptedInteraction si;
-    si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA EXPORTAR AS EMPRESAS CADASTRADAS ?", Button::Yes);
+    si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA EXPORTAR AS EMPRESAS CADASTRADAS ?", Button::Yes, Button::No);
     si.expect(Icon::Question, u"Atenção", u"Arquivo Gerado com sucesso,Deseja abrir o local do arquivo ?",
-              Button::Yes);
+              Button::Yes, Button::No);
     clica("CMDEXPORTEMP");
     si.verifyDone();
     EXPECT_EQ(amb.le("C:\\Backup\\NotasFiscais\\EMPRESA.TXT"), golden("EMPRESA.TXT"));
@@ -229,14 +234,14 @@ TEST_F(TrocaCadastros, ExportaEmpresasNaoEscreveSemConfirmacaoNemSemEmpresaAtiva
     cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_STATUS) VALUES (2, 'UMA', 'A')");
     {
         ScriptedInteraction si;
-        si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA EXPORTAR", Button::No);
+        si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA EXPORTAR AS EMPRESAS CADASTRADAS ?", Button::No, Button::No);
         clica("CMDEXPORTEMP");
         si.verifyDone();
     }
     cx().executa("UPDATE EMPRESAS SET EMP_STATUS = 'I' WHERE EMP_COD = 2");
     {
         ScriptedInteraction si;
-        si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA EXPORTAR", Button::Yes);
+        si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA EXPORTAR AS EMPRESAS CADASTRADAS ?", Button::Yes, Button::No);
         clica("CMDEXPORTEMP");
         si.verifyDone();
     }
@@ -374,7 +379,7 @@ TEST_F(TrocaCadastros, ImportacoesParamAntesDeGravar)
     {
         ScriptedInteraction si;
         si.expectFile(transportadoras);
-        si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA IMPORTAR A(S) TRANSPORTADORA(S) ?", Button::No);
+        si.expect(Icon::Question, u"ATENÇÃO", u"DESEJA IMPORTAR A(S) TRANSPORTADORA(S) ?", Button::No, Button::No);
         clica("cmdImportarTransp");
         si.verifyDone();
     }
@@ -398,7 +403,9 @@ TEST_F(TrocaCadastros, FalhaNoTerceiroRegistroDeixaATabelaComoEstava)
     importa("CMDIMPORTARCLI",
             arquivo({"CLIENTE", "E|CPF|12345678909|PRIMEIRO||||||||||SP", "E|CPF|12345678909|SEGUNDO||||||||||SP",
                      "E|CPF|12345678909|TERCEIRO||||||||||SP"}),
-            u"DESEJA IMPORTAR OS CLIENTES ?", Icon::Critical, u"ATENÇÃO", u"Nada foi gravado.");
+            u"DESEJA IMPORTAR OS CLIENTES ?", Icon::Critical, u"ATENÇÃO",
+            // the server's own words stand between the two
+            testsupport::contendo(u"falha injetada. Nada foi gravado."));
     EXPECT_EQ(tabela("CLIENTES", "CLICOD"), antes);
 }
 
@@ -423,11 +430,16 @@ TEST_F(TrocaCadastros, ImportacaoDeEntradaRuim)
         QString linha;
         const char16_t* mensagem;
     } casos[] = {
-        {"quebra_de_linha", "E|CPF|12345678909|NOME\rPARTIDO|||RUA|1", u"linha 3, campo 4: o valor tem um caractere"},
+        {"quebra_de_linha", "E|CPF|12345678909|NOME\rPARTIDO|||RUA|1",
+         u"Importação não realizada: linha 3, campo 4: o valor tem um caractere de controle. Nada foi gravado."},
         {"longo_para_a_coluna", "E|CNPJ|11222333000181|N|||" + QString(150, u'R') + "|1",
-         u"linha 3, campo 7: o valor tem 152 caracteres e CLIEND aceita no máximo 100"},
-        {"sem_nome", "E|CPF|12345678909", u"linha 3, campo 4: o registro não tem nome"},
-        {"documento_longo", "E|CPF|123456789012345|NOME", u"linha 3, campo 3: o valor \"123456789012345\" não cabe"},
+         u"Importação não realizada: linha 3, campo 7: o valor tem 152 caracteres e CLIEND aceita no máximo 100. "
+         u"Nada foi gravado."},
+        {"sem_nome", "E|CPF|12345678909",
+         u"Importação não realizada: linha 3, campo 4: o registro não tem nome. Nada foi gravado."},
+        {"documento_longo", "E|CPF|123456789012345|NOME",
+         u"Importação não realizada: linha 3, campo 3: o valor \"123456789012345\" não cabe no formato "
+         u"@@@.@@@.@@@-@@. Nada foi gravado."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

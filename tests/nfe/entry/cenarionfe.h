@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTest>
 #include <QVariantList>
 
 #include <gtest/gtest.h>
@@ -40,7 +41,9 @@ inline const QString TITULO = QStringLiteral("Nota Fiscal Eletrônica Versão - 
 inline const QString CNPJ = QStringLiteral("11.222.333/0001-81");
 inline const QString CNPJ_CLIENTE = QStringLiteral("11.444.777/0001-61");
 inline const QString SAO_PAULO = QStringLiteral("SAO PAULO - 3550308");
-inline const QString RESTAURA = QStringLiteral("Ocorreu um fechamento forçado do sistema.");
+inline const QString RESTAURA = QStringLiteral(
+    "Ocorreu um fechamento forçado do sistema. Os dados que estavam sendo preenchidos serão carregados da maneira "
+    "que estavam no ultimo ponto de salvamento de segurança.");
 inline const QString EDITAR = QStringLiteral("VOCÊ DESEJA EDITAR ESSA NOTA ?");
 inline const QString SALVAR = QStringLiteral("DESEJA SALVAR ESSA NOTA ?");
 inline const QString SALVOS = QStringLiteral("DADOS SALVOS COM SUCESSO");
@@ -247,9 +250,20 @@ inline int poeItemDoSimples(nfe::entry::RascunhoNFe& r, const QString& item, con
 // The answers to CONFIRMAR: save, the note saved, no other note.
 inline void confirmaGravacao(testsupport::ScriptedInteraction& roteiro)
 {
-    roteiro.expect(platform::Icon::Critical, "ATENÇÃO", SALVAR, platform::Button::Yes);
+    roteiro.expect(platform::Icon::Critical, "ATENÇÃO", SALVAR, platform::Button::Yes, platform::Button::No);
     roteiro.expect(platform::Icon::Information, "ATENÇÃO", SALVOS, platform::Button::Ok);
-    roteiro.expect(platform::Icon::Question, "Atenção", OUTRA, platform::Button::No);
+    roteiro.expect(platform::Icon::Question, "Atenção", OUTRA, platform::Button::No, platform::Button::No);
+}
+
+// The operator's double click on a cell of a grid (row 0 holds the captions),
+// as it comes: a click, then the double click.
+inline void duploClique(core::Grade* g, int linha, int coluna)
+{
+    const QModelIndex indice = g->model()->index(linha - g->FixedRows(), coluna);
+    g->scrollTo(indice);
+    const QPoint ponto = g->visualRect(indice).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
 }
 
 // The first note of the issuer's list of notes being typed opened for editing.
@@ -257,10 +271,9 @@ inline void editaPrimeiraNota(nfe::entry::FrmNotaFiscalEletronica& frm)
 {
     frm.findChild<QTabWidget*>("SSTab2")->setCurrentIndex(1);
     frm.ListaNotasEmDigitacao(CNPJ);
-    frm.findChild<core::Grade*>("GRIDNOTAMANUTENCAO")->setRow(1);
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(platform::Icon::Question, "ATENÇÃO", EDITAR, platform::Button::Yes);
-    frm.GRIDNOTAMANUTENCAO_DblClick();
+    roteiro.expect(platform::Icon::Question, "ATENÇÃO", EDITAR, platform::Button::Yes, platform::Button::No);
+    duploClique(frm.findChild<core::Grade*>("GRIDNOTAMANUTENCAO"), 1, 0);
 }
 
 } // namespace cenarionfe

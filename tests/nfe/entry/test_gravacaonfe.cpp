@@ -42,6 +42,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using nfe::entry::FrmNotaFiscalEletronica;
 using nfe::entry::RascunhoNFe;
@@ -196,14 +197,19 @@ struct GravacaoTest : testing::Test, cenarionfe::JanelaNFe {
 
 // ---------------------------------------------------------------- checks
 
-TEST_F(GravacaoTest, VerificacoesDaNotaNaOrdemSemGravarNada)
+// The checks of the note before it is saved, in their order: the number of
+// each, its title (nullptr: the program's own), its text, and how a complete
+// note breaks it.
+struct Verificacao {
+    int numero;
+    const char16_t* titulo;
+    const char16_t* texto;
+    std::function<void(RascunhoNFe&)> muda;
+};
+
+const std::vector<Verificacao>& verificacoesDaNota()
 {
-    const struct Caso {
-        int numero;
-        const char16_t* titulo;
-        const char16_t* texto;
-        std::function<void(RascunhoNFe&)> muda;
-    } casos[] = {
+    static const std::vector<Verificacao> casos = {
         {1, u"CAMPOS OBRIGATÓRIOS", u"DATA DE EMISSÃO NÃO PREENCHIDA OU INVÁLIDA, VERIFIQUE",
          [](RascunhoNFe& r) { r.dataEmissao = "31/02/2026"; }},
         {2, u"CAMPOS OBRIGATÓRIOS", u"EMITENTE NÃO SELECIONADO, VERIFIQUE", [](RascunhoNFe& r) { r.emitenteNome = ""; }},
@@ -250,8 +256,13 @@ TEST_F(GravacaoTest, VerificacoesDaNotaNaOrdemSemGravarNada)
         {22, u"DADOS OBRIGATÓRIOS", u"NENHUM PRODUTO OU SERVIÇO FOI SELECIONADO, VERIFIQUE",
          [](RascunhoNFe& r) { r.itens = nfe::entry::ItensNFe(); }},
     };
+    return casos;
+}
+
+TEST_F(GravacaoTest, VerificacoesDaNotaNaOrdemSemGravarNada)
+{
     abre();
-    for (const Caso& c : casos) {
+    for (const Verificacao& c : verificacoesDaNota()) {
         SCOPED_TRACE(c.numero);
         cx().executa("DELETE FROM NOTA_FISCAL_ELETRONICA");
         RascunhoNFe r = notaCompleta();
@@ -267,6 +278,77 @@ TEST_F(GravacaoTest, VerificacoesDaNotaNaOrdemSemGravarNada)
         EXPECT_EQ(contaNota(), antes);
         EXPECT_EQ(w<QLabel>("lblEmitenteCNPJ")->text().isEmpty(), c.numero >= 2 && c.numero <= 4);
         EXPECT_EQ(valor("SELECT EMP_REG_SERIE_NFE FROM EMPRESAS"), "9");
+    }
+}
+
+// Two checks broken at once: only the earlier one speaks and nothing is
+// written; with the earlier one mended the later one speaks. Over every two
+// consecutive checks of the header, then on through the items (line by line,
+// the CFOP before the condition of use), the instalments, the freight and the
+// recipient's lookup. A note without items has nothing for the item checks to
+// break, so the freight mode's check pairs with the first of them.
+TEST_F(GravacaoTest, DuasVerificacoesQuebradasSoAAnteriorFalaEMendadaFalaASeguinte)
+{
+    cx().executa("INSERT INTO TRIBUTACAO (TRIB_CODIGO, TRIB_DESCRICAO, TRIB_CONDICAO_USO) VALUES "
+                 "('4', 'REGRA I', 'INTERESTADUAL')");
+    struct Passo {
+        QString titulo;
+        QString texto;
+        std::function<void(RascunhoNFe&)> muda;
+    };
+    std::vector<Passo> cabecalho;
+    for (const Verificacao& v : verificacoesDaNota())
+        if (cabecalho.size() < size_t(v.numero))   // the first way of breaking each
+            cabecalho.push_back({v.titulo ? QString::fromUtf16(v.titulo) : platform::programTitle(),
+                                 QString::fromUtf16(v.texto), v.muda});
+    ASSERT_EQ(cabecalho.size(), 22u);
+    const std::vector<Passo> depois = {
+        {"ATENÇÃO", "O CFOP DO ITEM NÚMERO1 NÃO CONFERE COM O TIPO DE DOCUMENTO, VERIFIQUE",
+         [](RascunhoNFe& r) { r.itens.setCelula(0, "CFOP", "1102"); }},
+        {"Atenção",
+         "A condição de uso da tributação do item '1' não permite sua utilização, verifique.\r\n"
+         "Condição de uso atual: INTERESTADUAL\r\nTipo de nota: SIMPLES_NACIONAL",
+         [](RascunhoNFe& r) { r.itens.setCelula(0, "TRIB.", "REGRA I"); }},
+        {"ATENÇÃO", "O CFOP DO ITEM NÚMERO2 NÃO CONFERE COM O TIPO DE DOCUMENTO, VERIFIQUE",
+         [](RascunhoNFe& r) { r.itens.setCelula(1, "CFOP", "1102"); }},
+        {"ATENÇÃO", "O VALOR DAS DUPLICATAS NÃO BATEM COM O TOTAL DA NOTA, FAVOR GERAR AS DUPLICATAS NOVAMENTE",
+         [](RascunhoNFe& r) {
+             r.duplicatas = {{"1", "02/04/2026", "10,00"}};
+             r.totalDuplicatas = "10,00";
+         }},
+        {"ATENÇÃO", "ESSA MODALIDADE DE FRETE NÃO PERMITE O FRETE PREENCHIDO, VERIFIQUE.",
+         [](RascunhoNFe& r) { r.modalidadeFrete = "9=Sem Ocorrência de Transporte"; }},
+        {"CAMPOS OBRIGATÓRIOS", "ESTÁ FALTANDO NOME/RAZÃO DO DESTINATÁRIO, VERIFIQUE",
+         [](RascunhoNFe& r) {
+             r.destinatarioCodigo = "";
+             r.razaoNome = "OUTRO MERCADO";
+         }},
+    };
+    std::vector<std::pair<const Passo*, const Passo*>> pares;
+    for (size_t i = 0; i + 1 < cabecalho.size(); ++i)
+        pares.push_back({&cabecalho[i], &cabecalho[i + 1]});
+    pares.push_back({&cabecalho[20], &depois[0]});
+    for (size_t i = 0; i + 1 < depois.size(); ++i)
+        pares.push_back({&depois[i], &depois[i + 1]});
+
+    abre();
+    const auto salvaEOuve = [&](std::initializer_list<const Passo*> quebradas, const Passo& fala) {
+        cx().executa("DELETE FROM NOTA_FISCAL_ELETRONICA");
+        RascunhoNFe r = notaCompleta();
+        for (const Passo* p : quebradas)
+            p->muda(r);
+        frm->mostraRascunho(r);
+        const int antes = contaNota();
+        ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Critical, fala.titulo, fala.texto, Button::Ok);
+        salva();
+        roteiro.verifyDone();
+        EXPECT_EQ(contaNota(), antes);
+    };
+    for (const auto& [anterior, seguinte] : pares) {
+        SCOPED_TRACE((anterior->texto + " / " + seguinte->texto).toStdString());
+        salvaEOuve({anterior, seguinte}, *anterior);
+        salvaEOuve({seguinte}, *seguinte);
     }
 }
 
@@ -289,7 +371,7 @@ TEST_F(GravacaoTest, VerificacoesDosItens)
          },
          u"ATENÇÃO", "O CFOP DO ITEM NÚMERO2 NÃO CONFERE COM O TIPO DE DOCUMENTO, VERIFIQUE"},
         {"cfop_vazio_em_nota_de_saida", [](RascunhoNFe& r) { r.itens.setCelula(1, "CFOP", ""); }, u"ATENÇÃO",
-         "O CFOP DO ITEM NÚMERO2 NÃO CONFERE"},
+         "O CFOP DO ITEM NÚMERO2 NÃO CONFERE COM O TIPO DE DOCUMENTO, VERIFIQUE"},
         {"condicao_em_minusculas_vale_para_cpf",
          [](RascunhoNFe& r) {
              r.tipoDocumento = "CPF";
@@ -312,7 +394,7 @@ TEST_F(GravacaoTest, VerificacoesDosItens)
              r.itens.setCelula(0, "CFOP", "9999");
              r.itens.setCelula(0, "TRIB.", "REGRA S");
          },
-         u"Atenção", naoPermite + "\r\nCondição de uso atual: PESSOA_FISICA"},
+         u"Atenção", naoPermite + "\r\nCondição de uso atual: PESSOA_FISICA\r\nTipo de nota: SIMPLES_NACIONAL"},
     };
     abre();
     for (const Caso& c : casos) {
@@ -325,7 +407,7 @@ TEST_F(GravacaoTest, VerificacoesDosItens)
         if (c.titulo)
             roteiro.expect(Icon::Critical, QString::fromUtf16(c.titulo), c.texto, Button::Ok);
         else
-            roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::No);
+            roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::No, Button::No);
         salva();
         EXPECT_EQ(contaNota(), 0);
     }
@@ -340,7 +422,9 @@ TEST_F(GravacaoTest, DuplicatasQueNaoBatemEFreteQueAModalidadeNaoAceita)
     frm->mostraRascunho(r);
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "O VALOR DAS DUPLICATAS NÃO BATEM COM O TOTAL DA NOTA", Button::Ok);
+        roteiro.expect(Icon::Critical, "ATENÇÃO",
+                       "O VALOR DAS DUPLICATAS NÃO BATEM COM O TOTAL DA NOTA, FAVOR GERAR AS DUPLICATAS NOVAMENTE",
+                       Button::Ok);
         salva();
     }
     EXPECT_EQ(contaNota(), 0);
@@ -350,7 +434,7 @@ TEST_F(GravacaoTest, DuplicatasQueNaoBatemEFreteQueAModalidadeNaoAceita)
     frm->mostraRascunho(r);
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "ESSA MODALIDADE DE FRETE NÃO PERMITE O FRETE PREENCHIDO",
+        roteiro.expect(Icon::Critical, "ATENÇÃO", "ESSA MODALIDADE DE FRETE NÃO PERMITE O FRETE PREENCHIDO, VERIFIQUE.",
                        Button::Ok);
         salva();
     }
@@ -359,7 +443,7 @@ TEST_F(GravacaoTest, DuplicatasQueNaoBatemEFreteQueAModalidadeNaoAceita)
     // With the freight at zero the same mode passes.
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::No);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::No, Button::No);
         salva();
     }
 }
@@ -372,7 +456,7 @@ TEST_F(GravacaoTest, NaoNaConfirmacaoNaoGravaMasAtualizaAsListas)
     lado.clear();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::No);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::No, Button::No);
         salva();
     }
     EXPECT_EQ(contaNota(), 0);
@@ -552,9 +636,9 @@ TEST_F(GravacaoTest, SegundaGravacaoSubstituiTudoMenosOsCuponsEGuardaOQueNaoEscr
     frm->mostraRascunho(r);
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes, Button::No);
         roteiro.expect(Icon::Information, "ATENÇÃO", SALVOS, Button::Ok);
-        roteiro.expect(Icon::Question, "Atenção", OUTRA, Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", OUTRA, Button::Yes, Button::No);
         // With an issuer shown, the choice of issuer asks which one.
         roteiro.expectModal("FrmPesquisaAvancada", [](QDialog*) {
             core::RESULTADO_PESQUISA_AVANCADA() = "1";
@@ -621,8 +705,9 @@ TEST_F(GravacaoTest, FalhaNoInsertDosItensDesfazTudoEGuardaANota)
     frm->mostraRascunho(notaCompleta());
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
-        roteiro.expect(Icon::Critical, "Atenção", "não foi concluída", Button::Ok);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes, Button::No);
+        roteiro.expect(Icon::Critical, "Atenção", "O banco de dados recusou a operação, que não foi concluída (erro 1644).",
+                       Button::Ok);
         salva();
     }
     EXPECT_EQ(contaNota(), 0);
@@ -671,8 +756,11 @@ TEST_F(DuasEstacoesTest, NotaNovaComONumeroJaTomadoERecusadaComOProximo)
     ASSERT_EQ(nfe::entry::GravaNotaNFe(outra, deLa, "7", 2).resultado, nfe::entry::ResultadoGravacaoNFe::Gravada);
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
-        roteiro.expect(Icon::Warning, "Atenção", "000000002", Button::Ok);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes, Button::No);
+        roteiro.expect(Icon::Warning, "Atenção",
+                       "A nota de série 001 e número 000000001 já foi gravada por outra estação. O próximo número "
+                       "livre, 000000002, foi posto na nota: confira e salve novamente.",
+                       Button::Ok);
         salva();
     }
     EXPECT_EQ(valor("SELECT NFE_NATUOPER FROM NOTA_FISCAL_ELETRONICA WHERE NFE_NUMERO = 1"), "DA OUTRA ESTACAO");
@@ -711,7 +799,7 @@ TEST_F(DuasEstacoesTest, NotaGravadaAlteradaEmOutraEstacaoERecusada)
     ASSERT_EQ(nfe::entry::GravaNotaNFe(outra, deLa, "7", 2).resultado, nfe::entry::ResultadoGravacaoNFe::Gravada);
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes, Button::No);
         roteiro.expect(Icon::Warning, "Atenção", "Essa nota foi alterada em outra estação, carregue-a novamente.",
                        Button::Ok);
         salva();
@@ -792,9 +880,9 @@ TEST_F(GravacaoTest, TextoMaiorQueAColunaParaAntesDeGravar)
         {"regra_do_item", [](RascunhoNFe& r) { r.itens.setCelula(1, "TRIB.", QString(120, u'T')); },
          "TRIB. do item 2 aceita no máximo 100 caracteres, verifique."},
         {"chave_referenciada", [](RascunhoNFe& r) { r.referenciadas.setCelula(1, 1, QString(101, u'3')); },
-         "CHAVE DE ACESSO aceita no máximo 100 caracteres"},
+         "CHAVE DE ACESSO aceita no máximo 100 caracteres, verifique."},
         {"caractere_fora_da_pagina", [](RascunhoNFe& r) { r.pedido = QStringLiteral(u"PED \u4E2D"); },
-         "PEDIDO"},
+         QStringLiteral(u"O campo PEDIDO contém o caractere \"\u4E2D\", que não pode ser gravado, verifique.")},
     };
     abre();
     for (const Caso& c : casos) {
@@ -803,7 +891,7 @@ TEST_F(GravacaoTest, TextoMaiorQueAColunaParaAntesDeGravar)
         c.muda(r);
         frm->mostraRascunho(r);
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, "Atenção", c.texto, Button::Ok);
         salva();
         EXPECT_EQ(contaNota(), 0);

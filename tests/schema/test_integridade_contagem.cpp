@@ -55,8 +55,12 @@ TEST(VerificacaoCompleta, BaseEmDiaComTodasAsTabelasUsaPoucosComandos)
     long long comandos = 0;
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "KORVANTO", "Integridade da Base de Dados", Button::Yes);
-        roteiro.expect(Icon::Question, "KORVANTO", "CAMPOS SEM USO", Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO",
+                       u"Atenção Sistema irá verificar a Integridade da Base de Dados: "_qs + core::ini().INI_BANCO + "@"
+                           + core::ini().INI_IP + u"\r\nEsse processo pode demorar algum tempo, confirma essa operação ?"_qs,
+                       Button::Yes, Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO ?, ESSE PROCESSO PODE DEMORAR",
+                       Button::Yes, Button::Yes);
         roteiro.expect(Icon::Information, "KORVANTO", "Nenhum erro encontrado nessa Base de Dados !", Button::Ok);
         const long long antes = perguntas(admin);
         QTest::mouseClick(janela->findChild<QPushButton*>("CmdIncia"), Qt::LeftButton);

@@ -65,10 +65,12 @@ struct VerificacaoDoPrograma : testing::Test {
     void verifica(bool camposSemUso, const QString& final)
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, Titulo, "Integridade da Base de Dados: " + core::ini().INI_BANCO + "@",
-                       Button::Yes);
-        roteiro.expect(Icon::Question, Titulo, "DESEJA VERIFICAR OS CAMPOS SEM USO ?",
-                       camposSemUso ? Button::Yes : Button::No);
+        roteiro.expect(Icon::Question, Titulo,
+                       u"Atenção Sistema irá verificar a Integridade da Base de Dados: "_qs + core::ini().INI_BANCO + "@"
+                           + core::ini().INI_IP + u"\r\nEsse processo pode demorar algum tempo, confirma essa operação ?"_qs,
+                       Button::Yes, Button::Yes);
+        roteiro.expect(Icon::Question, Titulo, "DESEJA VERIFICAR OS CAMPOS SEM USO ?, ESSE PROCESSO PODE DEMORAR",
+                       camposSemUso ? Button::Yes : Button::No, Button::Yes);
         roteiro.expect(Icon::Information, Titulo, final, Button::Ok);
         QTest::mouseClick(janela->findChild<QPushButton*>("CmdIncia"), Qt::LeftButton);
     }

@@ -40,7 +40,8 @@ TEST(ComandoReparo, NomeQueNaoESimplesERecusado)
 
 struct Reparo : Manutencao {
     testsupport::ScriptedInteraction roteiro;
-    QString sucesso() const { return "Base " + core::ini().INI_BANCO + "@" + core::ini().INI_IP + " foi reparada com Sucesso"; }
+    static QString base() { return "Base " + core::ini().INI_BANCO + "@" + core::ini().INI_IP; }
+    QString sucesso() const { return base() + " foi reparada com Sucesso"; }
 };
 
 TEST_F(Reparo, BaseInteiraReparadaAvisaSucessoEGravaORegistro)
@@ -61,20 +62,23 @@ TEST_F(Reparo, TabelaQueOServidorNaoReparaEInformada)
     ASSERT_TRUE(tempo);
     cx->executa("DROP TABLE TEMPO_ESPERA");
     cx->executa("ALTER TABLE TABULACAO ENGINE=MyISAM");   // repaired: status OK
-    roteiro.expect(Icon::Critical, "KORVANTO", "tabelas não reparadas:", Button::Ok);
+    // after the table's name come the server's own words
+    roteiro.expect(Icon::Critical, "KORVANTO",
+                   testsupport::contendo(base() + u": tabelas não reparadas:\r\ntempo_espera: "_qs), Button::Ok);
     const QList<schema::FalhaReparo> falhas = schema::ReparaTabelas(painel);
     cx->executa(schema::ComandoCriaTabela(*tempo));
     cx->executa("ALTER TABLE TABULACAO ENGINE=InnoDB");
     ASSERT_EQ(falhas.size(), 1);
     EXPECT_EQ(falhas[0].tabela.toUpper(), "TEMPO_ESPERA");
     EXPECT_TRUE(falhas[0].texto.contains("doesn't exist")) << falhas[0].texto.toStdString();
-    EXPECT_TRUE(roteiro.messages().last().text.contains(falhas[0].tabela));
+    EXPECT_EQ(roteiro.messages().last().text, base() + u": tabelas não reparadas:\r\n"_qs + falhas[0].tabela + ": " + falhas[0].texto);
 }
 
 TEST_F(Reparo, SemConexaoDoAdministradorAvisaQueNaoReparou)
 {
     platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-errada");
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("não foi reparada"), Button::Ok);
+    // the reason is the server's own words
+    roteiro.expect(Icon::Critical, "KORVANTO", testsupport::contendo(base() + u" não foi reparada: "_qs), Button::Ok);
     schema::ReparaBaseDados(painel);
     EXPECT_FALSE(roteiro.messages().last().text.contains("senha-errada"));
 }

@@ -15,6 +15,9 @@ using platform::Icon;
 namespace {
 
 const QString Sep = QString(49, u'=');
+const QString PerguntaExcluir = QStringLiteral("Deseja realmente EXCLUIR as Tabelas e Campos sem uso ?");
+const QString PerguntaBackup = QStringLiteral("Certifique-se de que tenha feito um Backup de sua base de dados antes de "
+                                              "prosseguir com essa ação.\r\nCaso ja o tenha efetuado clique em <Sim >");
 
 QByteArray le(const QString& arquivo)
 {
@@ -102,18 +105,15 @@ TEST_P(PerguntasDaExclusao, SoDuasVezesSimApaga)
     criaSobras();
     roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Verifique os arquivos textos gerados !"), Button::Ok);
     schema::VerificaSemUso(*cx, esquema, painel);
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Deseja realmente EXCLUIR as Tabelas e Campos sem uso ?"), GetParam().primeira);
+    roteiro.expect(Icon::Critical, "KORVANTO", PerguntaExcluir, GetParam().primeira, Button::No);
     if (GetParam().primeira == Button::Yes)
-        roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Certifique-se de que tenha feito um Backup de sua base de dados antes de prosseguir com essa ação.\r\nCaso ja o tenha efetuado clique em <Sim >"),
-                       GetParam().segunda);
+        roteiro.expect(Icon::Critical, "KORVANTO", PerguntaBackup, GetParam().segunda, Button::No);
     if (GetParam().apaga)
         roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Processo concluído !"), Button::Ok);
     const schema::ResultadoExclusao r = schema::ApagaSemUso(*cx, esquema, painel);
     for (const platform::Message& m : roteiro.messages().mid(1))
-        if (m.icon == Icon::Critical) {
-            EXPECT_EQ(m.defaultButton, Button::No);
+        if (m.icon == Icon::Critical)
             EXPECT_EQ(m.buttons, (QList<Button>{Button::Yes, Button::No}));
-        }
     EXPECT_EQ(r.confirmado, GetParam().apaga);
     EXPECT_EQ(existeTabela("ANTIGA"), !GetParam().apaga);
     EXPECT_EQ(existeColuna("CLIENTES", "CAMPO_VELHO"), !GetParam().apaga);
@@ -136,8 +136,8 @@ TEST_F(SemUso, ListasVelhasOuAlteradasNaoApagamODeclaradoNemOQueNaoExiste)
                       {"CLIENTES,", "clientes,", "NAO_EXISTE,", "ANTIGA;DROP TABLE CLIENTES,", "../X,"});
     schema::gravaArquivoTexto(schema::arquivoCamposSemUso(),
                       {Sep, "CLIENTES:CLICOD", "ANTIGA:CLIRAZ", "CLIENTES:NAO_HA", "ANTIGA:X`,DROP Y"});
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("EXCLUIR"), Button::Yes);
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Backup"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", PerguntaExcluir, Button::Yes, Button::No);
+    roteiro.expect(Icon::Critical, "KORVANTO", PerguntaBackup, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Processo concluído !"), Button::Ok);
     const schema::ResultadoExclusao r = schema::ApagaSemUso(*cx, esquema, painel);
     EXPECT_TRUE(r.apagados.isEmpty()) << r.apagados.join("; ").toStdString();
@@ -151,12 +151,12 @@ TEST_F(SemUso, ListasVelhasOuAlteradasNaoApagamODeclaradoNemOQueNaoExiste)
 TEST_F(SemUso, ListaDeTabelasEsvaziadaApagaSoOsCampos)
 {
     criaSobras();
-    roteiro.expect(Icon::Critical, "KORVANTO", testsupport::qualquer, Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Verifique os arquivos textos gerados !"), Button::Ok);
     schema::VerificaSemUso(*cx, esquema, painel);
     schema::gravaArquivoTexto(schema::arquivoTabelasSemUso(), {});
     schema::gravaArquivoTexto(schema::arquivoCamposSemUso(), {Sep, "CLIENTES:CAMPO_VELHO"});
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("EXCLUIR"), Button::Yes);
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Backup"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", PerguntaExcluir, Button::Yes, Button::No);
+    roteiro.expect(Icon::Critical, "KORVANTO", PerguntaBackup, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Processo concluído !"), Button::Ok);
     const schema::ResultadoExclusao r = schema::ApagaSemUso(*cx, esquema, painel);
     EXPECT_EQ(r.apagados, QStringList{"CLIENTES:CAMPO_VELHO"});
@@ -166,8 +166,8 @@ TEST_F(SemUso, ListaDeTabelasEsvaziadaApagaSoOsCampos)
 
 TEST_F(SemUso, SemArquivosDeListaNadaEApagadoEOProcessoConclui)
 {
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("EXCLUIR"), Button::Yes);
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Backup"), Button::Yes);
+    roteiro.expect(Icon::Critical, "KORVANTO", PerguntaExcluir, Button::Yes, Button::No);
+    roteiro.expect(Icon::Critical, "KORVANTO", PerguntaBackup, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Processo concluído !"), Button::Ok);
     const schema::ResultadoExclusao r = schema::ApagaSemUso(*cx, esquema, painel);
     EXPECT_TRUE(r.apagados.isEmpty());

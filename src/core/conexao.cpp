@@ -13,11 +13,15 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace core {
@@ -65,7 +69,20 @@ QString mensagemInterrompida()
                        "o que ela gravava foi desfeito. Confira os dados e tente de novo.");
 }
 
+// A random while, longer after each try (up to 0.1 s): two workstations
+// refused at once do not run into each other again at the same moment.
+void pausaAntesDeRepetir(int tentativa)
+{
+    const int teto = 2000 << std::min(tentativa, 6);   // microseconds
+    std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(teto)));
+}
+
 } // namespace
+
+bool ErroDeImpasse(const ErroBanco& e)
+{
+    return e.numero() == QLatin1String("1213") || e.numero() == QLatin1String("1205");
+}
 
 QString AtributosDaSessao()
 {
@@ -254,14 +271,26 @@ void Conexao::antesDoComando(const QString& sql)
 Registros Conexao::roda(const QString& sql, const QVariantList& valores, qint64* afetados)
 {
     const QVariantList v = ValoresParaServidor(sql, valores);
-    antesDoComando(sql);
-    try {
-        odbc::Resultado r = odbc::executa(banco(), sql, v, m_comandos.get());
-        if (afetados)
-            *afetados = r.afetados;
-        return std::move(r.registros);
-    } catch (const ErroBanco& e) {
-        falhou(e, InstrucaoDeLeitura(sql));
+    for (int tentativa = 1;; ++tentativa) {
+        antesDoComando(sql);
+        try {
+            odbc::Resultado r = odbc::executa(banco(), sql, v, m_comandos.get());
+            if (afetados)
+                *afetados = r.afetados;
+            return std::move(r.registros);
+        } catch (const ErroBanco& e) {
+            // Outside a transaction the refused statement left nothing behind:
+            // it runs again, unless its caller handles that refusal itself.
+            if (m_transacoes == 0 && ErroDeImpasse(e) && e.numero() != m_erroEsperado
+                && tentativa < TentativasImpasse) {
+                qWarning().noquote() << "impasse no banco de dados (erro" << e.numero() << "), repetindo:"
+                                     << sql.left(200);
+                pausaAntesDeRepetir(tentativa);
+                continue;
+            }
+            falhou(e, InstrucaoDeLeitura(sql));
+        }
+        break;
     }
     odbc::Resultado r = odbc::executa(banco(), sql, v, m_comandos.get());
     if (afetados)
@@ -387,9 +416,14 @@ bool Conexao::desfazTransacao()
     return ok;
 }
 
-Transacao::Transacao(Conexao& cx) : m_cx(cx), m_externa(cx.emTransacao())
+Transacao::Transacao(Conexao& cx, Isolamento nivel) : m_cx(cx), m_externa(cx.emTransacao())
 {
-    if (!m_externa && !m_cx.iniciaTransacao())
+    if (m_externa)
+        return;
+    // The level of the next transaction only; the session keeps its own.
+    if (nivel == Isolamento::LeituraConfirmada)
+        m_cx.executa(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    if (!m_cx.iniciaTransacao())
         throw ErroBanco(m_cx.banco().lastError().text());
 }
 
@@ -404,6 +438,24 @@ void Transacao::commit()
     if (!m_externa && !m_cx.confirmaTransacao())
         throw ErroBanco(m_cx.banco().lastError().text());
     m_aberta = false;
+}
+
+void EmTransacao(Conexao& cx, const std::function<void(Transacao&)>& corpo, Isolamento nivel)
+{
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            Transacao t(cx, nivel);
+            corpo(t);
+            return;
+        } catch (const ErroBanco& e) {
+            // A nested call leaves the decision to the transaction it joined;
+            // a lost connection is never repeated.
+            if (cx.emTransacao() || !ErroDeImpasse(e) || tentativa >= TentativasImpasse)
+                throw;
+            qWarning().noquote() << "transação desfeita pelo banco de dados (erro" << e.numero() << "), repetindo";
+        }
+        pausaAntesDeRepetir(tentativa);
+    }
 }
 
 Conexao& CONEXAO_GERAL()

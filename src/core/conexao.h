@@ -7,6 +7,7 @@
 #include <QList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,6 +70,11 @@ QString AtributosDaSessao();
 // ErroConexaoInterrompida with a message for the operator. When the server
 // cannot be reached again, CONEXAO_GERAL shows the connection-failure message
 // and ends the program; another connection raises ErroConexaoInterrompida.
+//
+// A statement outside a transaction that the server refuses for a deadlock or
+// a lock wait (see ErroDeImpasse) is run again, after a short random pause, up
+// to TentativasImpasse times in all, unless the caller expects that error
+// (ErroEsperado); a transaction gets the same through EmTransacao.
 class Conexao {
 public:
     explicit Conexao(const QString& nome);
@@ -161,13 +167,20 @@ private:
     QString m_antes;
 };
 
+// How a transaction sees the rows: the server's default (repeatable read), or
+// each statement seeing what was committed before it began. The second takes
+// no gap lock: rows of one terminal never block another terminal's inserts.
+enum class Isolamento { Padrao, LeituraConfirmada };
+
 // RAII transaction: begins on construction, commit() explicit, rolls back otherwise.
-// Nested guards join the outer transaction.
+// Nested guards join the outer transaction (and its level).
 class Transacao {
 public:
-    explicit Transacao(Conexao& cx);
+    explicit Transacao(Conexao& cx, Isolamento nivel = Isolamento::Padrao);
     ~Transacao();
     void commit();
+    // Whether this guard began the transaction (it is not a nested one).
+    bool externa() const { return !m_externa; }
     Transacao(const Transacao&) = delete;
     Transacao& operator=(const Transacao&) = delete;
 private:
@@ -175,6 +188,23 @@ private:
     bool m_externa;
     bool m_aberta = true;
 };
+
+// The server ended the statement, or its whole transaction, to break a
+// deadlock (1213) or because a lock wait outlasted its limit (1205): nothing
+// of it stays, and running it again is safe.
+bool ErroDeImpasse(const ErroBanco& e);
+// How many times a statement or transaction refused so is run, in all.
+inline constexpr int TentativasImpasse = 5;
+
+// Runs corpo inside a transaction of this connection, which corpo commits (or
+// leaves to be rolled back). When the server ends it for a deadlock or a lock
+// wait, the transaction is rolled back and corpo runs again, after a short
+// random pause, up to TentativasImpasse times in all; only then does the error
+// go on to the caller (and to the operator). Inside a running transaction corpo
+// joins it, and the outermost one decides. corpo may therefore run more than
+// once: it must do nothing but its statements and what it computes from them.
+void EmTransacao(Conexao& cx, const std::function<void(Transacao&)>& corpo,
+                 Isolamento nivel = Isolamento::Padrao);
 
 // CONEXAO_GERAL: the one shared connection of the program.
 Conexao& CONEXAO_GERAL();

@@ -40,22 +40,24 @@ void GravaEdicao(Conexao& cx, const QString& tabela, const LinhaCarregada& carre
     verificaIdentificador(tabela, QObject::tr("tabela"));
     for (const QString& c : carregada.colunas)
         verificaIdentificador(c, QObject::tr("coluna"));
-    Transacao t(cx);
-    if (!carregada.vazia()) {
-        QString sql = QStringLiteral("SELECT ") + carregada.colunas.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-            + tabela;
-        if (!condicao.isEmpty())
-            sql += QStringLiteral(" WHERE ") + condicao;
-        sql += QStringLiteral(" FOR UPDATE");
-        const Registros atual = cx.consulta(sql, valoresCondicao);
-        if (atual.eof())
-            throw ErroRegistroAlterado(MensagemRegistroAlterado());
-        for (int i = 0; i < carregada.colunas.size(); ++i)
-            if (!mesmoValor(atual.campo(i), carregada.valores.value(i)))
+    // a deadlock or lock wait reads, compares and writes again (see EmTransacao)
+    EmTransacao(cx, [&](Transacao& t) {
+        if (!carregada.vazia()) {
+            QString sql = QStringLiteral("SELECT ") + carregada.colunas.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                + tabela;
+            if (!condicao.isEmpty())
+                sql += QStringLiteral(" WHERE ") + condicao;
+            sql += QStringLiteral(" FOR UPDATE");
+            const Registros atual = cx.consulta(sql, valoresCondicao);
+            if (atual.eof())
                 throw ErroRegistroAlterado(MensagemRegistroAlterado());
-    }
-    grava();
-    t.commit();
+            for (int i = 0; i < carregada.colunas.size(); ++i)
+                if (!mesmoValor(atual.campo(i), carregada.valores.value(i)))
+                    throw ErroRegistroAlterado(MensagemRegistroAlterado());
+        }
+        grava();
+        t.commit();
+    });
 }
 
 bool ExecutaGravacao(QWidget* janela, const std::function<void()>& grava)

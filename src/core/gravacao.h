@@ -34,7 +34,8 @@ QString MensagemRegistroAlterado();
 // Inside one transaction: SELECT the columns FOR UPDATE with the condition
 // (written in code, with its values; empty for a single-row table), compare
 // them with what was loaded, then grava() and commit. A changed or missing row
-// raises ErroRegistroAlterado and nothing is written.
+// raises ErroRegistroAlterado and nothing is written. A transaction the server
+// ends for a deadlock or a lock wait runs again whole (EmTransacao), grava too.
 void GravaEdicao(Conexao& cx, const QString& tabela, const LinhaCarregada& carregada, const QString& condicao,
                  const QVariantList& valoresCondicao, const std::function<void()>& grava);
 

@@ -73,22 +73,25 @@ qint64 InsereVarios(Conexao& conexao, const QString& tabela, const QStringList& 
     // half the packet, for the command's marks and what the estimate misses
     const qsizetype limiteBytes = tamanhoDoPacote(conexao) / 2;
 
-    Transacao tx(conexao);
     qint64 inseridas = 0;
-    for (qsizetype i = 0; i < linhas.size();) {
-        qsizetype bytes = 0, n = 0;
-        for (; i + n < linhas.size(); ++n) {
-            qsizetype daLinha = 0;
-            for (const QVariant& v : linhas[i + n])
-                daLinha += bytesDe(v);
-            if (n > 0 && bytes + daLinha > limiteBytes)
-                break;
-            bytes += daLinha;
+    // a deadlock or lock wait sends the whole set again (see EmTransacao)
+    EmTransacao(conexao, [&](Transacao& tx) {
+        inseridas = 0;
+        for (qsizetype i = 0; i < linhas.size();) {
+            qsizetype bytes = 0, n = 0;
+            for (; i + n < linhas.size(); ++n) {
+                qsizetype daLinha = 0;
+                for (const QVariant& v : linhas[i + n])
+                    daLinha += bytesDe(v);
+                if (n > 0 && bytes + daLinha > limiteBytes)
+                    break;
+                bytes += daLinha;
+            }
+            inseridas += conexao.executaLote(sql, std::span<const QVariantList>(linhas.constData() + i, size_t(n)));
+            i += n;
         }
-        inseridas += conexao.executaLote(sql, std::span<const QVariantList>(linhas.constData() + i, size_t(n)));
-        i += n;
-    }
-    tx.commit();
+        tx.commit();
+    });
     return inseridas;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // What the tests of the actions on the NF-e window's transmission tab share:
-// the window opened as the program opens it, and the monitor stand-in's
-// scenario of answers.
+// the window opened as the program opens it, the monitor stand-in's scenario of
+// answers, and the requests the program wrote for the monitor.
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/transmission/abatransmissao.h"
+
+#include "monitornfe.h"
 
 #include "core/formularios.h"
 
@@ -12,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QTabWidget>
 
@@ -37,6 +41,28 @@ inline QJsonObject regra(const QString& comando, std::initializer_list<std::pair
 inline QJsonObject cenario(const QJsonArray& regras = {}, const QString& versao = QStringLiteral("OK: 1.4.0.0"))
 {
     return QJsonObject {{"codificacao", "utf-8"}, {"versao", versao}, {"regras", regras}};
+}
+
+// The requests whose file name begins with prefixo, as the program wrote them
+// into the monitor's input folder and the stand-in took them, in that order:
+// each file's name and its bytes.
+inline QList<MonitorNfe::Recebido> pedidos(const MonitorNfe& monitor, const QString& prefixo)
+{
+    QList<MonitorNfe::Recebido> l;
+    for (const MonitorNfe::Recebido& r : monitor.recebidos())
+        if (r.nome.startsWith(prefixo))
+            l << r;
+    return l;
+}
+
+// Whether nome is the file name of a request: prefixo, the identifier of the
+// computer caixa-01 at a second of the minute given as ddmmyyhhmm, then the
+// extension, letter case included.
+inline bool nomeDePedido(const QString& nome, const QString& prefixo, const QString& minuto, const QString& extensao)
+{
+    const QRegularExpression e(QLatin1Char('^') + QRegularExpression::escape(prefixo + "CAIXA01_" + minuto) +
+                               "[0-5][0-9]" + QRegularExpression::escape(extensao) + QLatin1Char('$'));
+    return e.match(nome).hasMatch();
 }
 
 // The NF-e window; a fixture closes it (dialogo.reset()) before undoing the

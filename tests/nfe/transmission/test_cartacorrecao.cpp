@@ -56,6 +56,7 @@ namespace {
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 using janelanfe::cenario;
+using janelanfe::nomeDePedido;
 const QDateTime AGORA(QDate(2026, 12, 17), QTime(10, 0, 0));
 const QString CNPJ = QStringLiteral("11.222.333/0001-81");
 const QString DIGITOS = QStringLiteral("11222333000181");
@@ -64,6 +65,11 @@ const QString INI = QStringLiteral("C:\\RAZ633\\nfe-acbr\\NFe\\11222333000181\\i
 const QString CCE_MES = QStringLiteral("C:\\RAZ633\\nfe-acbr\\NFe\\11222333000181\\assinados\\202612\\Eventos\\CCe");
 const QString XML_CCE = QStringLiteral("C:\\XML\\11222333000181\\CCe");
 const QString ACEITO = QStringLiteral("Evento registrado e vinculado a NF-e");
+const QString MINUTO = QStringLiteral("1712261000");   // the identifiers' ddmmyyhhmm
+const QString CERTIFICADO = QStringLiteral("ACBR_SET_NFE_CERTIFICADO.TXT");
+const QByteArray PEDIDO_CERTIFICADO = "NFe.SetCertificado(\"5F3A\", \"\")\r\n";
+// Where the monitor stand-in files the events it makes.
+const QString EVENTOS = QStringLiteral("C:\\ACBrMonitorPLUS\\Arqs\\Eventos\\");
 
 struct Carta {
     QString cod, emi, sequencia, motivo, retorno, data;
@@ -166,12 +172,13 @@ struct CartaCorrecaoTest : testing::Test, janelanfe::JanelaNfe {
         });
     }
 
-    QStringList comandos(const QString& comeco) const
+    QList<MonitorNfe::Recebido> pedidos(const QString& prefixo) const { return janelanfe::pedidos(*monitor, prefixo); }
+    // The requests written after the version query the window makes when it opens.
+    QList<MonitorNfe::Recebido> pedidosDaAcao() const
     {
-        QStringList l;
-        for (const QString& r : monitor->registro())
-            if (r.startsWith(comeco, Qt::CaseInsensitive))
-                l << r;
+        QList<MonitorNfe::Recebido> l = monitor->recebidos();
+        if (!l.isEmpty() && l.first().nome == "NFE_VERSAO.TXT")
+            l.removeFirst();
         return l;
     }
     QStringList eventosEscritos() const
@@ -203,7 +210,6 @@ TEST_F(CartaCorrecaoTest, PrimeiraCartaLevaSequenciaUmEASeguinteDois)
         EXPECT_EQ(titulo, "CC-e");
         EXPECT_EQ(rotulo, "Digite a correção da NFe 001000000123");
     }
-    EXPECT_EQ(comandos("NFe.SetCertificado").size(), 1) << "the certificate goes first";
     ASSERT_EQ(eventosEscritos().size(), 1);
     const QString primeiro = eventosEscritos()[0];
     EXPECT_TRUE(QRegularExpression("^CCE_CAIXA01_1712261000[0-9]{2}\\.ini$").match(primeiro).hasMatch())
@@ -212,8 +218,18 @@ TEST_F(CartaCorrecaoTest, PrimeiraCartaLevaSequenciaUmEASeguinteDois)
     EXPECT_TRUE(ini.contains("\r\nnSeqEvento=1\r\n"));
     EXPECT_TRUE(ini.contains("\r\nchNFe=" + CHAVE.toLatin1() + "\r\n"));
     EXPECT_TRUE(ini.contains("\r\ncOrgao=35\r\nCNPJ=11222333000181\r\n"));
-    ASSERT_EQ(comandos("NFE.EnviarEvento").size(), 1);
-    EXPECT_TRUE(comandos("NFE.EnviarEvento")[0].endsWith(primeiro + ")"));
+
+    // The requests as written, in order: the certificate first, then the event
+    // and the printing of the event file the monitor named.
+    const QString evento = "110110" + CHAVE + "01-procEventoNFe.xml";
+    const QList<MonitorNfe::Recebido> r = pedidosDaAcao();
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].nome, CERTIFICADO);
+    EXPECT_EQ(r[0].bytes, PEDIDO_CERTIFICADO);
+    EXPECT_TRUE(nomeDePedido(r[1].nome, "CCE_NFE_", MINUTO, ".txt")) << r[1].nome.toStdString();
+    EXPECT_EQ(r[1].bytes, "NFE.EnviarEvento(" + (INI + "\\" + primeiro).toLatin1() + ")\r\n");
+    EXPECT_TRUE(nomeDePedido(r[2].nome, "IMPR_CCE_NFE_", MINUTO, ".txt")) << r[2].nome.toStdString();
+    EXPECT_EQ(r[2].bytes, "NFE.ImprimirEventoPDF(" + (EVENTOS + evento).toLatin1() + ")\r\n");
 
     EXPECT_EQ(ordem(123), "1");
     const QList<Carta> c = cartas();
@@ -226,9 +242,6 @@ TEST_F(CartaCorrecaoTest, PrimeiraCartaLevaSequenciaUmEASeguinteDois)
     EXPECT_EQ(c[0].data, "2026-12-17");
 
     // The event's PDF, opened, and the copies of the event and the PDF.
-    const QString evento = "110110" + CHAVE + "01-procEventoNFe.xml";
-    ASSERT_EQ(comandos("NFE.ImprimirEventoPDF").size(), 1);
-    EXPECT_TRUE(comandos("NFE.ImprimirEventoPDF")[0].contains(evento));
     ASSERT_EQ(lancador.pedidos.size(), 1);
     EXPECT_EQ(lancador.pedidos[0].programa, platform::programaAbrirArquivo());
     const QString pdf = "110110" + CHAVE + "01-procEventoNFe.pdf";
@@ -246,7 +259,7 @@ TEST_F(CartaCorrecaoTest, PrimeiraCartaLevaSequenciaUmEASeguinteDois)
     {
         ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, "Atenção", "A CCe mais recente substitui as anteriores, deseja continuar ?",
-                       Button::Yes);
+                       Button::Yes, Button::No);
         responde(roteiro, "Segunda correção");
         roteiro.expect(Icon::Information, qualquer, ACEITO, Button::Ok);
         clica("CMDCCE");
@@ -254,6 +267,13 @@ TEST_F(CartaCorrecaoTest, PrimeiraCartaLevaSequenciaUmEASeguinteDois)
     }
     ASSERT_EQ(eventosEscritos().size(), 2);
     EXPECT_TRUE(le(INI + "\\" + eventosEscritos()[1]).contains("\r\nnSeqEvento=2\r\n"));
+    const QList<MonitorNfe::Recebido> eventos = pedidos("CCE_NFE_");
+    ASSERT_EQ(eventos.size(), 2);
+    EXPECT_EQ(eventos[1].bytes, "NFE.EnviarEvento(" + (INI + "\\" + eventosEscritos()[1]).toLatin1() + ")\r\n");
+    const QList<MonitorNfe::Recebido> impressoes = pedidos("IMPR_CCE_NFE_");
+    ASSERT_EQ(impressoes.size(), 2);
+    EXPECT_EQ(impressoes[1].bytes,
+              "NFE.ImprimirEventoPDF(" + (EVENTOS + "110110" + CHAVE + "02-procEventoNFe.xml").toLatin1() + ")\r\n");
     EXPECT_EQ(ordem(123), "2");
     ASSERT_EQ(cartas().size(), 2);
     EXPECT_EQ(cartas()[1].sequencia, "2");
@@ -268,11 +288,13 @@ TEST_F(CartaCorrecaoTest, PerguntaRecusadaNaoEnviaNada)
     abre();
     duploClique(1, 1);
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Atenção", "A CCe mais recente substitui", Button::No);
+    roteiro.expect(Icon::Question, "Atenção", "A CCe mais recente substitui as anteriores, deseja continuar ?",
+                   Button::No, Button::No);
     clica("CMDCCE");
     roteiro.verifyDone();
     EXPECT_TRUE(eventosEscritos().isEmpty());
-    EXPECT_TRUE(comandos("NFE.EnviarEvento").isEmpty());
+    ASSERT_EQ(pedidosDaAcao().size(), 1) << "the certificate only";
+    EXPECT_EQ(pedidosDaAcao()[0].nome, CERTIFICADO);
     EXPECT_EQ(ordem(123), "1");
 }
 
@@ -294,20 +316,28 @@ TEST_F(CartaCorrecaoTest, MarcasDecidemQuaisNotasRecebemCarta)
         clica("CMDCCE");
         roteiro.verifyDone();
     }
-    EXPECT_TRUE(comandos("NFe.SetCertificado").isEmpty());
+    EXPECT_TRUE(pedidosDaAcao().isEmpty());
 
-    // None marked: only the certificate request.
+    // None marked: only the certificate request. The button is disabled then;
+    // enabled here, it reaches the letter all the same.
     clica("CMDSELECAO");
-    aba().CMDCCE_Click();
-    EXPECT_EQ(comandos("NFe.SetCertificado").size(), 1);
-    EXPECT_TRUE(comandos("NFE.EnviarEvento").isEmpty());
+    auto* cce = frm->findChild<QPushButton*>("CMDCCE");
+    EXPECT_FALSE(cce->isEnabled());
+    cce->setEnabled(true);
+    clica("CMDCCE");
+    ASSERT_EQ(pedidosDaAcao().size(), 1);
+    EXPECT_EQ(pedidosDaAcao()[0].nome, CERTIFICADO);
+    EXPECT_EQ(pedidosDaAcao()[0].bytes, PEDIDO_CERTIFICADO);
 
     // A cancelled note marked is passed over.
     ASSERT_EQ(core::CelulaPorTitulo(grade(), 3, "SITUAÇÃO"), "CANCELADO");
     duploClique(3, 1);
     ASSERT_EQ(grade()->TextMatrix(3, 0), "X");
-    aba().CMDCCE_Click();
-    EXPECT_EQ(comandos("NFe.SetCertificado").size(), 2);
+    EXPECT_FALSE(cce->isEnabled());
+    cce->setEnabled(true);
+    clica("CMDCCE");
+    ASSERT_EQ(pedidosDaAcao().size(), 2);
+    EXPECT_EQ(pedidosDaAcao()[1].nome, CERTIFICADO);
     EXPECT_TRUE(eventosEscritos().isEmpty());
     EXPECT_TRUE(cartas().isEmpty());
 }
@@ -338,7 +368,7 @@ TEST_F(CartaCorrecaoTest, RespostaRecusadaMostraMotivoENadaGrava)
         roteiro.verifyDone();
         EXPECT_EQ(ordem(123), "");
         EXPECT_TRUE(cartas().isEmpty());
-        EXPECT_TRUE(comandos("NFE.ImprimirEventoPDF").isEmpty());
+        EXPECT_TRUE(pedidos("IMPR_CCE_NFE_").isEmpty());
         EXPECT_TRUE(lancador.pedidos.isEmpty());
     }
 }
@@ -355,7 +385,10 @@ TEST_F(CartaCorrecaoTest, FalhaAoGravarACartaDeixaASequenciaComoEstava)
     ScriptedInteraction roteiro;
     responde(roteiro, "Correção do endereço do destinatário");
     roteiro.expect(Icon::Information, qualquer, ACEITO, Button::Ok);
-    roteiro.expect(Icon::Critical, "Atenção", "não pôde ser gravada", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção",
+                   "A carta de correção 1 da nota 001000000123 foi aceita pelo monitor, mas não pôde ser gravada: "
+                   "O banco de dados recusou a operação, que não foi concluída (erro 1062).",
+                   Button::Ok);
     clica("CMDCCE");
     roteiro.verifyDone();
     EXPECT_EQ(ordem(123), "");
@@ -376,11 +409,14 @@ TEST_F(CartaCorrecaoTest, ArquivoDeEventoForaDasPastasDoMonitorGravaSemImprimir)
     ScriptedInteraction roteiro;
     responde(roteiro, "Correção do endereço do destinatário");
     roteiro.expect(Icon::Information, qualquer, ACEITO, Button::Ok);
-    roteiro.expect(Icon::Critical, "Atenção", "fora das suas pastas", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção",
+                   "O monitor ACBr informou um arquivo de evento fora das suas pastas; a carta foi gravada, mas não "
+                   "foi impressa nem copiada:\nC:\\ACBrMonitorPLUS\\..\\Windows\\segredo.xml",
+                   Button::Ok);
     clica("CMDCCE");
     roteiro.verifyDone();
     EXPECT_EQ(ordem(123), "1");
-    EXPECT_TRUE(comandos("NFE.ImprimirEventoPDF").isEmpty());
+    EXPECT_TRUE(pedidos("IMPR_CCE_NFE_").isEmpty());
     EXPECT_FALSE(existe(XML_CCE + "\\segredo.xml"));
     EXPECT_TRUE(lancador.pedidos.isEmpty());
 }
@@ -437,11 +473,12 @@ TEST_F(CartaCorrecaoTest, CaractereForaDoWindows1252NaoEhEnviado)
     duploClique(1, 1);
     ScriptedInteraction roteiro;
     responde(roteiro, QString::fromUtf8("Correção ✓ do endereço"));
-    roteiro.expect(Icon::Critical, "Atenção", "✓", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção",
+                   "A correção contém o caractere \"✓\", que a NF-e não aceita; nada foi enviado, verifique.", Button::Ok);
     clica("CMDCCE");
     roteiro.verifyDone();
     EXPECT_TRUE(eventosEscritos().isEmpty());
-    EXPECT_TRUE(comandos("NFE.EnviarEvento").isEmpty());
+    EXPECT_TRUE(pedidos("CCE_NFE_").isEmpty());
 }
 
 // ---------------------------------------------------------------- showing a letter again
@@ -459,13 +496,18 @@ TEST_F(CartaCorrecaoTest, TerceiraCartaProcuradaPeloNomeDoEventoDoMes)
     ASSERT_EQ(core::CelulaPorTitulo(grade(), 1, "CCe"), "3");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar as CCe da nota 001000000123 ?", Button::Yes);
-        roteiro.expect(Icon::Information, qualquer, "OK: Arquivo criado em: ", Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar as CCe da nota 001000000123 ?", Button::Yes,
+                       Button::No);
+        roteiro.expect(Icon::Information, qualquer,
+                       "OK: Arquivo criado em: C:\\ACBrMonitorPLUS\\PDF\\110110" + CHAVE + "03-procEventoNFe.pdf",
+                       Button::Ok);
         duploClique(1, 7);
         roteiro.verifyDone();
     }
-    ASSERT_EQ(comandos("NFE.ImprimirEventoPDF").size(), 1);
-    EXPECT_EQ(comandos("NFE.ImprimirEventoPDF")[0], "NFE.ImprimirEventoPDF(" + evento + ")");
+    const QList<MonitorNfe::Recebido> impressoes = pedidos("IMPR_CCE_NFE_");
+    ASSERT_EQ(impressoes.size(), 1);
+    EXPECT_TRUE(nomeDePedido(impressoes[0].nome, "IMPR_CCE_NFE_", MINUTO, ".txt")) << impressoes[0].nome.toStdString();
+    EXPECT_EQ(impressoes[0].bytes, "NFE.ImprimirEventoPDF(" + evento.toLatin1() + ")\r\n");
     ASSERT_EQ(lancador.pedidos.size(), 1);
     EXPECT_TRUE(lancador.pedidos[0].argumentos.value(0).endsWith("110110" + CHAVE + "03-procEventoNFe.pdf"));
     EXPECT_EQ(grade()->TextMatrix(1, 0), "") << "the click shows, it does not mark";
@@ -473,18 +515,20 @@ TEST_F(CartaCorrecaoTest, TerceiraCartaProcuradaPeloNomeDoEventoDoMes)
     // Answered No, or the file gone: nothing is asked of the monitor.
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar", Button::No);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar as CCe da nota 001000000123 ?", Button::No,
+                       Button::No);
         duploClique(1, 7);
         roteiro.verifyDone();
     }
     QFile::remove(platform::caminho(evento));
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar as CCe da nota 001000000123 ?", Button::Yes,
+                       Button::No);
         duploClique(1, 7);
         roteiro.verifyDone();
     }
-    EXPECT_EQ(comandos("NFE.ImprimirEventoPDF").size(), 1);
+    EXPECT_EQ(pedidos("IMPR_CCE_NFE_").size(), 1);
 }
 
 TEST_F(CartaCorrecaoTest, CartaSemRegistroOuSemCartaNaColuna)
@@ -496,7 +540,8 @@ TEST_F(CartaCorrecaoTest, CartaSemRegistroOuSemCartaNaColuna)
     ASSERT_EQ(core::CelulaPorTitulo(grade(), 2, "CCe"), "2");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar as CCe da nota 001000000123 ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar as CCe da nota 001000000123 ?", Button::Yes,
+                       Button::No);
         roteiro.expect(Icon::Information, qualquer, "CCE não encontrada!, verifique", Button::Ok);
         duploClique(2, 7);
         roteiro.verifyDone();
@@ -505,7 +550,7 @@ TEST_F(CartaCorrecaoTest, CartaSemRegistroOuSemCartaNaColuna)
     ScriptedInteraction roteiro;
     duploClique(1, 7);
     roteiro.verifyDone();
-    EXPECT_TRUE(comandos("NFE.ImprimirEventoPDF").isEmpty());
+    EXPECT_TRUE(pedidos("IMPR_CCE_NFE_").isEmpty());
 }
 
 // ---------------------------------------------------------------- reading an event XML

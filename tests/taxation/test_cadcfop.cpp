@@ -1,6 +1,7 @@
 #include "taxation/forms/frmcadcfop.h"
 
 #include "outroterminal.h"
+#include "pelomenu.h"
 
 #include "core/conexao.h"
 #include "core/formularios.h"
@@ -10,11 +11,13 @@
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using platform::Button;
@@ -36,7 +39,7 @@ QStringList cfops()
 
 struct CadCfop : testing::Test {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> m_form;
+    taxation::FrmCadCfop* m_form = nullptr;
 
     CadCfop()
     {
@@ -44,17 +47,20 @@ struct CadCfop : testing::Test {
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
         cx().executa("DELETE FROM CFOP_NOTA");
     }
-    ~CadCfop() override { m_form.reset(); }
 
-    // Opened by its name, as the older note form opens it.
-    taxation::FrmCadCfop& form()
+    // Opened by its name, modally, as the older note form opens it; acoes work
+    // it while it is shown.
+    void naTela(const std::function<void()>& acoes)
     {
-        if (!m_form) {
-            m_form.reset(core::criaFormulario("FRMCADCFOP", "CFOP"));
-            EXPECT_NE(dynamic_cast<taxation::FrmCadCfop*>(m_form.get()), nullptr) << "the real form";
-        }
-        return *static_cast<taxation::FrmCadCfop*>(m_form.get());
+        const bool aberta = testsupport::abrePeloRegistro<taxation::FrmCadCfop>("FRMCADCFOP", "CFOP",
+                                                                               [&](taxation::FrmCadCfop& f) {
+                                                                                   m_form = &f;
+                                                                                   acoes();
+                                                                                   m_form = nullptr;
+                                                                               });
+        EXPECT_TRUE(aberta);
     }
+    taxation::FrmCadCfop& form() { return *m_form; }
     QLineEdit* caixa() { return form().findChild<QLineEdit*>("txtcfop"); }
     core::Grade* grade() { return form().findChild<core::Grade*>("gridcfop"); }
     QStringList linhas()
@@ -74,76 +80,85 @@ struct CadCfop : testing::Test {
         QTest::keyClick(caixa(), Qt::Key_Return);
         roteiro.verifyDone();
     }
+    void exclui(int linha, Button resposta)
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, ATENCAO, "DESEJA EXCLUIR ?", resposta, Button::No);
+        testsupport::duploClique(*grade(), linha);
+        roteiro.verifyDone();
+    }
 };
 
 TEST_F(CadCfop, AdicionaUmaVezSegundaJaInserido)
 {
-    EXPECT_EQ(form().windowTitle(), "CFOP");
-    EXPECT_EQ(grade()->TextMatrix(0, 0), "CFOP");
-    EXPECT_EQ(linhas(), QStringList {""});
-    digitaEEnter("5102");
-    EXPECT_EQ(cfops(), QStringList {"5102"});
-    EXPECT_EQ(linhas(), (QStringList {"5102", ""}));
-    EXPECT_EQ(caixa()->text(), "") << "emptied after the add";
-    digitaEEnter("5102", "CFOP JÁ INSERIDO");
-    EXPECT_EQ(cfops(), QStringList {"5102"});
-    EXPECT_EQ(caixa()->text(), "");
-    digitaEEnter("6102");
-    EXPECT_EQ(cfops(), (QStringList {"5102", "6102"}));
-    EXPECT_EQ(linhas().size(), 3);
+    naTela([&] {
+        EXPECT_EQ(form().windowTitle(), "CFOP");
+        EXPECT_EQ(grade()->TextMatrix(0, 0), "CFOP");
+        EXPECT_EQ(linhas(), QStringList {""});
+        digitaEEnter("5102");
+        EXPECT_EQ(cfops(), QStringList {"5102"});
+        EXPECT_EQ(linhas(), (QStringList {"5102", ""}));
+        EXPECT_EQ(caixa()->text(), "") << "emptied after the add";
+        EXPECT_EQ(QApplication::focusWidget(), caixa());
+        digitaEEnter("5102", "CFOP JÁ INSERIDO");
+        EXPECT_EQ(cfops(), QStringList {"5102"});
+        EXPECT_EQ(caixa()->text(), "");
+        digitaEEnter("6102");
+        EXPECT_EQ(cfops(), (QStringList {"5102", "6102"}));
+        EXPECT_EQ(linhas().size(), 3);
+    });
 }
 
 // Only four digits go in: an empty box and other lengths are refused (no
 // note's CFOP could ever match them); letters and quotes are never typed.
 TEST_F(CadCfop, SoQuatroDigitosEntram)
 {
-    form();
-    digitaEEnter("", "CFOP não digitado, verifique.");
-    digitaEEnter("510", "CFOP deve ter 4 digitos, verifique.");
-    EXPECT_EQ(caixa()->text(), "510") << "kept for the operator to correct";
-    EXPECT_TRUE(cfops().isEmpty());
-    caixa()->clear();
-    QTest::keyClicks(caixa(), "5'1a02\"");
-    EXPECT_EQ(caixa()->text(), "5102");
-    QTest::keyClick(caixa(), Qt::Key_Return);
-    EXPECT_EQ(cfops(), QStringList {"5102"});
+    naTela([&] {
+        digitaEEnter("", "CFOP não digitado, verifique.");
+        digitaEEnter("510", "CFOP deve ter 4 digitos, verifique.");
+        EXPECT_EQ(caixa()->text(), "510") << "kept for the operator to correct";
+        EXPECT_TRUE(cfops().isEmpty());
+        caixa()->clear();
+        QTest::keyClicks(caixa(), "5'1a02\"");
+        EXPECT_EQ(caixa()->text(), "5102");
+        QTest::keyClick(caixa(), Qt::Key_Return);
+        EXPECT_EQ(cfops(), QStringList {"5102"});
+    });
 }
 
-TEST_F(CadCfop, ExcluirOUnicoDeixaALinhaVazia)
+TEST_F(CadCfop, ExcluirOUnicoDeixaALinhaVaziaEscFecha)
 {
     cx().executa("INSERT INTO CFOP_NOTA (CFOP) VALUES ('5102')");
-    form();
-    ASSERT_EQ(linhas(), (QStringList {"5102", ""}));
-    {
-        testsupport::ScriptedInteraction roteiro;
-        grade()->setRow(2);
-        form().gridcfop_DblClick();   // the empty row: nothing
-        grade()->setRow(1);
-        roteiro.expect(Icon::Question, ATENCAO, "DESEJA EXCLUIR ?", Button::No);
-        form().gridcfop_DblClick();
-        roteiro.verifyDone();
-    }
-    EXPECT_EQ(cfops(), QStringList {"5102"});
-    testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "DESEJA EXCLUIR ?", Button::Yes);
-    form().gridcfop_DblClick();
-    roteiro.verifyDone();
-    EXPECT_TRUE(cfops().isEmpty());
-    EXPECT_EQ(linhas(), QStringList {""});
-    EXPECT_EQ(grade()->Rows(), 2);
+    naTela([&] {
+        ASSERT_EQ(linhas(), (QStringList {"5102", ""}));
+        {
+            testsupport::ScriptedInteraction roteiro;
+            testsupport::duploClique(*grade(), 2);   // the empty row: nothing
+            roteiro.verifyDone();
+        }
+        exclui(1, Button::No);
+        EXPECT_EQ(cfops(), QStringList {"5102"});
+        exclui(1, Button::Yes);
+        EXPECT_TRUE(cfops().isEmpty());
+        EXPECT_EQ(linhas(), QStringList {""});
+        EXPECT_EQ(grade()->Rows(), 2);
+        QTest::keyClick(caixa(), Qt::Key_Escape);
+        EXPECT_FALSE(form().isVisible());
+    });
 }
 
 TEST_F(CadCfop, MesmoCfopAoMesmoTempoEmOutroTerminal)
 {
-    form();
-    QTest::keyClicks(caixa(), "5102");
-    testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, ATENCAO, "CFOP JÁ INSERIDO", Button::Ok);
-    testsupport::AoMesmoTempoQueOutroTerminal("INSERT INTO CFOP_NOTA (CFOP) VALUES ('5102')", {},
-                                              [&] { QTest::keyClick(caixa(), Qt::Key_Return); });
-    roteiro.verifyDone();
-    EXPECT_EQ(cfops(), QStringList {"5102"});
-    EXPECT_EQ(linhas(), (QStringList {"5102", ""}));
+    naTela([&] {
+        QTest::keyClicks(caixa(), "5102");
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information, ATENCAO, "CFOP JÁ INSERIDO", Button::Ok);
+        testsupport::AoMesmoTempoQueOutroTerminal("INSERT INTO CFOP_NOTA (CFOP) VALUES ('5102')", {},
+                                                  [&] { QTest::keyClick(caixa(), Qt::Key_Return); });
+        roteiro.verifyDone();
+        EXPECT_EQ(cfops(), QStringList {"5102"});
+        EXPECT_EQ(linhas(), (QStringList {"5102", ""}));
+    });
 }
 
 } // namespace

@@ -272,7 +272,9 @@ bool FrmRegraCst::eventFilter(QObject* obj, QEvent* ev)
         return FormularioProtegido::eventFilter(obj, ev);
     }
     if (obj == m_GRID->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        const int linha = m_GRID->LinhaDoClique(ev);
+        // A grid the operator may not use still passes its mouse events to
+        // this filter: they delete nothing.
+        const int linha = m_GRID->isEnabled() ? m_GRID->LinhaDoClique(ev) : -1;
         if (linha < 0)
             return true;
         m_GRID->setRow(linha);

@@ -18,6 +18,8 @@ const QString kEnt = QStringLiteral("C:\\ACBrMonitorPLUS\\ENT\\");
 const QString kSai = QStringLiteral("C:\\ACBrMonitorPLUS\\SAI\\");
 const QString kPdf = QStringLiteral("C:\\ACBrMonitorPLUS\\PDF\\");
 const QString kArqs = QStringLiteral("C:\\ACBrMonitorPLUS\\Arqs\\");
+// What the stand-in remembers of the notes it met, across restarts.
+const QString kEstado = QStringLiteral("C:\\ACBrMonitorPLUS\\Arqs\\estado-substituto.json");
 // The printing answers' fixed prefix before the PDF path: 23 characters.
 const QString kPrefixoPdf = QStringLiteral("OK: Arquivo criado em: ");
 
@@ -105,6 +107,58 @@ QString juntaLinhas(const QStringList& linhas)
 MonitorNfe::MonitorNfe(const QString& raizDrives, const QJsonObject& cenario)
     : m_raiz(raizDrives), m_cenario(cenario)
 {
+    leEstado();
+}
+
+void MonitorNfe::leEstado()
+{
+    QFile f(local(kEstado));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    m_protocolo = o.value(QLatin1String("protocolo")).toInt();
+    const QJsonObject notas = o.value(QLatin1String("notas")).toObject();
+    for (auto i = notas.begin(); i != notas.end(); ++i) {
+        const QJsonObject n = i.value().toObject();
+        m_notas.insert(i.key(), {texto(n, "cStat"), texto(n, "xMotivo"), texto(n, "nProt")});
+    }
+    for (const QJsonValue& v : o.value(QLatin1String("inutilizacoes")).toArray()) {
+        const QJsonObject n = v.toObject();
+        m_inutilizacoes.append({texto(n, "cnpj"), texto(n, "modelo"), n.value(QLatin1String("serie")).toInt(),
+                                n.value(QLatin1String("inicial")).toInteger(),
+                                n.value(QLatin1String("final")).toInteger(), texto(n, "nProt")});
+    }
+}
+
+void MonitorNfe::gravaEstado() const
+{
+    QJsonObject notas;
+    for (auto i = m_notas.cbegin(); i != m_notas.cend(); ++i)
+        notas.insert(i.key(), QJsonObject {{"cStat", i->cStat}, {"xMotivo", i->xMotivo}, {"nProt", i->nProt}});
+    QJsonArray inutilizacoes;
+    for (const Inutilizacao& n : m_inutilizacoes)
+        inutilizacoes.append(QJsonObject {{"cnpj", n.cnpj}, {"modelo", n.modelo}, {"serie", n.serie},
+                                          {"inicial", n.inicial}, {"final", n.final}, {"nProt", n.nProt}});
+    const QJsonObject o {{"protocolo", m_protocolo}, {"notas", notas}, {"inutilizacoes", inutilizacoes}};
+    escreveArquivo(kEstado, QJsonDocument(o).toJson());
+}
+
+// The note of a key as the authority holds it: a voided number, else what was
+// done to the note; nothing for a note never met.
+std::optional<MonitorNfe::Situacao> MonitorNfe::situacao(const QString& chave) const
+{
+    if (chave.size() == 44) {
+        const QString cnpj = chave.mid(6, 14), modelo = chave.mid(20, 2);
+        const int serie = chave.mid(22, 3).toInt();
+        const qlonglong numero = chave.mid(25, 9).toLongLong();
+        for (const Inutilizacao& n : m_inutilizacoes)
+            if (n.cnpj == cnpj && n.modelo == modelo && n.serie == serie && numero >= n.inicial && numero <= n.final)
+                return Situacao {QStringLiteral("102"), QStringLiteral("Inutilização de número homologado"), n.nProt};
+    }
+    const auto n = m_notas.constFind(chave);
+    if (n == m_notas.cend())
+        return std::nullopt;
+    return *n;
 }
 
 std::optional<QJsonObject> MonitorNfe::leCenario(const QString& arquivo, QString* erro)
@@ -339,6 +393,10 @@ QString MonitorNfe::responde(const QString& comando, const QStringList& args, co
         const QString motivo = texto(regra, "xMotivo", cStat == QLatin1String("100")
                                                             ? QStringLiteral("Autorizado o uso da NF-e")
                                                             : QStringLiteral("Rejeição"));
+        if (cStat == QLatin1String("100")) {
+            m_notas.insert(chave, {cStat, motivo, protocolo});
+            gravaEstado();
+        }
         QStringList l {QStringLiteral("OK: Lote processado"), QStringLiteral("[ENVIO]"), QStringLiteral("CStat=103"),
                        QStringLiteral("XMotivo=Lote recebido com sucesso")};
         if (mx)
@@ -355,28 +413,42 @@ QString MonitorNfe::responde(const QString& comando, const QStringList& args, co
     }
     if (c == QLatin1String("NFE.CONSULTARNFE")) {
         const QString chave = chaveDoXml(arg0);
-        const QString cStat = texto(regra, "cStat", QStringLiteral("100"));
-        const QString motivo = texto(regra, "xMotivo", QStringLiteral("Autorizado o uso da NF-e"));
+        // A rule's code wins; otherwise the note's own state.
+        const std::optional<Situacao> s =
+            regra.contains(QLatin1String("cStat")) ? std::nullopt : situacao(chave);
+        const QString cStat = texto(regra, "cStat", s ? s->cStat : QStringLiteral("100"));
+        const QString motivo = texto(regra, "xMotivo", s ? s->xMotivo : QStringLiteral("Autorizado o uso da NF-e"));
+        const QString nProt = s && !s->nProt.isEmpty() ? s->nProt : protocolo;
         QStringList l {QStringLiteral("OK: Consulta realizada")};
         if (mx)
             l << QStringLiteral("[Consulta]") << "CStat=" + cStat << "XMotivo=" + motivo << QStringLiteral("tpAmb=2")
-              << "chNFe=" + chave << "NProt=" + protocolo << QStringLiteral("VerAplic=SP_NFE_PL009");
+              << "chNFe=" + chave << "NProt=" + nProt << QStringLiteral("VerAplic=SP_NFE_PL009");
         else
             l << QStringLiteral("[CONSULTA]") << QStringLiteral("Versao=4.00") << QStringLiteral("TpAmb=2")
               << "CStat=" + cStat << "XMotivo=" + motivo << QStringLiteral("CUF=35") << "ChNFe=" + chave
-              << "DhRecbto=" + agora << "NProt=" + protocolo << QStringLiteral("DigVal=q1w2e3r4t5y6u7i8o9p0=");
+              << "DhRecbto=" + agora << "NProt=" + nProt << QStringLiteral("DigVal=q1w2e3r4t5y6u7i8o9p0=");
         return juntaLinhas(l);
     }
     if (c == QLatin1String("NFE.CANCELARNFE")) {
         const QString chave = preenche(arg0, 44);
-        const QString cStat = texto(regra, "cStat", QStringLiteral("135"));
-        const QString motivo = texto(regra, "xMotivo", QStringLiteral("Evento registrado e vinculado a NF-e"));
-        const QString evento = escreveArquivo(kArqs + QStringLiteral("Eventos\\110111") + chave
-                                                  + QStringLiteral("01-procEventoNFe.xml"),
-                                              QStringLiteral("<procEventoNFe><chNFe>%1</chNFe><tpEvento>110111"
-                                                             "</tpEvento></procEventoNFe>\r\n")
-                                                  .arg(chave)
-                                                  .toUtf8());
+        // A note cancelled before is refused, with no event file, unless a rule says otherwise.
+        const std::optional<Situacao> s = situacao(chave);
+        const bool jaCancelada =
+            !regra.contains(QLatin1String("cStat")) && s && s->cStat == QLatin1String("101");
+        const QString cStat = texto(regra, "cStat", jaCancelada ? QStringLiteral("573") : QStringLiteral("135"));
+        const QString motivo = texto(regra, "xMotivo", jaCancelada ? QStringLiteral("Rejeicao: Duplicidade de Evento")
+                                                                   : QStringLiteral("Evento registrado e vinculado a NF-e"));
+        const QString evento = jaCancelada
+            ? QString()
+            : escreveArquivo(kArqs + QStringLiteral("Eventos\\110111") + chave + QStringLiteral("01-procEventoNFe.xml"),
+                             QStringLiteral("<procEventoNFe><chNFe>%1</chNFe><tpEvento>110111"
+                                            "</tpEvento></procEventoNFe>\r\n")
+                                 .arg(chave)
+                                 .toUtf8());
+        if (cStat == QLatin1String("135") || cStat == QLatin1String("155")) {
+            m_notas.insert(chave, {QStringLiteral("101"), QStringLiteral("Cancelamento de NF-e homologado"), protocolo});
+            gravaEstado();
+        }
         QStringList l {QStringLiteral("OK: Evento processado")};
         if (mx)
             l << QStringLiteral("[Cancelamento]") << "CStat=" + cStat << "XMotivo=" + motivo << "chNFe=" + chave
@@ -411,13 +483,26 @@ QString MonitorNfe::responde(const QString& comando, const QStringList& args, co
         const QString base = QFileInfo(QString(arg0).replace(u'\\', u'/')).completeBaseName();
         const QString nome = (base.isEmpty() ? QStringLiteral("documento") : base) + QStringLiteral(".pdf");
         const bool danfe = c == QLatin1String("NFE.IMPRIMIRDANFEPDF");
-        const QString pdf = escreveArquivo(kPdf + platform::nomeBaseSeguro(nome),
-                                           pdfSimples({danfe ? QStringLiteral("DANFE") : QStringLiteral("EVENTO"),
-                                                       chaveDoXml(arg0)}));
+        const QString chave = chaveDoXml(arg0);
+        // A DANFE is filed by the issuer's CNPJ and the month of issue, both read from the key.
+        QString pasta = kPdf;
+        const QDate mes = QDate::fromString(QStringLiteral("20") + chave.mid(2, 4) + QStringLiteral("01"),
+                                            QStringLiteral("yyyyMMdd"));
+        if (danfe && mes.isValid() && chave.mid(6, 14) != QString(14, u'0'))
+            pasta += chave.mid(6, 14) + QStringLiteral("\\NFe\\") + mes.toString(QStringLiteral("yyyyMM"))
+                + QStringLiteral("\\NFe\\");
+        const QString pdf = escreveArquivo(pasta + platform::nomeBaseSeguro(nome),
+                                           pdfSimples({danfe ? QStringLiteral("DANFE") : QStringLiteral("EVENTO"), chave}));
         return juntaLinhas({kPrefixoPdf + pdf});
     }
     if (c == QLatin1String("NFE.INUTILIZARNFE")) {
+        // CNPJ, reason, year, model, series, first and last number.
         const QString cStat = texto(regra, "cStat", QStringLiteral("102"));
+        if (cStat == QLatin1String("102") && args.size() >= 7) {
+            m_inutilizacoes.append({preenche(args[0], 14), preenche(args[3], 2), digitos(args[4]).toInt(),
+                                    digitos(args[5]).toLongLong(), digitos(args[6]).toLongLong(), protocolo});
+            gravaEstado();
+        }
         return juntaLinhas({QStringLiteral("OK: Inutilização processada"), QStringLiteral("[Inutilizacao]"),
                             QStringLiteral("Versao=4.00"), QStringLiteral("TpAmb=2"), "CStat=" + cStat,
                             "XMotivo=" + texto(regra, "xMotivo", QStringLiteral("Inutilização de número homologado")),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -31,6 +32,12 @@
 //   ]
 // }
 // Without a rule every note is authorised (100), cancelled (135), voided (102).
+// It keeps what it did to each note (in Arqs\estado-substituto.json, so a restart
+// remembers): a consultation answers for the note whose XML it was given, 100
+// with its authorisation protocol, 101 once a cancellation was accepted, 102 when
+// its number lies in a voided range (100 for a note it never met); a second
+// cancellation of a cancelled note is refused (573). The DANFE PDF goes where the
+// monitor files it: PDF\<CNPJ>\NFe\<YYYYMM of the key>\NFe\<name of the XML>.pdf.
 // The CT-e commands (CTE.ATIVO ... CTE.CRIARCTE, CTe.ImprimirDACTePDF) are answered
 // the same way; a correction letter or a data text is one request spanning lines,
 // and the e-mails are only logged.
@@ -78,6 +85,20 @@ private:
     QString escreveArquivo(const QString& windows, const QByteArray& conteudo) const;
     bool mista() const;
 
+    // What the authority holds of a note, by its key.
+    struct Situacao {
+        QString cStat, xMotivo, nProt;
+    };
+    struct Inutilizacao {
+        QString cnpj, modelo;
+        int serie = 0;
+        qlonglong inicial = 0, final = 0;
+        QString nProt;
+    };
+    std::optional<Situacao> situacao(const QString& chave) const;
+    void leEstado();
+    void gravaEstado() const;
+
     QString m_raiz;
     QJsonObject m_cenario;
     QList<Pendente> m_pendentes;
@@ -85,4 +106,6 @@ private:
     QStringList m_registro;
     QList<Recebido> m_recebidos;
     int m_protocolo = 0;
+    QHash<QString, Situacao> m_notas;
+    QList<Inutilizacao> m_inutilizacoes;
 };

@@ -110,14 +110,16 @@ TEST_F(CancelamentoTest, NotaDeSaidaCanceladaArquivadaEEstoqueDevolvidoUmaVez)
     EXPECT_EQ(celula(1, "SITUAÇÃO"), "CANCELADO") << "the lists refilled";
 
     // A second cancellation of the same note (say its answer was lost): the
-    // event is filed again over the first copy, without a question, and no
-    // stock is given back twice.
+    // monitor refuses the repeated event, nothing is filed again, no stock is
+    // given back twice, and the consultation finds the note cancelled.
     cx().executa("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_SITUACAO = 'AUTORIZADO'");
     aba().ListaNotasTransmitidas(CNPJ, true, false);
     marca({1});
     ScriptedInteraction outra;
-    aceita(outra);
-    outra.expect(Icon::Information, "RETORNO", "101-", Button::Ok);
+    outra.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::Yes);
+    outra.expectInput("Informe o motivo do cancelamento (minimo 15 caracteres)", PROPOSTO);
+    outra.expect(Icon::Critical, qualquer, "Rejeicao: Duplicidade de Evento", Button::Ok);
+    outra.expect(Icon::Information, "RETORNO", "101-Cancelamento de NF-e homologado", Button::Ok);
     clica("CmdCancelarnota");
     outra.verifyDone();
     EXPECT_EQ(this->pedidos("CANCELAR_NFE_").size(), 2);

@@ -232,9 +232,10 @@ TEST_F(ConsultaTest, DanfeMarcaAImpressaoSoComOPdfNaPastaDoMonitor)
         EXPECT_EQ(estado(1).situacao, "AUTORIZADO");
         ASSERT_EQ(lancador.pedidos.size(), c.impressa ? 1 : 0);
         if (c.impressa) {
-            EXPECT_EQ(lancador.pedidos[0].argumentos,
-                      QStringList {platform::caminho("C:\\ACBrMonitorPLUS\\PDF\\" + chave(1) + "-nfe.pdf")});
-            EXPECT_TRUE(existe("C:\\ACBrMonitorPLUS\\PDF\\" + chave(1) + "-nfe.pdf"));
+            // The monitor files a DANFE under the issuer's CNPJ and the month of issue.
+            const QString pdf = "C:\\ACBrMonitorPLUS\\PDF\\" + DIGITOS + "\\NFe\\202612\\NFe\\" + chave(1) + "-nfe.pdf";
+            EXPECT_EQ(lancador.pedidos[0].argumentos, QStringList {platform::caminho(pdf)});
+            EXPECT_TRUE(existe(pdf));
         }
         EXPECT_EQ(celula(1, "SELEC"), "X") << "printing refills no list";
     }

@@ -250,6 +250,8 @@ TEST_F(CanalTest, BuscasNasDuasGrafiasDaVersao)
     };
     for (const Caso& c : {Caso {"OK: 1.4.0.0", false}, Caso {"OK: 1.2.0.16", true}}) {
         SCOPED_TRACE(c.versao);
+        // Each version meets the note afresh: the stand-in forgets the first one's cancellation.
+        QFile::remove(platform::caminho("C:\\ACBrMonitorPLUS\\Arqs\\estado-substituto.json"));
         liga(cenario({regra("NFE.CriarEnviarNFe", {{"cStat", "204"}, {"xMotivo", "Rejeição: Duplicidade de NF-e"}})},
                      QString::fromLatin1(c.versao)));
         VERSAO_ACBR() = ReduzVersaoAcbr(AcbrVersao());

@@ -34,6 +34,7 @@ struct Backup : Manutencao {
         platform::setNomeComputador({});
         Manutencao::TearDown();
     }
+    static QString pergunta() { return "Deseja Realmente Restaurar o Backup da Base: " + core::ini().INI_BANCO + " ?"; }
     QString nomeDoCliente(int codigo)
     {
         return cx->consulta("SELECT CLIRAZ FROM CLIENTES WHERE CLICOD = ?", {codigo}).texto(0);
@@ -106,8 +107,7 @@ TEST_F(Backup, RestauracaoRodaOClienteComODumpNaEntradaEEsperaPorEle)
         cx->executa("CREATE TABLE `" + schema::bancoDeRestauracao() + "`.`RESTAURADA_TESTE` (A INT)");
         return platform::Execucao{true, 0, {}};
     };
-    roteiro.expect(Icon::Question, "KORVANTO", "Deseja Realmente Restaurar o Backup da Base: " + core::ini().INI_BANCO + " ?",
-                   Button::Yes);
+    roteiro.expect(Icon::Question, "KORVANTO", pergunta(), Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Restaurado !"), Button::Ok);
     EXPECT_TRUE(schema::RestauraBackup(painel));
     // The wait window opens before the client runs and is told to close after it ended.
@@ -135,10 +135,9 @@ TEST_F(Backup, NaoNaPerguntaNaoRestaura)
 {
     copiaParaRestauracao("SELECT 1;\n");
     testsupport::LancadorGravado lancador;
-    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar o Backup"), Button::No);
+    roteiro.expect(Icon::Question, "KORVANTO", pergunta(), Button::No, Button::No);
     EXPECT_FALSE(schema::RestauraBackup(painel));
     EXPECT_TRUE(lancador.pedidos.isEmpty());
-    EXPECT_EQ(roteiro.messages()[0].defaultButton, Button::No);
 }
 
 TEST_F(Backup, SemOProgramaClienteAvisaQueNaoPodeNesteTerminal)
@@ -146,7 +145,7 @@ TEST_F(Backup, SemOProgramaClienteAvisaQueNaoPodeNesteTerminal)
     testsupport::LancadorGravado lancador;
     platform::Instalacao::setValor(schema::chaves::ProgramaCliente, ambiente.raiz() + "/nao-ha/mariadb");
     platform::Instalacao::setValor(schema::chaves::ProgramaDump, ambiente.raiz() + "/nao-ha/mariadb-dump");
-    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Question, "KORVANTO", pergunta(), Button::Yes, Button::No);
     roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Impossível Restaurar o Backup à partir desse Terminal !"), Button::Ok);
     EXPECT_FALSE(schema::RestauraBackup(painel));
     roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Impossível efetuar o Backup à partir desse Terminal !"), Button::Ok);
@@ -157,8 +156,10 @@ TEST_F(Backup, SemOProgramaClienteAvisaQueNaoPodeNesteTerminal)
 TEST_F(Backup, SemODumpARestauracaoFalhaSemRodarNada)
 {
     testsupport::LancadorGravado lancador;
-    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
+    roteiro.expect(Icon::Question, "KORVANTO", pergunta(), Button::Yes, Button::No);
+    roteiro.expect(Icon::Critical, "KORVANTO",
+                   "O Backup não foi restaurado !\r\nArquivo não encontrado: c:\\Bkp.sql\r\nA base de dados ficou como estava.",
+                   Button::Ok);
     EXPECT_FALSE(schema::RestauraBackup(painel));
     EXPECT_TRUE(lancador.pedidos.isEmpty());
 }
@@ -182,7 +183,7 @@ TEST_F(Backup, DumpERestauracaoDevolvemABaseComAcentos)
     cx->executa("UPDATE CLIENTES SET CLIRAZ = 'OUTRO' WHERE CLICOD = 9001");
     cx->executa("DROP TABLE TEMPO_ESPERA");
     copiaParaRestauracao(conteudo);
-    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Question, "KORVANTO", pergunta(), Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Restaurado !"), Button::Ok);
     EXPECT_TRUE(schema::RestauraBackup(painel));
     EXPECT_EQ(nomeDoCliente(9001), esperado);
@@ -206,21 +207,28 @@ TEST_F(Backup, RestauracaoQueFalhaDeixaABaseComoEstava)
     const qsizetype meio = conteudo.indexOf("INSERT INTO `clientes`");
     ASSERT_GT(meio, 0);
 
-    struct Caso { const char* nome; QByteArray dump; const char* motivo; };
+    const QString naoRestaurado = QStringLiteral("O Backup não foi restaurado !\r\n");
+    const QString comoEstava = QStringLiteral("\r\nA base de dados ficou como estava.");
+    struct Caso { const char* nome; QByteArray dump; testsupport::Esperado aviso; };
     const Caso casos[] = {
-        {"cortado no meio", conteudo.left(meio + 40), "incompleto"},
-        {"vazio", QByteArray(), "vazio"},
+        {"cortado no meio", conteudo.left(meio + 40),
+         naoRestaurado + "O arquivo de backup está incompleto (falta o final \"-- Dump completed\")." + comoEstava},
+        {"vazio", QByteArray(), naoRestaurado + "O arquivo de backup está vazio." + comoEstava},
+        // the client's own words follow
         {"erro no meio e final presente",
-         conteudo.left(meio) + "INSERT INTO `nao_existe_aqui` VALUES (1);\n" + conteudo.mid(meio), "ERROR"},
-        {"outra base", "USE `mysql`;\n" + conteudo, "outras bases"},
+         conteudo.left(meio) + "INSERT INTO `nao_existe_aqui` VALUES (1);\n" + conteudo.mid(meio),
+         testsupport::contendo(naoRestaurado + "O programa terminou com o código 1:\r\n")},
+        {"outra base", "USE `mysql`;\n" + conteudo,
+         naoRestaurado + "O arquivo de backup traz outras bases (USE/CREATE DATABASE): gere-o com mariadb-dump e só o "
+                         "nome da base." + comoEstava},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         copiaParaRestauracao(c.dump);
-        roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-        roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi restaurado !"), Button::Ok);
+        roteiro.expect(Icon::Question, "KORVANTO", pergunta(), Button::Yes, Button::No);
+        roteiro.expect(Icon::Critical, "KORVANTO", c.aviso, Button::Ok);
         EXPECT_FALSE(schema::RestauraBackup(painel));
-        EXPECT_TRUE(roteiro.messages().last().text.contains(c.motivo)) << roteiro.messages().last().text.toStdString();
+        EXPECT_TRUE(roteiro.messages().last().text.endsWith(comoEstava)) << roteiro.messages().last().text.toStdString();
         EXPECT_EQ(nomeDoCliente(9101), "DEPOIS");
         EXPECT_EQ(cx->consulta("SELECT COUNT(*) FROM CLIENTES WHERE CLICOD = 9102").texto(0), "0");
         EXPECT_EQ(cx->consulta(contagem, {esquema}).texto(0), tabelas);
@@ -229,7 +237,7 @@ TEST_F(Backup, RestauracaoQueFalhaDeixaABaseComoEstava)
 
     // The whole dump then puts both rows back as they were.
     copiaParaRestauracao(conteudo);
-    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
+    roteiro.expect(Icon::Question, "KORVANTO", pergunta(), Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral("Backup Restaurado !"), Button::Ok);
     EXPECT_TRUE(schema::RestauraBackup(painel));
     EXPECT_EQ(nomeDoCliente(9101), "ANTES UM");
@@ -252,7 +260,7 @@ TEST_F(Backup, DumpMortoNoMeioNaoDeixaArquivoComONomeDoBackup)
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     platform::Instalacao::setValor(schema::chaves::ProgramaDump, programa);
     platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 32, 0)));
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi realizado !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "O Backup não foi realizado !\r\nO programa terminou com o código -1", Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
     platform::Instalacao::remove(schema::chaves::ProgramaDump);
     const QFileInfo destino(platform::caminho(schema::arquivoBackup()));
@@ -321,7 +329,9 @@ TEST_F(Backup, DumpQueFalhaNaoDeixaArquivo)
 {
     platform::Instalacao::setValor(platform::chaves::SenhaBanco, "senha-errada");
     platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 31, 0)));
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi realizado !"), Button::Ok);
+    // the dump program's own words follow
+    roteiro.expect(Icon::Critical, "KORVANTO",
+                   testsupport::contendo("O Backup não foi realizado !\r\nO programa terminou com o código 2:\r\n"), Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
     EXPECT_FALSE(QFile::exists(platform::caminho(schema::arquivoBackup())));
     EXPECT_TRUE(roteiro.messages().last().text.contains("Access denied")) << roteiro.messages().last().text.toStdString();
@@ -336,11 +346,13 @@ TEST_F(Backup, EnderecoDoServidorQueNaoEhNomeNemIpNaoChegaAoCliente)
     core::ini().INI_IP = QStringLiteral("127.0.0.1 --init-command=DROP");
     copiaParaRestauracao("SELECT 1;\n");
     testsupport::LancadorGravado lancador;
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("Endereço do servidor inválido: 127.0.0.1 --init-command=DROP"),
-                   Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO",
+                   "O Backup não foi realizado !\r\nEndereço do servidor inválido: 127.0.0.1 --init-command=DROP", Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
-    roteiro.expect(Icon::Question, "KORVANTO", QStringLiteral("Deseja Realmente Restaurar"), Button::Yes);
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi restaurado !\r\nEndereço do servidor inválido"),
+    roteiro.expect(Icon::Question, "KORVANTO", pergunta(), Button::Yes, Button::No);
+    roteiro.expect(Icon::Critical, "KORVANTO",
+                   "O Backup não foi restaurado !\r\nEndereço do servidor inválido: 127.0.0.1 --init-command=DROP\r\n"
+                   "A base de dados ficou como estava.",
                    Button::Ok);
     EXPECT_FALSE(schema::RestauraBackup(painel));
     core::ini().INI_IP = ip;
@@ -353,7 +365,7 @@ TEST_F(Backup, DumpEscreveOProprioArquivoDeResultado)
     testsupport::LancadorGravado lancador;
     platform::fixaAgora(QDateTime(QDate(2026, 1, 15), QTime(9, 32, 0)));
     // The recorded launcher runs nothing, so the partial file stays empty and is refused.
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral("O Backup não foi realizado !"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "O Backup não foi realizado !\r\nO arquivo de backup está vazio.", Button::Ok);
     EXPECT_FALSE(schema::GeraBackup(painel));
     ASSERT_EQ(lancador.pedidos.size(), 1);
     const auto& p = lancador.pedidos[0];

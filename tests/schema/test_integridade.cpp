@@ -32,6 +32,14 @@ using testsupport::BancoDeTeste;
 namespace {
 
 const QString Sep = QString(49, u'=') + "\r\n";
+const QString PerguntaCamposSemUso = QStringLiteral("DESEJA VERIFICAR OS CAMPOS SEM USO ?, ESSE PROCESSO PODE DEMORAR");
+const QString PerguntaChaves = QStringLiteral("Atenção esse processo pode levar vários minutos para ser concluído, deseja "
+                                              "realmente prosseguir ?");
+QString perguntaVerifica()
+{
+    return u"Atenção Sistema irá verificar a Integridade da Base de Dados: "_qs + core::ini().INI_BANCO + "@"
+        + core::ini().INI_IP + u"\r\nEsse processo pode demorar algum tempo, confirma essa operação ?"_qs;
+}
 
 const QStringList Decl {
     "TESTE_A:A_ID*int(5)+PRI+AUTO_INCR",
@@ -84,8 +92,9 @@ struct Integridade : testing::Test {
     {
         Painel painel;
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "KORVANTO", "Integridade da Base de Dados: " + core::ini().INI_BANCO + "@", Button::Yes);
-        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO ?", camposSemUso ? Button::Yes : Button::No);
+        roteiro.expect(Icon::Question, "KORVANTO", perguntaVerifica(), Button::Yes, Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", PerguntaCamposSemUso, camposSemUso ? Button::Yes : Button::No,
+                       Button::Yes);
         roteiro.expect(Icon::Information, "KORVANTO", testsupport::qualquer, Button::Ok);
         VerificaIntegridade(painel, acoes, Decl);
         ultimoPainelErros = painel.erros();
@@ -237,7 +246,9 @@ TEST_F(Integridade, PortaDoArquivoEAceitaSoComoNumero)
         SCOPED_TRACE(ruim);
         ambiente.escreve("C:\\porta.txt", QByteArray(ruim) + "\r\n");
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Warning, "KORVANTO", QString::fromUtf16(u"não contém uma porta válida"), Button::Ok);
+        roteiro.expect(Icon::Warning, "KORVANTO",
+                       u"Atenção, o arquivo C:\\porta.txt não contém uma porta válida (1 a 65535) e foi ignorado."_qs,
+                       Button::Ok);
         EXPECT_EQ(PortaDoArquivo(nullptr), "");
     }
     ambiente.escreve("C:\\porta.txt", "\r\n");
@@ -432,7 +443,7 @@ TEST_F(Integridade, RecriarChavesDeixaExatamenteAsDeclaradas)
     Painel painel;
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "KORVANTO", QString::fromUtf16(u"Atenção esse processo pode levar vários minutos"), Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", PerguntaChaves, Button::Yes, Button::Yes);
         roteiro.expect(Icon::Information, "KORVANTO", QString::fromUtf16(u"Chaves e Índices recriados com sucesso !"), Button::Ok);
         RecriaChavesIndicesDaBase(painel, Decl);
     }
@@ -444,7 +455,7 @@ TEST_F(Integridade, RecriarChavesDeixaExatamenteAsDeclaradas)
     EXPECT_EQ(painel.percorrido(), "100%");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "KORVANTO", QString::fromUtf16(u"vários minutos"), Button::No);
+        roteiro.expect(Icon::Question, "KORVANTO", PerguntaChaves, Button::No, Button::Yes);
         admin.executa("ALTER TABLE TESTE_S ADD INDEX (S_B)");
         RecriaChavesIndicesDaBase(painel, Decl);
         EXPECT_EQ(indices("TESTE_S").size(), 2);
@@ -594,14 +605,14 @@ TEST_F(Janela, VerificarMostraContadorProgressoERelatorio)
 {
     admin.executa("ALTER TABLE TESTE_A DROP A_DATA, DROP A_NOME");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "KORVANTO", QString::fromUtf16(u"Integridade da Base de Dados"), Button::Yes);
-    roteiro.expect(Icon::Question, "KORVANTO", "CAMPOS SEM USO", Button::No);
+    roteiro.expect(Icon::Question, "KORVANTO", perguntaVerifica(), Button::Yes, Button::Yes);
+    roteiro.expect(Icon::Question, "KORVANTO", PerguntaCamposSemUso, Button::No, Button::Yes);
     roteiro.expect(Icon::Information, "KORVANTO", "Verifique o Arquivo texto gerado !", Button::Ok);
     // A second step asked for while one runs is not started (it would prompt).
     bool ligadoDurante = true;
     QTimer::singleShot(0, [&] {
         ligadoDurante = frm.findChild<QPushButton*>("cmdCriaCampTabela")->isEnabled();
-        frm.FrmIntegridade_cmdCriaCampTabela_Click();
+        clica("cmdCriaCampTabela");
     });
     clica("CmdIncia");
     EXPECT_FALSE(ligadoDurante);
@@ -623,7 +634,11 @@ TEST_F(Janela, ConexaoPerdidaNoMeioDaMensagemEAJanelaContinua)
     QTimer::singleShot(0, [&] { admin.executa("KILL " + id); });
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "KORVANTO", QString::fromUtf16(u"a conexão com o banco de dados foi perdida"), Button::Ok);
+        roteiro.expect(Icon::Critical, "KORVANTO",
+                       u"Atenção, a conexão com o banco de dados foi perdida e a operação foi interrompida.\r\n"
+                       u"A conexão com o banco de dados foi perdida e a operação não foi concluída; o que ela gravava foi "
+                       u"desfeito. Confira os dados e tente de novo."_qs,
+                       Button::Ok);
         clica("cmdCriaCampTabela");
     }
     EXPECT_FALSE(frm.ocupado());
@@ -643,8 +658,12 @@ TEST_F(Janela, FalhaAoConectarAoInformationSchemaDaMensagemEAJanelaContinua)
     platform::Instalacao::setValor(chaves::SenhaAdmin, "senha errada");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "KORVANTO", "Integridade da Base de Dados", Button::Yes);
-        roteiro.expect(Icon::Critical, "KORVANTO", QString::fromUtf16(u"a operação foi interrompida"), Button::Ok);
+        roteiro.expect(Icon::Question, "KORVANTO", perguntaVerifica(), Button::Yes, Button::Yes);
+        // the driver's own words follow
+        roteiro.expect(Icon::Critical, "KORVANTO",
+                       testsupport::contendo(u"Atenção, a operação foi interrompida.\r\nNão foi possível conectar ao "
+                                             u"information_schema do servidor "_qs + core::ini().INI_IP + ": "),
+                       Button::Ok);
         clica("CmdIncia");
     }
     EXPECT_FALSE(frm.ocupado());
@@ -755,8 +774,8 @@ TEST_F(Integridade, CopiaDeQuedaAntigaGanhaPosicoesEDecimais)
     {
         Painel painel;
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "KORVANTO", testsupport::qualquer, Button::Yes);
-        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO ?", Button::No);
+        roteiro.expect(Icon::Question, "KORVANTO", perguntaVerifica(), Button::Yes, Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", PerguntaCamposSemUso, Button::No, Button::Yes);
         roteiro.expect(Icon::Information, "KORVANTO", "Verifique o Arquivo texto gerado !", Button::Ok);
         VerificaIntegridade(painel, {}, novas);
     }
@@ -778,8 +797,8 @@ TEST_F(Integridade, CopiaDeQuedaAntigaGanhaPosicoesEDecimais)
     {
         Painel painel;
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "KORVANTO", testsupport::qualquer, Button::Yes);
-        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO ?", Button::No);
+        roteiro.expect(Icon::Question, "KORVANTO", perguntaVerifica(), Button::Yes, Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", PerguntaCamposSemUso, Button::No, Button::Yes);
         roteiro.expect(Icon::Information, "KORVANTO", "Nenhum erro encontrado nessa Base de Dados !", Button::Ok);
         VerificaIntegridade(painel, {}, novas);
     }

@@ -284,7 +284,7 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     SSTabNFe->addTab(frmDadosCli, QStringLiteral("F2 - Destinatário"));
 
     // 1: items.
-    frameProdutos = quadro("frameProdutos", QString());
+    frameProdutos = quadro("frameProdutos", QStringLiteral("F3 - Pesquisa De Produtos"));
     TXTPRODCOD = texto("TXTPRODCOD");
     TXTPRODDESCRICAO = texto("TXTPRODDESCRICAO");
     TXTPRODVALUNI = texto("TXTPRODVALUNI");

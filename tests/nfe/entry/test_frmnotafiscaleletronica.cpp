@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 
 using nfe::entry::FrmNotaFiscalEletronica;
@@ -268,6 +270,33 @@ TEST_F(NotaFiscalTest, MenuNFeAbreAJanelaComTodosOsControles)
                                     "F5 - Totais / Duplicatas", "F6 - Cupons Vinculados"};
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(aba("SSTabNFe")->tabText(i), internas[i]);
+        // The frames and buttons as the operator reads them.
+        const std::pair<const char*, const char*> quadros[] = {
+            {"frameDadosNota", "DADOS DA NF-E"}, {"frameDadosAdd", "INFORMAÇÕES ADICIONAIS: "},
+            {"Frame3", "AÇÕES: "},               {"Frame10", "TOTAL DA NOTA"},
+            {"frameProdutos", "F3 - Pesquisa De Produtos"}};
+        for (const auto& [nome, legenda] : quadros)
+            EXPECT_EQ(w<QGroupBox>(nome)->title(), QString::fromUtf8(legenda)) << nome;
+        const std::pair<const char*, const char*> botoes[] = {
+            {"cmdNovaNota", "NOVO"},
+            {"cmdConfirmar", "SALVAR"},
+            {"CMDEXCLUIR", "EXCLUIR"},
+            {"CMDSAIR1", "SAIR"},
+            {"CMDSAIR", "SAIR"},
+            {"cmdImportExport", "TRANSMISSÃO"},
+            {"cmdGerarnota", "GERADOR DE NOTAS"},
+            {"cmdEmpresas", "EMPRESAS"},
+            {"cmdClientes", "CLIENTES"},
+            {"cmdFornecedor", "FORNECEDOR"},
+            {"cmdProdutos", "PRODUTOS"},
+            {"cmdEnderecos", "Endereço de Retirada Endereço de Entrega"},
+            {"cmdAdicionar", "ADICIONAR"},
+            {"cmdExcluirItem", "EXCLUIR"},
+            {"CMDAPLICAATODOS", "APLICAR CFOP À CST"},
+            {"btnduplc", "GERAR DUPLICATAS"},
+            {"CMDZERADUPL", "ZERAR DUPLICATAS"}};
+        for (const auto& [nome, legenda] : botoes)
+            EXPECT_EQ(w<QPushButton>(nome)->text(), QString::fromUtf8(legenda)) << nome;
         frm = nullptr;
         return int(QDialog::Rejected);
     });
@@ -538,6 +567,16 @@ TEST_F(NotaFiscalTest, FecharComItemERecusadoNaAbaDeDigitacao)
     itens->setRows(3);
     itens->setTextMatrix(1, 1, "P1");
     nfe::entry::VET_ENDERECOS_NFE().setCelula(1, 1, "11222333000181");
+    {
+        // A disabled window refuses first, without a word, items or not.
+        aba("SSTab2")->setCurrentIndex(1);
+        testsupport::ScriptedInteraction roteiro;
+        frm->setEnabled(false);
+        frm->close();
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_EQ(aba("SSTab2")->currentIndex(), 1);
+        frm->setEnabled(true);
+    }
     for (const char* modo : {"esc", "sair", "sair1", "fechar"}) {
         SCOPED_TRACE(modo);
         aba("SSTab2")->setCurrentIndex(1);
@@ -601,10 +640,9 @@ TEST_F(NotaFiscalTest, NovoPerguntaSoParaNotaGravada)
     w("txtNaturezaOperacao")->setText("REMESSA");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", pergunta, Button::No);
+        roteiro.expect(Icon::Question, "Atenção", pergunta, Button::No, Button::No);
         w<QPushButton>("cmdNovaNota")->click();
         ASSERT_EQ(roteiro.messages().size(), 1);
-        EXPECT_EQ(roteiro.messages()[0].defaultButton, Button::No);
         EXPECT_EQ(roteiro.messages()[0].buttons, (QList<Button> {Button::Yes, Button::No}));
         EXPECT_EQ(texto("txtNaturezaOperacao"), "REMESSA");
         EXPECT_EQ(texto("txtNumeroNFe"), "000000005");
@@ -612,7 +650,7 @@ TEST_F(NotaFiscalTest, NovoPerguntaSoParaNotaGravada)
     }
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", pergunta, Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", pergunta, Button::Yes, Button::No);
         w<QPushButton>("cmdNovaNota")->click();
         EXPECT_EQ(texto("txtNaturezaOperacao"), "");
         EXPECT_EQ(texto("txtNumeroNFe"), "000000006");
@@ -747,6 +785,47 @@ TEST_F(NotaFiscalTest, EmitenteENumeracao)
         auto reg = cx().consulta("SELECT EMP_REG_SERIE_NFE FROM EMPRESAS WHERE EMP_COD = 1");
         EXPECT_EQ(reg.eof() ? QString() : reg.texto(0), c.regSerie);
         dialogo.reset();
+    }
+}
+
+// The issuer's registration is checked in its order: with two of its checks
+// failing only the earlier one is told; with that one mended, the later one.
+TEST_F(NotaFiscalTest, EmitenteIncompletoDizSoAFaltaAnteriorEDepoisASeguinte)
+{
+    const QString obrigatorio = "CAMPO OBRIGATÓRIO";
+    const struct Falta {
+        std::function<void(Firma&)> quebra;
+        QString titulo;
+        QString texto;
+    } faltas[] = {
+        {[](Firma& f) { f.nome = ""; }, obrigatorio,
+         "A EMPRESA SELECIONADA NÃO TEM RAZÃO SOCIAL CADASTRADA, VERIFIQUE"},
+        {[](Firma& f) { f.cnpj = ""; }, obrigatorio, "A EMPRESA SELECIONADA NÃO TEM CNPJ CADASTRADA, VERIFIQUE"},
+        {[](Firma& f) { f.ie = ""; }, obrigatorio,
+         "A EMPRESA SELECIONADA NÃO TEM INSCRIÇÃO ESTADUAL CADASTRADA, VERIFIQUE"},
+        {[](Firma& f) { f.cid = " "; }, "CAMPOS OBRIGATÓRIO",
+         "A EMPRESA SELECIONADA NÃO TEM TODOS OS DADOS PRINCIPAIS CADASTRADOS, VERIFIQUE"},
+    };
+    const auto abreCom = [&](std::initializer_list<const Falta*> quebradas, const Falta& fala) {
+        cx().executa("DELETE FROM EMPRESAS");
+        Firma f {.cod = 1, .padrao = "S"};
+        for (const Falta* q : quebradas)
+            q->quebra(f);
+        firma(f);
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Critical, fala.titulo, fala.texto, Button::Ok);
+        roteiro.expectModal("FrmPesquisaAvancada");   // refused: the firm search, left without a choice
+        abre();
+        roteiro.verifyDone();
+        EXPECT_EQ(texto("lblEmitenteNome"), "");
+        EXPECT_EQ(texto("lblEmitenteCNPJ"), "");
+        EXPECT_EQ(texto("lblEmitenteIE"), "");
+        dialogo.reset();
+    };
+    for (size_t i = 0; i + 1 < std::size(faltas); ++i) {
+        SCOPED_TRACE((faltas[i].texto + " / " + faltas[i + 1].texto).toStdString());
+        abreCom({&faltas[i], &faltas[i + 1]}, faltas[i]);
+        abreCom({&faltas[i + 1]}, faltas[i + 1]);
     }
 }
 

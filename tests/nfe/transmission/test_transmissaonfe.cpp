@@ -13,6 +13,7 @@
 #include "core/configura.h"
 #include "core/conexao.h"
 #include "core/configini.h"
+#include "core/cp1252.h"
 #include "core/formularios.h"
 #include "core/grade.h"
 #include "core/inserevarios.h"
@@ -63,6 +64,7 @@ namespace {
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 using janelanfe::cenario;
+using janelanfe::nomeDePedido;
 using janelanfe::regra;
 const QDateTime AGORA(QDate(2026, 12, 17), QTime(10, 0, 0));
 const QString CNPJ = QStringLiteral("11.222.333/0001-81");
@@ -72,6 +74,7 @@ const QString ASSINADOS = QStringLiteral("C:\\RAZ633\\nfe-acbr\\NFe\\11222333000
 const QString ARQS = QStringLiteral("C:\\ACBrMonitorPLUS\\Arqs\\11222333000181\\NFe\\202612\\NFe");
 const QString SENHA = QStringLiteral("Senh@DoCertificado-7731");
 const QString SERIE_CERT = QStringLiteral("5F3A00C1D2");
+const QString MINUTO = QStringLiteral("1712261000");   // the identifiers' ddmmyyhhmm
 
 struct Situacao {
     QString situacao, status, recibo, chave, selecao;
@@ -265,14 +268,11 @@ struct TransmissaoTest : testing::Test, janelanfe::JanelaNfe {
     core::Grade* grade(const char* nome) const { return w<core::Grade>(nome); }
     void clica(const char* botao) const { w<QPushButton>(botao)->click(); }
 
-    // The monitor's log lines that begin with the command.
-    QStringList comandos(const QString& comeco) const
+    QList<MonitorNfe::Recebido> pedidos(const QString& prefixo) const { return janelanfe::pedidos(*monitor, prefixo); }
+    // The bytes of a request that names a file: command, path, the arguments after it.
+    static QByteArray linha(const QString& comando, const QString& caminho, const QString& resto)
     {
-        QStringList l;
-        for (const QString& r : monitor->registro())
-            if (r.startsWith(comeco, Qt::CaseInsensitive))
-                l << r;
-        return l;
+        return core::paraCp1252(comando + "(" + caminho + resto + ")\r\n");
     }
     QStringList dadosEscritos() const
     {
@@ -314,6 +314,9 @@ struct TransmissaoTest : testing::Test, janelanfe::JanelaNfe {
 };
 
 const char* RETORNO = "RETORNO";
+const char* SELECIONADAS = "DESEJA TRANSMITIR AS NOTAS SELECIONADAS ?";
+const char* TODAS = "DESEJA TRANSMITIR TODAS AS NOTAS ?";
+const char* AUTORIZADO = "100-Autorizado o uso da NF-e";   // the stand-in's reason for code 100
 
 } // namespace
 
@@ -328,9 +331,9 @@ TEST_F(TransmissaoTest, DuasNotasMarcadasArquivosIguaisAosGuardadosEAutorizadas)
     abre();
     ASSERT_EQ(w<QLabel>("lblEmitenteCNPJ")->text(), CNPJ);
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", "DESEJA TRANSMITIR AS NOTAS SELECIONADAS ?", Button::Yes);
-    roteiro.expect(Icon::Information, RETORNO, "100-Autorizado o uso da NF-e", Button::Ok);
-    roteiro.expect(Icon::Information, RETORNO, "100-Autorizado o uso da NF-e", Button::Ok);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+    roteiro.expect(Icon::Information, RETORNO, AUTORIZADO, Button::Ok);
+    roteiro.expect(Icon::Information, RETORNO, AUTORIZADO, Button::Ok);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
 
@@ -347,14 +350,19 @@ TEST_F(TransmissaoTest, DuasNotasMarcadasArquivosIguaisAosGuardadosEAutorizadas)
         EXPECT_TRUE(dados.contains("\r\n[Compra]\r\n"));
     }
 
-    // The one-step command of an issuer in SP, in the order of the notes.
-    const QStringList enviados = comandos("NFE.CriarEnviarNFe");
-    ASSERT_EQ(enviados.size(), 2);
-    EXPECT_TRUE(enviados[0].contains(arquivos[0]));
-    EXPECT_TRUE(enviados[0].endsWith(", 1, , 1)")) << enviados[0].toStdString();
-    EXPECT_TRUE(enviados[1].contains(arquivos[1]));
-    EXPECT_TRUE(comandos("NFE.CriarNFe(").isEmpty());
-    EXPECT_TRUE(comandos("NFe.SetCertificado").isEmpty()) << "no serial, no certificate request";
+    // The requests as written: the version asked when the window opened, the
+    // liveness check, then the one-step command of an issuer in SP for each note
+    // in turn; no serial, no certificate request.
+    const QList<MonitorNfe::Recebido> r = monitor->recebidos();
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_EQ(r[0].nome, "NFE_VERSAO.TXT");
+    EXPECT_EQ(r[0].bytes, "NFE.Versao\r\n");
+    EXPECT_TRUE(nomeDePedido(r[1].nome, "ACBR_ATIVO_NFE_", MINUTO, ".TXT")) << r[1].nome.toStdString();
+    EXPECT_EQ(r[1].bytes, "NFE.ATIVO\r\n");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(nomeDePedido(r[2 + i].nome, "ACBR_CRIAR_NFE_", MINUTO, ".TXT")) << r[2 + i].nome.toStdString();
+        EXPECT_EQ(r[2 + i].bytes, linha("NFE.CriarEnviarNFe", INI + "\\" + arquivos[i], ",1,,1"));
+    }
 
     for (const auto& [serie, numero] : {std::pair {1, 123}, std::pair {2, 5000}}) {
         const Situacao s = situacao(serie, numero);
@@ -388,23 +396,22 @@ TEST_F(TransmissaoTest, TodasAsNotasSemPerguntarAoMonitorNemLimparMarcas)
     liga();
     abre();
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", "DESEJA TRANSMITIR TODAS AS NOTAS ?", Button::Yes);
-    roteiro.expect(Icon::Information, RETORNO, "100-", Button::Ok);
-    roteiro.expect(Icon::Information, RETORNO, "100-", Button::Ok);
-    const int ativos = comandos("NFE.ATIVO").size();
+    roteiro.expect(Icon::Question, "ATENÇÃO", TODAS, Button::Yes, Button::No);
+    roteiro.expect(Icon::Information, RETORNO, AUTORIZADO, Button::Ok);
+    roteiro.expect(Icon::Information, RETORNO, AUTORIZADO, Button::Ok);
     clica("CMDEXPORT");
     roteiro.verifyDone();
-    EXPECT_EQ(comandos("NFE.ATIVO").size(), ativos) << "no liveness check";
+    EXPECT_TRUE(pedidos("ACBR_ATIVO_NFE_").isEmpty()) << "no liveness check";
     EXPECT_EQ(situacao(1, 1).status, "S");
     EXPECT_EQ(situacao(1, 2).status, "S");
     EXPECT_EQ(situacao(1, 1).selecao, "X") << "the marks stay";
-    EXPECT_EQ(comandos("NFE.CriarEnviarNFe").size(), 2);
+    EXPECT_EQ(pedidos("ACBR_CRIAR_NFE_").size(), 2);
     // The list is not refilled by this command.
     EXPECT_EQ(grade("gridNotas")->Rows(), 4);
 
     // Answered No, nothing happens.
     ScriptedInteraction nao;
-    nao.expect(Icon::Question, "ATENÇÃO", "DESEJA TRANSMITIR TODAS AS NOTAS ?", Button::No);
+    nao.expect(Icon::Question, "ATENÇÃO", TODAS, Button::No, Button::No);
     clica("CMDEXPORT");
     nao.verifyDone();
 }
@@ -420,16 +427,16 @@ TEST_F(TransmissaoTest, RotuloDoEmitenteInvalidoRecusaOsDoisEnvios)
                                  QStringLiteral("__.___.___/____-__")}) {
         SCOPED_TRACE(rotulo.toStdString());
         w<QLabel>("lblEmitenteCNPJ")->setText(rotulo);
-        for (const char* botao : {"CMDEXPORTASELEC", "CMDEXPORT"}) {
+        for (const auto& [botao, pergunta] : {std::pair {"CMDEXPORTASELEC", SELECIONADAS}, std::pair {"CMDEXPORT", TODAS}}) {
             ScriptedInteraction roteiro;
-            roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+            roteiro.expect(Icon::Question, "ATENÇÃO", pergunta, Button::Yes, Button::No);
             roteiro.expect(Icon::Information, "ATENÇÃO",
                            "APERTE 'F1' PARA SELECIONAR A EMPRESA QUE VAI EXPORTAR AS NOTAS", Button::Ok);
             clica(botao);
             roteiro.verifyDone();
         }
     }
-    EXPECT_TRUE(comandos("NFE.CriarEnviarNFe").isEmpty());
+    EXPECT_TRUE(pedidos("ACBR_CRIAR_NFE_").isEmpty());
     EXPECT_EQ(situacao(1, 1).situacao, "SALVO");
 }
 
@@ -438,7 +445,7 @@ TEST_F(TransmissaoTest, SemNotaSemMarcaOuSemMonitor)
     abre();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
         roteiro.expect(Icon::Information, "ATENÇÃO", "NENHUMA NOTA PARA EXPORTAR", Button::Ok);
         clica("CMDEXPORTASELEC");
         roteiro.verifyDone();
@@ -447,7 +454,7 @@ TEST_F(TransmissaoTest, SemNotaSemMarcaOuSemMonitor)
     aba().ListaNotasNaoTransmitidas(CNPJ);
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
         roteiro.expect(Icon::Information, "ATENÇÃO", "NENHUMA NOTA SELECIONADA", Button::Ok);
         clica("CMDEXPORTASELEC");
         roteiro.verifyDone();
@@ -461,7 +468,7 @@ TEST_F(TransmissaoTest, SemNotaSemMarcaOuSemMonitor)
     {
         // No monitor running: its request is taken back after ten seconds.
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, qualquer, "ACBR não configurado", Button::Ok);
         clica("CMDEXPORTASELEC");
         roteiro.verifyDone();
@@ -478,11 +485,11 @@ TEST_F(TransmissaoTest, NotaMarcadaJaAutorizadaFicaDeFora)
     // Another workstation settled it after the list was filled.
     cx().executa("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_STATUS = 'S', NFE_SITUACAO = 'AUTORIZADO'");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
     EXPECT_TRUE(dadosEscritos().isEmpty());
-    EXPECT_TRUE(comandos("NFE.CriarEnviarNFe").isEmpty());
+    EXPECT_TRUE(pedidos("ACBR_CRIAR_NFE_").isEmpty());
     EXPECT_EQ(situacao(1, 1).situacao, "AUTORIZADO");
 }
 
@@ -520,7 +527,7 @@ TEST_F(TransmissaoTest, CodigoDaRespostaDecideASituacao)
                                                               {"xMotivo", QStringLiteral("Motivo ")
                                                                               + casos[n - 1].nome}})}));
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
         roteiro.expect(Icon::Information, RETORNO,
                        QString::fromLatin1(casos[n - 1].cStat) + "-Motivo " + casos[n - 1].nome, Button::Ok);
         clica("CMDEXPORTASELEC");
@@ -545,8 +552,8 @@ TEST_F(TransmissaoTest, DuasGrafiasDaResposta)
         liga(cenario({}, versao));
         abre();
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
-        roteiro.expect(Icon::Information, RETORNO, "100-Autorizado o uso da NF-e", Button::Ok);
+        roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+        roteiro.expect(Icon::Information, RETORNO, AUTORIZADO, Button::Ok);
         clica("CMDEXPORTASELEC");
         roteiro.verifyDone();
         const Situacao s = situacao(1, 1);
@@ -563,7 +570,7 @@ TEST_F(TransmissaoTest, DuasGrafiasDaResposta)
     abre();
     nfe::monitor::VERSAO_ACBR() = "OK:1.4.0.0";
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, RETORNO, "-", Button::Ok);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
@@ -581,18 +588,21 @@ TEST_F(TransmissaoTest, EmitenteForaDeSpCriaEDepoisEnvia)
     liga();
     abre();
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
-    roteiro.expect(Icon::Information, RETORNO, "100-", Button::Ok);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+    roteiro.expect(Icon::Information, RETORNO, AUTORIZADO, Button::Ok);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
-    const QStringList criados = comandos("NFE.CriarNFe(");
-    const QStringList enviados = comandos("NFE.CriarEnviarNFe(");
+    // The data file made into an XML, and the XML the monitor named sent.
+    const QList<MonitorNfe::Recebido> criados = pedidos("ACBR_CRIAR_NFE_");
+    const QList<MonitorNfe::Recebido> enviados = pedidos("ACBR_ENVIAR_NFE_");
     ASSERT_EQ(criados.size(), 1);
     ASSERT_EQ(enviados.size(), 1);
-    EXPECT_TRUE(criados[0].contains(INI + "\\CRIAR_NFE_CAIXA01_")) << criados[0].toStdString();
-    EXPECT_TRUE(enviados[0].contains("C:\\ACBrMonitorPLUS\\Arqs\\11222333000181\\NFe\\202612\\NFe\\"))
-        << enviados[0].toStdString();
-    EXPECT_TRUE(enviados[0].endsWith("-nfe.xml, 1, 1, 1)")) << enviados[0].toStdString();
+    ASSERT_EQ(dadosEscritos().size(), 1);
+    EXPECT_TRUE(nomeDePedido(criados[0].nome, "ACBR_CRIAR_NFE_", MINUTO, ".TXT")) << criados[0].nome.toStdString();
+    EXPECT_EQ(criados[0].bytes, linha("NFE.CriarNFe", INI + "\\" + dadosEscritos()[0], ""));
+    EXPECT_TRUE(nomeDePedido(enviados[0].nome, "ACBR_ENVIAR_NFE_", MINUTO, ".TXT")) << enviados[0].nome.toStdString();
+    EXPECT_EQ(enviados[0].bytes,
+              linha("NFE.CriarEnviarNFe", ARQS + "\\" + situacao(1, 1).chave.mid(3) + "-nfe.xml", ",1,1,1"));
     EXPECT_EQ(situacao(1, 1).situacao, "AUTORIZADO");
 
     // A refused creation is shown and nothing is sent.
@@ -601,11 +611,11 @@ TEST_F(TransmissaoTest, EmitenteForaDeSpCriaEDepoisEnvia)
     monitor.emplace(amb.drives(),
                     cenario({regra("NFE.CriarNFe", {{"erro", "ERRO: Rejeição: IE do destinatário inválida"}})}));
     ScriptedInteraction erro;
-    erro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
-    erro.expect(Icon::Information, qualquer, "ERRO: Rejeição: IE do destinatário inválida", Button::Ok);
+    erro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+    erro.expect(Icon::Information, qualquer, "ERRO: Rejeição: IE do destinatário inválida\r\n", Button::Ok);
     clica("CMDEXPORTASELEC");
     erro.verifyDone();
-    EXPECT_TRUE(comandos("NFE.CriarEnviarNFe(").isEmpty());
+    EXPECT_TRUE(pedidos("ACBR_ENVIAR_NFE_").isEmpty());
     EXPECT_EQ(situacao(1, 1).situacao, "AUTORIZADO");
     EXPECT_EQ(situacao(1, 1).status, "N");
 }
@@ -624,7 +634,7 @@ TEST_F(TransmissaoTest, AutorizadaPorOutraEstacaoNaoViraRejeitada)
     bool feito = false;
     aCadaPasso = [&] {
         // The other workstation's run is answered first, while this one waits.
-        if (feito || comandos("NFE.CriarEnviarNFe").isEmpty())
+        if (feito || pedidos("ACBR_CRIAR_NFE_").isEmpty())
             return;
         feito = true;
         testsupport::BancoDeTeste::instancia().admin().executa(
@@ -633,7 +643,7 @@ TEST_F(TransmissaoTest, AutorizadaPorOutraEstacaoNaoViraRejeitada)
             {chave});
     };
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, RETORNO, "204-Duplicidade de NF-e", Button::Ok);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
@@ -654,7 +664,7 @@ TEST_F(TransmissaoTest, RespostaSemChaveNemProtocoloGuardaOsAnteriores)
                                       "CUF=35\r\nChNFe=\r\nDhRecbto=\r\nNProt=\r\nDigVal=\r\n"}})}));
     abre();
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, RETORNO, "204-Duplicidade", Button::Ok);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
@@ -675,8 +685,9 @@ TEST_F(TransmissaoTest, ErroDoMonitorVerbatimESemRespostaAteOLimite)
     abre();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
-        roteiro.expect(Icon::Information, qualquer, "ERRO: Falha na comunicação com a SEFAZ (código 108)",
+        roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+        // Shown as the monitor wrote it, its line break included.
+        roteiro.expect(Icon::Information, qualquer, "ERRO: Falha na comunicação com a SEFAZ (código 108)\r\n",
                        Button::Ok);
         clica("CMDEXPORTASELEC");
         roteiro.verifyDone();
@@ -690,8 +701,9 @@ TEST_F(TransmissaoTest, ErroDoMonitorVerbatimESemRespostaAteOLimite)
     aba().ListaNotasNaoTransmitidas(CNPJ);
     monitor.emplace(amb.drives(), cenario({regra("NFE.CriarEnviarNFe", {{"naoResponde", true}})}));
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
-    roteiro.expect(Icon::Information, qualquer, "não respondeu dentro do limite de 40 segundos", Button::Ok);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+    roteiro.expect(Icon::Information, qualquer,
+                   "O monitor ACBr não respondeu dentro do limite de 40 segundos; a nota não foi alterada.", Button::Ok);
     const QDateTime inicio = platform::agora();
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
@@ -710,8 +722,8 @@ TEST_F(TransmissaoTest, EmitenteRecusadoOuNotaSemItensEncerraAli)
     abre();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
-        roteiro.expect(Icon::Information, RETORNO, "100-", Button::Ok);
+        roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+        roteiro.expect(Icon::Information, RETORNO, AUTORIZADO, Button::Ok);
         roteiro.expect(Icon::Critical, qualquer, "NFe não contém itens, verifique!", Button::Ok);
         clica("CMDEXPORTASELEC");
         roteiro.verifyDone();
@@ -727,15 +739,15 @@ TEST_F(TransmissaoTest, EmitenteRecusadoOuNotaSemItensEncerraAli)
     aba().ListaNotasNaoTransmitidas(CNPJ);
     bool recusado = false;
     aCadaPasso = [&] {
-        if (!recusado && comandos("NFE.CriarEnviarNFe").size() == 2) {
+        if (!recusado && pedidos("ACBR_CRIAR_NFE_").size() == 2) {
             recusado = true;
             testsupport::BancoDeTeste::instancia().admin().executa("UPDATE EMPRESAS SET EMP_CEP = ''");
         }
     };
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
-    roteiro.expect(Icon::Information, RETORNO, "100-", Button::Ok);
-    roteiro.expect(Icon::Critical, qualquer, "CEP do Emitente", Button::Ok);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+    roteiro.expect(Icon::Information, RETORNO, AUTORIZADO, Button::Ok);
+    roteiro.expect(Icon::Critical, qualquer, "CEP do Emitente Inválida, verifique!", Button::Ok);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
     EXPECT_EQ(situacao(1, 2).situacao, "AUTORIZADO");
@@ -753,10 +765,19 @@ TEST_F(TransmissaoTest, VisualizacaoEscreveOArquivoEAbreOPdfSemMudarANota)
     ScriptedInteraction roteiro;   // no question, no answer box
     clica("cmdvisualizadanfe");
     roteiro.verifyDone();
-    EXPECT_EQ(dadosEscritos().size(), 1);
-    EXPECT_EQ(comandos("NFE.CriarNFe(").size(), 1);
-    EXPECT_EQ(comandos("NFE.ImprimirDANFEPDF(").size(), 1);
-    EXPECT_TRUE(comandos("NFE.CriarEnviarNFe").isEmpty());
+    ASSERT_EQ(dadosEscritos().size(), 1);
+    // The XML made from the data file, and its DANFE asked for; nothing sent.
+    const QStringList xmls = QDir(platform::caminho(ARQS)).entryList({"*-nfe.xml"}, QDir::Files);
+    ASSERT_EQ(xmls.size(), 1);
+    const QList<MonitorNfe::Recebido> criados = pedidos("ACBR_CRIAR_NFE_");
+    ASSERT_EQ(criados.size(), 1);
+    EXPECT_EQ(criados[0].bytes, linha("NFE.CriarNFe", INI + "\\" + dadosEscritos()[0], ""));
+    const QList<MonitorNfe::Recebido> danfes = pedidos("IMPRIMIR_NFE_");
+    ASSERT_EQ(danfes.size(), 1);
+    EXPECT_TRUE(nomeDePedido(danfes[0].nome, "IMPRIMIR_NFE_", MINUTO, ".txt")) << danfes[0].nome.toStdString();
+    EXPECT_EQ(danfes[0].bytes, linha("NFE.ImprimirDANFEPDF", ARQS + "\\" + xmls[0], ",,1"));
+    EXPECT_TRUE(pedidos("ACBR_ENVIAR_NFE_").isEmpty());
+    EXPECT_TRUE(pedidos("ACBR_SET_NFE_CERTIFICADO").isEmpty());
     const Situacao s = situacao(1, 1);
     EXPECT_EQ(s.situacao, "SALVO");
     EXPECT_EQ(s.status, "N");
@@ -797,9 +818,9 @@ TEST_F(TransmissaoTest, CertificadoEnviadoComASenhaQueNaoFicaEmArquivo)
     liga();
     abre();
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
     for (int n = 1; n <= 3; ++n)
-        roteiro.expect(Icon::Information, RETORNO, "100-", Button::Ok);
+        roteiro.expect(Icon::Information, RETORNO, AUTORIZADO, Button::Ok);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
     QList<QByteArray> pedidos;
@@ -831,8 +852,8 @@ TEST_F(TransmissaoTest, FimDoProgramaNoMeioDoCertificadoNaoDeixaASenha)
         }
     };
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
-    EXPECT_THROW(aba().CMDEXPORTASELEC_Click(), platform::ProgramaEncerrado);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+    EXPECT_THROW(clica("CMDEXPORTASELEC"), platform::ProgramaEncerrado);
     aCadaPasso = {};
     roteiro.verifyDone();
     EXPECT_TRUE(pedidoNoDisco);
@@ -857,6 +878,7 @@ TEST_F(TransmissaoTest, DefineCertificadoAbreASenhaSelada)
 struct CasoCaminho {
     const char* nome;
     const char* resposta;
+    const char* caminho;   // as the refusal names it
 };
 
 TEST_F(TransmissaoTest, CaminhoDaRespostaForaDasPastasDoMonitor)
@@ -865,21 +887,25 @@ TEST_F(TransmissaoTest, CaminhoDaRespostaForaDasPastasDoMonitor)
     notaSimples(1);
     amb.escreve("C:\\Windows\\fora.xml", "<NFe/>");
     const CasoCaminho casos[] = {
-        {"subida", "OK: C:\\ACBrMonitorPLUS\\Arqs\\..\\..\\Windows\\fora.xml\r\n"},
-        {"outra_pasta", "OK: C:\\Windows\\fora.xml\r\n"},
-        {"outra_extensao", "OK: C:\\ACBrMonitorPLUS\\Arqs\\nota.exe\r\n"},
-        {"ok_sozinho", "OK\r\n"},
+        {"subida", "OK: C:\\ACBrMonitorPLUS\\Arqs\\..\\..\\Windows\\fora.xml\r\n",
+         "C:\\ACBrMonitorPLUS\\Arqs\\..\\..\\Windows\\fora.xml"},
+        {"outra_pasta", "OK: C:\\Windows\\fora.xml\r\n", "C:\\Windows\\fora.xml"},
+        {"outra_extensao", "OK: C:\\ACBrMonitorPLUS\\Arqs\\nota.exe\r\n", "C:\\ACBrMonitorPLUS\\Arqs\\nota.exe"},
+        {"ok_sozinho", "OK\r\n", ""},
     };
     abre();
     for (const CasoCaminho& c : casos) {
         SCOPED_TRACE(c.nome);
         liga(cenario({regra("NFE.CriarNFe", {{"resposta", QString::fromUtf8(c.resposta)}})}));
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
-        roteiro.expect(Icon::Information, qualquer, "fora das suas pastas", Button::Ok);
+        roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+        roteiro.expect(Icon::Information, qualquer,
+                       QString("O monitor ACBr informou um arquivo XML fora das suas pastas; a nota não foi enviada:\n") +
+                           c.caminho,
+                       Button::Ok);
         clica("CMDEXPORTASELEC");
         roteiro.verifyDone();
-        EXPECT_TRUE(comandos("NFE.CriarEnviarNFe").isEmpty());
+        EXPECT_TRUE(pedidos("ACBR_ENVIAR_NFE_").isEmpty());
         EXPECT_EQ(situacao(1, 1).status, "N");
         cx().executa("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_SELECAO = 'X'");
         aba().ListaNotasNaoTransmitidas(CNPJ);
@@ -894,7 +920,7 @@ TEST_F(TransmissaoTest, CaminhoDaRespostaForaDasPastasDoMonitor)
         ScriptedInteraction roteiro;
         clica("cmdvisualizadanfe");
         roteiro.verifyDone();
-        EXPECT_EQ(comandos("NFE.ImprimirDANFEPDF").size(), 1);
+        EXPECT_EQ(pedidos("IMPRIMIR_NFE_").size(), 1);
     }
     EXPECT_TRUE(lancador.pedidos.isEmpty());
 }
@@ -908,7 +934,7 @@ TEST_F(TransmissaoTest, ChaveComSubidaNaoCopiaNadaDeFora)
                                       "ChNFe=..\\..\\..\\..\\..\\segredo\r\nDhRecbto=x\r\nNProt=1\r\nDigVal=\r\n"}})}));
     abre();
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "ATENÇÃO", qualquer, Button::Yes);
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, RETORNO, "100-Autorizado", Button::Ok);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();

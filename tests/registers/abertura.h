@@ -87,13 +87,17 @@ inline void clica(QWidget* form, const char* nome)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// A double click on a cell of the grid; linha counts the caption row.
+// A double click on a cell of the grid as the mouse gives it (press, release,
+// double click, release); linha counts the caption row.
 inline void duploClique(core::Grade* grade, int linha, int coluna = 0)
 {
     const QModelIndex indice = grade->model()->index(linha - grade->FixedRows(), coluna);
     ASSERT_TRUE(indice.isValid()) << "no cell " << linha << ", " << coluna;
     grade->scrollTo(indice);
-    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(indice).center());
+    const QPoint ponto = grade->visualRect(indice).center();
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+    QTest::mouseRelease(grade->viewport(), Qt::LeftButton, {}, ponto);
 }
 
 } // namespace registerstest

@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/frmcontatosclientes.h"
 
 #include "core/conexao.h"
@@ -19,7 +21,6 @@
 
 using platform::Button;
 using platform::Icon;
-using testsupport::qualquer;
 
 namespace {
 
@@ -45,7 +46,7 @@ void insere(const QString& cliente, int codigo, const QString& nome, const QStri
 
 struct Contatos : testing::Test {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> m_dialogo;
+    std::unique_ptr<registers::frmcontatosclientes> m_dialogo;
 
     Contatos()
     {
@@ -54,18 +55,19 @@ struct Contatos : testing::Test {
         for (const char* t : {"CONTATOS_CLI", "OPERADORA_CELULAR"})
             cx().executa(QString("DELETE FROM ") + t);
         cx().executa("INSERT INTO OPERADORA_CELULAR (OPER_COD, OPER_DESC, OPER_STATUS) VALUES (1, 'VIVO', 'A')");
+        registerstest::concedeDireitos("frmcontatosclientes", {});
     }
 
-    // As the customer register opens it: the property "cliente" set before it shows.
+    // As the customer register hands it over: the property "cliente" set before it shows.
     registers::frmcontatosclientes& form()
     {
-        if (!m_dialogo) {
-            m_dialogo.reset(core::criaFormulario("frmcontatosclientes", "CONTATOS DO CLIENTE 'X'"));
-            m_dialogo->setProperty("cliente", "5");
-            static_cast<registers::frmcontatosclientes*>(m_dialogo.get())->abreSemPortao();
-        }
-        return *static_cast<registers::frmcontatosclientes*>(m_dialogo.get());
+        if (!m_dialogo)
+            m_dialogo = registerstest::abrePeloPortao<registers::frmcontatosclientes>(
+                "frmcontatosclientes", "CONTATOS DO CLIENTE 'X'",
+                [](QDialog& d) { d.setProperty("cliente", "5"); });
+        return *m_dialogo;
     }
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
     template <class W = QLineEdit>
     W* w(const char* nome)
     {
@@ -79,7 +81,7 @@ struct Contatos : testing::Test {
         testsupport::ScriptedInteraction r;
         if (roteiro)
             roteiro(r);
-        form().cmdsalvar_Click();
+        clica("cmdsalvar");
     }
 };
 
@@ -93,7 +95,7 @@ TEST_F(Contatos, NovoProximoNumeroGravaECarrega)
     ASSERT_EQ(grade()->Rows(), 9);   // caption, seven contacts, the empty row
     EXPECT_EQ(grade()->TextMatrix(1, 0), "4");
     EXPECT_EQ(grade()->TextMatrix(7, 0), "10");
-    form().cmdnovo_Click();
+    clica("cmdnovo");
     EXPECT_EQ(w("txtcodigo")->text(), "11");
 
     w("txtnome")->setText("ANA D'ARC \"CHEFE\"");
@@ -113,10 +115,10 @@ TEST_F(Contatos, NovoProximoNumeroGravaECarrega)
     QTest::keyClick(w("txtcodigo"), Qt::Key_Return);
     EXPECT_EQ(w("txtnome")->text(), "ANA DARC CHEFE");
     EXPECT_EQ(w("txtcelular")->text(), "(21)987654321");
-    form().gridcontatos_DblClick(1);
+    registerstest::duploClique(grade(), 1);
     EXPECT_EQ(w("txtnome")->text(), "C4");
     EXPECT_EQ(w("txtcelular")->text(), "(__)_________");
-    form().gridcontatos_DblClick(grade()->Rows() - 1);
+    registerstest::duploClique(grade(), grade()->Rows() - 1);
     EXPECT_EQ(w("txtnome")->text(), "");
     EXPECT_EQ(w("txtcodigo")->text(), "");
 }
@@ -129,7 +131,7 @@ TEST_F(Contatos, OitoContatosRecusamNovoEAlteramExistente)
     {
         testsupport::ScriptedInteraction r;
         r.expect(Icon::Critical, "Atenção", "O maximo de contatos é 8, impossivel cadastrar um novo", Button::Ok);
-        form().cmdnovo_Click();
+        clica("cmdnovo");
     }
     EXPECT_EQ(w("txtcodigo")->text(), "");
     w("txtcodigo")->setText("9");
@@ -150,18 +152,18 @@ TEST_F(Contatos, OitoContatosRecusamNovoEAlteramExistente)
     w("txtcodigo")->setText("8");
     {
         testsupport::ScriptedInteraction r;
-        r.expect(Icon::Question, "Atenção", "Deseja excluir esse contato ?", Button::Yes);
-        form().cmdexcluir_Click();
+        r.expect(Icon::Question, "Atenção", "Deseja excluir esse contato ?", Button::Yes, Button::No);
+        clica("cmdexcluir");
     }
     EXPECT_EQ(conta(), 7);
-    form().cmdnovo_Click();
+    clica("cmdnovo");
     EXPECT_EQ(w("txtcodigo")->text(), "8");
     // Deleting a number that does not exist.
     w("txtcodigo")->setText("77");
     {
         testsupport::ScriptedInteraction r;
         r.expect(Icon::Critical, "Atenção", "Contato não encontrado", Button::Ok);
-        form().cmdexcluir_Click();
+        clica("cmdexcluir");
     }
 }
 
@@ -169,14 +171,44 @@ TEST_F(Contatos, NumeroTomadoPorOutroTerminalVaiParaOProximo)
 {
     insere("5", 1, "UM");
     form();
-    form().cmdnovo_Click();
+    clica("cmdnovo");
     EXPECT_EQ(w("txtcodigo")->text(), "2");
     // Meanwhile another workstation saves contact 2.
     insere("5", 2, "DO OUTRO TERMINAL");
     w("txtnome")->setText("MEU");
-    salva([](auto& r) { r.expect(Icon::Information, qualquer, "já foi usado em outro terminal", Button::Ok); });
+    salva([](auto& r) {
+        r.expect(Icon::Information, "Atenção",
+                 "O código 2 já foi usado em outro terminal; o registro foi gravado com o código 3.", Button::Ok);
+    });
     EXPECT_EQ(contato("5", "2", "cont_nome"), "DO OUTRO TERMINAL");
     EXPECT_EQ(contato("5", "3", "cont_nome"), "MEU");
+}
+
+TEST_F(Contatos, SairPerguntaComoEsc)
+{
+    form().show();
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "SAIR");
+        const auto pede = [&] {
+            if (esc)
+                QTest::keyClick(w("txtnome"), Qt::Key_Escape);
+            else
+                clica("cmdsair");
+        };
+        {
+            testsupport::ScriptedInteraction r;
+            r.expect(Icon::Question, "Atenção", "Deseja realmente sair ?", Button::No, Button::No);
+            pede();
+        }
+        EXPECT_TRUE(form().isVisible());
+        {
+            testsupport::ScriptedInteraction r;
+            r.expect(Icon::Question, "Atenção", "Deseja realmente sair ?", Button::Yes, Button::No);
+            pede();
+        }
+        EXPECT_FALSE(form().isVisible());
+        form().show();
+    }
 }
 
 TEST_F(Contatos, CodigoVazioOuComLetrasRecusado)
@@ -185,7 +217,10 @@ TEST_F(Contatos, CodigoVazioOuComLetrasRecusado)
     for (const char* codigo : {"", "   ", "A1", "1;DROP", "0"}) {
         w("txtcodigo")->setText(codigo);
         w("txtnome")->setText("X");
-        salva([](auto& r) { r.expect(Icon::Critical, "Atenção", "Informe o código do contato", Button::Ok); });
+        salva([](auto& r) {
+            r.expect(Icon::Critical, "Atenção", "Informe o código do contato em números (1 em diante), verifique.",
+                     Button::Ok);
+        });
         EXPECT_EQ(conta(), 0) << codigo;
     }
 }

@@ -1,6 +1,7 @@
 #include "taxation/forms/frmcfopbaixaestoque.h"
 
 #include "outroterminal.h"
+#include "pelomenu.h"
 
 #include "core/conexao.h"
 #include "core/formularios.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using platform::Button;
@@ -40,7 +42,7 @@ QStringList cfops()
 
 struct CfopBaixa : testing::Test {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> m_form;
+    taxation::FrmCfopBaixaEstoque* m_form = nullptr;
 
     CfopBaixa()
     {
@@ -48,17 +50,20 @@ struct CfopBaixa : testing::Test {
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
         cx().executa("DELETE FROM CFOP_BAIXA_ESTOQUE");
     }
-    ~CfopBaixa() override { m_form.reset(); }
 
-    // Opened by its name, as the NF-e form opens it.
-    taxation::FrmCfopBaixaEstoque& form()
+    // Opened by its name, modally, as the NF-e form opens it; acoes work it
+    // while it is shown.
+    void naTela(const std::function<void()>& acoes)
     {
-        if (!m_form) {
-            m_form.reset(core::criaFormulario("FRMCFOPBAIXAESTOQUE", "CFOP BAIXA ESTOQUE"));
-            EXPECT_NE(dynamic_cast<taxation::FrmCfopBaixaEstoque*>(m_form.get()), nullptr) << "the real form";
-        }
-        return *static_cast<taxation::FrmCfopBaixaEstoque*>(m_form.get());
+        const bool aberta = testsupport::abrePeloRegistro<taxation::FrmCfopBaixaEstoque>(
+            "FRMCFOPBAIXAESTOQUE", "CFOP BAIXA ESTOQUE", [&](taxation::FrmCfopBaixaEstoque& f) {
+                m_form = &f;
+                acoes();
+                m_form = nullptr;
+            });
+        EXPECT_TRUE(aberta);
     }
+    taxation::FrmCfopBaixaEstoque& form() { return *m_form; }
     QLineEdit* caixa() { return form().findChild<QLineEdit*>("txtCFOP"); }
     core::Grade* grade() { return form().findChild<core::Grade*>("gridCfop"); }
     QStringList linhas()
@@ -68,87 +73,108 @@ struct CfopBaixa : testing::Test {
             l << grade()->TextMatrix(r, 0);
         return l;
     }
+    void digita(const QString& cfop)
+    {
+        caixa()->clear();
+        QTest::keyClicks(caixa(), cfop);
+    }
     void adiciona(const QString& cfop, const char* mensagem = nullptr)
     {
-        form();
-        caixa()->setText(cfop);
+        digita(cfop);
         testsupport::ScriptedInteraction roteiro;
         if (mensagem)
             roteiro.expect(Icon::Information, ATENCAO, mensagem, Button::Ok);
-        form().cmdADD_Click();
+        testsupport::clica(form(), "cmdADD");
+        roteiro.verifyDone();
+        EXPECT_EQ(QApplication::focusWidget(), caixa());
+    }
+    void exclui(int linha, Button resposta)
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir o CFOP selecionado ?", resposta, Button::No);
+        testsupport::duploClique(*grade(), linha);
         roteiro.verifyDone();
     }
 };
 
 TEST_F(CfopBaixa, TelaEGradeEmTahoma20)
 {
-    EXPECT_EQ(form().windowTitle(), "CFOP BAIXA ESTOQUE");
-    EXPECT_EQ(form().findChild<QPushButton*>("cmdADD")->text(), "Adicionar");
-    EXPECT_EQ(form().findChild<QLabel*>("Label2")->text(), "CFOP para baixa de estoque na NFE");
-    EXPECT_EQ(form().findChild<QLabel*>("Label1")->text(), "CFOP:");
-    EXPECT_EQ(grade()->TextMatrix(0, 0), "CFOP");
-    EXPECT_EQ(grade()->font().family(), "Tahoma");
-    EXPECT_EQ(grade()->font().pointSize(), 20);
-    EXPECT_NEAR(grade()->ColWidth(0), 2555, 15);
-    EXPECT_EQ(grade()->Rows(), 2);
-    QTest::keyClicks(caixa(), "5a'1-0.2");
-    EXPECT_EQ(caixa()->text(), "5102") << "digits only";
+    naTela([&] {
+        EXPECT_EQ(form().windowTitle(), "CFOP BAIXA ESTOQUE");
+        EXPECT_EQ(form().findChild<QPushButton*>("cmdADD")->text(), "Adicionar");
+        EXPECT_EQ(form().findChild<QLabel*>("Label2")->text(), "CFOP para baixa de estoque na NFE");
+        EXPECT_EQ(form().findChild<QLabel*>("Label1")->text(), "CFOP:");
+        EXPECT_EQ(grade()->TextMatrix(0, 0), "CFOP");
+        EXPECT_EQ(grade()->font().family(), "Tahoma");
+        EXPECT_EQ(grade()->font().pointSize(), 20);
+        EXPECT_NEAR(grade()->ColWidth(0), 2555, 15);
+        EXPECT_EQ(grade()->Rows(), 2);
+        QTest::keyClicks(caixa(), "5a'1-0.2");
+        EXPECT_EQ(caixa()->text(), "5102") << "digits only";
+        QTest::keyClick(caixa(), Qt::Key_Escape);
+        EXPECT_FALSE(form().isVisible());
+    });
 }
 
-// The checks in order, with their texts; 7101 (export) goes in; 5102 twice.
+// The checks in order, with their texts: a CFOP failing two of them is told
+// only the first; 7101 (export) goes in; 5102 twice.
 TEST_F(CfopBaixa, VerificacoesNaOrdem)
 {
-    adiciona("", "CFOP não digitado, verifique.");
-    adiciona("510", "CFOP deve ter 4 digitos, verifique.");
-    EXPECT_EQ(caixa()->text(), "510");
-    adiciona("1102", "CFOP digitado não é de saida, verifique.");
-    adiciona("7101");
-    EXPECT_EQ(caixa()->text(), "");
-    adiciona("5102");
-    EXPECT_EQ(cfops(), (QStringList {"5102", "7101"}));
-    adiciona("5102", "CFOP já cadastrado.");
-    EXPECT_EQ(caixa()->text(), "") << "emptied before the message";
-    EXPECT_EQ(cfops(), (QStringList {"5102", "7101"}));
+    naTela([&] {
+        adiciona("", "CFOP não digitado, verifique.");
+        adiciona("110", "CFOP deve ter 4 digitos, verifique.");
+        adiciona("510", "CFOP deve ter 4 digitos, verifique.");
+        EXPECT_EQ(caixa()->text(), "510");
+        adiciona("1102", "CFOP digitado não é de saida, verifique.");
+        adiciona("7101");
+        EXPECT_EQ(caixa()->text(), "");
+        adiciona("5102");
+        EXPECT_EQ(cfops(), (QStringList {"5102", "7101"}));
+        adiciona("5102", "CFOP já cadastrado.");
+        EXPECT_EQ(caixa()->text(), "") << "emptied before the message";
+        EXPECT_EQ(cfops(), (QStringList {"5102", "7101"}));
+    });
 }
 
 TEST_F(CfopBaixa, ListaCrescenteComALinhaVazia)
 {
-    adiciona("6102");
-    adiciona("5101");
-    EXPECT_EQ(linhas(), (QStringList {"5101", "6102", ""}));
+    naTela([&] {
+        adiciona("6102");
+        adiciona("5101");
+        EXPECT_EQ(linhas(), (QStringList {"5101", "6102", ""}));
+    });
 }
 
 TEST_F(CfopBaixa, ExclusaoLinhaVaziaNaoENaoMantem)
 {
     cx().executa("INSERT INTO CFOP_BAIXA_ESTOQUE (CFOPBAIXA_CFOP) VALUES ('5101'), ('6102')");
-    form();
-    ASSERT_EQ(linhas(), (QStringList {"5101", "6102", ""}));
-    testsupport::ScriptedInteraction roteiro;
-    grade()->setRow(3);
-    form().gridCfop_DblClick();   // the empty last row: no question
-    grade()->setRow(1);
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir o CFOP selecionado ?", Button::No);
-    form().gridCfop_DblClick();
-    EXPECT_EQ(cfops(), (QStringList {"5101", "6102"}));
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir o CFOP selecionado ?", Button::Yes);
-    grade()->setRow(2);
-    form().gridCfop_DblClick();
-    roteiro.verifyDone();
-    EXPECT_EQ(cfops(), QStringList {"5101"});
-    EXPECT_EQ(linhas(), (QStringList {"5101", ""}));
+    naTela([&] {
+        ASSERT_EQ(linhas(), (QStringList {"5101", "6102", ""}));
+        {
+            testsupport::ScriptedInteraction roteiro;
+            testsupport::duploClique(*grade(), 3);   // the empty last row: no question
+            roteiro.verifyDone();
+        }
+        exclui(1, Button::No);
+        EXPECT_EQ(cfops(), (QStringList {"5101", "6102"}));
+        exclui(2, Button::Yes);
+        EXPECT_EQ(cfops(), QStringList {"5101"});
+        EXPECT_EQ(linhas(), (QStringList {"5101", ""}));
+    });
 }
 
 TEST_F(CfopBaixa, MesmoCfopAoMesmoTempoEmOutroTerminal)
 {
-    form();
-    caixa()->setText("5102");
-    testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, ATENCAO, "CFOP já cadastrado.", Button::Ok);
-    testsupport::AoMesmoTempoQueOutroTerminal("INSERT INTO CFOP_BAIXA_ESTOQUE (CFOPBAIXA_CFOP) VALUES ('5102')", {},
-                                              [&] { form().cmdADD_Click(); });
-    roteiro.verifyDone();
-    EXPECT_EQ(cfops(), QStringList {"5102"});
-    EXPECT_EQ(caixa()->text(), "");
+    naTela([&] {
+        digita("5102");
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Information, ATENCAO, "CFOP já cadastrado.", Button::Ok);
+        testsupport::AoMesmoTempoQueOutroTerminal("INSERT INTO CFOP_BAIXA_ESTOQUE (CFOPBAIXA_CFOP) VALUES ('5102')",
+                                                  {}, [&] { testsupport::clica(form(), "cmdADD"); });
+        roteiro.verifyDone();
+        EXPECT_EQ(cfops(), QStringList {"5102"});
+        EXPECT_EQ(caixa()->text(), "");
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
+#include "pelomenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,7 +174,7 @@ struct Categorias : testing::Test {
     // The save question answered, then what follows it, then the click.
     void salva(Button resposta = Button::Yes, QDialog* f = nullptr, const std::function<void()>& depois = {})
     {
-        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar essa categoria ?", resposta);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar essa categoria ?", resposta, Button::No);
         if (depois)
             depois();
         w<QPushButton>("cmdSalvar", f)->click();
@@ -247,9 +248,12 @@ TEST_F(Categorias, GravaLinhaRegrasECfopsMostraNaListaEComecaOutra)
     enter("TXTCOD");
     EXPECT_EQ(s(texto("TXTDSCPRO")), "REVENDA");
     EXPECT_EQ(s(grade("GRIDCFOP")->TextMatrix(0, 0)), "5102");
-    grade("GRIDCFOP")->setRow(0);
-    roteiro.expect(Icon::Question, testsupport::qualquer, "Deseja remover este CFOP (5102|6102) ?", Button::Yes);
-    form().GRIDCFOP_DblClick();
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    // The question has no title of its own.
+    roteiro.expect(Icon::Question, testsupport::qualquer, "Deseja remover este CFOP (5102|6102) ?", Button::Yes,
+                   Button::No);
+    testsupport::duploClique(*grade("GRIDCFOP"), 0);
     w("TXTDSCPRO")->setText("REVENDA 2");
     salvaCom("Categoria alterada com sucesso.");
     roteiro.verifyDone();
@@ -297,8 +301,9 @@ TEST_F(Categorias, SegundaCategoriaPadraoPerguntaSimDeixaUmSoNaoMantemAsDuas)
         cabecalho(resposta == Button::Yes ? "SIM" : "NAO");
         todasAsRegrasMenos("");
         w<QCheckBox>("chkPadraoProd")->setChecked(true);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar essa categoria ?", Button::Yes);
-        roteiro.expect(Icon::Question, "Atenção", "Categoria 'A' definida como padrão, deseja alterar ?", resposta);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar essa categoria ?", Button::Yes, Button::No);
+        roteiro.expect(Icon::Question, "Atenção", "Categoria 'A' definida como padrão, deseja alterar ?", resposta,
+                       Button::No);
         roteiro.expect(Icon::Information, "Atenção", "Categoria salva com sucesso.", Button::Ok);
         w<QPushButton>("cmdSalvar")->click();
         roteiro.verifyDone();
@@ -318,8 +323,9 @@ TEST_F(Categorias, DesmarcarAPadraoPerguntaNaoMantemSimRemove)
         enter("TXTCOD");
         ASSERT_TRUE(w<QCheckBox>("chkPadraoProd")->isChecked());
         w<QCheckBox>("chkPadraoProd")->setChecked(false);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar essa categoria ?", Button::Yes);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja remover a categoria 'PADRAO' como padrão ?", resposta);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar essa categoria ?", Button::Yes, Button::No);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja remover a categoria 'PADRAO' como padrão ?", resposta,
+                       Button::No);
         roteiro.expect(Icon::Information, "Atenção", "Categoria alterada com sucesso.", Button::Ok);
         w<QPushButton>("cmdSalvar")->click();
         roteiro.verifyDone();
@@ -408,7 +414,7 @@ TEST_F(Categorias, ExcluirRemoveRegrasECfops)
     salvaCom("Categoria salva com sucesso.");
     w("TXTCOD")->setText("2");
     enter("TXTCOD");
-    roteiro.expect(Icon::Question, "Atenção", "Deseja excluir essa categoria ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja excluir essa categoria ?", Button::Yes, Button::No);
     w<QPushButton>("cmdExcluir")->click();
     roteiro.verifyDone();
     EXPECT_EQ(categoria("2"), "-");
@@ -442,8 +448,8 @@ TEST_F(Categorias, DuasEstacoesComOMesmoCodigoNovoGuardamAsDuas)
 {
     FrmCadastroCategoria& a = form();
     auto b = std::unique_ptr<QDialog>(core::criaFormulario("FrmCadastroCategoria", "B"));
-    a.cmdNovo_Click();
-    static_cast<FrmCadastroCategoria*>(b.get())->cmdNovo_Click();
+    w<QPushButton>("cmdNovo", &a)->click();
+    w<QPushButton>("cmdNovo", b.get())->click();
     EXPECT_EQ(s(w("TXTCOD", &a)->text()), "1");
     EXPECT_EQ(s(w("TXTCOD", b.get())->text()), "1");
     cabecalho("DE A", &a);
@@ -455,7 +461,8 @@ TEST_F(Categorias, DuasEstacoesComOMesmoCodigoNovoGuardamAsDuas)
     salvaCom("Categoria salva com sucesso.", &a);
     salva(Button::Yes, b.get(), [&] {
         roteiro.expect(Icon::Information, "Atenção", "Categoria salva com sucesso.", Button::Ok);
-        roteiro.expect(Icon::Information, "Atenção", "gravado com o código 2", Button::Ok);
+        roteiro.expect(Icon::Information, "Atenção",
+                       "O código 1 já foi usado em outro terminal; o registro foi gravado com o código 2.", Button::Ok);
     });
     roteiro.verifyDone();
     EXPECT_EQ(valor("SELECT CAT_DESC FROM CADASTRO_CATEGORIA WHERE CAT_COD = 1"), "DE A");
@@ -500,7 +507,7 @@ TEST_F(Categorias, CadastroDeTributacaoAbreOSatERecarregaSuaLista)
         cx().executa("INSERT INTO TRIBUTACAO_SAT (TS_CODIGO, TS_DESCRICAO) VALUES (3, 'SAT X')");
         return int(QDialog::Rejected);
     });
-    form().CmdTributacao_Click();
+    w<QPushButton>("CmdTributacao")->click();
     roteiro.verifyDone();
     ASSERT_EQ(w<QComboBox>("cmbTribSat")->count(), 1);
     EXPECT_EQ(s(w<QComboBox>("cmbTribSat")->itemText(0)), "3-SAT X");

@@ -10,11 +10,13 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
+#include "pelomenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,9 +148,22 @@ struct CadastroTributacao : testing::Test {
     }
     void confirmaGravacao(Button resposta = Button::Yes)
     {
-        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente salvar os dados de tributação ?", resposta);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente salvar os dados de tributação ?", resposta,
+                       Button::No);
     }
     core::Grade* grade() { return w<core::Grade>("gridtributacao"); }
+    void mostra()
+    {
+        form().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    }
+    // A click on a column's caption, where the mouse sorts the grid.
+    void clicaNoTitulo(int coluna)
+    {
+        QHeaderView* h = grade()->horizontalHeader();
+        const QPoint ponto(h->sectionViewportPosition(coluna) + h->sectionSize(coluna) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, ponto);
+    }
     QStringList colunaDaGrade(int coluna)
     {
         QStringList l;
@@ -295,7 +310,7 @@ TEST_F(CadastroTributacao, CadaCheckParaNaSuaMensagemComSeuFocoENadaGrava)
         c.prepara(*this);
         QWidget* antes = form().focusWidget();
         roteiro.expect(c.icone, c.titulo, c.mensagem, Button::Ok);
-        form().CmdSalvarTributacao_Click();
+        salva();
         roteiro.verifyDone();
         EXPECT_EQ(linhas(), 0);
         if (*c.foco)
@@ -304,6 +319,140 @@ TEST_F(CadastroTributacao, CadaCheckParaNaSuaMensagemComSeuFocoENadaGrava)
             EXPECT_EQ(form().focusWidget(), antes);
         if (c.depois)
             c.depois(*this);
+    }
+}
+
+// Two checks failing at once: only the earlier is told; once it is mended,
+// the later one. One row per pair of checks that follow each other in the
+// order of the save (on the tab shown) and can fail together.
+struct ParDeChecks {
+    const char* nome;
+    std::function<void(CadastroTributacao&)> quebraOsDois;
+    Icon icone1;
+    const char* titulo1;
+    const char16_t* mensagem1;
+    std::function<void(CadastroTributacao&)> consertaOPrimeiro;
+    Icon icone2;
+    const char* titulo2;
+    const char16_t* mensagem2;
+};
+
+TEST_F(CadastroTributacao, DoisChecksFalhandoSoOPrimeiroAvisaEDepoisOSegundo)
+{
+    using F = CadastroTributacao;
+    const auto comNome = [](F& f) {
+        f.poe("txtDescricao", "REGRA");
+        f.escolhe("CMBTIPO", "SAIDA");
+    };
+    const QString cst00 = "00 - Tributada integralmente";
+    const QString cst10 = QString::fromUtf16(u"10 - Tributada com cobrança do ICMS por ST");
+    const QString cst20 = QString::fromUtf16(u"20 - Com redução da base de cálculo");
+    const QString cst30 = QString::fromUtf16(u"30 - Isenta ou não tributada e com cobrança do ICMS por ST");
+    const QString cst101 = QString::fromUtf16(u"101 - Tributada com permissão de crédito");
+    const QString cst201 = QString::fromUtf16(u"201 - Tributada com permissão de crédito e com cobrança do ICMS po ST");
+    const QString operacao = QString::fromUtf16(u"Valor da Operação");
+    const QString quatro = "ALIQUOTA EM PORCENTAGEM OU ALIQUOTA EM REAIS";
+    const QString ipi99 = QString::fromUtf16(u"99 - Outras Saídas");
+    const QString servico = QString::fromUtf16(u"01.01 - Análise e desenvolvimento de sistemas.");
+    const Icon I = Icon::Information;
+    const Icon C = Icon::Critical;
+    const ParDeChecks pares[] = {
+        {"icms_cst_e_nome", [](F& f) { f.escolhe("CMBTIPO", "SAIDA"); },
+         I, "Atenção", u"CST invalido, verifique",
+         [&](F& f) { f.escolhe("cmbcst", cst00); },
+         C, "KORVANTO", u"Descrição não preenchida, verifique !"},
+        {"icms_nome_e_tipo", [&](F& f) { f.escolhe("cmbcst", cst00); },
+         C, "KORVANTO", u"Descrição não preenchida, verifique !",
+         [](F& f) { f.poe("txtDescricao", "REGRA"); },
+         C, "KORVANTO", u"Tipo não preenchida, verifique !"},
+        {"icms_tipo_e_aliquota_do_credito", [&](F& f) { f.poe("txtDescricao", "REGRA"); f.escolhe("cmbcst", cst101); },
+         C, "KORVANTO", u"Tipo não preenchida, verifique !",
+         [](F& f) { f.escolhe("CMBTIPO", "SAIDA"); },
+         I, "Atenção", u"Aliquota aplicável de cálculo do crédito invalida, verifique"},
+        {"icms_aliquota_do_credito_e_credito", [&](F& f) { f.icms(cst101); },
+         I, "Atenção", u"Aliquota aplicável de cálculo do crédito invalida, verifique",
+         [](F& f) { f.poe("txtAliquotaAplicavel", "1,25"); },
+         I, "Atenção", u"Crédito do ICMS invalido, verifique"},
+        {"icms_credito_e_modalidade_st", [&](F& f) { f.icms(cst201); f.poe("txtAliquotaAplicavel", "1,25"); },
+         I, "Atenção", u"Crédito do ICMS invalido, verifique",
+         [](F& f) { f.poe("txtCreditoICMSAproveitado", "2,00"); },
+         I, "Atenção", u"Modalidade de determinação da BC ICMS ST invalida, verifique"},
+        {"icms_modalidade_e_reducao", [&](F& f) { f.icms(cst20); f.poe("txtAliqICMS", "18"); },
+         I, "Atenção", u"Modalidade de determinação da BC ICMS invalida, verifique",
+         [&](F& f) { f.escolhe("cmbModalidadeICMS", operacao); },
+         I, "Atenção", u"Redução da BC ICMS invalida, verifique"},
+        {"icms_reducao_e_aliquota", [&](F& f) {
+             f.icms(cst20); f.escolhe("cmbModalidadeICMS", operacao); f.poe("txtReducaoBCICMS", "0,00"); },
+         I, "Atenção", u"Redução da BC ICMS invalida, verifique",
+         [](F& f) { f.poe("txtReducaoBCICMS", "10"); },
+         I, "Atenção", u"Aliquota do ICMS invalida, verifique"},
+        {"icms_aliquota_e_modalidade_st", [&](F& f) { f.icms(cst10); f.escolhe("cmbModalidadeICMS", operacao); },
+         I, "Atenção", u"Aliquota do ICMS invalida, verifique",
+         [](F& f) { f.poe("txtAliqICMS", "18"); },
+         I, "Atenção", u"Modalidade de determinação da BC ICMS ST invalida, verifique"},
+        {"icms_modalidade_st_e_aliquota_st", [&](F& f) { f.icms(cst30); },
+         I, "Atenção", u"Modalidade de determinação da BC ICMS ST invalida, verifique",
+         [](F& f) { f.escolhe("cmbModalidadeICMSST", "Pauta (valor)"); },
+         I, "Atenção", u"Aliquota do ICMS ST invalida, verifique"},
+        {"pis_nome_e_tipo", [](F& f) { f.aba(1); f.escolhe("CMBCSTPIS", "ISENTO"); },
+         C, "KORVANTO", u"Descrição não preenchida, verifique !",
+         [](F& f) { f.poe("txtDescricao", "REGRA"); },
+         C, "KORVANTO", u"Tipo não preenchida, verifique !"},
+        {"pis_tipo_e_tipo_de_cst", [](F& f) { f.poe("txtDescricao", "REGRA"); f.aba(1); },
+         C, "KORVANTO", u"Tipo não preenchida, verifique !",
+         [](F& f) { f.escolhe("CMBTIPO", "SAIDA"); },
+         I, "Atenção", u"Tipo do CST do PIS é invalido, verifique."},
+        {"pis_tipo_de_cst_e_tipo_de_aliquota", [&](F& f) {
+             comNome(f); f.aba(1); f.escolhe("CMBCSTPIS", quatro); f.digitaNaLista("CMBTIPOALICOTAPIS", "REAIS");
+             f.digitaNaLista("CMBCSTPIS", "ISENTA"); },
+         I, "Atenção", u"Tipo do CST do PIS é invalido, verifique.",
+         [&](F& f) { f.digitaNaLista("CMBCSTPIS", quatro); },
+         I, "Atenção", u"Tipo da aliquota do PIS não foi selecionada."},
+        {"cofins_tipo_de_cst_e_tipo_de_aliquota", [&](F& f) {
+             comNome(f); f.aba(2); f.escolhe("CMBCSTCOFINS", quatro); f.digitaNaLista("CMDTIPOALICOTACOFINS", "");
+             f.digitaNaLista("CMBCSTCOFINS", "ISENTA"); },
+         I, "Atenção", u"CST do COFINS é invalido, verifique.",
+         [&](F& f) { f.digitaNaLista("CMBCSTCOFINS", quatro); },
+         I, "Atenção", u"Tipo da aliquota do COFINS não foi selecionada."},
+        {"ipi_tipo_e_cst", [](F& f) { f.poe("txtDescricao", "IPI"); f.aba(3); },
+         C, "KORVANTO", u"Tipo não preenchida, verifique !",
+         [](F& f) { f.escolhe("CMBTIPO", "SAIDA"); },
+         I, "Atenção", u"CST do IPI é invalido, verifique."},
+        {"ipi_cst_e_tipo_de_aliquota", [&](F& f) {
+             comNome(f); f.aba(3); f.escolhe("cmbCSTipi", ipi99); f.digitaNaLista("cmbTipoAliquotaIPI", "X");
+             f.digitaNaLista("cmbCSTipi", "50"); },
+         I, "Atenção", u"CST do IPI é invalido, verifique.",
+         [&](F& f) { f.digitaNaLista("cmbCSTipi", ipi99); },
+         I, "Atenção", u"Tipo da aliquota do IPI não foi selecionada."},
+        {"issqn_tipo_e_servico", [](F& f) { f.poe("txtDescricao", "ISS"); f.aba(4); },
+         C, "KORVANTO", u"Tipo não preenchida, verifique !",
+         [](F& f) { f.escolhe("CMBTIPO", "SAIDA"); },
+         I, "Atenção", u"A lista do serviço não foi selecionada."},
+        {"issqn_servico_e_aliquota", [&](F& f) {
+             comNome(f); f.aba(4); f.digitaNaLista("cmbListaServico", "01.01 - Analise de sistemas");
+             f.poe("txtAliquotaISSQN", "dois"); },
+         I, "Atenção", u"A lista do serviço não foi selecionada.",
+         [&](F& f) { f.escolhe("cmbListaServico", servico); },
+         I, "Atenção", u"Aliquota do ISS é invalida."},
+        {"issqn_aliquota_e_exigibilidade", [&](F& f) {
+             comNome(f); f.aba(4); f.escolhe("cmbListaServico", servico); f.poe("txtAliquotaISSQN", "dois");
+             f.digitaNaLista("CMBEXIGIBILIDADE", ""); },
+         I, "Atenção", u"Aliquota do ISS é invalida.",
+         [](F& f) { f.poe("txtAliquotaISSQN", "2"); },
+         I, "Atenção", u"A exigibilidade do ISS não foi selecionada."},
+    };
+    for (const ParDeChecks& p : pares) {
+        SCOPED_TRACE(p.nome);
+        reabre();
+        p.quebraOsDois(*this);
+        roteiro.expect(p.icone1, p.titulo1, p.mensagem1, Button::Ok);
+        salva();
+        roteiro.verifyDone();
+        p.consertaOPrimeiro(*this);
+        roteiro.expect(p.icone2, p.titulo2, p.mensagem2, Button::Ok);
+        salva();
+        roteiro.verifyDone();
+        EXPECT_EQ(linhas(), 0);
     }
 }
 
@@ -469,11 +618,12 @@ TEST_F(CadastroTributacao, DuasRegrasNovasAoMesmoTempoFicamComCodigosDistintos)
     preenche(b.get(), "ISS B");
     confirmaGravacao();
     roteiro.expect(Icon::Information, "Atenção", "Dados salvos com sucesso", Button::Ok);
-    a.CmdSalvarTributacao_Click();
+    a.findChild<QPushButton*>("CmdSalvarTributacao")->click();
     confirmaGravacao();
     roteiro.expect(Icon::Information, "Atenção", "Dados salvos com sucesso", Button::Ok);
-    roteiro.expect(Icon::Information, "Atenção", "gravado com o código 2", Button::Ok);
-    static_cast<FrmCadastroTributacao*>(b.get())->CmdSalvarTributacao_Click();
+    roteiro.expect(Icon::Information, "Atenção",
+                   "O código 1 já foi usado em outro terminal; o registro foi gravado com o código 2.", Button::Ok);
+    b->findChild<QPushButton*>("CmdSalvarTributacao")->click();
     roteiro.verifyDone();
     EXPECT_EQ(regra("1")["TRIB_DESCRICAO"], "ISS A");
     EXPECT_EQ(regra("2")["TRIB_DESCRICAO"], "ISS B");
@@ -491,7 +641,8 @@ TEST_F(CadastroTributacao, RegraCarregadaAlteradaEmOutroTerminalNaoESobrescrita)
     cx().executa("UPDATE TRIBUTACAO SET TRIB_DESCRICAO = 'IPI OUTRO' WHERE TRIB_CODIGO = '4'");
     poe("txtAliquotaIPIporcentagem", "10");
     confirmaGravacao();
-    roteiro.expect(Icon::Warning, testsupport::qualquer, "alterado em outro terminal", Button::Ok);
+    roteiro.expect(Icon::Warning, testsupport::qualquer,
+                   "Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente.", Button::Ok);
     salva();
     roteiro.verifyDone();
     EXPECT_EQ(regra("4")["TRIB_DESCRICAO"], "IPI OUTRO");
@@ -567,36 +718,36 @@ TEST_F(CadastroTributacao, CodigoOrdenadoDuasVezesDecrescenteDepoisCrescenteComL
     insere("2", "B", "IPI", "50");
     insere("10", "A", "IPI", "51");
     insere("1", "C", "IPI", "52");
-    form();
+    mostra();
     EXPECT_EQ(colunaDaGrade(2).last(), "");
-    form().OrdenaGradeTributacoes(1);
+    EXPECT_EQ(s(grade()->TextMatrix(0, 1)), "CODIGO");
+    clicaNoTitulo(1);
     EXPECT_EQ(colunaDaGrade(1), (QStringList {"10", "2", "1", ""}));
-    form().OrdenaGradeTributacoes(1);
+    clicaNoTitulo(1);
     EXPECT_EQ(colunaDaGrade(1), (QStringList {"1", "2", "10", ""}));
     // Another column sorts as text, descending first.
-    form().OrdenaGradeTributacoes(2);
+    clicaNoTitulo(2);
     EXPECT_EQ(colunaDaGrade(2), (QStringList {"C", "B", "A", ""}));
 }
 
 TEST_F(CadastroTributacao, ExcluirPedeRegraGravadaEDuploCliqueNaLinhaVaziaNadaFaz)
 {
     insere("3", "IPI EXCLUIR", "IPI", QString::fromUtf16(u"50 - Saída Tributada"));
-    form();
+    mostra();
     roteiro.expect(Icon::Critical, "Atenção", "Visualize uma tributação para excluir.", Button::Ok);
     w<QPushButton>("CmdExcluirCategoria")->click();
     roteiro.verifyDone();
     EXPECT_EQ(linhas(), 1);
 
-    grade()->setRow(grade()->Rows() - 1);
-    form().gridtributacao_DblClick();   // the empty row: no question
-    roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar essa tributação ?", Button::Yes);
-    grade()->setRow(1);
-    form().gridtributacao_DblClick();
+    testsupport::duploClique(*grade(), grade()->Rows() - 1);   // the empty row: no question
+    roteiro.verifyDone();
+    roteiro.expect(Icon::Question, "Atenção", "Deseja visualizar essa tributação ?", Button::Yes, Button::No);
+    testsupport::duploClique(*grade(), 1);
     roteiro.verifyDone();
     EXPECT_EQ(s(texto("TXTCOD")), "3");
     EXPECT_EQ(s(texto("txtDescricao")), "IPI EXCLUIR");
 
-    roteiro.expect(Icon::Question, "Atenção", "Deseja excluir essa categoria ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja excluir essa categoria ?", Button::Yes, Button::No);
     w<QPushButton>("CmdExcluirCategoria")->click();
     roteiro.verifyDone();
     EXPECT_EQ(linhas(), 0);

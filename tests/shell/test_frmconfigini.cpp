@@ -110,7 +110,7 @@ TEST_F(ConfigIniEditorTest, SalvarReescreveQuinzeLinhasNaOrdemETermina)
     shell::FrmConfigIni form;
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Sistema será reiniciado para que as Alterações entrem em vigor !"),
                    Button::Ok);
-    EXPECT_THROW(form.cmdSalvarArquivo_Click(), platform::ProgramaEncerrado);
+    EXPECT_THROW(form.findChild<QPushButton*>("cmdSalvarArquivo")->click(), platform::ProgramaEncerrado);
     const QByteArray esperado = core::paraCp1252(QStringLiteral(
         u"IP:10.0.0.1\r\nBANCO:loja\r\nUSUARIO:caixa\r\nEMPRESA:\r\nENDEREÇO:Rua: A, 1\r\nTELEFONE:\r\nCNPJ:\r\n"
         u"NFE_CASAS_APOS_VIRGULA:\r\nNFE_ARREDONDA_TOTAL:\r\nENTRADARAPIDA:\r\nPERGUNTA_CHAMADO_TESTE:\r\n"
@@ -131,8 +131,9 @@ TEST_F(ConfigIniEditorTest, ValorDigitadoSemEnterEntraNoArquivo)
     form.EscolheLinha(6);                    // TELEFONE, chosen without Enter
     EXPECT_EQ(grid->TextMatrix(4, 1), "LOJA NOVA");
     QTest::keyClicks(valor, "(11)3333-4444");
-    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Sistema será reiniciado"), Button::Ok);
-    EXPECT_THROW(form.cmdSalvarArquivo_Click(), platform::ProgramaEncerrado);
+    roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Sistema será reiniciado para que as Alterações entrem em vigor !"),
+                   Button::Ok);
+    EXPECT_THROW(form.findChild<QPushButton*>("cmdSalvarArquivo")->click(), platform::ProgramaEncerrado);
     const QByteArray arquivo = amb.le("C:\\CONFIG_korvanto.INI");
     EXPECT_TRUE(arquivo.contains("\r\nEMPRESA:LOJA NOVA\r\n")) << arquivo.constData();
     EXPECT_TRUE(arquivo.contains("\r\nTELEFONE:(11)3333-4444\r\n")) << arquivo.constData();

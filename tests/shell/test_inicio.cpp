@@ -102,7 +102,7 @@ TEST_F(InicioTest, ErroAoLerConfiguracaoEhMostradoAntesDeTerminar)
     shell::LeUnidadeConexao();
     platform::setNomeExecutavel("korvanto");
     amb.escreve("C:\\CONFIG_korvanto.INI", "IP:x\r\nNFE_CASAS_APOS_VIRGULA:duas\r\n");
-    roteiro.expect(Icon::Critical, "KORVANTO", "NFE_CASAS_APOS_VIRGULA", Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "Valor inválido para NFE_CASAS_APOS_VIRGULA: \"duas\"", Button::Ok);
     EXPECT_THROW(shell::IniciaSistema(), platform::ProgramaEncerrado);
     platform::setNomeExecutavel({});
 }
@@ -157,13 +157,19 @@ TEST_F(AberturaTest, TabelasAusentesSaoAvisadasAntesDoLogin)
 {
     core::Conexao& cx = testsupport::BancoDeTeste::instancia().conectaGeral();
     cx.executa("DROP TABLE TEMPO_ESPERA");
-    roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"não tem 1 das tabelas do sistema (TEMPO_ESPERA)"), Button::Ok);
+    const QString base = u"A base de dados "_qs + core::ini().INI_BANCO;
+    const QString comoCriar = u"Para criá-las, rode neste computador \"korvanto --cria-tabelas\" ou use \"Criar "
+                              u"Tabelas/Campos\" na ferramenta de integridade."_qs;
+    roteiro.expect(Icon::Warning, "Atenção", base + u" não tem 1 das tabelas do sistema (TEMPO_ESPERA).\r\n"_qs + comoCriar,
+                   Button::Ok);
     shell::AvisaTabelasAusentes();
     roteiro.verifyDone();
-    EXPECT_TRUE(roteiro.messages().last().text.contains("korvanto --cria-tabelas"));
 
     cx.executa("DROP TABLE SENHA_ABERTURA");
-    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"não tem 2 das tabelas do sistema"), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção",
+                   base + u" não tem 2 das tabelas do sistema (SENHA_ABERTURA, TEMPO_ESPERA).\r\n"_qs + comoCriar
+                       + u"\r\nSem elas o sistema não pode continuar."_qs,
+                   Button::Ok);
     EXPECT_THROW(shell::AvisaTabelasAusentes(), platform::ProgramaEncerrado);
     roteiro.verifyDone();
 

@@ -111,7 +111,9 @@ TEST_F(ProgramaLigado, EmpresaSemDireitoNaoAbre)
 {
     std::unique_ptr<QDialog> principal(core::criaFormulario("MDICadastros", "Korvanto"));
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, QStringLiteral(u"Atenção"), testsupport::qualquer, Button::Ok);
+    // The form registers its controls as it loads: met for the first time, its row is denied.
+    roteiro.expect(Icon::Critical, QStringLiteral(u"Atenção"), QStringLiteral(u"Operador não tem autonomia para trabalhar neste módulo"),
+                   Button::Ok);
     principal->findChild<QAction*>("Mnucademp")->trigger();
     for (const auto& s : roteiro.shown())
         EXPECT_NE(s.kind, testsupport::ScriptedInteraction::Shown::Kind::Modal);
@@ -345,7 +347,7 @@ TEST_F(OperadorPeloMenu, EdicaoGravadaPelosBotoes)
         EXPECT_EQ(d->findChild<QLineEdit*>("txtNome")->text(), "JOANA");
         digita(d, "txtNome", "joana silva");
         digita(d, "txtOperador", "22");
-        roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes, Button::No);
         roteiro.expect(Icon::Warning, "KORVANTO", "Registro Alterado com Sucesso!", Button::Ok);
         clica(d, "btnSalvar");
         roteiro.verifyDone();

@@ -236,7 +236,10 @@ TEST_F(ConfGeraisTest, SenhaFtpLongaDemaisEhRecusadaEAMaiorCabeNaColuna)
     shell::FrmConfGerais f;
     mostra(f);
     duploClique(f, SenhaFtp);
-    roteiro.expect(Icon::Warning, "Atenção", QString::number(maximo), Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção",
+                   QStringLiteral(u"A senha do FTP pode ter no máximo %1 bytes (cada letra acentuada ocupa 2), verifique.")
+                       .arg(maximo),
+                   Button::Ok);
     digitaValor(f, QString(maximo + 1, 'x'));
     EXPECT_EQ(configurado("CONF_PED_ONLINE_SENHA_FTP"), "");
     EXPECT_TRUE(caixa(f, "TXTVALOR")->isVisible());   // still open for a shorter one
@@ -291,7 +294,7 @@ TEST_F(ConfGeraisTest, SalvarGravaMarcasETextosJuntosEFecha)
     QTest::keyClicks(caixa(f, "txtFraseEtiqueta"), "  volte sempre ");
     QTest::keyClicks(caixa(f, "txtIpservidorboleto"), " srv.boletos ");
     EXPECT_EQ(caixa(f, "txtFraseEtiqueta")->text(), "  VOLTE SEMPRE ");
-    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Configurações foram salvas com sucesso", Button::Ok);
     QTest::mouseClick(botao(f, "BtnSalvarEmp"), Qt::LeftButton);
     EXPECT_EQ(roteiro.messages().value(0).title, u"Atenção");
@@ -313,7 +316,7 @@ TEST_F(ConfGeraisTest, SalvarRespondidoNaoGuardaSoOQueAGradeJaGravou)
     mostra(f);
     marca(f, "chkPesqCli")->setChecked(true);
     duploClique(f, UtilizaFtp);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::No);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::No, Button::No);
     QTest::keyClick(marca(f, "chkPesqCli"), Qt::Key_F1);   // F1 anywhere is "Salvar"
     EXPECT_EQ(configurado("CONF_PESQ_CLI_COM_BOLETO_LIMITE"), "");
     EXPECT_EQ(configurado("CONF_PED_ONLINE_UTILIZA_FTP"), "S");
@@ -382,7 +385,7 @@ TEST_F(ConfGeraisTest, SalvarDepoisDeOutraEstacaoAlterarNaoSobrescreve)
     mostra(f);
     BancoDeTeste::instancia().admin().executa("UPDATE CONFIGURA SET CONF_FRASE_ETIQUETA_NFE = 'DA OUTRA'");
     QTest::keyClicks(caixa(f, "txtFraseEtiqueta"), "minha");
-    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes, Button::No);
     roteiro.expect(Icon::Warning, "Atenção",
                    u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
                    Button::Ok);
@@ -395,7 +398,7 @@ TEST_F(ConfGeraisTest, SalvarDepoisDeOutraEstacaoAlterarNaoSobrescreve)
     shell::FrmConfGerais g;
     mostra(g);
     caixa(g, "txtIpservidorboleto")->setText(u"srv.ŁÓDŹ"_qs);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja salvar ?", Button::Yes, Button::No);
     roteiro.expect(Icon::Critical, "Atenção",
                    u"O campo IP do Servidor de Boletos contém o caractere \"Ł\", que não pode ser gravado, verifique."_qs,
                    Button::Ok);

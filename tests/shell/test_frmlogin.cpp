@@ -127,7 +127,13 @@ TEST_F(LoginTest, ZeroZeroSeteEntraComoOperadorSete)
     cx().executa("DROP TABLE IF EXISTS CONTAS_PAGAR_EXCLUIDAS");
     testsupport::ScriptedInteraction roteiro;
     // Made from the tables they copy, without their declared keys: the base is behind.
-    roteiro.expect(Icon::Warning, "Atenção", u"A base de dados desta instalação não está atualizada"_qs, Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção",
+                   u"A base de dados desta instalação não está atualizada: 7 campo(s) não conferem com o sistema "
+                   u"(CONTAS_PAGAR_EXCLUIDAS:CON_ID, CONTAS_PAGAR_EXCLUIDAS:CON_LOJA, CONTAS_PAGAR_EXCLUIDAS:CON_DOCUMENTO, "
+                   u"CONTAS_EXCLUIDAS_BACKUP:COR_ID, CONTAS_EXCLUIDAS_BACKUP:COR_LOJA, ...).\r\n"
+                   u"A instalação precisa ser atualizada com a ferramenta de integridade da base de dados. Até lá, uma tela que "
+                   u"precisar do que falta avisará e será fechada."_qs,
+                   Button::Ok);
     shell::FrmLogin login;
     digita(login, "007", "abc'1");
     login.txtShOp_LostFocus();
@@ -240,8 +246,11 @@ TEST_P(SenhaEmTextoNaColuna, DuasEntradasFuncionamEOHashSoFicaInteiro)
     for (int vez = 1; vez <= 2; ++vez) {
         testsupport::ScriptedInteraction roteiro;
         if (c.largura < 100)   // narrower than declared: told once at each login
-            roteiro.expect(Icon::Warning, "Atenção", u"não está atualizada: 1 campo(s) não conferem com o sistema "
-                                          u"(SENHA_ABERTURA:SENHA)"_qs, Button::Ok);
+            roteiro.expect(Icon::Warning, "Atenção",
+                           u"A base de dados desta instalação não está atualizada: 1 campo(s) não conferem com o sistema "
+                           u"(SENHA_ABERTURA:SENHA).\r\nA instalação precisa ser atualizada com a ferramenta de integridade "
+                           u"da base de dados. Até lá, uma tela que precisar do que falta avisará e será fechada."_qs,
+                           Button::Ok);
         shell::FrmLogin login;
         digita(login, "4", "SEGREDO");
         entra(login);
@@ -413,7 +422,7 @@ TEST_F(EntradaRapidaTest, SenhaEmTextoAindaValeEErradaContaTentativa)
 {
     amb.escreve("C:\\ENTRADARAPIDA.INI", "5\r\nerrada\r\n");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Atenção", "mais 2 tentativas", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", "Operador ou Senha não conferem, você tem mais 2 tentativas", Button::Ok);
     shell::FrmLogin login;
     login.ativa();
     EXPECT_EQ(login.tentativasFalhas(), 1);
@@ -423,7 +432,10 @@ TEST_F(EntradaRapidaTest, LinhaProtegidaCorrompidaAvisaENaoEntra)
 {
     amb.escreve("C:\\ENTRADARAPIDA.INI", "5\r\nKV1:AAAAlixo\r\n");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Warning, "Atenção", "entrada rápida", Button::Ok);
+    roteiro.expect(Icon::Warning, "Atenção",
+                   "A senha do arquivo de entrada rápida não pôde ser lida: o arquivo está danificado ou foi preparado em "
+                   "outra instalação.",
+                   Button::Ok);
     shell::FrmLogin login;
     login.ativa();
     EXPECT_EQ(caixa(login, "txtShOp")->text(), "5");

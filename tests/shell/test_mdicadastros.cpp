@@ -336,7 +336,7 @@ TEST_F(PrincipalTest, SemGanchosInstaladosAsSenhasRecusam)
     shell::MDICadastros w;
     shell::ganchosPrincipal().PedeSenhaAdm = {};
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Impossível Acessar"), Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Impossível Acessar esse Módulo com esse nível de senha"), Button::Ok);
     roteiro.expect(Icon::Critical, "Atenção", "Senha invalida", Button::Ok);
     w.acao("mnu_permite")->trigger();
     w.acao("mnuacertarnfe")->trigger();
@@ -348,12 +348,14 @@ TEST_F(PrincipalTest, TelaQueFalhaAoAbrirDizPorqueEOProgramaSegue)
     core::registraFormulario("FrmAgenda", [](QWidget*) -> QDialog* { return nullptr; });
     shell::MDICadastros w;
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Não foi possível abrir a tela \"Cadastro de Clientes\" (FrmCadCli)."),
+    roteiro.expect(Icon::Critical, "Atenção",
+                   QStringLiteral(u"Não foi possível abrir a tela \"Cadastro de Clientes\" (FrmCadCli).\r\nTabela CLIENTES ausente"),
                    Button::Ok);
-    roteiro.expect(Icon::Critical, "Atenção", "FrmAgenda", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção",
+                   QStringLiteral(u"Não foi possível abrir a tela \"AGENDA\" (FrmAgenda).\r\nA tela FrmAgenda não pôde ser criada."),
+                   Button::Ok);
     EXPECT_NO_THROW(w.acao("mnucliente")->trigger());
     EXPECT_NO_THROW(w.acao("mnuAgenda")->trigger());
-    EXPECT_TRUE(roteiro.messages().value(0).text.endsWith("Tabela CLIENTES ausente"));
     roteiro.expectModal("FrmCadForn");   // the other entries still open
     w.acao("MnuCadForn")->trigger();
 }
@@ -396,8 +398,10 @@ TEST_F(PrincipalTest, CarregaAvisaCadaCertificadoNaOrdemDasLinhas)
     empresa(3, "DEPOSITO", "20/03/2026");
     empresa(4, "LOJA", "texto qualquer");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, "Atenção", "'1 - MATRIZ' venceu dia '09/03/2026'", Button::Ok);
-    roteiro.expect(Icon::Information, "Atenção", "'3 - DEPOSITO' vence em 10 dia(s) ('20/03/2026')", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", "O certificado digital da empresa '1 - MATRIZ' venceu dia '09/03/2026', verifique.",
+                   Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção",
+                   "O certificado digital da empresa '3 - DEPOSITO' vence em 10 dia(s) ('20/03/2026'), verifique.", Button::Ok);
     shell::MDICadastros w;
     w.carrega();
     for (const platform::Message& m : roteiro.messages())

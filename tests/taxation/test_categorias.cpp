@@ -29,13 +29,45 @@ TEST(ListasCategoria, TamanhosEEntradasQueOsDadosGuardam)
     EXPECT_EQ(ListaCstPisCofinsSaidaCategoria().size(), 10);
     EXPECT_EQ(ListaCstPisCofinsEntradaCategoria().size(), 23);
     EXPECT_EQ(s(ListaCstPisCofinsEntradaCategoria().last()), "99 - Outras Operações");
-    ASSERT_EQ(ListaOrigemCategoria().size(), 9);
-    ASSERT_EQ(ListaOrigemSat().size(), 9);
-    for (const QString& o : ListaOrigemCategoria())
-        EXPECT_TRUE(o.endsWith(u';') || o.endsWith(u'.')) << s(o);
-    EXPECT_TRUE(ListaOrigemSat()[8].startsWith(QString::fromUtf8("8 \u2013 Nacional"))) << "en dash after the 8";
-    EXPECT_FALSE(ListaOrigemSat()[8].contains(u'-'));
     EXPECT_EQ(ListaTiposRegraCategoria().size(), 6);
+}
+
+// The two origin lists, entry by entry: the category register's (and the
+// product form's) and the SAT register's, whose last entry has an en dash.
+TEST(ListasCategoria, OrigensDaMercadoriaComSeusTextos)
+{
+    const QStringList categoria {
+        u"0 - Nacional, exceto as indicadas nos códigos 3, 4, 5 e 8;"_qs,
+        u"1 - Estrangeira - Importação direta, exceto a indicada no código 6;"_qs,
+        u"2 - Estrangeira - Adquirida no mercado interno, exceto a indicada no código 7;"_qs,
+        u"3 - Nacional, mercadoria ou bem com Conteúdo de Importação superior a 40% e inferior ou igual a 70%;"_qs,
+        u"4 - Nacional, cuja produção tenha sido feita em conformidade com os processos produtivos básicos de que "
+        u"tratam as legislações citadas nos Ajustes;"_qs,
+        u"5 - Nacional, mercadoria ou bem com Conteúdo de Importação inferior ou igual a 40%;"_qs,
+        u"6 - Estrangeira - Importação direta, sem similar nacional, constante em lista da CAMEX e gás natural;"_qs,
+        u"7 - Estrangeira - Adquirida no mercado interno, sem similar nacional, constante em lista da CAMEX e gás "
+        u"natural."_qs,
+        u"8 - Nacional, mercadoria ou bem com Conteúdo de Importação superior a 70%;"_qs,
+    };
+    const QStringList sat {
+        u"0 - Nacional, exceto as indicadas nos códigos 3, 4, 5 e 8"_qs,
+        u"1 - Estrangeira - Importação direta, exceto a indicada no código 6"_qs,
+        u"2 - Estrangeira - Adquirida no mercado interno, exceto a indicada no código 7"_qs,
+        u"3 - Nacional, mercadoria ou bem com Conteúdo de Importação superior a 40% (quarenta por cento) e inferior "
+        u"ou igual a 70% (setenta por cento)"_qs,
+        u"4 - Nacional, cuja produção tenha sido feita em conformidade com os processos produtivos básicos de que "
+        u"tratam as legislações citadas nos Ajustes"_qs,
+        u"5 - Nacional, mercadoria ou bem com Conteúdo de Importação inferior ou igual a 40%"_qs,
+        u"6 - Estrangeira - Importação direta, sem similar nacional, constante em lista da CAMEX"_qs,
+        u"7 - Estrangeira - Adquirida no mercado interno, sem similar nacional, constante em lista da CAMEX"_qs,
+        u"8 \u2013 Nacional, mercadoria ou bem com Conteúdo de Importação superior a 70% (setenta por cento)"_qs,
+    };
+    ASSERT_EQ(ListaOrigemCategoria().size(), categoria.size());
+    ASSERT_EQ(ListaOrigemSat().size(), sat.size());
+    for (qsizetype i = 0; i < categoria.size(); ++i) {
+        EXPECT_EQ(s(ListaOrigemCategoria()[i]), s(categoria[i]));
+        EXPECT_EQ(s(ListaOrigemSat()[i]), s(sat[i]));
+    }
 }
 
 TEST(ListasCategoria, FormularioDeProdutosAcrescentaNoventaENoveSoNaSaida)

@@ -7,6 +7,7 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
+#include "pelomenu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,12 +65,10 @@ std::vector<std::string> regrasGravadas(const char* produto)
     return l;
 }
 
-// The double-click of the operator on a data row (1 is the top one).
+// The double-click of the operator on a row (1 is the top data row).
 void duploClique(FrmSelecionaTributacao& f, int linha)
 {
-    auto* g = f.findChild<core::Grade*>("GRIDTRIBICMS");
-    g->setRow(linha);
-    f.GRIDTRIBICMS_DblClick();
+    testsupport::duploClique(*f.findChild<core::Grade*>("GRIDTRIBICMS"), linha);
 }
 
 struct Selecao : testing::Test {
@@ -207,8 +206,8 @@ TEST_F(Selecao, EscolhaPerguntaEDevolveARegraInteira)
             return f.result();
         },
         [&] {
-            roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::No);
-            roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
+            roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::No, Button::No);
+            roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes, Button::No);
         });
     EXPECT_TRUE(abertoDepoisDoNao);
     ASSERT_TRUE(r.has_value());
@@ -258,7 +257,7 @@ TEST_F(Selecao, PisMostraAsEntradasAoContrarioEDevolveOParEscolhido)
             duploClique(f, 3);   // (01, PIS X), the first entry, at the bottom
             return f.result();
         });
-        roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes, Button::No);
         const auto r = taxation::SelecionaTributacaoPisCofins(nullptr, pis, QStringLiteral("7"), entradas);
         roteiro.verifyDone();
         EXPECT_EQ(vistas, (std::vector<std::string> {"|SEM CST", std::string("02|") + NOME_DIFICIL, "01|PIS X"}));
@@ -280,7 +279,7 @@ TEST_F(Selecao, PisMostraAsEntradasAoContrarioEDevolveOParEscolhido)
         duploClique(f, 2);
         return f.result();
     });
-    roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes, Button::No);
     const auto r = taxation::SelecionaTributacaoPisCofins(nullptr, true, QStringLiteral("7"), entradas);
     roteiro.verifyDone();
     ASSERT_TRUE(r.has_value());
@@ -300,11 +299,11 @@ TEST_F(Selecao, ListaDoProdutoAbreComOsParesSemTipoESoOsSubstitui)
     std::vector<std::string> abertas, depoisDeDuas;
     std::string produto, cstDoProduto, regraDoProduto, titulo;
     const auto mensagens = [&] {
-        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes, Button::No);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, "ATENÇÃO", "TRIBUTAÇÃO JÁ ADICIONADA", Button::Ok);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja remover essa tributação ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes, Button::No);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja remover essa tributação ?", Button::Yes, Button::No);
     };
     lista([&](FrmSelecionaTributacao& f) {
         abertas = linhas(f);
@@ -363,7 +362,7 @@ TEST_F(Selecao, AdicionarSemCstOuSemRegraAvisaEGuardaOPar)
     }, [&] {
         roteiro.expect(Icon::Critical, "Atenção", "CST invalido, verifique.", Button::Ok);
         roteiro.expect(Icon::Critical, "Atenção", "Tributação não selecionada, verifique.", Button::Ok);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::No);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::No, Button::No);
     });
     EXPECT_EQ(cstSemRegra, "");
     EXPECT_EQ(depoisDoNao, "|");
@@ -383,8 +382,8 @@ TEST_F(Selecao, ParQueATabelaNaoGuardaEhRecusadoEAListaVoltaAoGravado)
         adiciona(f, longa);
         depois = linhas(f);
     }, [&] {
-        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes);
-        roteiro.expect(Icon::Critical, "Atenção", "aceita no máximo 500 caracteres", Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja realmente adicionar essa tributação ?", Button::Yes, Button::No);
+        roteiro.expect(Icon::Critical, "Atenção", "PRODTRIB_TRIB aceita no máximo 500 caracteres, verifique.", Button::Ok);
     });
     EXPECT_EQ(depois, (std::vector<std::string> {std::string(CST_00) + "|ICMS Z"}));
     EXPECT_EQ(regrasGravadas("7"), (std::vector<std::string> {std::string(":") + CST_00 + "|ICMS Z"}));

@@ -11,6 +11,7 @@
 #include "support/bancodeteste.h"
 #include "support/documentosgerados.h"
 #include "support/scriptedinteraction.h"
+#include "pelomenu.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -52,6 +53,11 @@ std::string linha(const QString& codigo)
         l << r.texto(c);
     return s(l.join('|'));
 }
+
+// The first and the last origin of the SAT register's list.
+const QString ORIGEM_0 = QStringLiteral("0 - Nacional, exceto as indicadas nos códigos 3, 4, 5 e 8");
+const QString ORIGEM_8 =
+    QStringLiteral("8 \u2013 Nacional, mercadoria ou bem com Conteúdo de Importação superior a 70% (setenta por cento)");
 
 struct Sat : testing::Test {
     testsupport::AmbienteTemporario amb;
@@ -116,7 +122,7 @@ struct Sat : testing::Test {
     void adiciona(const char* pergunta = "Deseja adicionar essa tributação ?", Button resposta = Button::Yes,
                   QDialog* f = nullptr)
     {
-        roteiro.expect(Icon::Question, "Atenção", pergunta, resposta);
+        roteiro.expect(Icon::Question, "Atenção", pergunta, resposta, Button::Yes);
         w<QPushButton>("cmdAdicionar", f)->click();
     }
 };
@@ -178,24 +184,28 @@ TEST_F(Sat, GruposPisECofinsDecidemCstTipoEAliquota)
 TEST_F(Sat, AdicionaGuardaOsTextosEDesabilitadosVaziosEComecaOutra)
 {
     EXPECT_EQ(s(texto("txtCodigo")), "1");
-    EXPECT_EQ(s(texto("cmbOrigem")), s(taxation::ListaOrigemSat()[0]));
-    escolhe("cmbOrigem", taxation::ListaOrigemSat()[8]);
+    EXPECT_EQ(s(texto("cmbOrigem")), s(ORIGEM_0));
+    EXPECT_EQ(lista("cmbOrigem")->count(), 9);
+    escolhe("cmbOrigem", ORIGEM_8);
     preenche("SAT 'UM'");
     adiciona();
     roteiro.verifyDone();
-    EXPECT_EQ(linha("1"), s(QStringLiteral("SAT UM|") + taxation::ListaOrigemSat()[8]
+    EXPECT_EQ(linha("1"), s(QStringLiteral("SAT UM|") + ORIGEM_8
                              + "|ICMS00|00|18|PISNT|04|||COFINSQTDE|03|ALIQ R$|0,5"));
     EXPECT_EQ(s(texto("txtCodigo")), "2");
     EXPECT_EQ(s(texto("txtDescricao")), "");
     auto* g = w<core::Grade>("GRID");
     ASSERT_EQ(g->Rows(), 3);
     EXPECT_EQ(s(g->TextMatrix(1, 0)), "1");
-    EXPECT_EQ(s(g->TextMatrix(1, 2)), s(taxation::ListaOrigemSat()[8])) << "the en dash is no hyphen";
+    EXPECT_EQ(s(g->TextMatrix(1, 2)), s(ORIGEM_8)) << "the en dash is no hyphen";
 
     // Loaded by a double click, changed; No to the change writes nothing.
-    g->setRow(1);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja editar essa tributação ?", Button::Yes);
-    form().GRID_DblClick();
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    testsupport::duploClique(*g, 2);   // the blank last row: no question
+    roteiro.verifyDone();
+    roteiro.expect(Icon::Question, "Atenção", "Deseja editar essa tributação ?", Button::Yes, Button::Yes);
+    testsupport::duploClique(*g, 1);
     roteiro.verifyDone();
     EXPECT_EQ(s(texto("txtDescricao")), "SAT UM");
     EXPECT_EQ(s(texto("cmbTipoCalcCOFINS")), "ALIQ R$");
@@ -223,7 +233,7 @@ TEST_F(Sat, ChecagensNaOrdemComFocoEAliquotaInvalida)
     w("txtAliqBasePIS")->setText("1,65");
     adiciona();
     roteiro.verifyDone();
-    EXPECT_EQ(linha("1"), s(QStringLiteral("X|") + taxation::ListaOrigemSat()[0]
+    EXPECT_EQ(linha("1"), s(QStringLiteral("X|") + ORIGEM_0
                              + "|ICMS00|00|18|PISST||ALIQ %|1,65|COFINSQTDE|03|ALIQ R$|0,5"));
 }
 
@@ -254,14 +264,14 @@ TEST_F(Sat, ExcluirRecusaComProdutoMesmoExcluidoEAceitaSoComCategorias)
     cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS, PROD_TRIB_SAT) VALUES ('P1', 'X', 'E', '1')");
     cx().executa("INSERT INTO CADASTRO_CATEGORIA (CAT_COD, CAT_DESC, CAT_TRIB_TRIB_SAT) VALUES (1, 'C', '2-DA CATEGORIA')");
     w("txtCodigo")->setText("1");
-    roteiro.expect(Icon::Question, "Atenção", "Deseja excluir essa tributação ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja excluir essa tributação ?", Button::Yes, Button::Yes);
     roteiro.expect(Icon::Critical, "Atenção", "Existem produtos com essa tributação, remova antes de excluir.",
                    Button::Ok);
     w<QPushButton>("cmdExcluir")->click();
     roteiro.verifyDone();
     EXPECT_NE(linha("1"), "-");
     w("txtCodigo")->setText("2");
-    roteiro.expect(Icon::Question, "Atenção", "Deseja excluir essa tributação ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja excluir essa tributação ?", Button::Yes, Button::Yes);
     w<QPushButton>("cmdExcluir")->click();
     roteiro.verifyDone();
     EXPECT_EQ(linha("2"), "-");
@@ -276,8 +286,9 @@ TEST_F(Sat, DuasEstacoesComOMesmoCodigoNovoGuardamAsDuasSemPerguntarAlteracao)
     preenche("DE A", &a);
     preenche("DE B", b.get());
     adiciona("Deseja adicionar essa tributação ?", Button::Yes, &a);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja adicionar essa tributação ?", Button::Yes);
-    roteiro.expect(Icon::Information, "Atenção", "gravado com o código 2", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja adicionar essa tributação ?", Button::Yes, Button::Yes);
+    roteiro.expect(Icon::Information, "Atenção",
+                   "O código 1 já foi usado em outro terminal; o registro foi gravado com o código 2.", Button::Ok);
     w<QPushButton>("cmdAdicionar", b.get())->click();
     roteiro.verifyDone();
     EXPECT_EQ(linha("1").substr(0, 5), "DE A|");

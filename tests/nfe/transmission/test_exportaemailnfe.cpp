@@ -11,6 +11,7 @@
 #include "core/configura.h"
 #include "core/conexao.h"
 #include "core/configini.h"
+#include "core/cp1252.h"
 #include "core/formularios.h"
 #include "core/grade.h"
 #include "core/mascara.h"
@@ -65,6 +66,15 @@ const QString ASSINADOS = QStringLiteral("C:\\RAZ633\\nfe-acbr\\NFe\\11222333000
 const QString EXPORTA = QStringLiteral("C:\\XML\\11222333000181\\");
 const QString PDFS = QStringLiteral("C:\\ACBrMonitorPLUS\\PDF\\");
 const QString EMAIL_EMITENTE = QStringLiteral("fiscal@acao.com.br");
+const QString MINUTO = QStringLiteral("1712261000");   // the request identifiers' ddmmyyhhmm
+const QString ESCRITORIO = QStringLiteral("Digite o e-mail do escritório abaixo:");
+const QString CONFIRME = QStringLiteral("Digite/Confirme o Email: ");
+const QString MAIS_UM = QStringLiteral("Deseja enviar para mais algum email?");
+const QString OK_EMAIL = QStringLiteral("OK: Email enviado com sucesso");   // the stand-in's answer
+const QString PERIODO_XML = QStringLiteral("Deseja gerar os xml de um periodo ?");
+const QString DA_NOTA = QStringLiteral("Deseja exportar os XML da nota selecionada ?");
+const QString SELECIONADAS = QStringLiteral("Deseja enviar o email das notas selecionadas ?");
+const QString SO_ESCRITORIO = QStringLiteral("Deseja enviar os email somente para o escritorio ?");
 
 struct Nota {
     int numero = 0;
@@ -86,11 +96,13 @@ QString chaveDe(const Nota& n)
     return MonitorNfe::chaveAcesso("35", aamm, DIGITOS, "55", "1", QString::number(n.numero), "1", "12345678");
 }
 QString mesDe(const Nota& n) { return n.emissao.left(4) + n.emissao.mid(5, 2); }
+// Where a note's DANFE PDF is looked for: the monitor's PDF folder, the CNPJ
+// digits, "NFe", the emission's year and month, "NFe".
+QString pastaPdf(const QString& cnpj, const QString& aaaamm) { return PDFS + cnpj + "\\NFe\\" + aaaamm + "\\NFe\\"; }
 
 struct ExportaEmailTest : testing::Test, janelanfe::JanelaNfe {
     testsupport::AmbienteTemporario amb;
-    std::optional<MonitorNfe> monitor;
-    bool arquivaPdfs = true;   // the stand-in's PDFs filed by issuer and month, as the monitor is set up to
+    std::optional<MonitorNfe> monitor;   // files each DANFE PDF by issuer and month, as the monitor is set up to
 
     ExportaEmailTest()
     {
@@ -108,11 +120,8 @@ struct ExportaEmailTest : testing::Test, janelanfe::JanelaNfe {
         platform::fixaAgora(QDateTime(QDate(2026, 12, 17), QTime(10, 0, 0)));
         platform::setNomeComputador(QStringLiteral("caixa-01"));
         platform::setPassoDeEspera([this] {
-            if (!monitor)
-                return;
-            monitor->passo();
-            if (arquivaPdfs)
-                arquivaPdfsDoMonitor();
+            if (monitor)
+                monitor->passo();
         });
         cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_IE, EMP_CNPJ, EMP_REGIME, EMP_END, EMP_BAI, EMP_CID, "
                      "EMP_UF, EMP_CEP, EMP_MAIL, EMP_PADRAO_NFE) VALUES "
@@ -142,20 +151,6 @@ struct ExportaEmailTest : testing::Test, janelanfe::JanelaNfe {
         monitor.emplace(amb.drives(), QJsonObject {{"versao", "OK: 1.4.0.0"}, {"regras", regras}});
     }
 
-    // The stand-in leaves its PDFs in the PDF folder; the monitor files them
-    // under the issuer's CNPJ and the key's month.
-    void arquivaPdfsDoMonitor() const
-    {
-        const QDir pasta(platform::caminho(PDFS));
-        for (const QString& nome : pasta.entryList({"*.pdf"}, QDir::Files)) {
-            const QString chave = nome.left(44);
-            const QString destino = platform::caminho(nfe::transmission::PastaPdfDanfe(
-                chave.mid(6, 14), QDate(2000 + chave.mid(2, 2).toInt(), chave.mid(4, 2).toInt(), 1)));
-            QDir().mkpath(destino);
-            QFile::rename(pasta.filePath(nome), destino + "/" + nome);
-        }
-    }
-
     void nota(const Nota& n) const
     {
         const QString chave = chaveDe(n);
@@ -168,8 +163,7 @@ struct ExportaEmailTest : testing::Test, janelanfe::JanelaNfe {
         if (n.xml)
             amb.escreve(ASSINADOS + mesDe(n) + "\\" + chave + "-nfe.xml", "<NFe>" + chave.toLatin1() + "</NFe>");
         if (n.pdf)
-            amb.escreve(nfe::transmission::PastaPdfDanfe(DIGITOS, QDate::fromString(n.emissao.left(10), Qt::ISODate))
-                            + chave + "-nfe.PDF",
+            amb.escreve(pastaPdf(DIGITOS, mesDe(n)) + chave + "-nfe.PDF",
                         "%PDF-1.4 " + chave.toLatin1());
     }
 
@@ -242,41 +236,24 @@ struct ExportaEmailTest : testing::Test, janelanfe::JanelaNfe {
     }
     static bool existe(const QString& windows) { return QFileInfo::exists(platform::caminho(windows)); }
 
-    // How many requests of the command the monitor took (by their file names).
-    int pedidos(const QString& prefixo) const
-    {
-        int n = 0;
-        for (const auto& r : monitor->recebidos())
-            n += r.nome.startsWith(prefixo) ? 1 : 0;
-        return n;
-    }
-    int pedidosPdf() const { return pedidos("IMPRIMIR_NFE_"); }
-    QStringList comandos(const QString& comeco) const
+    // The requests of a command as the program wrote them, each checked on its
+    // file name (prefix, identifier, ".txt") and on being one line ending in CR LF;
+    // their text without the CR LF.
+    QStringList pedidos(const QString& prefixo) const
     {
         QStringList l;
-        for (const QString& r : monitor->registro())
-            if (r.startsWith(comeco, Qt::CaseInsensitive))
-                l << r;
+        for (const MonitorNfe::Recebido& r : janelanfe::pedidos(*monitor, prefixo)) {
+            EXPECT_TRUE(janelanfe::nomeDePedido(r.nome, prefixo, MINUTO, ".txt")) << r.nome.toStdString();
+            EXPECT_TRUE(r.bytes.endsWith(")\r\n")) << r.bytes.toStdString();
+            EXPECT_EQ(r.bytes.count("\r\n"), 1) << "one line";
+            l << core::deCp1252(r.bytes.chopped(2));
+        }
         return l;
     }
-    // The e-mail requests as the monitor read them, without their CR LF.
-    QStringList pedidosEmail() const
-    {
-        QStringList l;
-        for (const auto& r : monitor->recebidos())
-            if (r.nome.startsWith("ENVIAR_EMAIL_NFE_")) {
-                EXPECT_TRUE(r.bytes.endsWith(")\r\n"));
-                EXPECT_EQ(r.bytes.count("\r\n"), 1) << "one line";
-                l << QString::fromLatin1(r.bytes.chopped(2));
-            }
-        return l;
-    }
+    int pedidosPdf() const { return int(pedidos("IMPRIMIR_NFE_").size()); }
+    QStringList pedidosEmail() const { return pedidos("ENVIAR_EMAIL_NFE_"); }
     static QString xmlDe(const Nota& n) { return ASSINADOS + mesDe(n) + "\\" + chaveDe(n) + "-nfe.xml"; }
-    static QString pdfDe(const Nota& n)
-    {
-        return nfe::transmission::PastaPdfDanfe(DIGITOS, QDate::fromString(n.emissao.left(10), Qt::ISODate))
-            + chaveDe(n) + "-nfe.pdf";
-    }
+    static QString pdfDe(const Nota& n) { return pastaPdf(DIGITOS, mesDe(n)) + chaveDe(n) + "-nfe.pdf"; }
 };
 
 // ================================================================ period export
@@ -299,11 +276,11 @@ TEST_F(ExportaEmailTest, MesInteiroLevaNotasAutorizadasDoEmitenteEEventosDoMes)
     abre();
 
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::Yes);
+    roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::Yes, Button::No);
     data(roteiro, "Digite a data inicial", "01/12/2026");
     data(roteiro, "Digite a data final", "31/12/2026");
     roteiro.expect(Icon::Question, ATENCAO, "Notas encontradas: 3\nDeseja exportar os XML(S) da(s) nota(s) ?",
-                   Button::Yes);
+                   Button::Yes, Button::No);
     roteiro.expect(Icon::Critical, qualquer, "Alguns arquivos não foram localizados:  NFE 1105", Button::Ok);
     clica("CMDXML");
     roteiro.verifyDone();
@@ -316,8 +293,8 @@ TEST_F(ExportaEmailTest, MesInteiroLevaNotasAutorizadasDoEmitenteEEventosDoMes)
     esperados.sort();
     EXPECT_EQ(arquivosEm(pasta), esperados);
     EXPECT_EQ(amb.le(pasta + k2 + "-nfe.xml"), amb.le(xmlDe(ultimoSegundo)));
-    EXPECT_EQ(pedidosPdf(), 1) << "only the missing PDF is asked for";
-    EXPECT_TRUE(comandos("NFE.ImprimirDANFEPDF").value(0).contains(k2));
+    EXPECT_EQ(pedidos("IMPRIMIR_NFE_"), QStringList {"NFE.ImprimirDANFEPDF(" + xmlDe(ultimoSegundo) + ",,1)"})
+        << "only the missing PDF is asked for";
 }
 
 TEST_F(ExportaEmailTest, PeriodoEntreDoisMesesSoNotasESegundaVezSoSeusArquivos)
@@ -340,10 +317,11 @@ TEST_F(ExportaEmailTest, PeriodoEntreDoisMesesSoNotasESegundaVezSoSeusArquivos)
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::Yes, Button::No);
         data(roteiro, "Digite a data inicial", "01/12/2026", "20112026");
         data(roteiro, "Digite a data final", "30/11/2026", "10122026");
-        roteiro.expect(Icon::Question, ATENCAO, "Notas encontradas: 2", Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, "Notas encontradas: 2\nDeseja exportar os XML(S) da(s) nota(s) ?",
+                       Button::Yes, Button::No);
         roteiro.expect(Icon::Information, qualquer, "Processo concluído", Button::Ok);
         clica("CMDXML");
         roteiro.verifyDone();
@@ -365,30 +343,32 @@ TEST_F(ExportaEmailTest, DatasInvalidasPerguntamEDesistirNaoCriaNemApagaNada)
     abre();
 
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::Yes);
+    roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::Yes, Button::No);
     data(roteiro, "Digite a data inicial", "01/02/2028", "31022024");
     roteiro.expect(Icon::Critical, qualquer, "Data Digitada inválida !", Button::Ok);
-    roteiro.expect(Icon::Question, ATENCAO, "Data invalida, deseja verificar ?", Button::Yes);
+    // The question's default stands as the program has it: "Sim".
+    roteiro.expect(Icon::Question, ATENCAO, "Data invalida, deseja verificar ?", Button::Yes, Button::Yes);
     data(roteiro, "Digite a data inicial", "01/02/2028");
     data(roteiro, "Digite a data final", "29/02/2028", "fim");   // February of a leap year
     roteiro.expect(Icon::Critical, qualquer, "Data Digitada inválida !", Button::Ok);
-    roteiro.expect(Icon::Question, ATENCAO, "Data invalida, deseja verificar ?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, "Data invalida, deseja verificar ?", Button::No, Button::Yes);
     roteiro.expect(Icon::Critical, ATENCAO, "Processo cancelado.", Button::Ok);
     clica("CMDXML");
     roteiro.verifyDone();
 
     // Declined at the count: the earlier export of the period stays whole.
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::Yes);
+    roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::Yes, Button::No);
     data(roteiro, "Digite a data inicial", "01/02/2028");
     data(roteiro, "Digite a data final", "29/02/2028");
-    roteiro.expect(Icon::Question, ATENCAO, "Notas encontradas: 1", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, "Notas encontradas: 1\nDeseja exportar os XML(S) da(s) nota(s) ?",
+                   Button::No, Button::No);
     roteiro.expect(Icon::Critical, ATENCAO, "Operação Cancelada", Button::Ok);
     clica("CMDXML");
     roteiro.verifyDone();
     EXPECT_EQ(amb.le(antiga), "antes");
 
     // A month without notes.
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::Yes);
+    roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::Yes, Button::No);
     data(roteiro, "Digite a data inicial", "01/02/2028", "01032028");
     data(roteiro, "Digite a data final", "31/03/2028");
     roteiro.expect(Icon::Critical, ATENCAO, "Não há notas emitidas nesse período !", Button::Ok);
@@ -415,9 +395,9 @@ TEST_F(ExportaEmailTest, SelecionadasPassaPorCanceladaEParaNoNaoComPastasAnterio
     marca({403, 402, 401, 400});
 
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja exportar os XML da nota selecionada ?", Button::Yes);
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja exportar os XML da nota selecionada ?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, DA_NOTA, Button::Yes, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, DA_NOTA, Button::No, Button::No);
     roteiro.expect(Icon::Critical, ATENCAO, "Operação Cancelada", Button::Ok);
     clica("CMDXML");
     roteiro.verifyDone();
@@ -432,7 +412,9 @@ TEST_F(ExportaEmailTest, SelecionadasPassaPorCanceladaEParaNoNaoComPastasAnterio
 
 TEST_F(ExportaEmailTest, MonitorQueNuncaFazOPdfTentaTresVezesENomeiaANota)
 {
-    arquivaPdfs = false;
+    // The monitor answers, but the PDF never appears where it is looked for.
+    cenario({QJsonObject {{"comando", "NFE.ImprimirDANFEPDF"},
+                          {"resposta", "OK: Arquivo criado em: C:\\ACBrMonitorPLUS\\PDF\\outro.pdf"}}});
     const Nota n {.numero = 501, .emissao = "2026-12-01 10:00:00"};
     nota(n);
     nota({.numero = 502, .emissao = "2026-12-02 10:00:00", .xml = false});
@@ -440,40 +422,47 @@ TEST_F(ExportaEmailTest, MonitorQueNuncaFazOPdfTentaTresVezesENomeiaANota)
     marca({501, 502});
 
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja exportar os XML da nota selecionada ?", Button::Yes);
+    roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, DA_NOTA, Button::Yes, Button::No);
     roteiro.expect(Icon::Critical, ATENCAO, "XML não encontrado, verifique !", Button::Ok);
     clica("CMDXML");
     roteiro.verifyDone();
     EXPECT_EQ(pedidosPdf(), 0);
 
     lista()->setTextMatrix(linha(502), 0, "");
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja exportar os XML da nota selecionada ?", Button::Yes);
+    roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, DA_NOTA, Button::Yes, Button::No);
     roteiro.expect(Icon::Critical, qualquer, "Alguns arquivos não foram localizados:  NFE 1501 (PDF)", Button::Ok);
     clica("CMDXML");
     roteiro.verifyDone();
-    EXPECT_EQ(pedidosPdf(), nfe::transmission::TentativasPdfDanfe);
+    EXPECT_EQ(pedidosPdf(), 3) << "asked three times, then named as missing";
     EXPECT_EQ(arquivosEm(EXPORTA + "XML da nota 001000000501"), QStringList {chaveDe(n) + "-nfe.xml"});
 }
 
 TEST_F(ExportaEmailTest, MonitorParadoEUmaEsperaSoParaTodoOPeriodo)
 {
-    arquivaPdfs = false;
-    cenario({QJsonObject {{"comando", "NFE.ImprimirDANFEPDF"}, {"naoResponde", true}}});
-    nota({.numero = 601, .emissao = "2026-12-01 10:00:00"});
+    // The monitor is stopped: its requests stay in the input folder.
+    cenario({QJsonObject {{"comando", "NFE.ImprimirDANFEPDF"}, {"naoRetira", true}}});
+    const Nota primeira {.numero = 601, .emissao = "2026-12-01 10:00:00"};
+    nota(primeira);
     nota({.numero = 602, .emissao = "2026-12-02 10:00:00"});
     abre();
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::Yes);
+    roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::Yes, Button::No);
     data(roteiro, "Digite a data inicial", "01/12/2026");
     data(roteiro, "Digite a data final", "31/12/2026");
-    roteiro.expect(Icon::Question, ATENCAO, "Notas encontradas: 2", Button::Yes);
+    roteiro.expect(Icon::Question, ATENCAO, "Notas encontradas: 2\nDeseja exportar os XML(S) da(s) nota(s) ?",
+                       Button::Yes, Button::No);
     roteiro.expect(Icon::Critical, qualquer, "Alguns arquivos não foram localizados:  NFE 1601 (PDF) NFE 1602 (PDF)",
                    Button::Ok);
     clica("CMDXML");
     roteiro.verifyDone();
-    EXPECT_EQ(pedidosPdf(), 1);
+    const QStringList deixados =
+        QDir(platform::caminho("C:\\ACBrMonitorPLUS\\ENT")).entryList({"IMPRIMIR_NFE_*"}, QDir::Files);
+    ASSERT_EQ(deixados.size(), 1) << "one request for the whole period, left where it was written";
+    EXPECT_TRUE(janelanfe::nomeDePedido(deixados[0], "IMPRIMIR_NFE_", MINUTO, ".txt")) << deixados[0].toStdString();
+    EXPECT_EQ(amb.le("C:\\ACBrMonitorPLUS\\ENT\\" + deixados[0]),
+              "NFE.ImprimirDANFEPDF(" + xmlDe(primeira).toLatin1() + ",,1)\r\n");
 }
 
 TEST_F(ExportaEmailTest, ListaSemNotasNaoFazNada)
@@ -481,7 +470,7 @@ TEST_F(ExportaEmailTest, ListaSemNotasNaoFazNada)
     abre();
     ASSERT_EQ(lista()->Rows(), 2);
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, PERIODO_XML, Button::No, Button::No);
     clica("CMDXML");
     roteiro.verifyDone();
     EXPECT_EQ(arquivosEm("C:\\XML"), QStringList {});
@@ -541,22 +530,23 @@ TEST_F(ExportaEmailTest, TresNotasAoEscritorioCopiamEmitenteEEndercoExtraECartaA
     marca({703, 702, 701});
 
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", Button::Yes);
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar os email somente para o escritorio ?", Button::Yes);
-    roteiro.expectInput("Digite o e-mail do escritório abaixo:", QString(" contabil@escritorio.com.br\r\n"));
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar para mais algum email?", Button::Yes);
-    roteiro.expectInput("Digite/Confirme o Email: ", QString("\"gerente@acao.com.br\""));
-    roteiro.expect(Icon::Information, qualquer, "OK: Email enviado com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, ATENCAO, SELECIONADAS, Button::Yes, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SO_ESCRITORIO, Button::Yes, Button::No);
+    roteiro.expectInput(ESCRITORIO, QString(" contabil@escritorio.com.br\r\n"), "antigo@escritorio.com");
+    roteiro.expect(Icon::Question, ATENCAO, MAIS_UM, Button::Yes, Button::No);
+    roteiro.expectInput(CONFIRME, QString("\"gerente@acao.com.br\""), "");
+    roteiro.expect(Icon::Information, qualquer, OK_EMAIL, Button::Ok);
     for (int i = 0; i < 2; ++i) {
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar para mais algum email?", Button::No);
-        roteiro.expect(Icon::Information, qualquer, "OK: Email enviado com sucesso", Button::Ok);
+        roteiro.expect(Icon::Question, ATENCAO, MAIS_UM, Button::No, Button::No);
+        roteiro.expect(Icon::Information, qualquer, OK_EMAIL, Button::Ok);
     }
     clica("cmdemail");
     roteiro.verifyDone();
     const auto& mostrados = roteiro.shown();
-    ASSERT_GE(mostrados.size(), 3);
+    ASSERT_GE(mostrados.size(), 5);
     EXPECT_EQ(mostrados[2].input.title, "Email Escritório");
     EXPECT_EQ(mostrados[2].input.defaultText, "antigo@escritorio.com");
+    EXPECT_EQ(mostrados[4].input.title, "Email");
     EXPECT_EQ(core::LeConfigura("CONF_EMAIL_ESCRITORIO_NFE"), "contabil@escritorio.com.br");
 
     const QString assunto = "Nota Fiscal Eletronica enviada por: " + frm->nomeEmitente();
@@ -589,24 +579,24 @@ TEST_F(ExportaEmailTest, DestinatarioDoClienteEDoFornecedorERespostaDeErroNaoMar
     marca({802, 801, 800});
 
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", Button::Yes);
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar os email somente para o escritorio ?", Button::No);
-    roteiro.expectInput("Digite/Confirme o Email: ", QString("compras@bom.com.br"));
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar para mais algum email?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SELECIONADAS, Button::Yes, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SO_ESCRITORIO, Button::No, Button::No);
+    roteiro.expectInput(CONFIRME, QString("compras@bom.com.br"), "compras@bom.com.br");
+    roteiro.expect(Icon::Question, ATENCAO, MAIS_UM, Button::No, Button::No);
     roteiro.expect(Icon::Information, qualquer, "ERRO: Falha na autenticação SMTP", Button::Ok);
-    roteiro.expectInput("Digite/Confirme o Email: ", QString("vendas@sul.com.br"));
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar para mais algum email?", Button::No);
-    roteiro.expect(Icon::Information, qualquer, "OK: Email enviado com sucesso", Button::Ok);
-    roteiro.expectInput("Digite/Confirme o Email: ", QString("\r\n\"\""));   // nothing left once cleaned
+    roteiro.expectInput(CONFIRME, QString("vendas@sul.com.br"), "vendas@sul.com.br");
+    roteiro.expect(Icon::Question, ATENCAO, MAIS_UM, Button::No, Button::No);
+    roteiro.expect(Icon::Information, qualquer, OK_EMAIL, Button::Ok);
+    roteiro.expectInput(CONFIRME, QString("\r\n\"\""), "");   // nothing left once cleaned
     roteiro.expect(Icon::Information, qualquer, "E-mail inválido, verifique!", Button::Ok);
     clica("cmdemail");
     roteiro.verifyDone();
 
-    QStringList padroes;
+    QStringList titulos;
     for (const auto& s : roteiro.shown())
         if (s.kind == ScriptedInteraction::Shown::Kind::Input)
-            padroes << s.input.defaultText;
-    EXPECT_EQ(padroes, (QStringList {"compras@bom.com.br", "vendas@sul.com.br", ""}));
+            titulos << s.input.title;
+    EXPECT_EQ(titulos, QStringList(3, "Email"));
     const QStringList pedidos = pedidosEmail();
     ASSERT_EQ(pedidos.size(), 2);
     EXPECT_TRUE(pedidos[0].startsWith("NFE.EnviarEmail(\"compras@bom.com.br\", \"" + xmlDe(cliente) + "\""));
@@ -641,15 +631,15 @@ TEST_F(ExportaEmailTest, EnderecoDoEscritorioRecusadoOuLimpo)
         const QString antes = core::LeConfigura("CONF_EMAIL_ESCRITORIO_NFE");
         const qsizetype enviadosAntes = monitor->recebidos().size();
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", Button::Yes);
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar os email somente para o escritorio ?", Button::Yes);
-        roteiro.expectInput("Digite o e-mail do escritório abaixo:",
-                            c.digitado.isNull() ? std::nullopt : std::optional<QString>(c.digitado));
+        roteiro.expect(Icon::Question, ATENCAO, SELECIONADAS, Button::Yes, Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, SO_ESCRITORIO, Button::Yes, Button::No);
+        roteiro.expectInput(ESCRITORIO, c.digitado.isNull() ? std::nullopt : std::optional<QString>(c.digitado),
+                            antes);
         if (c.guardado.isEmpty()) {
             roteiro.expect(Icon::Information, qualquer, "E-mail inválido, verifique!", Button::Ok);
         } else {
-            roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar para mais algum email?", Button::No);
-            roteiro.expect(Icon::Information, qualquer, "OK:", Button::Ok);
+            roteiro.expect(Icon::Question, ATENCAO, MAIS_UM, Button::No, Button::No);
+            roteiro.expect(Icon::Information, qualquer, OK_EMAIL, Button::Ok);
         }
         clica("cmdemail");
         roteiro.verifyDone();
@@ -669,12 +659,12 @@ TEST_F(ExportaEmailTest, SemXmlDaNotaSelecionadaParaNaquelaNota)
     abre();
     marca({952, 951, 950});
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", Button::Yes);
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar os email somente para o escritorio ?", Button::Yes);
-    roteiro.expectInput("escritório", QString("contabil@escritorio.com.br"));
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar para mais algum email?", Button::No);
-    roteiro.expect(Icon::Information, qualquer, "OK:", Button::Ok);
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar para mais algum email?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SELECIONADAS, Button::Yes, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SO_ESCRITORIO, Button::Yes, Button::No);
+    roteiro.expectInput(ESCRITORIO, QString("contabil@escritorio.com.br"), "antigo@escritorio.com");
+    roteiro.expect(Icon::Question, ATENCAO, MAIS_UM, Button::No, Button::No);
+    roteiro.expect(Icon::Information, qualquer, OK_EMAIL, Button::Ok);
+    roteiro.expect(Icon::Question, ATENCAO, MAIS_UM, Button::No, Button::No);
     roteiro.expect(Icon::Information, qualquer, "Diretório não encontrado!", Button::Ok);
     clica("cmdemail");
     roteiro.verifyDone();
@@ -702,12 +692,12 @@ TEST_F(ExportaEmailTest, PeriodoUmMesAdianteUmaMensagemComAnexosEListaDosNaoEnco
     const QString enviadaAntes = enviada(1001);
 
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SELECIONADAS, Button::No, Button::No);
     data(roteiro, "Data Inicial", "01/12/2026");
     data(roteiro, "Data Final", "01/01/2027");
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar os email somente para o escritorio ?", Button::No);
-    roteiro.expectInput("Digite o Email: ", QString("dono@acao.com.br"));
-    roteiro.expect(Icon::Information, qualquer, "OK: Email enviado com sucesso", Button::Ok);
+    roteiro.expect(Icon::Question, ATENCAO, SO_ESCRITORIO, Button::No, Button::No);
+    roteiro.expectInput("Digite o Email: ", QString("dono@acao.com.br"), "");
+    roteiro.expect(Icon::Information, qualquer, OK_EMAIL, Button::Ok);
     roteiro.expect(Icon::None, qualquer, "Arquivos não encontrados: 1003", Button::Ok);
     clica("cmdemail");
     roteiro.verifyDone();
@@ -732,11 +722,11 @@ TEST_F(ExportaEmailTest, PeriodoDeUmaNotaListaVaziaEntreAspasEErroNaoMarca)
     abre();
     marca({1101});
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SELECIONADAS, Button::No, Button::No);
     data(roteiro, "Data Inicial", "01/12/2026", "01112026");
     data(roteiro, "Data Final", "01/12/2026");
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar os email somente para o escritorio ?", Button::Yes);
-    roteiro.expectInput("escritório", QString("contabil@escritorio.com.br"));
+    roteiro.expect(Icon::Question, ATENCAO, SO_ESCRITORIO, Button::Yes, Button::No);
+    roteiro.expectInput(ESCRITORIO, QString("contabil@escritorio.com.br"), "antigo@escritorio.com");
     roteiro.expect(Icon::Information, qualquer, "ERRO: Servidor SMTP recusou", Button::Ok);
     clica("cmdemail");
     roteiro.verifyDone();
@@ -753,24 +743,24 @@ TEST_F(ExportaEmailTest, PeriodoComDataInvalidaOuSemNotasTerminaSemEnviar)
     abre();
     marca({1201});
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SELECIONADAS, Button::No, Button::No);
     data(roteiro, "Data Inicial", "01/12/2026", "31022024");
     roteiro.expect(Icon::Critical, qualquer, "Data Digitada inválida !", Button::Ok);
     clica("cmdemail");
     roteiro.verifyDone();
 
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SELECIONADAS, Button::No, Button::No);
     data(roteiro, "Data Inicial", "01/12/2026");
     data(roteiro, "Data Final", "01/01/2027", "texto");
     roteiro.expect(Icon::Critical, qualquer, "Data Digitada inválida !", Button::Ok);
     clica("cmdemail");
     roteiro.verifyDone();
 
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, SELECIONADAS, Button::No, Button::No);
     data(roteiro, "Data Inicial", "01/12/2026");
     data(roteiro, "Data Final", "01/01/2027");
-    roteiro.expect(Icon::Question, ATENCAO, "Deseja enviar os email somente para o escritorio ?", Button::No);
-    roteiro.expectInput("Digite o Email: ", QString("dono@acao.com.br"));
+    roteiro.expect(Icon::Question, ATENCAO, SO_ESCRITORIO, Button::No, Button::No);
+    roteiro.expectInput("Digite o Email: ", QString("dono@acao.com.br"), "");
     roteiro.expect(Icon::Information, qualquer, "Nenhuma NF-e emitida no período digitado, verifique!", Button::Ok);
     clica("cmdemail");
     roteiro.verifyDone();

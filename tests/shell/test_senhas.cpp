@@ -22,6 +22,8 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
+const QString SenhaIncorretaOuNivel = QStringLiteral(u"SENHA INCORRETA OU O NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !");
+
 struct Senhas : testing::Test {
     testsupport::AmbienteTemporario amb;
     testsupport::ScriptedInteraction roteiro;
@@ -43,13 +45,24 @@ struct Senhas : testing::Test {
                      {cod, numero, nome, core::RegistroSenha(senha), nivel, situacao});
     }
     static QLineEdit* caixa(QDialog* d, const char* nome) { return d->findChild<QLineEdit*>(nome); }
+    // The prompt on the screen with the code typed, left with Enter as the operator does.
+    static void digitaCodigo(QDialog* d, const QString& codigo)
+    {
+        if (!d->isVisible()) {
+            d->show();
+            QApplication::setActiveWindow(d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        }
+        caixa(d, "txtcod")->setFocus();
+        EXPECT_TRUE(caixa(d, "txtcod")->hasFocus());
+        caixa(d, "txtcod")->setText(codigo);
+        QTest::keyClick(caixa(d, "txtcod"), Qt::Key_Return);
+    }
     // The prompt answered with a code and the passwords typed in turn, each with Enter.
     std::function<int(QDialog*)> responde(const QString& codigo, const QStringList& senhas)
     {
         return [=](QDialog* d) {
-            auto* f = qobject_cast<shell::FrmSenha*>(d);
-            caixa(d, "txtcod")->setText(codigo);
-            f->txtcod_LostFocus();
+            digitaCodigo(d, codigo);
             for (const QString& s : senhas) {
                 caixa(d, "TXTSENHA")->setText(s);
                 QTest::keyClick(caixa(d, "TXTSENHA"), Qt::Key_Return);
@@ -63,8 +76,7 @@ TEST_F(Senhas, AdministradorAutorizaPeloCodigoSemDiferencaDeCaixa)
 {
     QString rotulo;
     roteiro.expectModal("FrmSenha", [&](QDialog* d) {
-        caixa(d, "txtcod")->setText("1");
-        qobject_cast<shell::FrmSenha*>(d)->txtcod_LostFocus();
+        digitaCodigo(d, "1");
         rotulo = d->findChild<QLabel*>("lblnom")->text();
         caixa(d, "TXTSENHA")->setText("  aBC123 ");
         QTest::keyClick(caixa(d, "TXTSENHA"), Qt::Key_Return);
@@ -81,8 +93,7 @@ TEST_F(Senhas, CodigoIdentificaPeloShcodNaoPeloNumeroDeLogin)
     // Code 1 is the administrator; operator number 1 (joana, code 2) does not count here.
     roteiro.expectModal("FrmSenha", responde("1", {"77"}));
     roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA DIGITADA INVÁLIDA"), Button::Ok);
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA INCORRETA OU O NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !"),
-                   Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", SenhaIncorretaOuNivel, Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaAdm());
     EXPECT_TRUE(shell::OPERADOR_AUTORIZADOR().isEmpty());
 }
@@ -90,7 +101,7 @@ TEST_F(Senhas, CodigoIdentificaPeloShcodNaoPeloNumeroDeLogin)
 TEST_F(Senhas, NivelAdmEmMinusculasNaoServe)
 {
     roteiro.expectModal("FrmSenha", responde("4", {"44"}));
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", SenhaIncorretaOuNivel, Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaAdm());
     EXPECT_EQ(shell::NIVEL_AUTORIZADOR(), "adm");
 }
@@ -116,8 +127,7 @@ TEST_F(Senhas, CodigoQueNaoEhNumeroViraZeroEInativoNaoAutoriza)
             r.expect(Icon::Critical, *c.titulo ? QString::fromUtf16(c.titulo) : platform::programTitle(),
                      QString::fromUtf16(c.mensagem), Button::Ok);
         shell::FrmSenha f;
-        caixa(&f, "txtcod")->setText(c.digitado);
-        f.txtcod_LostFocus();
+        digitaCodigo(&f, c.digitado);
         EXPECT_EQ(caixa(&f, "txtcod")->text(), c.fica) << c.digitado;
         if (c.mensagem) {
             EXPECT_EQ(r.messages().value(0).title, QString::fromUtf16(c.titulo)) << c.digitado;
@@ -125,7 +135,7 @@ TEST_F(Senhas, CodigoQueNaoEhNumeroViraZeroEInativoNaoAutoriza)
         // With nobody found, Enter in the password box does nothing.
         caixa(&f, "TXTSENHA")->setText("99");
         if (c.mensagem)
-            f.TXTSENHA_Enter();
+            QTest::keyClick(caixa(&f, "TXTSENHA"), Qt::Key_Return);
     }
 }
 
@@ -158,7 +168,7 @@ TEST_F(Senhas, EscRecusaComMensagemOuTextoPadrao)
         return d->result();
     });
     roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !"), Button::Ok);
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", SenhaIncorretaOuNivel, Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaAdm());
 }
 
@@ -246,7 +256,7 @@ TEST_F(Senhas, EscComOPromptNaTelaNaoProcuraOCodigo)
         return d->result();
     });
     roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !"), Button::Ok);
-    roteiro.expect(Icon::Critical, "KORVANTO", QStringLiteral(u"SENHA INCORRETA OU O NIVEL"), Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", SenhaIncorretaOuNivel, Button::Ok);
     EXPECT_FALSE(shell::PedeSenhaAdm());
     roteiro.verifyDone();
     EXPECT_EQ(roteiro.messages().size(), 2);

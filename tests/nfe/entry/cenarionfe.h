@@ -20,6 +20,8 @@
 #include "support/scriptedinteraction.h"
 
 #include <QDateTime>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QList>
@@ -264,6 +266,18 @@ inline void duploClique(core::Grade* g, int linha, int coluna)
     const QPoint ponto = g->visualRect(indice).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
+}
+
+// The operator's choice of an entry of a box's list: the list opened, the
+// entry reached with the arrow keys and Enter pressed on it.
+inline void escolheNaLista(QComboBox* caixa, int indice)
+{
+    caixa->showPopup();
+    QAbstractItemView* lista = caixa->view();
+    QTest::keyClick(lista, Qt::Key_Home);
+    for (int i = 0; i < indice; ++i)
+        QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
 }
 
 // The first note of the issuer's list of notes being typed opened for editing.

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 
 using nfe::entry::FrmNotaFiscalEletronica;
@@ -308,7 +309,8 @@ TEST_F(CabecalhoTest, F8ComItensPerguntaENaoDeixaOCfopDosItens)
             core::RESULTADO_PESQUISA_AVANCADA() = "1102";
             return int(QDialog::Accepted);
         });
-        roteiro.expect(Icon::Question, "Atenção", "Deseja aplicar o CFOP 1102 aos produtos da grade ?", Button::No);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja aplicar o CFOP 1102 aos produtos da grade ?", Button::No,
+                       Button::No);
         QTest::keyClick(w("txtPedidoNfe"), Qt::Key_F8);
     }
     EXPECT_EQ(g->TextMatrix(1, 1), "5102");
@@ -320,7 +322,8 @@ TEST_F(CabecalhoTest, F8ComItensPerguntaENaoDeixaOCfopDosItens)
             core::RESULTADO_PESQUISA_AVANCADA() = "1102";
             return int(QDialog::Accepted);
         });
-        roteiro.expect(Icon::Question, "Atenção", "Deseja aplicar o CFOP 1102", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja aplicar o CFOP 1102 aos produtos da grade ?", Button::Yes,
+                       Button::No);
         QTest::keyClick(w("txtPedidoNfe"), Qt::Key_F8);
     }
     EXPECT_EQ(g->TextMatrix(1, 1), "1102");
@@ -374,7 +377,7 @@ TEST_F(CabecalhoTest, TipoDocumentoEscolhidoHabilitaAplicarCfop)
     auto* aplicar = w<QPushButton>("CMDAPLICAATODOS");
     aplicar->setEnabled(false);
     auto* tipo = w<QComboBox>("cmbTipoDucumento");
-    emit tipo->activated(0);
+    cenarionfe::escolheNaLista(tipo, 0);
     EXPECT_TRUE(aplicar->isEnabled());
 }
 
@@ -418,7 +421,7 @@ TEST_F(CabecalhoTest, InformacaoAdicionalEnterPerguntaESaidaReparaOTexto)
         info->setFocus();
         info->moveCursor(QTextCursor::End);
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", "DESEJA ADICIONAR UM CUPOM ?", resposta);
+        roteiro.expect(Icon::Question, "ATENÇÃO", "DESEJA ADICIONAR UM CUPOM ?", resposta, Button::No);
         QTest::keyClick(info, Qt::Key_Return);
         EXPECT_EQ(roteiro.messages().value(0).defaultButton, Button::No);
         EXPECT_EQ(info->toPlainText(), "INFO");
@@ -460,14 +463,12 @@ TEST_F(CabecalhoTest, CidadesDaUfEscolhida)
     auto* uf = w<QComboBox>("cmbUF");
     auto* cidades = w<QComboBox>("CMBCIDADES");
     const QString cidade = cidades->currentText();
-    uf->setCurrentIndex(uf->findText("RJ"));
-    emit uf->activated(uf->currentIndex());
+    cenarionfe::escolheNaLista(uf, uf->findText("RJ"));
     ASSERT_EQ(cidades->count(), 1);
     EXPECT_EQ(cidades->itemText(0), "RIO DE JANEIRO - 3304557");
     EXPECT_EQ(cidades->currentText(), cidade);   // the box's text is not changed
     // A UF without its state row leaves the list as it was.
-    uf->setCurrentIndex(uf->findText("MG"));
-    emit uf->activated(uf->currentIndex());
+    cenarionfe::escolheNaLista(uf, uf->findText("MG"));
     EXPECT_EQ(cidades->count(), 1);
 }
 
@@ -513,7 +514,8 @@ TEST_F(CabecalhoTest, PastaInexistenteMostraOErroESegue)
     abre();
     core::UNIDADE_CONEXAO() = "C:\\NAO EXISTE";
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::None, "KORVANTO", "\r\nErro em FrmNotaFisc_GRAVA_OPCOES_COMBO, Linha: 1", Button::Ok);
+    roteiro.expect(Icon::None, "KORVANTO", "76 Caminho não encontrado\r\nErro em FrmNotaFisc_GRAVA_OPCOES_COMBO, Linha: 1",
+                   Button::Ok);
     EXPECT_FALSE(frm->GRAVA_OPCOES_COMBO());
     EXPECT_TRUE(roteiro.messages().value(0).text.startsWith("76 Caminho não encontrado"));
     EXPECT_FALSE(QFileInfo::exists(platform::caminho("C:\\NAO EXISTE")));
@@ -527,7 +529,10 @@ TEST_F(CabecalhoTest, ArquivoBinarioMostraOErroENadaEscrito)
     amb.escreve(ARQUIVO, binario);
     abre();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::None, "KORVANTO", "Erro em FrmNotaFisc_RETORNA_ULTIMO_UTILIZADO, Linha: 2", Button::Ok);
+    roteiro.expect(Icon::None, "KORVANTO",
+                   "75 O arquivo C:\\opcoes_combobox_nfe.txt não é um arquivo de texto\r\n"
+                   "Erro em FrmNotaFisc_RETORNA_ULTIMO_UTILIZADO, Linha: 2",
+                   Button::Ok);
     EXPECT_EQ(frm->RETORNA_ULTIMO_UTILIZADO("TIPO VENDA"), "");
     EXPECT_TRUE(roteiro.messages().value(0).text.contains("não é um arquivo de texto"));
     EXPECT_EQ(amb.le(ARQUIVO), binario);
@@ -600,6 +605,43 @@ TEST_F(CabecalhoTest, DestinatariosPelaTeclaF2)
     }
 }
 
+// The recipient's registration is checked in its order: with two of its checks
+// failing only the earlier one is told, and the labels stay empty; with that
+// one mended, the later one.
+TEST_F(CabecalhoTest, DestinatarioIncompletoDizSoAFaltaAnteriorEDepoisASeguinte)
+{
+    const struct Falta {
+        std::function<void(Cliente&)> quebra;
+        QString texto;
+    } faltas[] = {
+        {[](Cliente& c) { c.cpf = ""; }, "ESTE CLIENTE NÃO TEM CPF/CNPJ, VERIFIQUE"},
+        {[](Cliente& c) { c.nome = ""; }, "ESTE CLIENTE NÃO TEM NOME/RAZÃO SOCIAL PREENCHIDO(a), VERIFIQUE"},
+        {[](Cliente& c) { c.end = ""; }, "ESTE CLIENTE NÃO TEM UM ENDEREÇO PREENCHIDO, VERIFIQUE"},
+        {[](Cliente& c) { c.bai = ""; }, "ESTE CLIENTE NÃO TEM BAIRRO DO ENDEREÇO PREENCHIDO, VERIFIQUE"},
+        {[](Cliente& c) { c.uf = ""; }, "ESTE CLIENTE NÃO TEM UF PREENCHIDO, VERIFIQUE"},
+        {[](Cliente& c) { c.cid = ""; }, "ESTE CLIENTE NÃO TEM CIDADE PREENCHIDA, VERIFIQUE"},
+    };
+    abre();
+    int cod = 200;
+    const auto escolhe = [&](std::initializer_list<const Falta*> quebradas, const Falta& fala) {
+        Cliente c {.cod = ++cod, .cpf = CPF_VALIDO};
+        for (const Falta* q : quebradas)
+            q->quebra(c);
+        cliente(c);
+        testsupport::ScriptedInteraction roteiro;
+        tecla(Qt::Key_F2, QString::number(c.cod), roteiro, "PESQUISA DE CLIENTES", [&](auto& r) {
+            r.expect(Icon::Critical, "CAMPO OBRIGATÓRIO", fala.texto, Button::Ok);
+        });
+        roteiro.verifyDone();
+        EXPECT_EQ(rotulosDestinatario(), QStringList(10, QString()));
+    };
+    for (size_t i = 0; i + 1 < std::size(faltas); ++i) {
+        SCOPED_TRACE((faltas[i].texto + " / " + faltas[i + 1].texto).toStdString());
+        escolhe({&faltas[i], &faltas[i + 1]}, faltas[i]);
+        escolhe({&faltas[i + 1]}, faltas[i + 1]);
+    }
+}
+
 TEST_F(CabecalhoTest, FornecedorComCnpjSoDeDigitosAceitoNoF7RecusadoPeloCarregador)
 {
     fornecedor(7, "11444777000161");
@@ -655,7 +697,8 @@ TEST_F(CabecalhoTest, SemEmitenteF2AvisaENaoPesquisaECancelarEsvazia)
     ASSERT_EQ(texto("lblEmitenteCNPJ"), "");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, "ATENÇÃO", "PESQUISE O EMITENTE PRIMEIRO", Button::Ok);
-    frm->PesquisaDestinatario(false);
+    ASSERT_EQ(w<QTabWidget>("SSTabNFe")->currentIndex(), 0);
+    QTest::keyClick(w("txtPedidoNfe"), Qt::Key_F2);
 }
 
 TEST_F(CabecalhoTest, NaturezaPropostaParaANotaNova)

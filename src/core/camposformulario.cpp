@@ -5,6 +5,7 @@
 #include "filtros.h"
 
 #include <QLineEdit>
+#include <QVariant>
 #include <QWidget>
 
 namespace core {
@@ -25,12 +26,23 @@ void LimpaCaracteresMantemBarras(QLineEdit* campo) { limpaCampo(campo, LimpaCara
 
 void TituloComEmpresa(QWidget* form) { TituloComEmpresa(form, CONEXAO_GERAL()); }
 
+// The caption the form has of its own is kept aside, so the firm's name is
+// shown once however often this runs; a caption the form set since the last
+// call becomes its own caption.
 void TituloComEmpresa(QWidget* form, Conexao& cx)
 {
     Registros rs = cx.consulta(QStringLiteral("SELECT EMP_NOM FROM EMPRESAS ORDER BY EMP_COD LIMIT 1"));
-    if (rs.eof() || !form)
+    if (!form)
         return;
-    form->setWindowTitle(form->windowTitle() + QStringLiteral(" - ") + NuloParaVazio(rs.campo(0)));
+    static const char* const Proprio = "korvanto_tituloProprio";
+    static const char* const Mostrado = "korvanto_tituloMostrado";
+    const QString atual = form->windowTitle();
+    const QVariant proprio = form->property(Proprio);
+    const QString base = proprio.isValid() && atual == form->property(Mostrado).toString() ? proprio.toString() : atual;
+    const QString titulo = rs.eof() ? base : base + QStringLiteral(" - ") + NuloParaVazio(rs.campo(0));
+    form->setProperty(Proprio, base);
+    form->setProperty(Mostrado, titulo);
+    form->setWindowTitle(titulo);
 }
 
 } // namespace core

@@ -565,12 +565,20 @@ void FrmProdutos::INCLUIR_PRODUTOS()
         return void(recusa(QStringLiteral("SELECIONE SE O PRODUTO É DE NFE, SERVICO OU OUTRO."), m_CHKUTILNOTA, true,
                            QStringLiteral("ATENÇÃO")));
 
-    const Produto p = produto();
+    Produto p = produto();
     const QString codigo = core::maiusculas(p.codigo.trimmed());
     // Only the product this form loaded is changed; any other code is a new
     // product, which only ever inserts.
     const bool edicao = !m_codigoCarregado.isEmpty()
         && m_codigoCarregado.compare(p.codigo.trimmed(), Qt::CaseInsensitive) == 0;
+    // The regime is never shown on loading, and a CST the list does not hold
+    // cannot be: a box the operator left as loaded keeps the stored value.
+    if (edicao) {
+        if (p.regime == m_regimeCstMostrados.regime)
+            p.regime = m_regimeCstGravados.regime;
+        if (p.cst == m_regimeCstMostrados.cst)
+            p.cst = m_regimeCstGravados.cst;
+    }
     if (edicao) {
         const bool salva = platform::interaction().show(this, {atencao(), QStringLiteral("Deseja salvar as alterações?"),
                                                                Icon::Information, {Button::Yes, Button::No},
@@ -732,6 +740,8 @@ void FrmProdutos::MOSTRA_produtos()
     CarregaTributacaoEmpresa();
     LocalizaCategoriaProduto();
     ConfereNcmProduto();
+    m_regimeCstGravados = {t("PROD_REGIME"), p.cst};
+    m_regimeCstMostrados = {m_cmbregime->currentText(), m_cmbcst->currentText()};
 }
 
 void FrmProdutos::btnExcluir_Click()

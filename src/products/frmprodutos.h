@@ -225,6 +225,12 @@ private:
     QString m_codigoProposto;     // the free number this form offered for a new product
     QString m_codigoCarregado;    // the product loaded, the only one a save may change
     core::LinhaCarregada m_carregada;
+    // The regime and the CST as stored and as the loaded form shows them: the
+    // form cannot show every stored value, and a save keeps what it did not show.
+    struct RegimeECst {
+        QString regime, cst;
+    };
+    RegimeECst m_regimeCstGravados, m_regimeCstMostrados;
 };
 
 } // namespace products

@@ -384,7 +384,11 @@ void FrmCadForn::MOSTRA_FORNECEDORES()
     }
     mostraDigitos(m_MskForCNPJ, MASCARA_CNPJ, t("FORCNPJ"), 14);
     const QString ie = core::Digitos(t("FORIE"));
-    if (ie.isEmpty()) {
+    if (t("FORIE").trimmed().compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0) {
+        // An exempt supplier keeps the word: it has no digits to show in the mask.
+        core::ReiniciaMascara(m_TxtForIE, QString());
+        m_TxtForIE->setText(QStringLiteral("ISENTO"));
+    } else if (ie.isEmpty()) {
         core::ReiniciaMascara(m_TxtForIE, MASCARA_IE);
     } else {
         core::ReiniciaMascara(m_TxtForIE, QString());

@@ -53,10 +53,28 @@ QHash<QString, Declarados> declaradosPorTabela(const QStringList& linhas)
     return r;
 }
 
-void executaTodos(const QStringList& comandos, QList<Falha>& falhas, Painel* painel)
+// The statement that drops every index of the table but the primary key; empty when it has none.
+QString comandoRemoveIndices(const QString& tabela, const EstadoChaves& estado)
 {
+    if (estado.indices.isEmpty())
+        return {};
+    QStringList partes;
+    for (const QString& i : estado.indices)
+        partes << QStringLiteral(" DROP INDEX ") + nomeSql(i);
+    return QStringLiteral("ALTER TABLE ") + nomeSql(tabela) + partes.join(u',');
+}
+
+// Runs the table's statements; once its indexes are dropped the report names each.
+void executaTodos(const QString& tabela, const EstadoChaves& estado, const QStringList& comandos,
+                  QList<Falha>& falhas, Painel* painel)
+{
+    const QString remove = comandoRemoveIndices(tabela, estado);
     for (const QString& c : comandos) {
-        executaComando(core::CONEXAO_GERAL(), c, falhas);
+        const bool feito = executaComando(core::CONEXAO_GERAL(), c, falhas);
+        if (feito && painel && !remove.isEmpty() && c == remove)
+            for (const QString& i : estado.indices)
+                painel->adicionaRelatorio(QStringLiteral("Índice removido: %1.%2 (%3)")
+                                              .arg(tabela, i, estado.colunas.value(i).join(QStringLiteral(", "))));
         if (painel)
             painel->repinta();
     }
@@ -76,7 +94,7 @@ QString IndicesDeclarados(const QStringList& linhas, const QString& tabela)
 
 QHash<QString, EstadoChaves> leEstadoChaves(core::Conexao& cx, const QString& esquema, const QString& tabela)
 {
-    QString sql = QStringLiteral("SELECT t.TABLE_NAME, s.INDEX_NAME, s.SEQ_IN_INDEX FROM TABLES t "
+    QString sql = QStringLiteral("SELECT t.TABLE_NAME, s.INDEX_NAME, s.SEQ_IN_INDEX, s.COLUMN_NAME FROM TABLES t "
                                  "LEFT JOIN STATISTICS s ON s.TABLE_SCHEMA = t.TABLE_SCHEMA AND s.TABLE_NAME = t.TABLE_NAME "
                                  "WHERE t.TABLE_SCHEMA = ?");
     QVariantList valores {esquema};
@@ -93,10 +111,13 @@ QHash<QString, EstadoChaves> leEstadoChaves(core::Conexao& cx, const QString& es
         if (l[1].isNull())
             continue;
         const QString indice = l[1].toString();
-        if (indice == u"PRIMARY")
+        if (indice == u"PRIMARY") {
             e.temChavePrimaria = true;
-        else if (l[2].toInt() == 1)
+            continue;
+        }
+        if (l[2].toInt() == 1)
             e.indices << indice;
+        e.colunas[indice] << l[3].toString();
     }
     return r;
 }
@@ -117,12 +138,8 @@ QStringList ComandosRecriaChavesIndices(const QString& tabela, const QString& ch
             comandos << QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD PRIMARY KEY (") + listaSql(chave)
                     + u')';
     }
-    if (!estado.indices.isEmpty()) {
-        QStringList partes;
-        for (const QString& i : estado.indices)
-            partes << QStringLiteral(" DROP INDEX ") + nomeSql(i);
-        comandos << QStringLiteral("ALTER TABLE ") + t + partes.join(u',');
-    }
+    if (const QString remove = comandoRemoveIndices(tabela, estado); !remove.isEmpty())
+        comandos << remove;
     const QStringList colunas = indicesDeclarados.split(u',', Qt::SkipEmptyParts);
     if (!colunas.isEmpty()) {
         QStringList partes;
@@ -141,7 +158,8 @@ void RecriaChavesIndices(const QString& tabela, const QStringList& linhas, QList
         lido = leEstadoChaves(CONEXAO_SCHEMA(), esquemaComparado(), tabela).value(tabela.toUpper());
         estado = &lido;
     }
-    executaTodos(ComandosRecriaChavesIndices(tabela, ChavePrimariaDeclarada(linhas, tabela),
+    executaTodos(tabela, *estado,
+                 ComandosRecriaChavesIndices(tabela, ChavePrimariaDeclarada(linhas, tabela),
                                              IndicesDeclarados(linhas, tabela), *estado),
                  falhas, painel);
 }
@@ -170,8 +188,9 @@ void RecriaChavesIndicesDaBase(Painel& painel, const QStringList& declaracoes)
             if (!tabela.isEmpty() && tabela != anterior) {
                 painel.setStatus(QStringLiteral("Recriando Chaves e Índices: ") + tabela);
                 const Declarados d = declarados.value(tabela);
-                executaTodos(ComandosRecriaChavesIndices(tabela, d.chave.join(u','), d.indices.join(u','),
-                                                         estados.value(tabela.toUpper())),
+                const EstadoChaves estado = estados.value(tabela.toUpper());
+                executaTodos(tabela, estado,
+                             ComandosRecriaChavesIndices(tabela, d.chave.join(u','), d.indices.join(u','), estado),
                              falhas, &painel);
                 anterior = tabela;
             }

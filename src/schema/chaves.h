@@ -20,6 +20,7 @@ struct EstadoChaves {
     bool existe = false;
     bool temChavePrimaria = false;
     QStringList indices;   // the other indexes, by name
+    QHash<QString, QStringList> colunas;   // the columns of each of them, in index order
 };
 // One query on CONEXAO_SCHEMA: every table of the schema, or only the one named;
 // keys are the upper-cased table names.
@@ -33,7 +34,8 @@ QStringList ComandosRecriaChavesIndices(const QString& tabela, const QString& ch
                                         const QString& indicesDeclarados, const EstadoChaves& estado);
 
 // Rebuilds the keys and indexes of one table on CONEXAO_GERAL; the server's state
-// is read on CONEXAO_SCHEMA unless given. Refused statements go to falhas.
+// is read on CONEXAO_SCHEMA unless given. Refused statements go to falhas; the
+// panel's report names every index dropped, with its columns.
 void RecriaChavesIndices(const QString& tabela, const QStringList& linhasRegistro, QList<Falha>& falhas,
                          Painel* painel = nullptr, const EstadoChaves* estado = nullptr);
 

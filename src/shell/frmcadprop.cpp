@@ -31,6 +31,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -406,7 +407,12 @@ bool FrmCadProp::verificaCst()
 
 bool FrmCadProp::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (ev->type() == QEvent::FocusOut) {
+    // A box's own list opening, or a message over the form, does not leave the box.
+    const auto deixa = [ev] {
+        const auto* f = static_cast<const QFocusEvent*>(ev);
+        return !core::paraUmaLista(f) && f->reason() != Qt::ActiveWindowFocusReason;
+    };
+    if (ev->type() == QEvent::FocusOut && deixa()) {
         if (obj == m_TxtForCelVend)
             mostraCelular(m_TxtForCelVend->text());
         else if (obj == m_TxtCodFor)

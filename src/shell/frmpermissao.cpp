@@ -70,6 +70,8 @@ FrmPermissao::FrmPermissao(QWidget* parent)
     setObjectName(QStringLiteral("FrmPermissao"));
     setWindowTitle(QStringLiteral("Permissão"));
     m_TxtNomFun->setReadOnly(true);
+    // The name is shown, never typed: the focus passes it by to the form list.
+    m_TxtNomFun->setFocusPolicy(Qt::NoFocus);
     m_lblStatusMod->setAutoFillBackground(true);
 
     auto* topo = new QHBoxLayout;

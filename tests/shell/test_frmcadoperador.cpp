@@ -25,6 +25,9 @@ namespace {
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
+const QString NaoEncontrado = QStringLiteral(u"Operador não encontrado. Deseja criar um operador com esse código?");
+const QString Excluir = QStringLiteral(u"Deseja Realmente excluir este Operador?\r\n(Obs.: As permissões serão excluídas)");
+
 struct CadOperador : testing::Test {
     testsupport::AmbienteTemporario amb;
     CadOperador()
@@ -56,9 +59,19 @@ struct CadOperador : testing::Test {
     }
     static int contagem(const QString& sql) { return cx().consulta(sql).campo(0).toInt(); }
 
+    // The operator of the session may use the form's three protected buttons.
+    static void concedeBotoes()
+    {
+        cx().executa("INSERT INTO FRM_AUTORIZADOS (MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG) "
+                     "VALUES ('CADASTRO DE OPERADOR', ?, 90, 'FRMCADOPERADOR', 'S')", {core::sessao().NRO_OPERADOR});
+        for (const char* b : {"BTNNOVO", "BTNSALVAR", "BTNEXCLUIR"})
+            cx().executa("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, CAPTION, TIPO_PROP) "
+                         "VALUES (?, 90, ?, 'S', 'x', 'CAPTION')", {core::sessao().NRO_OPERADOR, QString(b)});
+    }
     shell::frmCadOperador& form()
     {
         if (!m_form) {
+            concedeBotoes();
             m_form = std::make_unique<shell::frmCadOperador>();
             m_form->abreSemPortao();
         }
@@ -67,6 +80,14 @@ struct CadOperador : testing::Test {
     QLineEdit* caixa(const char* nome) { return form().findChild<QLineEdit*>(nome); }
     void digita(const char* nome, const QString& texto) { caixa(nome)->setText(texto); }
     QString texto(const char* nome) { return caixa(nome)->text(); }
+    void clica(const char* botao)
+    {
+        QPushButton* b = form().findChild<QPushButton*>(botao);
+        ASSERT_NE(b, nullptr) << botao;
+        EXPECT_TRUE(b->isEnabled()) << botao;
+        b->click();
+    }
+    void enterNoCodigo() { QTest::keyClick(caixa("TXTCODIGO"), Qt::Key_Return); }
     std::unique_ptr<shell::frmCadOperador> m_form;
 };
 
@@ -76,7 +97,7 @@ TEST_F(CadOperador, NovoPropoeProximoCodigoEAdicionaComSenhaEmHash)
     operador(4, 4, "OUTRO", "4", "I");
     testsupport::ScriptedInteraction roteiro;
     EXPECT_EQ(form().findChild<QLabel*>("lblqtd")->text(), "2");   // inactive ones count too
-    form().btnNovo_Click();
+    clica("btnNovo");
     EXPECT_EQ(texto("TXTCODIGO"), "5");
     EXPECT_EQ(texto("txtOperador"), "5");
     digita("txtNome", "MARIA");
@@ -84,7 +105,7 @@ TEST_F(CadOperador, NovoPropoeProximoCodigoEAdicionaComSenhaEmHash)
     digita("txtCPF", "12345678901");
     form().findChild<QCheckBox*>("chkEdita")->setChecked(true);
     roteiro.expect(Icon::Warning, "Atenção", "Registro Adicionado com Sucesso", Button::Ok);
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(roteiro.messages().last().title, u"Atenção");
     EXPECT_EQ(campo("SHNOM", 5), "MARIA");
     EXPECT_EQ(campo("SHNROPER", 5), "5");
@@ -106,34 +127,34 @@ TEST_F(CadOperador, EdicaoSemSenhaMantemATrocadaSubstituiENaoNaoGrava)
     operador(2, 2, "JOANA", "11");
     testsupport::ScriptedInteraction roteiro;
     digita("TXTCODIGO", "2");
-    form().TXTCODIGO_Enter();
+    enterNoCodigo();
     EXPECT_EQ(texto("txtNome"), "JOANA");
     EXPECT_EQ(texto("txtOperador"), "2");
     EXPECT_TRUE(texto("txtSenha").isEmpty());
     EXPECT_TRUE(form().findChild<QCheckBox*>("chkEdita")->isChecked());
     digita("txtNome", "JOANA DARC");
     digita("txtOperador", "22");
-    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes, Button::No);
     roteiro.expect(Icon::Warning, "KORVANTO", "Registro Alterado com Sucesso!", Button::Ok);
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 1);   // same code: the row changed
     EXPECT_EQ(campo("SHNOM", 2), "JOANA DARC");
     EXPECT_EQ(campo("SHNROPER", 2), "22");
     EXPECT_TRUE(core::ConfereSenha("11", campo("SENHA", 2)));
 
     digita("TXTCODIGO", "2");
-    form().TXTCODIGO_Enter();
+    enterNoCodigo();
     digita("txtSenha", "99");
-    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar", Button::Yes);
-    roteiro.expect(Icon::Warning, "KORVANTO", "Registro Alterado", Button::Ok);
-    form().btnSalvar_Click();
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes, Button::No);
+    roteiro.expect(Icon::Warning, "KORVANTO", "Registro Alterado com Sucesso!", Button::Ok);
+    clica("btnSalvar");
     EXPECT_TRUE(core::ConfereSenha("99", campo("SENHA", 2)));
 
     digita("TXTCODIGO", "2");
-    form().TXTCODIGO_Enter();
+    enterNoCodigo();
     digita("txtNome", "OUTRA");
-    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar", Button::No);
-    form().btnSalvar_Click();
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::No, Button::No);
+    clica("btnSalvar");
     EXPECT_EQ(campo("SHNOM", 2), "JOANA DARC");
     EXPECT_EQ(texto("TXTCODIGO"), "3");
 }
@@ -143,21 +164,20 @@ TEST_F(CadOperador, CodigoNaoCadastradoPodeSerCriado)
     testsupport::ScriptedInteraction roteiro;
     digita("TXTCODIGO", "8");
     digita("txtNome", "SOBRA");
-    roteiro.expect(Icon::Question, "Atenção", QStringLiteral(u"Operador não encontrado. Deseja criar um operador com esse código?"),
-                   Button::No);
-    form().TXTCODIGO_Enter();
+    roteiro.expect(Icon::Question, "Atenção", NaoEncontrado, Button::No, Button::No);
+    enterNoCodigo();
     EXPECT_TRUE(texto("txtNome").isEmpty());
     EXPECT_TRUE(texto("txtOperador").isEmpty());
-    roteiro.expect(Icon::Question, "Atenção", "Deseja criar", Button::Yes);
-    form().TXTCODIGO_Enter();
+    roteiro.expect(Icon::Question, "Atenção", NaoEncontrado, Button::Yes, Button::No);
+    enterNoCodigo();
     EXPECT_EQ(texto("txtOperador"), "8");
     digita("txtNome", "OITAVO");
     roteiro.expect(Icon::Information, "Aviso...", "Campos importantes vazios", Button::Ok);   // a new one needs a password
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(roteiro.messages().last().title, "Aviso...");
     digita("txtSenha", "8");
-    roteiro.expect(Icon::Warning, "Atenção", "Registro Adicionado", Button::Ok);
-    form().btnSalvar_Click();
+    roteiro.expect(Icon::Warning, "Atenção", "Registro Adicionado com Sucesso", Button::Ok);
+    clica("btnSalvar");
     EXPECT_EQ(campo("SHNOM", 8), "OITAVO");
 }
 
@@ -169,12 +189,10 @@ TEST_F(CadOperador, ExcluirInativaERemoveDireitosPeloNumeroGuardado)
     direito("40", 2);
     testsupport::ScriptedInteraction roteiro;
     digita("TXTCODIGO", "3");
-    form().TXTCODIGO_Enter();
+    enterNoCodigo();
     digita("txtOperador", "40");   // what the box says does not choose whose rights go
-    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"Deseja Realmente excluir este Operador?\r\n(Obs.: As permissões serão excluídas)"),
-                   Button::Yes);
-    form().btnExcluir_Click();
-    EXPECT_EQ(roteiro.messages().last().defaultButton, Button::No);
+    roteiro.expect(Icon::Critical, "Atenção", Excluir, Button::Yes, Button::No);
+    clica("btnExcluir");
     EXPECT_EQ(campo("SHSTATUS", 3), "I");
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM FRM_AUTORIZADOS WHERE MOD_OPER = '30'"), 0);
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM IT_AUTORIZADOS WHERE MOD_OPER = '30'"), 0);
@@ -184,13 +202,13 @@ TEST_F(CadOperador, ExcluirInativaERemoveDireitosPeloNumeroGuardado)
 
     // "No" changes nothing; a code with no row removes nobody's rights.
     digita("TXTCODIGO", "4");
-    roteiro.expect(Icon::Critical, "Atenção", "Deseja Realmente", Button::No);
-    form().btnExcluir_Click();
+    roteiro.expect(Icon::Critical, "Atenção", Excluir, Button::No, Button::No);
+    clica("btnExcluir");
     EXPECT_EQ(campo("SHSTATUS", 4), "A");
     digita("TXTCODIGO", "9");
     digita("txtOperador", "40");
-    roteiro.expect(Icon::Critical, "Atenção", "Deseja Realmente", Button::Yes);
-    form().btnExcluir_Click();
+    roteiro.expect(Icon::Critical, "Atenção", Excluir, Button::Yes, Button::No);
+    clica("btnExcluir");
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM IT_AUTORIZADOS WHERE MOD_OPER = '40'"), 1);
 }
 
@@ -199,20 +217,20 @@ TEST_F(CadOperador, NumeroDeLoginDeOutroOperadorEhRecusado)
     operador(1, 1, "ADMIN", "1");
     operador(2, 7, "SETE", "7", "I");
     testsupport::ScriptedInteraction roteiro;
-    form().btnNovo_Click();
+    clica("btnNovo");
     digita("txtOperador", "1");
     digita("txtNome", "COPIA");
     digita("txtSenha", "5");
     roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"O NÚMERO DE OPERADOR 1 JÁ É USADO PELO OPERADOR 1 - ADMIN, VERIFIQUE"),
                    Button::Ok);
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 2);
     // Also an inactive operator's number, and also on an edit.
     digita("TXTCODIGO", "1");
-    form().TXTCODIGO_Enter();
+    enterNoCodigo();
     digita("txtOperador", "7");
-    roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"O NÚMERO DE OPERADOR 7 JÁ É USADO PELO OPERADOR 2 - SETE"), Button::Ok);
-    form().btnSalvar_Click();
+    roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"O NÚMERO DE OPERADOR 7 JÁ É USADO PELO OPERADOR 2 - SETE, VERIFIQUE"), Button::Ok);
+    clica("btnSalvar");
     EXPECT_EQ(campo("SHNROPER", 1), "1");
 }
 
@@ -223,33 +241,33 @@ TEST_F(CadOperador, EntradasRuinsDaoMensagemClaraOuOResultadoDoConstrutor)
     testsupport::ScriptedInteraction roteiro;
     digita("TXTCODIGO", "1 OR 1=1");
     roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"CÓDIGO DO OPERADOR INVÁLIDO, VERIFIQUE"), Button::Ok);
-    form().TXTCODIGO_Enter();
+    enterNoCodigo();
     digita("txtOperador", "2");
     digita("txtNome", "X");
     digita("txtSenha", "2");
     roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"CÓDIGO DO OPERADOR INVÁLIDO, VERIFIQUE"), Button::Ok);
-    form().btnSalvar_Click();
+    clica("btnSalvar");
 
-    form().btnNovo_Click();
+    clica("btnNovo");
     digita("txtOperador", "dois");
     digita("txtNome", "X");
     digita("txtSenha", "2");
     roteiro.expect(Icon::Warning, "Atenção", QStringLiteral(u"NÚMERO DO OPERADOR INVÁLIDO, VERIFIQUE"), Button::Ok);
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 1);
 
     // Quotes: the builder drops them; two operators may share a name.
     for (int i = 0; i < 2; ++i) {
-        form().btnNovo_Click();
+        clica("btnNovo");
         digita("txtNome", "JOAO D'AVILA");
         digita("txtSenha", "3");
-        roteiro.expect(Icon::Warning, "Atenção", "Registro Adicionado", Button::Ok);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Warning, "Atenção", "Registro Adicionado com Sucesso", Button::Ok);
+        clica("btnSalvar");
     }
     EXPECT_EQ(campo("SHNOM", 2), "JOAO DAVILA");
     EXPECT_EQ(campo("SHNOM", 3), "JOAO DAVILA");
     EXPECT_EQ(campo("SHNROPER", 3), "3");
-    EXPECT_EQ(contagem("SELECT COUNT(*) FROM IT_AUTORIZADOS WHERE MOD_OPER = '1' AND MOD_FLAG = 'S'"), 1);
+    EXPECT_EQ(contagem("SELECT COUNT(*) FROM IT_AUTORIZADOS WHERE MOD_OPER = '1' AND AUTORIZA = 'BTNX' AND MOD_FLAG = 'S'"), 1);
 }
 
 TEST_F(CadOperador, SenhaSoAceitaDigitos)
@@ -281,7 +299,7 @@ TEST_F(CadOperador, ListagemMarcaInativosEAvisaTabelaVazia)
 {
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Critical, "Atenção", "Nenhum operador cadastrado, Verifique", Button::Ok);
-    form().cmdrel_Click();
+    clica("cmdrel");
     operador(1, 10, "BRUNO", "1");
     operador(2, 20, "ANA", "2", "I");
     core::Registros linhas = shell::ConsultaListaOperadores();
@@ -304,7 +322,7 @@ TEST_F(CadOperador, ListagemMarcaInativosEAvisaTabelaVazia)
         titulo = previa->windowTitle();
         return int(QDialog::Accepted);
     });
-    form().cmdrel_Click();
+    clica("cmdrel");
     EXPECT_EQ(titulo, "Listagem de Operador") << "the report's caption, not its layout file";
 }
 
@@ -336,23 +354,23 @@ TEST_F(CadOperador, DuasEstacoesEditandoOMesmoOperadorRecusaASegunda)
     core::Conexao& outra = testsupport::BancoDeTeste::instancia().admin();
     testsupport::ScriptedInteraction roteiro;
     digita("TXTCODIGO", "2");
-    form().TXTCODIGO_Enter();
+    enterNoCodigo();
     outra.executa("UPDATE SENHA_ABERTURA SET SHEND = 'RUA DA OUTRA' WHERE SHCOD = 2");
     digita("txtNome", "JOANA SILVA");
-    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes, Button::No);
     roteiro.expect(Icon::Warning, "Atenção", u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
                    Button::Ok);
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     roteiro.verifyDone();
     EXPECT_EQ(campo("SHNOM", 2), "JOANA");
     EXPECT_EQ(campo("SHEND", 2), "RUA DA OUTRA");
 
     // Loaded again, the change goes in.
-    form().TXTCODIGO_Enter();
+    enterNoCodigo();
     digita("txtNome", "JOANA SILVA");
-    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes);
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja alterar os dados desse operador?", Button::Yes, Button::No);
     roteiro.expect(Icon::Warning, "KORVANTO", "Registro Alterado com Sucesso!", Button::Ok);
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(campo("SHNOM", 2), "JOANA SILVA");
     EXPECT_EQ(campo("SHEND", 2), "RUA DA OUTRA");
 }
@@ -368,12 +386,12 @@ TEST_F(CadOperador, TextoQueATabelaNaoGuardaERecusado)
     };
     for (const auto& c : casos) {
         testsupport::ScriptedInteraction roteiro;
-        form().btnNovo_Click();
+        clica("btnNovo");
         digita("txtNome", "MARIA");
         digita("txtSenha", "1234");
         digita(c.caixa, c.texto);
         roteiro.expect(Icon::Critical, "Atenção", c.mensagem, Button::Ok);
-        form().btnSalvar_Click();
+        clica("btnSalvar");
         roteiro.verifyDone();
         EXPECT_EQ(contagem("SELECT COUNT(*) FROM SENHA_ABERTURA"), 0) << c.caixa;
     }
@@ -397,7 +415,7 @@ TEST_F(CadOperador, NaoDesativaASiMesmoNemOUltimoAdmAtivo)
         SCOPED_TRACE(c.codigo);
         digita("TXTCODIGO", c.codigo);
         roteiro.expect(Icon::Critical, "Atenção", QString::fromUtf8(c.mensagem), Button::Ok);
-        form().btnExcluir_Click();
+        clica("btnExcluir");
         EXPECT_EQ(roteiro.messages().last().text, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(campo("SHSTATUS", QString(c.codigo).toInt()), "A");
     }
@@ -405,11 +423,11 @@ TEST_F(CadOperador, NaoDesativaASiMesmoNemOUltimoAdmAtivo)
     // With a second active ADM the first may go; then the other is the last one.
     cx().executa("UPDATE SENHA_ABERTURA SET STATUS = 'ADM' WHERE SHCOD = 3");
     digita("TXTCODIGO", "2");
-    roteiro.expect(Icon::Critical, "Atenção", "Deseja Realmente", Button::Yes);
-    form().btnExcluir_Click();
+    roteiro.expect(Icon::Critical, "Atenção", Excluir, Button::Yes, Button::No);
+    clica("btnExcluir");
     EXPECT_EQ(campo("SHSTATUS", 2), "I");
     digita("TXTCODIGO", "3");
-    roteiro.expect(Icon::Critical, "Atenção", QStringLiteral(u"último operador ADM ativo"), Button::Ok);
-    form().btnExcluir_Click();
+    roteiro.expect(Icon::Critical, "Atenção", "Este é o último operador ADM ativo e não pode ser desativado, verifique.", Button::Ok);
+    clica("btnExcluir");
     EXPECT_EQ(campo("SHSTATUS", 3), "A");
 }

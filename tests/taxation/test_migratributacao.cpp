@@ -178,12 +178,13 @@ TEST_F(Migracao, BotaoMoveOsProdutosComLinhaDeEmpresaEDeNovoDaOMesmo)
     EXPECT_EQ(linhasEmpresa(), empresasAntes) << "company rows stay";
     EXPECT_EQ(products::TributacaoEmpresaDoProduto(cx(), "P3", "2")->PROD_ALIQUOTA_ICMS.formata(3, false), "18,000");
 
-    // A second run gives the same tables.
+    // A second run gives the same tables, and leaves P4 again.
     const QString tributacao = conteudo("PRODUTOS_TRIBUTACAO");
     const QString produtos = conteudo("PRODUTOS");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::None, "KORVANTO", "Processo concluido.", Button::Ok);
+        roteiro.expect(Icon::None, "KORVANTO", "Processo concluido.\n1 produto(s) sem CST ficaram como estavam.",
+                       Button::Ok);
         taxation::cargasTributacao().MigraTributacaoProdutos(nullptr);
     }
     EXPECT_EQ(s(conteudo("PRODUTOS_TRIBUTACAO")), s(tributacao));

@@ -224,6 +224,30 @@ TEST_F(Referencias, NaturezasSoEntramNaTabelaVazia)
     const QList<std::pair<const char*, int>> porCst = {{"04", 52}, {"05", 12}, {"06", 58}, {"07", 13}, {"08", 9}, {"09", 35}};
     for (const auto& [cst, n] : porCst)
         EXPECT_EQ(valor("SELECT COUNT(*) FROM NATUREZA_RECEITA WHERE NAT_CST = ?", {cst}).toInt(), n) << cst;
+    // Every key, by CST, as the published tables number them ("a-b" a run of codes).
+    const std::pair<const char*, const char*> chaves[] = {
+        {"04", "101-113 201 202 301-304 401-406 701-712 811 812 821 822 900 910 920 930 940 950 961 962 970 980 990"},
+        {"05", "101 201 301 401-409"},
+        {"06", "101-119 201-212 301-308 401-406 901-912 999"},
+        {"07", "101-104 201 202 301 401-403 901 902 999"},
+        {"08", "101 102 201 301 401-403 901 999"},
+        {"09", "101-105 201-209 301-311 401-408 901 999"},
+    };
+    QStringList esperadas;
+    for (const auto& [cst, lista] : chaves)
+        for (const QString& faixa : QString::fromLatin1(lista).split(u' ')) {
+            const int de = faixa.section(u'-', 0, 0).toInt();
+            const int ate = faixa.contains(u'-') ? faixa.section(u'-', 1, 1).toInt() : de;
+            for (int c = de; c <= ate; ++c)
+                esperadas << QString::fromLatin1(cst) + u'-' + QString::number(c);
+        }
+    EXPECT_EQ(esperadas.size(), 179);
+    QStringList gravadas;
+    for (core::Registros r = cx().consulta("SELECT NAT_CST, NAT_COD FROM NATUREZA_RECEITA ORDER BY NAT_CST, NAT_COD");
+         !r.eof(); r.proximo())
+        gravadas << r.texto(0) + u'-' + r.texto(1);
+    EXPECT_EQ(gravadas.join(u' ').toStdString(), esperadas.join(u' ').toStdString());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM NATUREZA_RECEITA WHERE CHAR_LENGTH(NAT_DESC) > 199"), "0");
 
     cx().executa("DELETE FROM NATUREZA_RECEITA");
     cx().executa("INSERT INTO NATUREZA_RECEITA (NAT_COD, NAT_CST, NAT_DESC) VALUES ('001', '04', 'minha')");
@@ -301,7 +325,7 @@ TEST_F(Referencias, ImportaIbptPeloFormulario)
         "aspas.csv", CabecalhoIbpt
                          + "01012100;;0;\"Reprodutores; de raça\";4.20;6.10;17.00;1.00;01/07/2024;31/12/2024;K;24.2.C;IBPT;\n");
     roteiro.expectFile(aspas);
-    roteiro.expect(Icon::Information, "KORVANTO", u"Importação Concluída !", Button::Ok);
+    roteiro.expect(Icon::Information, "KORVANTO", u"Importação Concluída !\r\n2 Registros Importados", Button::Ok);
     QTest::mouseClick(botao, Qt::LeftButton);
     EXPECT_EQ(valor("SELECT MIMP_DESCRICAO FROM MARGEM_IMPOSTO"), QString::fromUtf16(u"Reprodutores; de raça"));
     EXPECT_EQ(valor("SELECT MIMP_MUNICIPAL FROM MARGEM_IMPOSTO"), "1.00");
@@ -329,12 +353,14 @@ TEST_F(Referencias, IbptRuimNaoTocaATabela)
                                                    + ";1;1;1;1;;;K;24.2.B;IBPT;\r\n");
     roteiro.expect(Icon::Critical, u"Atenção", u"O arquivo selecionado não se encontra no padrão correto, verifique.",
                    Button::Ok);
-    roteiro.expect(Icon::Critical, u"Atenção", u"está vazio", Button::Ok);
+    // An empty file has no second line: not the table's layout either.
+    roteiro.expect(Icon::Critical, u"Atenção", u"O arquivo selecionado não se encontra no padrão correto, verifique.",
+                   Button::Ok);
     roteiro.expect(Icon::Critical, u"Atenção", u"O arquivo selecionado não se encontra no padrão correto, verifique.",
                    Button::Ok);
     roteiro.expect(Icon::Critical, "KORVANTO", QString::fromUtf16(u"Arquivo: ") + faltando + QString::fromUtf16(u" não existente, verifique !"), Button::Ok);
-    roteiro.expect(Icon::Critical, u"Atenção", u"Linha 2 do arquivo: MIMP_DESCRICAO aceita no máximo 500 caracteres",
-                   Button::Ok);
+    roteiro.expect(Icon::Critical, u"Atenção",
+                   u"Linha 2 do arquivo: MIMP_DESCRICAO aceita no máximo 500 caracteres, verifique.", Button::Ok);
     QPushButton botao("Importar Margem Imposto (IBPT)");
     for (const QString& a : {letra, vazio, binario, faltando, largo})
         EXPECT_FALSE(cargas.ImportaIbpt(a, false, &botao, nullptr)) << a.toStdString();
@@ -398,9 +424,12 @@ TEST_F(Referencias, ImportaNcmPeloFormulario)
     const QString vazio = arquivo("vazio.txt", "");
     const QString binario = arquivo("binario.txt", QByteArray("\0\0\x01\x02  0101.21.00", 16));
     const QString faltando = amb.pastaDados() + "/nao-existe.txt";
-    roteiro.expect(Icon::Critical, u"Atenção", u"está vazio", Button::Ok);
-    roteiro.expect(Icon::Critical, u"Atenção", u"não se encontra no padrão correto", Button::Ok);
-    roteiro.expect(Icon::Critical, "KORVANTO", u"não existente, verifique !", Button::Ok);
+    roteiro.expect(Icon::Critical, u"Atenção", "O arquivo " + vazio + QString::fromUtf16(u" está vazio, verifique."),
+                   Button::Ok);
+    roteiro.expect(Icon::Critical, u"Atenção", u"O arquivo selecionado não se encontra no padrão correto, verifique.",
+                   Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO", "Arquivo: " + faltando + QString::fromUtf16(u" não existente, verifique !"),
+                   Button::Ok);
     for (const QString& a : {vazio, binario, faltando})
         EXPECT_FALSE(cargas.ImportaNcm(a, botao, nullptr));
     roteiro.verifyDone();

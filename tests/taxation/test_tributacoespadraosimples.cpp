@@ -131,7 +131,7 @@ struct PadraoSimples : testing::Test {
     // The first step answered: Yes, the shipped master password, "Concluido.".
     static void primeiroPasso(ScriptedInteraction& r)
     {
-        r.expect(Icon::Question, Titulo, Pergunta, Button::Yes);
+        r.expect(Icon::Question, Titulo, Pergunta, Button::Yes, Button::No);
         r.expectModal("FrmCaptSenha", digita("qolfen"));
         r.expect(Icon::Information, Titulo, "Concluido.", Button::Ok);
     }
@@ -150,10 +150,10 @@ TEST_F(PadraoSimples, PadraoSubstituiAsCincoTabelasEAplica102ATodosOsProdutos)
     {
         ScriptedInteraction r;
         primeiroPasso(r);
-        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes);
-        r.expectInput(Prompt, QString("999"));
+        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes, Button::No);
+        r.expectInput(Prompt, QString("999"), QStringLiteral("102"));
         r.expect(Icon::Critical, Titulo, "CSOSN invalido, verifique.", Button::Ok);
-        r.expectInput(Prompt, QString("1 02a"));
+        r.expectInput(Prompt, QString("1 02a"), QStringLiteral("102"));
         r.expect(Icon::Information, Titulo, "CSOSN aplicado com sucesso.", Button::Ok);
         clica();
         r.verifyDone();
@@ -263,7 +263,7 @@ TEST_F(PadraoSimples, NaoOuSenhaErradaNadaMudamNemMostram)
     for (const Caso& c : {Caso {Button::No, "qolfen"}, Caso {Button::Yes, "qolfe"}, Caso {Button::Yes, ""},
                           Caso {Button::Yes, nullptr}}) {
         ScriptedInteraction r;
-        r.expect(Icon::Question, Titulo, Pergunta, c.resposta);
+        r.expect(Icon::Question, Titulo, Pergunta, c.resposta, Button::No);
         r.expectModal("FrmCaptSenha", digita(c.senha));
         clica();
         r.verifyDone();
@@ -278,10 +278,10 @@ TEST_F(PadraoSimples, SenhaMestraNaoApareceEmMensagemNemNoBanco)
 {
     ASSERT_TRUE(shell::DefineSenhaMestra("Zq7Mestra"));
     ScriptedInteraction r;
-    r.expect(Icon::Question, Titulo, Pergunta, Button::Yes);
+    r.expect(Icon::Question, Titulo, Pergunta, Button::Yes, Button::No);
     r.expectModal("FrmCaptSenha", digita("zq7mestra"));
     r.expect(Icon::Information, Titulo, "Concluido.", Button::Ok);
-    r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::No);
+    r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::No, Button::No);
     clica();
     r.verifyDone();
     verificaPadrao();
@@ -307,8 +307,8 @@ TEST_F(PadraoSimples, Csosn101MantemCfopsEDeixaSatVazio)
     {
         ScriptedInteraction r;
         primeiroPasso(r);
-        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes);
-        r.expectInput(Prompt, QString("101"));
+        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes, Button::No);
+        r.expectInput(Prompt, QString("101"), QStringLiteral("102"));
         r.expect(Icon::Information, Titulo, "CSOSN aplicado com sucesso.", Button::Ok);
         core::executaRotina("CadastraTributacoesPadraoSimples", "Cadastra Simples Nacional");
         r.verifyDone();
@@ -329,18 +329,18 @@ TEST_F(PadraoSimples, RespostasRuinsNaCaixaDoCsosn)
     for (const std::optional<QString>& fim : {std::optional<QString>(QString("  ")), std::optional<QString>()}) {
         ScriptedInteraction r;
         primeiroPasso(r);
-        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes);
-        r.expectInput(Prompt, QString(500, u'9'));
+        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes, Button::No);
+        r.expectInput(Prompt, QString(500, u'9'), QStringLiteral("102"));
         r.expect(Icon::Critical, Titulo, "CSOSN invalido, verifique.", Button::Ok);
-        r.expectInput(Prompt, QString(250, u'\'') + QString(250, u'z'));
+        r.expectInput(Prompt, QString(250, u'\'') + QString(250, u'z'), QStringLiteral("102"));
         r.expect(Icon::Information, Titulo, "Processo cancelado.", Button::Ok);
         clica();
         r.verifyDone();
-        r.expect(Icon::Question, Titulo, Pergunta, Button::Yes);
+        r.expect(Icon::Question, Titulo, Pergunta, Button::Yes, Button::No);
         r.expectModal("FrmCaptSenha", digita("qolfen"));
         r.expect(Icon::Information, Titulo, "Concluido.", Button::Ok);
-        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes);
-        r.expectInput(Prompt, fim);
+        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes, Button::No);
+        r.expectInput(Prompt, fim, QStringLiteral("102"));
         r.expect(Icon::Information, Titulo, "Processo cancelado.", Button::Ok);
         clica();
         r.verifyDone();
@@ -350,8 +350,8 @@ TEST_F(PadraoSimples, RespostasRuinsNaCaixaDoCsosn)
 
     ScriptedInteraction r;
     primeiroPasso(r);
-    r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes);
-    r.expectInput(Prompt, QString(240, u'"') + "5'a0\"b0" + QString(253, u'x'));
+    r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes, Button::No);
+    r.expectInput(Prompt, QString(240, u'"') + "5'a0\"b0" + QString(253, u'x'), QStringLiteral("102"));
     r.expect(Icon::Information, Titulo, "CSOSN aplicado com sucesso.", Button::Ok);
     clica();
     r.verifyDone();
@@ -369,7 +369,7 @@ TEST_F(PadraoSimples, FalhaNoMeioDeUmPassoDeixaSuasTabelasComoEstavam)
                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha injetada'");
     {
         ScriptedInteraction r;
-        r.expect(Icon::Question, Titulo, Pergunta, Button::Yes);
+        r.expect(Icon::Question, Titulo, Pergunta, Button::Yes, Button::No);
         r.expectModal("FrmCaptSenha", digita("qolfen"));
         EXPECT_THROW(core::executaRotina("CadastraTributacoesPadraoSimples", "Cadastra Simples Nacional"),
                      core::ErroBanco);
@@ -385,8 +385,8 @@ TEST_F(PadraoSimples, FalhaNoMeioDeUmPassoDeixaSuasTabelasComoEstavam)
     {
         ScriptedInteraction r;
         primeiroPasso(r);
-        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes);
-        r.expectInput(Prompt, QString("102"));
+        r.expect(Icon::Question, Titulo, PerguntaCsosn, Button::Yes, Button::No);
+        r.expectInput(Prompt, QString("102"), QStringLiteral("102"));
         EXPECT_THROW(core::executaRotina("CadastraTributacoesPadraoSimples", "Cadastra Simples Nacional"),
                      core::ErroBanco);
         r.verifyDone();

@@ -130,8 +130,10 @@ private:
     bool m_mostra;
 };
 
-// The whole file, or nullopt after telling the operator why not.
-std::optional<QStringList> leArquivo(const QString& arquivo, QWidget* parent)
+// The whole file, or nullopt after telling the operator why not. An empty
+// file is told with semLinhas when one is given (a file whose layout asks for
+// lines it does not have), else as empty.
+std::optional<QStringList> leArquivo(const QString& arquivo, QWidget* parent, const QString& semLinhas = {})
 {
     if (core::ArquivoExiste(arquivo).isEmpty()) {
         mensagem(parent, QString(), arquivoInexistente(arquivo), Icon::Critical);
@@ -147,10 +149,10 @@ std::optional<QStringList> leArquivo(const QString& arquivo, QWidget* parent)
     bool binario = false;
     QStringList linhas = LinhasDoArquivo(f.readAll(), &binario);
     if (binario || linhas.isEmpty()) {
-        mensagem(parent, QStringLiteral("Atenção"),
-                 binario ? foraDoPadrao()
-                         : QStringLiteral("O arquivo ") + arquivo + QStringLiteral(" está vazio, verifique."),
-                 Icon::Critical);
+        const QString vazio = semLinhas.isEmpty()
+            ? QStringLiteral("O arquivo ") + arquivo + QStringLiteral(" está vazio, verifique.")
+            : semLinhas;
+        mensagem(parent, QStringLiteral("Atenção"), binario ? foraDoPadrao() : vazio, Icon::Critical);
         return std::nullopt;
     }
     return linhas;
@@ -401,7 +403,8 @@ bool CargasTributacao::ImportaIbpt(const QString& arquivo, bool inicial, QPushBu
 {
     if (arquivo.isEmpty())
         return false;
-    const std::optional<QStringList> lidas = leArquivo(arquivo, parent);
+    // Without a second line beginning with a digit the file is not an IBPT table.
+    const std::optional<QStringList> lidas = leArquivo(arquivo, parent, foraDoPadrao());
     if (!lidas)
         return false;
     const QStringList& linhas = *lidas;

@@ -11,6 +11,8 @@
 #include "core/sessao.h"
 #include "shell/formularioprotegido.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -85,6 +87,13 @@ inline void clica(QWidget* form, const char* nome)
     }
     EXPECT_TRUE(b->isEnabled()) << nome << " is disabled";
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The operator leaves the field with Tab.
+inline void sai(QWidget* campo)
+{
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(campo, &saida);
 }
 
 // A double click on a cell of the grid as the mouse gives it (press, release,

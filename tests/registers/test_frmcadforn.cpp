@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/frmcadforn.h"
 #include "registers/novocodigo.h"
 
@@ -34,32 +36,33 @@ core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 QString hoje() { return platform::hoje().toString("dd/MM/yyyy"); }
 
+const QString ALTERACOES = u"Deseja salvar as alteraçãoes feitas ?."_qs;
+const QString REATIVA = u"Este fornecedor foi excluido.\r\nDeseja ativar novamente?"_qs;
+const QString EXCLUI = u"Deseja realmente excluir este fornecedor?."_qs;
+
 struct CadForn : testing::Test {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> m_dialogo;
-    registers::FrmCadForn* m_form = nullptr;
+    std::unique_ptr<registers::FrmCadForn> m_form;
 
     CadForn()
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"FORNECEDORES", "TEL_AGENDA", "OPERADORA_CELULAR", "CIDADES", "ESTADOS"})
+        for (const char* t : {"FORNECEDORES", "TEL_AGENDA", "OPERADORA_CELULAR", "CIDADES", "ESTADOS", "CONFIGURA"})
             cx().executa(QString("DELETE FROM ") + t);
         cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
         cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO'), "
                      "('3548500', 'SP', 'SANTOS'), ('', 'SP', 'SEM CODIGO')");
+        registerstest::concedeDireitos("FrmCadForn", {"btnexcluir", "btnlistagem", "BTNNOVO", "btnsalvar"});
     }
-    // The form as the program's registry builds it.
+    // The form as the menu opens it: from the program's registry, through the rights gate.
     registers::FrmCadForn& form()
     {
-        if (!m_form) {
-            m_dialogo.reset(core::criaFormulario("FrmCadForn", u"CADASTRO DE FORNECEDORES"_qs));
-            m_form = qobject_cast<registers::FrmCadForn*>(m_dialogo.get());
-            EXPECT_NE(m_form, nullptr);
-            m_form->abreSemPortao();
-        }
+        if (!m_form)
+            m_form = registerstest::abrePeloPortao<registers::FrmCadForn>("FrmCadForn", u"CADASTRO DE FORNECEDORES"_qs);
         return *m_form;
     }
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
     template <class W = QLineEdit>
     W* w(const char* nome)
     {
@@ -85,7 +88,7 @@ struct CadForn : testing::Test {
     void carrega(const QString& codigo)
     {
         poe("TxtCodFor", codigo);
-        form().TxtCodFor_LostFocus();
+        registerstest::sai(w("TxtCodFor"));
     }
     static void insere(int cod, const QString& nome, const QString& status = "A", const QString& cnpj = "",
                        const QString& fantasia = {})
@@ -122,8 +125,8 @@ struct CadForn : testing::Test {
     void salva(Button resposta = Button::Yes, const QString& pergunta = "Deseja salvar esse fornecedor ?")
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção"_qs, pergunta, resposta);
-        form().btnsalvar_Click();
+        roteiro.expect(Icon::Question, u"Atenção"_qs, pergunta, resposta, Button::No);
+        clica("btnsalvar");
         roteiro.verifyDone();
     }
 };
@@ -173,13 +176,13 @@ TEST_F(CadForn, SalvaNovoComoDigitadoEPoeNaAgenda)
     // Saved again: the same entry, no second one.
     carrega("1");
     poe("MskFortel", "1144445555");
-    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
+    salva(Button::Yes, ALTERACOES);
     EXPECT_EQ(contagem("TEL_AGENDA"), 1);
     EXPECT_EQ(cx().consulta("SELECT TELCO FROM TEL_AGENDA").texto(0), "(11)4444-5555");
     // A renamed trade name makes a second entry and leaves the first.
     carrega("1");
     poe("txtFant", "ALFA NOVA");
-    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
+    salva(Button::Yes, ALTERACOES);
     EXPECT_EQ(contagem("TEL_AGENDA"), 2);
     EXPECT_EQ(contagem("TEL_AGENDA", "NOMECO = 'ALFA'"), 1);
     EXPECT_EQ(contagem("FORNECEDORES"), 1);
@@ -195,16 +198,17 @@ TEST_F(CadForn, AspasEAcentosGuardadosComoDigitados)
     EXPECT_EQ(contagem("TEL_AGENDA", "NOMECO = ?", {u"D'ÁGUA"_qs}), 1);
     carrega("1");
     EXPECT_EQ(texto("txtFant"), u"D'ÁGUA"_qs);
-    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
+    salva(Button::Yes, ALTERACOES);
     EXPECT_EQ(contagem("TEL_AGENDA"), 1) << "the quoted trade name finds its own entry";
 
     // A character the tables cannot hold is refused naming the field; nothing written.
     carrega("1");
     poe("TxtObs", u"ENTREGA 🚚"_qs);
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, u"Atenção"_qs, u"alteraçãoes"_qs, Button::Yes);
-    roteiro.expect(Icon::Critical, u"Atenção"_qs, "Obs", Button::Ok);
-    form().btnsalvar_Click();
+    roteiro.expect(Icon::Question, u"Atenção"_qs, ALTERACOES, Button::Yes, Button::No);
+    roteiro.expect(Icon::Critical, u"Atenção"_qs,
+                   u"O campo Obs contém o caractere \"🚚\", que não pode ser gravado, verifique."_qs, Button::Ok);
+    clica("btnsalvar");
     roteiro.verifyDone();
     EXPECT_EQ(campo("FOROBS", 1), "OBS");
     EXPECT_EQ(texto("TxtObs"), u"ENTREGA 🚚"_qs) << "the form keeps what was typed";
@@ -268,17 +272,15 @@ TEST_F(CadForn, ReativacaoPerguntaEAtivaNaHora)
     form();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção aviso de fornecedor inativo",
-                       "Este fornecedor foi excluido.\r\nDeseja ativar novamente?", Button::No);
+        roteiro.expect(Icon::Question, "Atenção aviso de fornecedor inativo", REATIVA, Button::No, Button::No);
         carrega("2");
         roteiro.verifyDone();
-        EXPECT_EQ(roteiro.messages().value(0).defaultButton, Button::No);
     }
     EXPECT_EQ(campo("FORSTATUS", 2), "I");
     EXPECT_EQ(texto("TxtCodFor"), "3") << "cleared with a new code";
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção aviso de fornecedor inativo", "Deseja ativar novamente?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção aviso de fornecedor inativo", REATIVA, Button::Yes, Button::No);
         carrega("2");
     }
     EXPECT_EQ(campo("FORSTATUS", 2), "A") << "active at once, before any save";
@@ -307,7 +309,7 @@ TEST_F(CadForn, VerificacoesDoSalvarNaOrdem)
         poe("MskForCNPJ", c.cnpj);
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(c.icone, c.titulo, c.mensagem, Button::Ok);
-        form().btnsalvar_Click();
+        clica("btnsalvar");
         roteiro.verifyDone();
         EXPECT_EQ(contagem("FORNECEDORES"), 2);
     }
@@ -318,16 +320,102 @@ TEST_F(CadForn, VerificacoesDoSalvarNaOrdem)
     EXPECT_EQ(campo("FORCNPJ", 9), "__.___.___/____-__");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção aviso de fornecedor inativo", testsupport::qualquer, Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção aviso de fornecedor inativo", REATIVA, Button::Yes, Button::No);
         carrega("1");
     }
-    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
+    salva(Button::Yes, ALTERACOES);
     EXPECT_EQ(campo("FORCNPJ", 1), "11.222.333/0001-81");
     // An invalid date becomes today without a message.
     carrega("2");
     poe("mskDtCad", "31/02/2020");
-    salva(Button::Yes, u"Deseja salvar as alteraçãoes feitas ?."_qs);
+    salva(Button::Yes, ALTERACOES);
     EXPECT_EQ(campo("DATE_FORMAT(FORDTCAD, '%d/%m/%Y')", 2), hoje());
+}
+
+// The save's checks hold their order: with two of them broken at once only the
+// earlier one speaks; once it is mended, the later one does.
+TEST_F(CadForn, DuasVerificacoesQuebradasSoAPrimeiraFala)
+{
+    insere(1, "OUTRO", "I", "11.444.777/0001-61");
+    form();
+    struct Verificacao {
+        const char* nome;
+        const char* campo;
+        const char* quebrado;
+        const char* consertado;
+        const char* titulo;
+        const char16_t* texto;
+    };
+    const Verificacao nomes {"nomes", "txtFant", "", "ALFA", "KORVANTO",
+                             u"Favor digitar a razão social e o nome fantasia"};
+    const Verificacao cnpj {"cnpj", "MskForCNPJ", "11444777000161", "11222333000181", "Erro duplicidade de CNPJ",
+                            u"CNPJ ou CGC pertence a outro cadastro,inclusão não permitida."};
+    const Verificacao codigo {"codigo", "TxtCodFor", "", "9", "Atenção!... Aviso de Erro",
+                              u" Falta código de Fornecedor."};
+    const struct { Verificacao primeira, segunda; } pares[] = {{nomes, cnpj}, {cnpj, codigo}};
+    const auto falha = [&](const Verificacao& v) {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Critical, QString::fromUtf8(v.titulo), QString::fromUtf16(v.texto), Button::Ok);
+        clica("btnsalvar");
+    };
+    for (const auto& p : pares) {
+        SCOPED_TRACE(std::string(p.primeira.nome) + " before " + p.segunda.nome);
+        preenche();
+        poe("TxtCodFor", "9");
+        poe(p.primeira.campo, p.primeira.quebrado);
+        poe(p.segunda.campo, p.segunda.quebrado);
+        falha(p.primeira);
+        poe(p.primeira.campo, p.primeira.consertado);
+        falha(p.segunda);
+        poe(p.segunda.campo, p.segunda.consertado);
+        salva(Button::No);
+        EXPECT_EQ(contagem("FORNECEDORES"), 1);
+    }
+
+    // The blank code stops the save before an invalid date is replaced; once the
+    // code is there the date becomes today before the question is asked.
+    preenche();
+    poe("TxtCodFor", "");
+    poe("mskDtCad", "31/02/2020");
+    falha(codigo);
+    EXPECT_EQ(texto("mskDtCad"), "31/02/2020");
+    poe("TxtCodFor", "9");
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja salvar esse fornecedor ?", Button::No, Button::No);
+        clica("btnsalvar");
+    }
+    EXPECT_EQ(texto("mskDtCad"), hoje());
+    EXPECT_EQ(contagem("FORNECEDORES"), 1);
+}
+
+TEST_F(CadForn, SairPerguntaComoEsc)
+{
+    form().show();
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Sair");
+        const auto pede = [&] {
+            if (esc)
+                QTest::keyClick(w("TxTForNom"), Qt::Key_Escape);
+            else
+                clica("btnexit");
+        };
+        {
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"Deseja realmente sair do formulário?"_qs, Button::No,
+                           Button::No);
+            pede();
+        }
+        EXPECT_TRUE(form().isVisible());
+        {
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"Deseja realmente sair do formulário?"_qs, Button::Yes,
+                           Button::No);
+            pede();
+        }
+        EXPECT_FALSE(form().isVisible());
+        form().show();
+    }
 }
 
 TEST_F(CadForn, CnpjConferidoAoSairEDataAoDarEnter)
@@ -343,7 +431,7 @@ TEST_F(CadForn, CnpjConferidoAoSairEDataAoDarEnter)
         if (c.aviso)
             roteiro.expect(Icon::Critical, "Erro de CNPJ/CGC ", u"N.º de CNPJ ou CGC inválido, tente novamente."_qs,
                            Button::Ok);
-        form().MskForCNPJ_LostFocus();
+        registerstest::sai(w("MskForCNPJ"));
         roteiro.verifyDone();
     }
     poe("mskDtCad", "");
@@ -371,26 +459,27 @@ TEST_F(CadForn, ExcluiSoOFornecedorCarregado)
     insere(5, "CINCO");
     form();
     testsupport::ScriptedInteraction nada;   // no question at all
-    form().btnexcluir_Click();               // the proposal: nothing loaded
+    clica("btnexcluir");                     // the proposal: nothing loaded
     carrega("5");
-    form().BTNNOVO_Click();
+    clica("BTNNOVO");
+    EXPECT_EQ(texto("TxtCodFor"), "6");
+    EXPECT_EQ(texto("TxTForNom"), "");
     poe("TxtCodFor", "5");                   // typed again but not loaded
-    form().btnexcluir_Click();
+    clica("btnexcluir");
     nada.verifyDone();
     EXPECT_EQ(campo("FORSTATUS", 5), "A");
 
     carrega("5");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, u"Atenção!...Aviso de Exclusão."_qs, "Deseja realmente excluir este fornecedor?.",
-                       Button::No);
-        form().btnexcluir_Click();
+        roteiro.expect(Icon::Information, u"Atenção!...Aviso de Exclusão."_qs, EXCLUI, Button::No, Button::No);
+        clica("btnexcluir");
     }
     EXPECT_EQ(campo("FORSTATUS", 5), "A");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, u"Atenção!...Aviso de Exclusão."_qs, testsupport::qualquer, Button::Yes);
-        form().btnexcluir_Click();
+        roteiro.expect(Icon::Information, u"Atenção!...Aviso de Exclusão."_qs, EXCLUI, Button::Yes, Button::No);
+        clica("btnexcluir");
     }
     EXPECT_EQ(campo("FORSTATUS", 5), "I");
     EXPECT_EQ(contagem("FORNECEDORES"), 1);
@@ -435,9 +524,12 @@ TEST_F(CadForn, DuasConexoesGravandoNovosFornecedoresFicamAmbos)
     });
     preenche();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, u"Atenção"_qs, testsupport::qualquer, Button::Yes);
-    roteiro.expect(Icon::Information, u"Atenção"_qs, registers::MensagemCodigoTrocado("1", "2"), Button::Ok);
-    form().btnsalvar_Click();
+    // The proposed code is now taken: the changes question of an existing code,
+    // then the new supplier goes in under the next code.
+    roteiro.expect(Icon::Question, u"Atenção"_qs, ALTERACOES, Button::Yes, Button::No);
+    roteiro.expect(Icon::Information, u"Atenção"_qs,
+                   u"O código 1 já foi usado em outro terminal; o registro foi gravado com o código 2."_qs, Button::Ok);
+    clica("btnsalvar");
     roteiro.verifyDone();
     EXPECT_EQ(campo("FORNOM", 1), "DA OUTRA");
     EXPECT_EQ(campo("FORNOM", 2), "DISTRIBUIDORA ALFA LTDA");
@@ -452,9 +544,11 @@ TEST_F(CadForn, EdicaoAlteradaEmOutroTerminalNaoSobrescreve)
     testsupport::BancoDeTeste::instancia().admin().executa("UPDATE FORNECEDORES SET FOREND = 'DA OUTRA' WHERE FORCOD = 4");
     poe("TxTForEnd", "MINHA");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, u"Atenção"_qs, testsupport::qualquer, Button::Yes);
-    roteiro.expect(Icon::Warning, u"Atenção"_qs, "alterado em outro terminal", Button::Ok);
-    form().btnsalvar_Click();
+    roteiro.expect(Icon::Question, u"Atenção"_qs, ALTERACOES, Button::Yes, Button::No);
+    roteiro.expect(Icon::Warning, u"Atenção"_qs,
+                   "Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente.",
+                   Button::Ok);
+    clica("btnsalvar");
     roteiro.verifyDone();
     EXPECT_EQ(campo("FOREND", 4), "DA OUTRA");
     EXPECT_EQ(contagem("TEL_AGENDA"), 0) << "the phone book is written with the row or not at all";
@@ -463,10 +557,11 @@ TEST_F(CadForn, EdicaoAlteradaEmOutroTerminalNaoSobrescreve)
 TEST_F(CadForn, ListagemEFichaEmPdf)
 {
     QTemporaryDir dir;
+    cx().executa("INSERT INTO CONFIGURA (CONF_FORN_HABILITA_BOTAO_CADASTRO_DETALHADO) VALUES ('S')");
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, "Aviso..", u"Não há informações para este solicitado."_qs, Button::Ok);
-        form().LISTAGEM_FORNECEDORES();
+        clica("btnlistagem");
     }
     insere(1, "ZETA COMERCIO");
     insere(2, "ALFA DELETADO", "I");
@@ -500,9 +595,9 @@ TEST_F(CadForn, ListagemEFichaEmPdf)
     // Through the button, as the operator sees it.
     testsupport::ScriptedInteraction roteiro;
     roteiro.expectModal("Activfornecedorcompleto");
-    form().relatdetalhado_Click();
+    clica("relatdetalhado");
     roteiro.expectModal("ActvFornecedor");
-    form().LISTAGEM_FORNECEDORES();
+    clica("btnlistagem");
     roteiro.verifyDone();
 }
 

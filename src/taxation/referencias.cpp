@@ -59,6 +59,12 @@ const QList<QStringList>& CfopEmbutidos()
     return l;
 }
 
+const QList<QStringList>& CfopOficiais()
+{
+    static const QList<QStringList> l = leRecurso(QStringLiteral("cfop_oficial.tsv"), 2);
+    return l;
+}
+
 const QList<QStringList>& CestEmbutidos()
 {
     static const QList<QStringList> l = leRecurso(QStringLiteral("cest.tsv"), 3);

@@ -17,6 +17,8 @@ namespace taxation {
 const QList<QStringList>& EstadosEmbutidos();      // ID_ESTADO, EST_SIGL, EST_NOME (27)
 const QList<QStringList>& CidadesEmbutidas();      // CID_COD, CID_EST, CID_NOM (5,568)
 const QList<QStringList>& CfopEmbutidos();         // CFOP, DESCRICAO (535, ascending code)
+// The whole current official CFOP table, group headings included: CFOP, DESCRICAO (636, ascending code).
+const QList<QStringList>& CfopOficiais();
 const QList<QStringList>& CestEmbutidos();         // CEST, NCM ("" for none), DESCRICAO (1,188, insertion order)
 const QList<QStringList>& NaturezasEmbutidas();    // NAT_COD, NAT_CST, NAT_DESC (179)
 

@@ -3,8 +3,6 @@
 #include "catalogos.h"
 #include "referencias.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace taxation {
@@ -93,32 +91,18 @@ bool EnterVaiParaSalvar(CaixaEnterIcms caixa, const QString& textoCst)
 
 namespace {
 
-// The codes of the table whose first digit is one of the two, with the
-// headings of their groups: d.000, d.h00 for each hundred used, and d.h50 for
-// each half hundred used below 900 (the table's subgroups).
+// The codes of the official table, group headings included, whose first
+// digit is one of the two, up to the x.949 of the second group (that group's
+// codes from x.950 on are not offered), each written as a digit, a point and
+// three digits.
 QStringList listaCfop(QChar primeiro, QChar segundo)
 {
-    QSet<int> codigos;
-    for (const QStringList& linha : CfopEmbutidos()) {
-        const QString c = linha.value(0).trimmed();
-        if (c.size() != 4 || (c[0] != primeiro && c[0] != segundo))
-            continue;
-        bool ok = false;
-        const int n = c.toInt(&ok);
-        if (!ok)
-            continue;
-        codigos.insert(n);
-        codigos.insert(n / 1000 * 1000);
-        const int centena = n / 100 * 100;
-        codigos.insert(centena);
-        if (n % 100 >= 50 && (n / 100) % 10 < 9)
-            codigos.insert(centena + 50);
-    }
-    QList<int> ordenados(codigos.begin(), codigos.end());
-    std::sort(ordenados.begin(), ordenados.end());
+    const QString ultimo = QString(segundo) + QStringLiteral("949");
     QStringList l;
-    for (int n : ordenados) {
-        const QString c = QString::number(n);
+    for (const QStringList& linha : CfopOficiais()) {
+        const QString c = linha.value(0).trimmed();
+        if (c.size() != 4 || (c[0] != primeiro && c[0] != segundo) || c > ultimo)
+            continue;
         l << c.left(1) + QLatin1Char('.') + c.mid(1);
     }
     return l;

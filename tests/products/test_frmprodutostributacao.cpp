@@ -251,9 +251,16 @@ TEST_F(Tributacao, ListasDasAbas)
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(genero->itemText(i).left(3), QString("%1-").arg(i, 2, 10, QChar('0')));
     EXPECT_GT(combo("CMBNATRECEITA")->count(), 0) << "the built-in revenue natures were filled";
+    // An empty entry, then the official codes of groups 1 and 5 up to 5.949,
+    // and of 2 and 6 up to 6.949, group headings included.
+    EXPECT_EQ(combo("CMBCFOP")->count(), 1 + 284);
     EXPECT_EQ(combo("CMBCFOP")->itemText(0), "");
     EXPECT_EQ(combo("CMBCFOP")->itemText(1), "1.000");
+    EXPECT_EQ(combo("CMBCFOP")->itemText(284), "5.949");
+    EXPECT_EQ(combo("cmbcfopfora")->count(), 1 + 270);
+    EXPECT_EQ(combo("cmbcfopfora")->itemText(0), "");
     EXPECT_EQ(combo("cmbcfopfora")->itemText(1), "2.000");
+    EXPECT_EQ(combo("cmbcfopfora")->itemText(270), "6.949");
     EXPECT_EQ(combo("cmbOrigemMercadoria")->count(), 9);
 }
 

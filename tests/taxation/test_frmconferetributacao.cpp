@@ -717,10 +717,15 @@ TEST_F(Conferencia, OrdemDeTabulacaoEEstadosPeloCst)
     EXPECT_EQ(vistos, ordem);
 
     EXPECT_EQ(s(f.windowTitle()), "CONFERENCIA DOS DADOS DE TRIBUTAÇÃO");
-    EXPECT_EQ(cb(f, "CMBCFOP")->count(), taxation::ListaCfopDentroUf().size());
-    EXPECT_GE(cb(f, "CMBCFOP")->findText("5.405"), 0);
-    EXPECT_EQ(cb(f, "cmbcfopfora")->count(), taxation::ListaCfopForaUf().size());
-    EXPECT_GE(cb(f, "cmbcfopfora")->findText("6.403"), 0);
+    // The official codes of groups 1 and 5 up to 5.949, and 2 and 6 up to 6.949.
+    EXPECT_EQ(cb(f, "CMBCFOP")->count(), 284);
+    EXPECT_EQ(cb(f, "CMBCFOP")->itemText(0), "1.000");
+    EXPECT_EQ(cb(f, "CMBCFOP")->itemText(283), "5.949");
+    EXPECT_GE(cb(f, "CMBCFOP")->findText("5.102"), 0);
+    EXPECT_EQ(cb(f, "cmbcfopfora")->count(), 270);
+    EXPECT_EQ(cb(f, "cmbcfopfora")->itemText(0), "2.000");
+    EXPECT_EQ(cb(f, "cmbcfopfora")->itemText(269), "6.949");
+    EXPECT_GE(cb(f, "cmbcfopfora")->findText("6.102"), 0);
     EXPECT_FALSE(w<QLabel>(f, "Label38")->isHidden()) << "the ST note for 201";
     EXPECT_TRUE(aberto(f, "txtCreditoICMSAproveitado"));
     EXPECT_TRUE(aberto(f, "txtValorICMSST"));

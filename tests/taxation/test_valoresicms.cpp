@@ -103,20 +103,38 @@ TEST(EnterVaiParaSalvar, UltimaCaixaDeCadaCodigo)
             << int(c.caixa) << " " << QString::fromUtf16(c.cst).toStdString();
 }
 
-TEST(ListasCfop, GruposComCabecalhosNoFormatoDoPonto)
+// The suggestion lists hold every code of the current official CFOP table in
+// groups 1 and 5 up to 5.949, and in groups 2 and 6 up to 6.949, group
+// headings included: 132 + 152 and 123 + 147 codes.
+TEST(ListasCfop, CodigosDaTabelaOficialComCabecalhosAteX949)
 {
     const QStringList& dentro = ListaCfopDentroUf();
     const QStringList& fora = ListaCfopForaUf();
-    ASSERT_FALSE(dentro.isEmpty());
-    ASSERT_FALSE(fora.isEmpty());
+    EXPECT_EQ(dentro.size(), 284);
+    EXPECT_EQ(fora.size(), 270);
+    ASSERT_GE(dentro.size(), 2);
+    ASSERT_GE(fora.size(), 2);
     EXPECT_EQ(dentro.first(), "1.000");
+    EXPECT_EQ(dentro[1], "1.100");
+    EXPECT_EQ(dentro[dentro.size() - 2], "5.938");
     EXPECT_EQ(dentro.last(), "5.949");
     EXPECT_EQ(fora.first(), "2.000");
+    EXPECT_EQ(fora[1], "2.100");
+    EXPECT_EQ(fora[fora.size() - 2], "6.938");
     EXPECT_EQ(fora.last(), "6.949");
-    for (const char* c : {"1.100", "1.102", "5.000", "5.100", "5.102", "5.150", "5.405", "5.900"})
+    // Headings, codes of the official table that the 535-code register table
+    // lacks, and the last codes of groups 1 and 2.
+    for (const char* c : {"1.150", "1.650", "1.900", "1.128", "1.954", "5.000", "5.100", "5.102", "5.650", "5.900",
+                          "5.126", "5.938"})
         EXPECT_TRUE(dentro.contains(QString::fromLatin1(c))) << c;
-    for (const char* c : {"2.102", "6.102", "6.900", "6.000"})
+    for (const char* c : {"2.150", "2.952", "2.102", "6.000", "6.102", "6.900", "6.938"})
         EXPECT_TRUE(fora.contains(QString::fromLatin1(c))) << c;
+    // Not offered: beyond x.949 of the second group, other groups, and codes of
+    // the register table that the official table no longer has (x.400 subgroup).
+    for (const char* c : {"5.950", "5.953", "2.102", "6.102", "3.101", "7.101", "1.401", "5.405"})
+        EXPECT_FALSE(dentro.contains(QString::fromLatin1(c))) << c;
+    for (const char* c : {"6.950", "1.102", "5.102", "3.101", "7.101", "2.401", "6.403"})
+        EXPECT_FALSE(fora.contains(QString::fromLatin1(c))) << c;
     const QRegularExpression forma(QStringLiteral("^[0-9]\\.[0-9]{3}$"));
     QString anterior;
     for (const QStringList* l : {&dentro, &fora}) {
@@ -127,10 +145,6 @@ TEST(ListasCfop, GruposComCabecalhosNoFormatoDoPonto)
             anterior = c;
         }
     }
-    for (const QString& c : dentro)
-        EXPECT_TRUE(c.startsWith('1') || c.startsWith('5')) << c.toStdString();
-    for (const QString& c : fora)
-        EXPECT_TRUE(c.startsWith('2') || c.startsWith('6')) << c.toStdString();
 }
 
 } // namespace

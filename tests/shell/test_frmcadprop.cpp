@@ -7,6 +7,7 @@
 #include "core/grade.h"
 #include "core/mascara.h"
 #include "core/segredos.h"
+#include "core/sessao.h"
 #include "platform/lancador.h"
 #include "platform/relogio.h"
 #include "support/ambiente.h"
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +37,10 @@ namespace {
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 const QString SENHA = QStringLiteral("SenhaSecreta9");
+const QString PerguntaSerie = QStringLiteral(u"Número de série do certificado não preenchido. Deseja continuar ?\r\n"
+                                             u"Obs.: será utilizado o nº de serie que consta no registro do windows.");
+const QString OutraPadrao = QStringLiteral(u"Existe outra empresa selecionada como sendo padrão na NFE, deseja desmarca-la "
+                                           u"para selecionar a empresa atual ?");
 
 // A PKCS#12 file made here by the openssl program: 20 days of validity.
 struct CertificadoDeTeste {
@@ -93,16 +99,17 @@ TEST(LeituraCertificado, EntradasRuins)
 {
     CertificadoDeTeste t;
     const struct { QString arquivo; QString senha; QString mensagem; } casos[] = {
-        {t.pfx, "senhasecreta9", u"Senha do certificado incorreta"_qs},    // the case counts
-        {t.pfx, "", u"Senha do certificado incorreta"_qs},
-        {t.arquivo("vazio.pfx", {}), SENHA, u"está vazio"_qs},
-        {t.arquivo("texto.pfx", "isto nao e um certificado"), SENHA, u"não é um certificado digital"_qs},
-        {t.dir.filePath("nao_existe.pfx"), SENHA, u"Não foi possível abrir"_qs},
+        {t.pfx, "senhasecreta9", u"Senha do certificado incorreta, verifique."_qs},    // the case counts
+        {t.pfx, "", u"Senha do certificado incorreta, verifique."_qs},
+        {t.arquivo("vazio.pfx", {}), SENHA, u"O arquivo do certificado está vazio, verifique."_qs},
+        {t.arquivo("texto.pfx", "isto nao e um certificado"), SENHA,
+         u"O arquivo escolhido não é um certificado digital (PKCS#12), verifique."_qs},
+        {t.dir.filePath("nao_existe.pfx"), SENHA, u"Não foi possível abrir o arquivo do certificado, verifique."_qs},
     };
     for (const auto& c : casos) {
         const auto lido = shell::LeCertificadoPkcs12(c.arquivo, c.senha);
         EXPECT_FALSE(lido.dados) << c.arquivo.toStdString();
-        EXPECT_TRUE(lido.erro.contains(c.mensagem)) << lido.erro.toStdString();
+        EXPECT_EQ(lido.erro.toStdString(), c.mensagem.toStdString()) << c.arquivo.toStdString();
     }
 }
 
@@ -128,6 +135,16 @@ struct CadProp : testing::Test {
     CadProp()
     {
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
+        core::reiniciaSessao();
+        core::sessao().NRO_OPERADOR = "1";
+        cx().executa("DELETE FROM FRM_AUTORIZADOS");
+        cx().executa("DELETE FROM IT_AUTORIZADOS");
+        // The operator may use the form's three protected buttons.
+        cx().executa("INSERT INTO FRM_AUTORIZADOS (MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG) "
+                     "VALUES ('CADASTRO DE EMPRESA', '1', 1, 'FRMCADPROP', 'S')");
+        for (const char* b : {"BTNEXCLUIR", "BTNNOVO", "BTNSALVAR"})
+            cx().executa("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, CAPTION, TIPO_PROP) "
+                         "VALUES ('1', 1, ?, 'S', 'x', 'CAPTION')", {QString(b)});
         cx().executa("DELETE FROM EMPRESAS");
         cx().executa("DELETE FROM CIDADES");
         cx().executa("DELETE FROM ESTADOS");
@@ -147,13 +164,36 @@ struct CadProp : testing::Test {
     }
     static int contagem() { return cx().consulta("SELECT COUNT(*) FROM EMPRESAS").campo(0).toInt(); }
 
+    // The form on the screen, as the operator has it; the focus waits in a box
+    // that does nothing when it is left.
     shell::FrmCadProp& form()
     {
         if (!m_form) {
             m_form = std::make_unique<shell::FrmCadProp>();
             m_form->abreSemPortao();
+            m_form->show();
+            QApplication::setActiveWindow(m_form.get());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+            m_form->findChild<QWidget*>("TxtForObs")->setFocus();
         }
         return *m_form;
+    }
+    // A button pressed.
+    void clica(const char* nome)
+    {
+        QPushButton* b = form().findChild<QPushButton*>(nome);
+        ASSERT_NE(b, nullptr) << nome;
+        EXPECT_TRUE(b->isEnabled()) << nome;
+        b->click();
+    }
+    // A box entered and left for another one.
+    void sai(const char* nome)
+    {
+        QWidget* caixa = form().findChild<QWidget*>(nome);
+        ASSERT_NE(caixa, nullptr) << nome;
+        caixa->setFocus();
+        ASSERT_TRUE(caixa->hasFocus()) << nome;
+        form().findChild<QWidget*>("TxtForObs")->setFocus();
     }
     template <class W = QLineEdit>
     W* w(const char* nome) { return form().findChild<W*>(nome); }
@@ -191,9 +231,9 @@ TEST_F(CadProp, AbreNoProximoCodigoESalvaECarrega)
 
     testsupport::ScriptedInteraction roteiro;
     preenche("3");
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série do certificado não preenchido"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     roteiro.verifyDone();
     EXPECT_EQ(texto("TxtCodFor"), "4") << "back to a new firm";
     EXPECT_EQ(campo("EMP_NOM", 3), "KORVANTO COMERCIO LTDA");
@@ -204,7 +244,7 @@ TEST_F(CadProp, AbreNoProximoCodigoESalvaECarrega)
     EXPECT_EQ(campo("EMP_SENHACERTIFICADO", 3), "");
 
     poe("TxtCodFor", "3");
-    form().TxtCodFor_LostFocus();
+    sai("TxtCodFor");
     EXPECT_EQ(texto("TxTForNom"), "KORVANTO COMERCIO LTDA");
     EXPECT_EQ(w<QComboBox>("TxtForCid")->currentText(), "SAO PAULO");
     EXPECT_EQ(w<QComboBox>("TxtForCid")->count(), 2) << "cities of the state with a code";
@@ -214,16 +254,16 @@ TEST_F(CadProp, AbreNoProximoCodigoESalvaECarrega)
     EXPECT_FALSE(w<QRadioButton>("optnormal")->isChecked());
 
     // Saved again: an update.
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     EXPECT_EQ(contagem(), 2);
 
     // A code not in the table keeps the code and empties the rest.
     poe("TxtCodFor", "3");
-    form().TxtCodFor_LostFocus();
+    sai("TxtCodFor");
     poe("TxtCodFor", "7");
-    form().TxtCodFor_LostFocus();
+    sai("TxtCodFor");
     EXPECT_EQ(texto("TxtCodFor"), "7");
     EXPECT_EQ(texto("TxTForNom"), "");
     EXPECT_FALSE(w<QRadioButton>("optsimples")->isChecked());
@@ -282,6 +322,9 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
          u"A senha do certificado é longa demais para ser guardada, verifique."_qs},
     };
     for (const Caso& c : casos) {
+        // A form of its own for each case: the focus a failed check leaves behind would
+        // make the next case's leaving of that box speak.
+        m_form.reset();
         testsupport::ScriptedInteraction roteiro;
         preenche("1");
         // A valid firm with one field broken: its message is the only one shown.
@@ -291,7 +334,7 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
         // The cap's plain box carries the program's title; every other check "Atenção".
         roteiro.expect(c.icone, c.icone == Icon::None ? platform::programTitle() : u"Atenção"_qs, c.mensagem,
                        Button::Ok);
-        form().btnsalvar_Click();
+        clica("btnsalvar");
         roteiro.verifyDone();
         ASSERT_EQ(roteiro.messages().size(), 1) << c.nome;
         EXPECT_EQ(roteiro.messages().at(0).text.toStdString(), c.mensagem.toStdString()) << c.nome;
@@ -303,14 +346,14 @@ TEST_F(CadProp, VerificacoesNaOrdemESemGravarNada)
     // The cap empties the code and the name.
     testsupport::ScriptedInteraction roteiro;
     preenche("10");
-    roteiro.expect(Icon::None, "KORVANTO", u"MAIOR QUE 09"_qs, Button::Ok);
-    form().btnsalvar_Click();
+    roteiro.expect(Icon::None, "KORVANTO", u"VOCÊ NÃO PODE TER UM NÚMERO MAIOR QUE 09 EMPRESAS CADASTRADAS"_qs, Button::Ok);
+    clica("btnsalvar");
     EXPECT_EQ(texto("TxtCodFor"), "");
     EXPECT_EQ(texto("TxTForNom"), "");
     // No to the serial question stops before anything is written.
     preenche("1");
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::No);
-    form().btnsalvar_Click();
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::No, Button::No);
+    clica("btnsalvar");
     EXPECT_EQ(contagem(), 0);
 }
 
@@ -357,6 +400,7 @@ TEST_F(CadProp, DoisCamposErradosMostramSoOPrimeiroNaOrdem)
     };
     for (const Par& p : pares) {
         SCOPED_TRACE(p.nome);
+        m_form.reset();   // a form of its own, as in the table above
         testsupport::ScriptedInteraction roteiro;
         preenche("1");
         p.depois(*this);
@@ -364,7 +408,7 @@ TEST_F(CadProp, DoisCamposErradosMostramSoOPrimeiroNaOrdem)
         // The cap's plain box carries the program's title; every other check "Atenção".
         roteiro.expect(p.icone, p.icone == Icon::None ? platform::programTitle() : u"Atenção"_qs, p.mensagem,
                        Button::Ok);
-        form().btnsalvar_Click();
+        clica("btnsalvar");
         roteiro.verifyDone();
         ASSERT_EQ(roteiro.messages().size(), 1);
         EXPECT_EQ(roteiro.messages().at(0).text.toStdString(), p.mensagem.toStdString());
@@ -385,17 +429,17 @@ TEST_F(CadProp, CaixaDaInscricaoECst)
 
     w<QComboBox>("TxtForUF")->setEditText("");
     roteiro.expect(Icon::Critical, "Atenção", "Impossivel validar IE sem o preenchimento da UF, verifique.", Button::Ok);
-    form().TxtForIE_LostFocus();
+    sai("TxtForIE");
     w<QComboBox>("TxtForUF")->setEditText("SP");
-    form().TxtForIE_LostFocus();   // ISENTO passes
+    sai("TxtForIE");   // ISENTO passes
     ie->setText("110042490115");
     roteiro.expect(Icon::Critical, "Atenção", "IE invalida, verifique.", Button::Ok);
-    form().TxtForIE_LostFocus();
+    sai("TxtForIE");
 
     w<QRadioButton>("optnormal")->click();
     poe("txtcst", "101");
     roteiro.expect(Icon::Critical, "Atenção", "CST invalido, pois pertense ao regime SIMPLES NACIONAL, verifique", Button::Ok);
-    form().txtcst_LostFocus();
+    sai("txtcst");
     EXPECT_EQ(texto("txtcst"), "");
     poe("txtcst", "00");
     roteiro.expect(Icon::Critical, "Atenção", "CST invalido, pois pertense ao regime NORMAL, verifique", Button::Ok);
@@ -414,18 +458,18 @@ TEST_F(CadProp, EmpresaPadraoSoNoCliqueDoOperador)
     poe("TxtCodFor", "1");
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_TRUE(w<QCheckBox>("chkemppadrao")->isChecked());
-    form().btnnovo_Click();
+    clica("btnnovo");
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "S");
 
     poe("TxtCodFor", "2");
     form().MOSTRA_PROPRIETARIOS();
-    roteiro.expect(Icon::Question, "Atenção", "Existe outra empresa selecionada como sendo padrão na NFE", Button::No);
+    roteiro.expect(Icon::Question, "Atenção", OutraPadrao, Button::No, Button::No);
     w<QCheckBox>("chkemppadrao")->click();
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "S");
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "N");
     w<QCheckBox>("chkemppadrao")->click();   // unchecked: 'N' on this row
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "N");
-    roteiro.expect(Icon::Question, "Atenção", "Existe outra empresa selecionada como sendo padrão na NFE", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", OutraPadrao, Button::Yes, Button::No);
     w<QCheckBox>("chkemppadrao")->click();
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 1), "N");
     EXPECT_EQ(campo("EMP_PADRAO_NFE", 2), "S");
@@ -457,26 +501,26 @@ TEST_F(CadProp, Logo)
     testsupport::ScriptedInteraction roteiro;
     form();
     const auto pergunta = [&](std::optional<QString> arquivo) {
-        roteiro.expect(Icon::Question, "Atenção", "Deseja buscar uma imagem para o logo da nfe ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja buscar uma imagem para o logo da nfe ?", Button::Yes, Button::No);
         roteiro.expectFile(arquivo);
     };
     pergunta(png);
     roteiro.expect(Icon::Critical, "Atenção", u"Somente imatgens .BMP e .JPG são aceitas, verifique"_qs, Button::Ok);
-    form().CMDLOGO_Click();
+    clica("CMDLOGO");
     pergunta(falso);
-    roteiro.expect(Icon::Critical, "Atenção", u"não é uma imagem válida"_qs, Button::Ok);
-    form().CMDLOGO_Click();
+    roteiro.expect(Icon::Critical, "Atenção", u"O arquivo escolhido não é uma imagem válida, verifique."_qs, Button::Ok);
+    clica("CMDLOGO");
     EXPECT_EQ(form().caminhoLogo(), "");
     EXPECT_TRUE(w<QLabel>("Picture1")->pixmap().isNull());
     pergunta(jpg);
-    form().CMDLOGO_Click();
+    clica("CMDLOGO");
     EXPECT_EQ(form().caminhoLogo(), jpg);
     EXPECT_FALSE(w<QLabel>("Picture1")->pixmap().isNull());
 
     preenche("1");
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     EXPECT_EQ(campo("EMP_LOGO", 1), jpg);
     EXPECT_EQ(form().caminhoLogo(), "") << "cleared with the form";
 
@@ -485,9 +529,9 @@ TEST_F(CadProp, Logo)
     form().MOSTRA_PROPRIETARIOS();
     EXPECT_EQ(form().caminhoLogo(), jpg);
     EXPECT_FALSE(w<QLabel>("Picture1")->pixmap().isNull());
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     EXPECT_EQ(campo("EMP_LOGO", 1), jpg);
 
     // A logo whose file is not on this workstation: its path stays through a save;
@@ -500,18 +544,18 @@ TEST_F(CadProp, Logo)
     EXPECT_EQ(form().caminhoLogo(), sumiu);
     EXPECT_TRUE(w<QLabel>("Picture1")->pixmap().isNull());
     preenche("2");
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     EXPECT_EQ(campo("EMP_LOGO", 2), sumiu);
     poe("TxtCodFor", "2");
     roteiro.expect(Icon::Information, "Atenção", u"Não foi possivel carregar o LOGO."_qs, Button::Ok);
     form().MOSTRA_PROPRIETARIOS();
     pergunta(jpg);
-    form().CMDLOGO_Click();
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    clica("CMDLOGO");
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     EXPECT_EQ(campo("EMP_LOGO", 2), jpg);
     roteiro.verifyDone();
 }
@@ -530,8 +574,9 @@ TEST_F(CadProp, PesquisaPorNomeEF10)
     EXPECT_EQ(g->ColWidth(1), 5100);
     EXPECT_EQ(g->TextMatrix(2, 0), "3");
     EXPECT_EQ(g->TextMatrix(2, 2), "SANTOS");
-    g->setRow(2);
-    form().GRPRO_DblClick();
+    const QPoint linha2 = g->visualItemRect(g->item(2 - 1, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, linha2);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, linha2);
     EXPECT_TRUE(g->isHidden());
     EXPECT_EQ(texto("TxtCodFor"), "3");
     EXPECT_EQ(texto("TxTForNom"), "ALFAMA LTDA");
@@ -573,11 +618,11 @@ TEST_F(CadProp, ExcluiDepoisDeConfirmar)
     testsupport::ScriptedInteraction roteiro;
     poe("TxtCodFor", "4");
     form().MOSTRA_PROPRIETARIOS();
-    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente excluir essa empresa?", Button::No);
-    form().btnexcluir_Click();
+    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente excluir essa empresa?", Button::No, Button::No);
+    clica("btnexcluir");
     EXPECT_EQ(contagem(), 1);
-    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente excluir essa empresa?", Button::Yes);
-    form().btnexcluir_Click();
+    roteiro.expect(Icon::Question, "Atenção", "Deseja realmente excluir essa empresa?", Button::Yes, Button::No);
+    clica("btnexcluir");
     EXPECT_EQ(contagem(), 0);
     EXPECT_EQ(texto("TxtCodFor"), "1");
 }
@@ -589,23 +634,23 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     preenche("1");
     // A bad file or password changes nothing.
     const QString vazio = cert.arquivo("vazio.pfx", {});
-    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes, Button::No);
     roteiro.expectFile(vazio);
-    roteiro.expectInput("senha", SENHA);
-    roteiro.expect(Icon::Critical, "Atenção", u"está vazio"_qs, Button::Ok);
-    form().cmdCertificado_Click();
-    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expectInput("Digite a senha do certificado:", SENHA);
+    roteiro.expect(Icon::Critical, "Atenção", u"O arquivo do certificado está vazio, verifique."_qs, Button::Ok);
+    clica("cmdCertificado");
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes, Button::No);
     roteiro.expectFile(cert.pfx);
-    roteiro.expectInput("senha", "SENHASECRETA9");
-    roteiro.expect(Icon::Critical, "Atenção", "Senha do certificado incorreta", Button::Ok);
-    form().cmdCertificado_Click();
+    roteiro.expectInput("Digite a senha do certificado:", "SENHASECRETA9");
+    roteiro.expect(Icon::Critical, "Atenção", "Senha do certificado incorreta, verifique.", Button::Ok);
+    clica("cmdCertificado");
     EXPECT_EQ(w<QLabel>("txtnserie")->text(), "");
     EXPECT_EQ(texto("txtSenha"), "");
 
-    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes, Button::No);
     roteiro.expectFile(cert.pfx);
-    roteiro.expectInput("senha", SENHA);
-    form().cmdCertificado_Click();
+    roteiro.expectInput("Digite a senha do certificado:", SENHA);
+    clica("cmdCertificado");
     roteiro.verifyDone();
     ASSERT_TRUE(roteiro.shown().size() >= 3);
     EXPECT_TRUE(roteiro.shown().at(roteiro.shown().size() - 1).input.password);
@@ -615,7 +660,7 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     EXPECT_EQ(w("txtSenha")->echoMode(), QLineEdit::Password);
 
     roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     roteiro.verifyDone();
 
     // No column of the row holds the password.
@@ -634,7 +679,7 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     EXPECT_EQ(texto("txtSenha"), "");
     EXPECT_EQ(w<QLabel>("txtnserie")->text(), "1a 2b 3c 4d 5e 6f 70 81 ");
     roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     EXPECT_EQ(campo("EMP_SENHACERTIFICADO", 1), selado);
 
     // The main window's warning for this firm.
@@ -659,9 +704,9 @@ TEST_F(CadProp, DuasEstacoesComEmpresasNovasGuardamAsDuas)
     });
     testsupport::ScriptedInteraction roteiro;
     preenche("1");
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     roteiro.verifyDone();
     EXPECT_EQ(contagem(), 2);
     EXPECT_EQ(campo("EMP_NOM", 1), "DA OUTRA");
@@ -675,25 +720,25 @@ TEST_F(CadProp, DuasEstacoesEditandoAMesmaEmpresaRecusaASegunda)
     core::Conexao& outra = testsupport::BancoDeTeste::instancia().admin();
     testsupport::ScriptedInteraction roteiro;
     poe("TxtCodFor", "2");
-    form().TxtCodFor_LostFocus();
+    sai("TxtCodFor");
     outra.executa("UPDATE EMPRESAS SET EMP_END = 'RUA DA OUTRA' WHERE EMP_COD = 2");
     preenche("2");
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Warning, "Atenção",
                    u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs,
                    Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     roteiro.verifyDone();
     EXPECT_EQ(campo("EMP_END", 2), "RUA DA OUTRA");
     EXPECT_EQ(campo("EMP_NOM", 2), "ORIGINAL");
     EXPECT_EQ(contagem(), 1) << "an edit never becomes a new firm";
 
     poe("TxtCodFor", "2");
-    form().TxtCodFor_LostFocus();
+    sai("TxtCodFor");
     preenche("2");
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Empresa alterada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     EXPECT_EQ(campo("EMP_END", 2), "RUA DAS FLORES, 10");
 }
 
@@ -721,9 +766,9 @@ TEST_F(CadProp, TextosHostisGuardadosOuRecusados)
         testsupport::ScriptedInteraction roteiro;
         preenche("1");
         c.poe(*this);
-        roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, "Atenção", c.mensagem, Button::Ok);
-        form().btnsalvar_Click();
+        clica("btnsalvar");
         roteiro.verifyDone();
         EXPECT_EQ(contagem(), 0) << c.nome;
     }
@@ -731,9 +776,9 @@ TEST_F(CadProp, TextosHostisGuardadosOuRecusados)
     testsupport::ScriptedInteraction roteiro;
     preenche("1");
     poe("TxtForObs", u"C:\\PASTA\\ 100% _X_ D'AVILA"_qs);
-    roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
-    form().btnsalvar_Click();
+    clica("btnsalvar");
     EXPECT_EQ(campo("EMP_OBS", 1), u"C:\\PASTA\\ 100% _X_ DAVILA"_qs);
 
     // The name search: such a text finds nothing; "%" only itself.
@@ -785,9 +830,9 @@ TEST_F(CadProp, CelularCepEIsentoDigitadosVoltamInteiros)
         EXPECT_EQ(texto("TxtForCelVend").toStdString(), c.gravado) << "shown in its mask on leaving";
         poe("TxtForIE", "");
         digita("TxtForIE", "i");
-        roteiro.expect(Icon::Question, "Atenção", u"Número de série"_qs, Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", PerguntaSerie, Button::Yes, Button::No);
         roteiro.expect(Icon::Information, "Atenção", "Empresa cadastrada com sucesso", Button::Ok);
-        form().btnsalvar_Click();
+        clica("btnsalvar");
         roteiro.verifyDone();
         EXPECT_EQ(campo("EMP_TEL2", codigo).toStdString(), c.gravado);
         EXPECT_EQ(campo("EMP_CEP", codigo), "01.001.000");
@@ -806,16 +851,16 @@ TEST_F(CadProp, FecharPelaJanelaPerguntaComoEsc)
 {
     testsupport::ScriptedInteraction roteiro;
     form().show();
-    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::No);
+    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::No, Button::No);
     EXPECT_FALSE(form().close());
     EXPECT_TRUE(form().isVisible());
-    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::Yes, Button::No);
     EXPECT_TRUE(form().close());
     EXPECT_FALSE(form().isVisible());
     // "Sair" asks once, not a second time on the close that follows.
     form().show();
-    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::Yes);
-    form().btnExit_Click();
+    roteiro.expect(Icon::Question, "Atenção", u"Deseja realmente sair do formulário?"_qs, Button::Yes, Button::No);
+    clica("btnExit");
     roteiro.verifyDone();
     EXPECT_FALSE(form().isVisible());
 }

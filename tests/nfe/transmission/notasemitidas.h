@@ -59,6 +59,7 @@ inline const QString DIGITOS = QStringLiteral("11222333000181");
 inline const QString NFE = QStringLiteral("C:\\RAZ633\\nfe-acbr\\NFe\\11222333000181\\assinados\\");
 inline const QString ASSINADOS = NFE + QStringLiteral("202612");
 inline const QString CANCELAMENTOS = ASSINADOS + QStringLiteral("\\Eventos\\Cancelamento");
+inline const QString MINUTO = QStringLiteral("1712261000");   // the request identifiers' ddmmyyhhmm
 
 // The 44-digit key of note 1/<numero> of the issuer.
 inline QString chave(int numero)
@@ -190,23 +191,19 @@ struct NotasEmitidasTest : testing::Test, janelanfe::JanelaNfe {
         return core::CelulaPorTitulo(grade(), linha(numero), QString::fromUtf8(titulo));
     }
 
-    // The monitor's log lines that begin with the command.
-    QStringList comandos(const QString& comeco) const
-    {
-        QStringList l;
-        for (const QString& r : monitor->registro())
-            if (r.startsWith(comeco, Qt::CaseInsensitive))
-                l << r;
-        return l;
-    }
-    // The requests the monitor took of a command, as read.
+    // The bytes of the requests whose file name begins with prefixo, as the
+    // program wrote them, in the order the monitor took them.
     QList<QByteArray> pedidos(const QString& prefixo) const
     {
         QList<QByteArray> l;
-        for (const MonitorNfe::Recebido& r : monitor->recebidos())
-            if (r.nome.startsWith(prefixo))
-                l << r.bytes;
+        for (const MonitorNfe::Recebido& r : janelanfe::pedidos(*monitor, prefixo))
+            l << r.bytes;
         return l;
+    }
+    // The signed XML of note 1/<numero> issued in December, as a request names it.
+    static QByteArray xml(int numero, const QString& sufixo = QStringLiteral("-nfe.xml"))
+    {
+        return (ASSINADOS + "\\" + chave(numero) + sufixo).toLatin1();
     }
     static bool existe(const QString& windows) { return QFileInfo::exists(platform::caminho(windows)); }
     QByteArray le(const QString& windows) const { return amb.le(windows); }

@@ -15,6 +15,10 @@ namespace {
 
 const QString PROPOSTO = QStringLiteral("DADOS INCORRETOS NA NFE");
 const char* PERGUNTA = "Deseja realmente cancelar essa NFe ?";
+const char* MOTIVO = "Informe o motivo do cancelamento (minimo 15 caracteres)";
+const char* CANCELADA = "101-Cancelamento de NF-e homologado";
+const char* FORA = "O monitor ACBr informou um arquivo de evento fora das suas pastas; o evento não foi arquivado e o "
+                   "estoque da nota não foi devolvido:\nC:\\OUTRA\\evento.xml";
 const char* PRAZO = "O prazo maximo para cancelar uma nota é de 7 dias, a operação não pode ser concluída.";
 const char* CONTADOR = "Contate seu contador para que ele lhe oriente o que fazer.";
 
@@ -59,8 +63,8 @@ struct CancelamentoTest : NotasEmitidasTest {
     // reason, and the consultation's box.
     static void aceita(ScriptedInteraction& roteiro, const QString& motivo = PROPOSTO)
     {
-        roteiro.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::Yes);
-        roteiro.expectInput("Informe o motivo do cancelamento (minimo 15 caracteres)", motivo);
+        roteiro.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::Yes, Button::No);
+        roteiro.expectInput(MOTIVO, motivo, PROPOSTO);
         roteiro.expect(Icon::Critical, qualquer, "Evento registrado e vinculado a NF-e", Button::Ok);
     }
     static QString eventoArquivado(int numero)
@@ -83,7 +87,7 @@ TEST_F(CancelamentoTest, NotaDeSaidaCanceladaArquivadaEEstoqueDevolvidoUmaVez)
     marca({1});
     ScriptedInteraction roteiro;
     aceita(roteiro);
-    roteiro.expect(Icon::Information, "RETORNO", "101-Cancelamento de NF-e homologado", Button::Ok);
+    roteiro.expect(Icon::Information, "RETORNO", CANCELADA, Button::Ok);
     clica("CmdCancelarnota");
     roteiro.verifyDone();
     const QList<ScriptedInteraction::Shown> vistos = roteiro.shown();
@@ -94,7 +98,8 @@ TEST_F(CancelamentoTest, NotaDeSaidaCanceladaArquivadaEEstoqueDevolvidoUmaVez)
     const QList<QByteArray> pedidos = this->pedidos("CANCELAR_NFE_");
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(pedidos[0], "NFE.CANCELARNFE(" + chave(1).toLatin1() + ", DADOS INCORRETOS NA NFE, 11222333000181)\r\n");
-    EXPECT_EQ(comandos("NFe.SetCertificado").size(), 2) << "before the cancellation and before the consultation";
+    EXPECT_EQ(this->pedidos("ACBR_SET_NFE_CERTIFICADO.TXT").size(), 2)
+        << "before the cancellation and before the consultation";
 
     // The event filed under today's month, the stock given back, the note cancelled.
     EXPECT_EQ(le(eventoArquivado(1)),
@@ -116,10 +121,10 @@ TEST_F(CancelamentoTest, NotaDeSaidaCanceladaArquivadaEEstoqueDevolvidoUmaVez)
     aba().ListaNotasTransmitidas(CNPJ, true, false);
     marca({1});
     ScriptedInteraction outra;
-    outra.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::Yes);
-    outra.expectInput("Informe o motivo do cancelamento (minimo 15 caracteres)", PROPOSTO);
+    outra.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::Yes, Button::No);
+    outra.expectInput(MOTIVO, PROPOSTO, PROPOSTO);
     outra.expect(Icon::Critical, qualquer, "Rejeicao: Duplicidade de Evento", Button::Ok);
-    outra.expect(Icon::Information, "RETORNO", "101-Cancelamento de NF-e homologado", Button::Ok);
+    outra.expect(Icon::Information, "RETORNO", CANCELADA, Button::Ok);
     clica("CmdCancelarnota");
     outra.verifyDone();
     EXPECT_EQ(this->pedidos("CANCELAR_NFE_").size(), 2);
@@ -157,26 +162,28 @@ TEST_F(CancelamentoTest, FalhaNaSegundaAtualizacaoDeEstoqueNaoMudaNada)
 
 TEST_F(CancelamentoTest, EventoArquivadoNasDuasGrafias)
 {
-    for (const QString& versao : {QStringLiteral("OK: 1.4.0.0"), QStringLiteral("OK: 1.2.0.16")}) {
+    // A note of its own for each spelling: the monitor remembers a note it cancelled.
+    for (const auto& [versao, numero] : {std::pair {QStringLiteral("OK: 1.4.0.0"), 1},
+                                         std::pair {QStringLiteral("OK: 1.2.0.16"), 2}}) {
         SCOPED_TRACE(versao.toStdString());
         dialogo.reset();
         for (const char* t : {"NOTA_FISCAL_ELETRONICA", "ITEM_NFE", "PRODUTOS"})
             cx().executa(QString("DELETE FROM ") + t);
         QDir(platform::caminho(CANCELAMENTOS)).removeRecursively();
-        emitida({.numero = 1});
+        emitida({.numero = numero});
         produtos();
-        itens(1);
+        itens(numero);
         liga(cenario({consultaCancelada()}, versao));
         abre();
-        marca({1});
+        marca({numero});
         ScriptedInteraction roteiro;
         aceita(roteiro);
-        roteiro.expect(Icon::Information, "RETORNO", "101-Cancelamento de NF-e homologado", Button::Ok);
+        roteiro.expect(Icon::Information, "RETORNO", CANCELADA, Button::Ok);
         clica("CmdCancelarnota");
         roteiro.verifyDone();
-        EXPECT_TRUE(existe(eventoArquivado(1)));
+        EXPECT_TRUE(existe(eventoArquivado(numero)));
         EXPECT_DOUBLE_EQ(estoque("P1"), 12.5);
-        EXPECT_EQ(estado(1).situacao, "CANCELADO");
+        EXPECT_EQ(estado(numero).situacao, "CANCELADO");
     }
 }
 
@@ -207,8 +214,8 @@ TEST_F(CancelamentoTest, DuasMarcadasASegundaVelhaDemais)
     ScriptedInteraction roteiro;
     aceita(roteiro);
     // The consultation after the first cancellation consults every marked note.
-    roteiro.expect(Icon::Information, "RETORNO", "101-", Button::Ok);
-    roteiro.expect(Icon::Information, "RETORNO", "101-", Button::Ok);
+    roteiro.expect(Icon::Information, "RETORNO", CANCELADA, Button::Ok);
+    roteiro.expect(Icon::Information, "RETORNO", CANCELADA, Button::Ok);
     roteiro.expect(Icon::Critical, "Atenção", PRAZO, Button::Ok);
     roteiro.expect(Icon::Critical, "Atenção", CONTADOR, Button::Ok);
     clica("CmdCancelarnota");
@@ -226,11 +233,11 @@ TEST_F(CancelamentoTest, NaoNaConfirmacaoEncerraParaTodas)
     abre();
     marca({2, 1});
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::No);
+    roteiro.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::No, Button::No);
     clica("CmdCancelarnota");
     roteiro.verifyDone();
     EXPECT_TRUE(pedidos("CANCELAR_NFE_").isEmpty());
-    EXPECT_TRUE(comandos("NFE.CONSULTARNFE").isEmpty());
+    EXPECT_TRUE(pedidos("CONSULTAR_NFE_").isEmpty());
 }
 
 struct CasoMotivo {
@@ -256,8 +263,8 @@ TEST_F(CancelamentoTest, MotivoCurtoOuVazioNaoEnviaNada)
         aba().ListaNotasTransmitidas(CNPJ, true, false);
         marca({1});
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::Yes);
-        roteiro.expectInput("minimo 15 caracteres", c.digitado);
+        roteiro.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::Yes, Button::No);
+        roteiro.expectInput(MOTIVO, c.digitado, PROPOSTO);
         if (c.avisaCurto)
             roteiro.expect(Icon::Critical, "Atenção", "O motivo informado tem menos de 15 caracteres,verifique",
                            Button::Ok);
@@ -265,7 +272,7 @@ TEST_F(CancelamentoTest, MotivoCurtoOuVazioNaoEnviaNada)
         roteiro.verifyDone();
     }
     EXPECT_TRUE(pedidos("CANCELAR_NFE_").isEmpty());
-    EXPECT_TRUE(comandos("NFE.CONSULTARNFE").isEmpty());
+    EXPECT_TRUE(pedidos("CONSULTAR_NFE_").isEmpty());
 }
 
 TEST_F(CancelamentoTest, RejeitadoMarcadoFicaDeFora)
@@ -277,8 +284,8 @@ TEST_F(CancelamentoTest, RejeitadoMarcadoFicaDeFora)
     marca({2, 1});
     ScriptedInteraction roteiro;
     aceita(roteiro);
-    roteiro.expect(Icon::Information, "RETORNO", "101-", Button::Ok);
-    roteiro.expect(Icon::Information, "RETORNO", "101-", Button::Ok);
+    roteiro.expect(Icon::Information, "RETORNO", CANCELADA, Button::Ok);
+    roteiro.expect(Icon::Information, "RETORNO", CANCELADA, Button::Ok);
     clica("CmdCancelarnota");
     roteiro.verifyDone();
     const QList<QByteArray> pedidos = this->pedidos("CANCELAR_NFE_");
@@ -303,18 +310,16 @@ TEST_F(CancelamentoTest, MotivoLongoComSeparadoresVaiComoUmArgumentoLimpo)
     marca({1});
     ScriptedInteraction roteiro;
     aceita(roteiro, motivo);
-    roteiro.expect(Icon::Information, "RETORNO", "101-", Button::Ok);
+    roteiro.expect(Icon::Information, "RETORNO", CANCELADA, Button::Ok);
     clica("CmdCancelarnota");
     roteiro.verifyDone();
     const QList<QByteArray> pedidos = this->pedidos("CANCELAR_NFE_");
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(pedidos[0], "NFE.CANCELARNFE(" + chave(1).toLatin1() + ", " + limpo.trimmed().toLatin1()
                               + ", 11222333000181)\r\n");
-    // The monitor reads three arguments: key, reason, CNPJ.
-    const QStringList cancelados = comandos("NFE.CANCELARNFE");
-    ASSERT_EQ(cancelados.size(), 1);
-    EXPECT_EQ(cancelados[0].count(", "), 2);
-    EXPECT_TRUE(cancelados[0].endsWith(", 11222333000181)"));
+    // Three arguments: key, reason, CNPJ; no separator of the reason's own is left.
+    EXPECT_EQ(pedidos[0].count(", "), 2);
+    EXPECT_EQ(pedidos[0].count(","), 2);
     EXPECT_TRUE(existe(eventoArquivado(1)));
 }
 
@@ -332,8 +337,8 @@ TEST_F(CancelamentoTest, EventoForaDasPastasDoMonitorNaoECopiadoNemDevolveEstoqu
     marca({1});
     ScriptedInteraction roteiro;
     aceita(roteiro);
-    roteiro.expect(Icon::Critical, qualquer, "fora das suas pastas", Button::Ok);
-    roteiro.expect(Icon::Information, "RETORNO", "101-", Button::Ok);
+    roteiro.expect(Icon::Critical, qualquer, FORA, Button::Ok);
+    roteiro.expect(Icon::Information, "RETORNO", CANCELADA, Button::Ok);
     clica("CmdCancelarnota");
     roteiro.verifyDone();
     EXPECT_FALSE(existe(CANCELAMENTOS + "\\evento.xml"));
@@ -351,8 +356,8 @@ TEST_F(CancelamentoTest, RespostaDeErroMostradaEConsultaAindaFeita)
     abre();
     marca({1});
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::Yes);
-    roteiro.expectInput("minimo 15 caracteres", PROPOSTO);
+    roteiro.expect(Icon::Question, "CANCELAMENTO DE NFE", PERGUNTA, Button::Yes, Button::No);
+    roteiro.expectInput(MOTIVO, PROPOSTO, PROPOSTO);
     roteiro.expect(Icon::Critical, "ATENÇÃO", "ERRO: Rejeicao: Prazo de Cancelamento Superior", Button::Ok);
     roteiro.expect(Icon::Information, "RETORNO", "100-Autorizado o uso da NF-e", Button::Ok);
     clica("CmdCancelarnota");

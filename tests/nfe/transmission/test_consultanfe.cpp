@@ -49,13 +49,13 @@ TEST_F(ConsultaTest, RespostaDecideConformeASituacaoDaNota)
          Icon::Information, "217-NF-e nao consta na base", "REJEITADO", "N", true},
         // A transient or unknown answer never makes an authorised note editable.
         {7, "AUTORIZADO", consulta(7, {{"cStat", "217"}, {"xMotivo", "NF-e nao consta na base"}}), Icon::Warning,
-         "217-NF-e nao consta na base", "AUTORIZADO", "S", false},
+         "217-NF-e nao consta na base\nA situação da nota não foi alterada.", "AUTORIZADO", "S", false},
         {6, "AUTORIZADO", consulta(6, {{"cStat", "656"}, {"xMotivo", "Consumo indevido"}}), Icon::Warning,
-         "656-Consumo indevido", "AUTORIZADO", "S", false},
+         "656-Consumo indevido\nA situação da nota não foi alterada.", "AUTORIZADO", "S", false},
         {5, "À CONSULTAR LOTE", consulta(5, {{"cStat", "100"}, {"xMotivo", "Autorizado o uso da NF-e"}}),
          Icon::Information, "100-Autorizado o uso da NF-e", "AUTORIZADO", "S", true},
         {4, "CANCELADO", consulta(4, {{"cStat", "999"}, {"xMotivo", "Erro nao catalogado"}}), Icon::Warning,
-         "999-Erro nao catalogado", "CANCELADO", "S", false},
+         "999-Erro nao catalogado\nA situação da nota não foi alterada.", "CANCELADO", "S", false},
         // 526: the reason alone, nothing written, the protocol included.
         {3, "AUTORIZADO", consulta(3, {{"cStat", "526"}, {"xMotivo", "Consulta a uma Chave de Acesso muito antiga"}}),
          Icon::None, "Consulta a uma Chave de Acesso muito antiga", "AUTORIZADO", "S", false},
@@ -66,7 +66,7 @@ TEST_F(ConsultaTest, RespostaDecideConformeASituacaoDaNota)
         {1, "AUTORIZADO",
          consulta(1, {{"resposta", "OK: Consulta\r\n[CONSULTA]\r\nCStat=217\r\nXMotivo=Nao consta\r\nCUF=35\r\n"
                                    "NProt=\r\nDigVal=\r\n[CONSULTA]\r\nCStat=101\r\nXMotivo=Cancelada\r\nCUF=35\r\n"}}),
-         Icon::Warning, "217-Nao consta", "AUTORIZADO", "S", false},
+         Icon::Warning, "217-Nao consta\nA situação da nota não foi alterada.", "AUTORIZADO", "S", false},
     };
     QJsonArray regras;
     for (const CasoConsulta& c : casos) {
@@ -86,7 +86,14 @@ TEST_F(ConsultaTest, RespostaDecideConformeASituacaoDaNota)
     }
     clica("cmdconsultar");
     roteiro.verifyDone();
-    EXPECT_EQ(comandos("NFE.CONSULTARNFE").size(), int(std::size(casos)));
+    // One request per marked note, each naming the note's signed XML.
+    const QList<MonitorNfe::Recebido> consultas = janelanfe::pedidos(*monitor, "CONSULTAR_NFE_");
+    ASSERT_EQ(consultas.size(), qsizetype(std::size(casos)));
+    for (qsizetype i = 0; i < consultas.size(); ++i) {
+        EXPECT_TRUE(janelanfe::nomeDePedido(consultas[i].nome, "CONSULTAR_NFE_", MINUTO, ".txt"))
+            << consultas[i].nome.toStdString();
+        EXPECT_EQ(consultas[i].bytes, "NFE.CONSULTARNFE(\"" + xml(casos[i].numero) + "\")\r\n");
+    }
     for (const CasoConsulta& c : casos) {
         SCOPED_TRACE(c.numero);
         const Estado e = estado(c.numero);
@@ -135,9 +142,9 @@ TEST_F(ConsultaTest, XmlQueFaltaParaAConsultaSemAtualizarAsListas)
     roteiro.expect(Icon::Information, qualquer, "Arquivo XML não encontrado!", Button::Ok);
     clica("cmdconsultar");
     roteiro.verifyDone();
-    const QStringList consultas = comandos("NFE.CONSULTARNFE");
+    const QList<QByteArray> consultas = pedidos("CONSULTAR_NFE_");
     ASSERT_EQ(consultas.size(), 1);
-    EXPECT_TRUE(consultas[0].contains(chave(3) + "-nfe.xml"));
+    EXPECT_EQ(consultas[0], "NFE.CONSULTARNFE(\"" + xml(3) + "\")\r\n");
     EXPECT_EQ(estado(3).situacao, "CANCELADO");
     EXPECT_EQ(estado(1).situacao, "AUTORIZADO");
     // Not refilled: the grid still shows what it showed, marks included.
@@ -164,7 +171,9 @@ TEST_F(ConsultaTest, ConsultaSobOQuadroDeEspera)
     EXPECT_EQ(vistos.first(), QString(17, ' ') + "PROCESSO EM ANDAMENTO" + QString(16, ' ') + "|200");
     EXPECT_FALSE(w<QGroupBox>("FRAMEAGUARDE")->isVisible());
     EXPECT_EQ(w<QProgressBar>("pb1")->value(), 199);
-    EXPECT_EQ(comandos("NFe.SetCertificado").size(), 1) << "the certificate choice first";
+    ASSERT_EQ(monitor->recebidos().size(), 3) << "the version query, the certificate, the consultation";
+    EXPECT_EQ(monitor->recebidos()[1].nome, "ACBR_SET_NFE_CERTIFICADO.TXT") << "the certificate choice first";
+    EXPECT_TRUE(monitor->recebidos()[2].nome.startsWith("CONSULTAR_NFE_"));
 }
 
 TEST_F(ConsultaTest, XmlDaChaveSemNFeNoMesDaEmissaoNfeAntesDeProcNFe)
@@ -189,6 +198,8 @@ TEST_F(ConsultaTest, XmlDaChaveSemNFeNoMesDaEmissaoNfeAntesDeProcNFe)
 
 // ---------------------------------------------------------------- DANFE printing
 
+#define NAO_IMPRESSA "O PDF do DANFE não foi encontrado na pasta de PDF do monitor; a nota não foi marcada como impressa."
+
 struct CasoDanfe {
     const char* nome;
     QJsonObject regra;   // the stand-in's printing answer; empty: the PDF made
@@ -200,17 +211,17 @@ struct CasoDanfe {
 TEST_F(ConsultaTest, DanfeMarcaAImpressaoSoComOPdfNaPastaDoMonitor)
 {
     const CasoDanfe casos[] = {
-        {"pdf_gerado", {}, Icon::Information, "OK: Arquivo criado em: C:\\ACBrMonitorPLUS\\PDF\\", true},
+        {"pdf_gerado", {}, Icon::Information, "", true},   // the answer names the PDF the monitor made
         {"erro", regra("NFE.ImprimirDANFEPDF", {{"erro", "ERRO: Falha ao gerar o DANFE"}}), Icon::Critical,
          "ERRO: Falha ao gerar o DANFE", false},
         {"resposta_de_23_caracteres", regra("NFE.ImprimirDANFEPDF", {{"resposta", "OK: Arquivo criado em: "}}),
-         Icon::Critical, "não foi marcada como impressa", false},
+         Icon::Critical, "OK: Arquivo criado em: \n" NAO_IMPRESSA, false},
         {"pdf_que_nao_existe",
          regra("NFE.ImprimirDANFEPDF", {{"resposta", "OK: Arquivo criado em: C:\\ACBrMonitorPLUS\\PDF\\nada.pdf"}}),
-         Icon::Critical, "não foi marcada como impressa", false},
+         Icon::Critical, "OK: Arquivo criado em: C:\\ACBrMonitorPLUS\\PDF\\nada.pdf\n" NAO_IMPRESSA, false},
         {"pdf_fora_da_pasta_de_pdf",
          regra("NFE.ImprimirDANFEPDF", {{"resposta", "OK: Arquivo criado em: C:\\ACBrMonitorPLUS\\Arqs\\x.pdf"}}),
-         Icon::Critical, "não foi marcada como impressa", false},
+         Icon::Critical, "OK: Arquivo criado em: C:\\ACBrMonitorPLUS\\Arqs\\x.pdf\n" NAO_IMPRESSA, false},
     };
     amb.escreve("C:\\ACBrMonitorPLUS\\Arqs\\x.pdf", "%PDF-1.4");
     for (const CasoDanfe& c : casos) {
@@ -222,18 +233,21 @@ TEST_F(ConsultaTest, DanfeMarcaAImpressaoSoComOPdfNaPastaDoMonitor)
         abre();
         marca({1});
         testsupport::LancadorGravado lancador;
+        // The monitor files a DANFE under the issuer's CNPJ and the month of issue.
+        const QString pdf = "C:\\ACBrMonitorPLUS\\PDF\\" + DIGITOS + "\\NFe\\202612\\NFe\\" + chave(1) + "-nfe.pdf";
         ScriptedInteraction roteiro;
-        roteiro.expect(c.icone, qualquer, QString::fromUtf8(c.mensagem), Button::Ok);
+        roteiro.expect(c.icone, qualquer, *c.mensagem ? QString::fromUtf8(c.mensagem) : "OK: Arquivo criado em: " + pdf,
+                       Button::Ok);
         clica("cmdimprimirdanfe");
         roteiro.verifyDone();
-        EXPECT_EQ(comandos("NFE.ImprimirDANFEPDF").size(), 1);
+        const QList<QByteArray> impressoes = pedidos("IMPRIMIR_NFE_");
+        ASSERT_EQ(impressoes.size(), 1);
+        EXPECT_EQ(impressoes[0], "NFE.ImprimirDANFEPDF(" + xml(1) + ",,1)\r\n");
         EXPECT_EQ(estado(1).impressa, c.impressa ? "S" : "N");
         EXPECT_EQ(celula(1, "IMPRESSA"), c.impressa ? "S" : "N");
         EXPECT_EQ(estado(1).situacao, "AUTORIZADO");
         ASSERT_EQ(lancador.pedidos.size(), c.impressa ? 1 : 0);
         if (c.impressa) {
-            // The monitor files a DANFE under the issuer's CNPJ and the month of issue.
-            const QString pdf = "C:\\ACBrMonitorPLUS\\PDF\\" + DIGITOS + "\\NFe\\202612\\NFe\\" + chave(1) + "-nfe.pdf";
             EXPECT_EQ(lancador.pedidos[0].argumentos, QStringList {platform::caminho(pdf)});
             EXPECT_TRUE(existe(pdf));
         }
@@ -252,13 +266,16 @@ TEST_F(ConsultaTest, DanfePulaORejeitadoEParaNoXmlQueFalta)
     marca({4, 3, 2, 1});
     testsupport::LancadorGravado lancador;
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, qualquer, chave(4) + "-procNFe.pdf", Button::Ok);
+    roteiro.expect(Icon::Information, qualquer,
+                   "OK: Arquivo criado em: C:\\ACBrMonitorPLUS\\PDF\\" + DIGITOS + "\\NFe\\202612\\NFe\\" + chave(4) +
+                       "-procNFe.pdf",
+                   Button::Ok);
     roteiro.expect(Icon::Critical, qualquer, "XML não encontrado, verifique!", Button::Ok);
     clica("cmdimprimirdanfe");
     roteiro.verifyDone();
-    const QStringList impressos = comandos("NFE.ImprimirDANFEPDF");
+    const QList<QByteArray> impressos = pedidos("IMPRIMIR_NFE_");
     ASSERT_EQ(impressos.size(), 1);
-    EXPECT_TRUE(impressos[0].contains(chave(4) + "-procNFe.xml"));
+    EXPECT_EQ(impressos[0], "NFE.ImprimirDANFEPDF(" + xml(4, "-procNFe.xml") + ",,1)\r\n");
     EXPECT_EQ(estado(4).impressa, "S") << "a note printed before the stop stays printed";
     EXPECT_EQ(estado(3).impressa, "N");
     EXPECT_EQ(estado(1).impressa, "N");

@@ -52,6 +52,9 @@ core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 const QString CANCELADA = QStringLiteral("Operação cancelada");
 const QString NAO_BATE = QStringLiteral("Valor das Duplicatas não bate com o Total da Nota, Verifique");
 const QString CODIGO = QStringLiteral("001000000457");
+const QString PARCELAS = QStringLiteral("Digite a quantidade de parcelas(Número inteiro)");
+QString vencimento(int parcela) { return QStringLiteral("Vencimento da parcela %1  OU quantidade de dias").arg(parcela); }
+QString valorDas(int parcela) { return QStringLiteral("Confirme o valor das parcelas(%1)").arg(parcela); }
 
 struct LadoQuieto : nfe::entry::LadoTransmissao {
     void ListaNotasNaoTransmitidas(FrmNotaFiscalEletronica&, const QString&) override {}
@@ -176,20 +179,26 @@ struct AnexosTest : testing::Test, JanelaNFe {
                 p << s.input.defaultText;
         return p;
     }
+    // A question of the generation of instalments, Yes preselected; of the
+    // other instalment and coupon actions, No preselected.
+    static void perguntaDaGeracao(ScriptedInteraction& r, const QString& texto, Button resposta)
+    {
+        r.expect(Icon::Question, "Atenção", texto, resposta, Button::Yes);
+    }
     static void pergunta(ScriptedInteraction& r, const QString& texto, Button resposta)
     {
-        r.expect(Icon::Question, "Atenção", texto, resposta);
+        r.expect(Icon::Question, "Atenção", texto, resposta, Button::No);
     }
     static void cancelada(ScriptedInteraction& r, const QString& texto = CANCELADA)
     {
         r.expect(Icon::Critical, "Atenção", texto, Button::Ok);
     }
-    void clicaCelula(const char* nome, int linha, int coluna, void (FrmNotaFiscalEletronica::*acao)()) const
+    // F4 on the transport tab of the typing tab: the carrier search.
+    void pesquisaTransportadora() const
     {
-        core::Grade* g = grade(nome);
-        g->setRow(linha);
-        g->setCol(coluna);
-        (frm->*acao)();
+        w<QTabWidget>("SSTab2")->setCurrentIndex(0);
+        w<QTabWidget>("SSTabNFe")->setCurrentIndex(2);
+        QTest::keyClick(w("txtPedidoNfe"), Qt::Key_F4);
     }
 };
 
@@ -202,15 +211,15 @@ TEST_F(AnexosTest, QuantidadesInvalidasPerguntamENaoTocamNasGravadas)
     cx().executa("INSERT INTO DUPLICATA_NFE VALUES ('001000000457', '457/1', '1', '10/04/2026', 100)");
     const QString invalida = QStringLiteral("Quantidade de parcelas não digitada ou invalida, Deseja verificar ?");
     ScriptedInteraction r;
-    pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
+    perguntaDaGeracao(r, "Deseja adicionar duplicatas ?", Button::Yes);
     const std::pair<std::optional<QString>, QString> casos[] = {
         {"13", "Quantidade limite de parcelas é 12, Deseja verificar ?"},
         {"2,5", invalida}, {"2.5", invalida}, {"DUAS", invalida}, {"", invalida},
         {std::nullopt, invalida}, {"0", invalida}, {"-1", invalida},
     };
     for (const auto& [resposta, texto] : casos) {
-        r.expectInput("Digite a quantidade de parcelas", resposta);
-        pergunta(r, texto, &resposta == &casos[std::size(casos) - 1].first ? Button::No : Button::Yes);
+        r.expectInput(PARCELAS, resposta, "1");
+        perguntaDaGeracao(r, texto, &resposta == &casos[std::size(casos) - 1].first ? Button::No : Button::Yes);
     }
     cancelada(r);
     clica("btnduplc");
@@ -227,12 +236,14 @@ TEST_F(AnexosTest, TresParcelasPropoemOTotalDivididoEORestoNaUltima)
     frm->mostraRascunho(nota());
     totalDaNota("100,00");
     ScriptedInteraction r;
-    pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
-    r.expectInput("Digite a quantidade de parcelas", "3");
+    perguntaDaGeracao(r, "Deseja adicionar duplicatas ?", Button::Yes);
+    r.expectInput(PARCELAS, "3", "1");
+    int parcela = 0;
     for (const char* d : {"02/03/2026", "01/04/2026", "01/05/2026"})
-        r.expectInput("OU quantidade de dias", d);
+        r.expectInput(vencimento(++parcela), d);
+    parcela = 0;
     for (const char* v : {"33,33", "33,33", "33,34"})
-        r.expectInput("Confirme o valor das parcelas", v);
+        r.expectInput(valorDas(++parcela), v);
     clica("btnduplc");
     r.verifyDone();
     EXPECT_EQ(propostas(r, "OU quantidade de dias"), (QStringList {"02/03/2026", "01/04/2026", "01/05/2026"}));
@@ -255,14 +266,14 @@ TEST_F(AnexosTest, DozeParcelasAUltimaEADecimaSegunda)
     mostraGravada();
     totalDaNota("100,00");
     ScriptedInteraction r;
-    pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
-    r.expectInput("Digite a quantidade de parcelas", "12");
+    perguntaDaGeracao(r, "Deseja adicionar duplicatas ?", Button::Yes);
+    r.expectInput(PARCELAS, "12", "1");
     QDate d = AGORA.date();
-    for (int i = 0; i < 12; ++i, d = d.addDays(30))
-        r.expectInput("OU quantidade de dias", d.toString("dd/MM/yyyy"));
-    for (int i = 0; i < 11; ++i)
-        r.expectInput("Confirme o valor das parcelas", "8,33");
-    r.expectInput("Confirme o valor das parcelas(12)", "8,37");
+    for (int i = 1; i <= 12; ++i, d = d.addDays(30))
+        r.expectInput(vencimento(i), d.toString("dd/MM/yyyy"));
+    for (int i = 1; i <= 11; ++i)
+        r.expectInput(valorDas(i), "8,33");
+    r.expectInput(valorDas(12), "8,37");
     clica("btnduplc");
     r.verifyDone();
     EXPECT_EQ(propostas(r, "Confirme o valor").last(), "8,37");
@@ -278,18 +289,18 @@ TEST_F(AnexosTest, DatasRepetidasInvalidasEDiasDemaisPerguntam)
     frm->mostraRascunho(nota());
     totalDaNota("100,00");
     ScriptedInteraction r;
-    pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
-    r.expectInput("Digite a quantidade de parcelas", "2");
-    r.expectInput("Vencimento da parcela 1", "10/01/2030");
-    r.expectInput("Vencimento da parcela 2", "10/01/2030");
-    pergunta(r, "Data já digitada, Deseja verificar ?", Button::Yes);
-    r.expectInput("Vencimento da parcela 2", "31/02/2030");
-    pergunta(r, "Data digitada invalida, Deseja verificar ?", Button::Yes);
-    r.expectInput("Vencimento da parcela 2", "1000");
-    pergunta(r, "Quantidade de dias invalido, Deseja verificar ?", Button::Yes);
-    r.expectInput("Vencimento da parcela 2", "20/01/2030");
-    r.expectInput("Confirme o valor das parcelas(1)", "50,00");
-    r.expectInput("Confirme o valor das parcelas(2)", "50,00");
+    perguntaDaGeracao(r, "Deseja adicionar duplicatas ?", Button::Yes);
+    r.expectInput(PARCELAS, "2", "1");
+    r.expectInput(vencimento(1), "10/01/2030");
+    r.expectInput(vencimento(2), "10/01/2030");
+    perguntaDaGeracao(r, "Data já digitada, Deseja verificar ?", Button::Yes);
+    r.expectInput(vencimento(2), "31/02/2030");
+    perguntaDaGeracao(r, "Data digitada invalida, Deseja verificar ?", Button::Yes);
+    r.expectInput(vencimento(2), "1000");
+    perguntaDaGeracao(r, "Quantidade de dias invalido, Deseja verificar ?", Button::Yes);
+    r.expectInput(vencimento(2), "20/01/2030");
+    r.expectInput(valorDas(1), "50,00");
+    r.expectInput(valorDas(2), "50,00");
     clica("btnduplc");
     r.verifyDone();
     EXPECT_EQ(propostas(r, "Vencimento da parcela 2").first(), "09/02/2030");
@@ -303,18 +314,19 @@ TEST_F(AnexosTest, ValorNegativoNaoGravaESobeORestoEValorRecusadoPulaAParcela)
     totalDaNota("100,00");
     const QString invalido = QStringLiteral("Valor da parcelas não digitado ou invalido, Deseja verificar ?");
     ScriptedInteraction r;
-    pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
-    r.expectInput("Digite a quantidade de parcelas", "3");
+    perguntaDaGeracao(r, "Deseja adicionar duplicatas ?", Button::Yes);
+    r.expectInput(PARCELAS, "3", "1");
+    int parcela = 0;
     for (const char* d : {"02/03/2026", "01/04/2026", "01/05/2026"})
-        r.expectInput("OU quantidade de dias", d);
-    r.expectInput("Confirme o valor das parcelas(1)", "-10");
+        r.expectInput(vencimento(++parcela), d);
+    r.expectInput(valorDas(1), "-10");
     // Thousands dots out of place and letters are no amount.
-    r.expectInput("Confirme o valor das parcelas(2)", "1.5");
-    pergunta(r, invalido, Button::Yes);
-    r.expectInput("Confirme o valor das parcelas(2)", "5O,00");
-    pergunta(r, invalido, Button::No);
+    r.expectInput(valorDas(2), "1.5");
+    perguntaDaGeracao(r, invalido, Button::Yes);
+    r.expectInput(valorDas(2), "5O,00");
+    perguntaDaGeracao(r, invalido, Button::No);
     cancelada(r);
-    r.expectInput("Confirme o valor das parcelas(3)", "1.000,00");
+    r.expectInput(valorDas(3), "1.000,00");
     r.expect(Icon::Critical, "Atenção", NAO_BATE, Button::Ok);
     clica("btnduplc");
     r.verifyDone();
@@ -331,13 +343,13 @@ TEST_F(AnexosTest, UltimaParcelaSemRestoPerguntaSemCaixa)
     totalDaNota("100,00");
     const QString invalido = QStringLiteral("Valor da parcelas não digitado ou invalido, Deseja verificar ?");
     ScriptedInteraction r;
-    pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
-    r.expectInput("Digite a quantidade de parcelas", "2");
-    r.expectInput("OU quantidade de dias", "02/03/2026");
-    r.expectInput("OU quantidade de dias", "01/04/2026");
-    r.expectInput("Confirme o valor das parcelas(1)", "100");
-    pergunta(r, invalido, Button::Yes);
-    pergunta(r, invalido, Button::No);
+    perguntaDaGeracao(r, "Deseja adicionar duplicatas ?", Button::Yes);
+    r.expectInput(PARCELAS, "2", "1");
+    r.expectInput(vencimento(1), "02/03/2026");
+    r.expectInput(vencimento(2), "01/04/2026");
+    r.expectInput(valorDas(1), "100");
+    perguntaDaGeracao(r, invalido, Button::Yes);
+    perguntaDaGeracao(r, invalido, Button::No);
     cancelada(r);
     clica("btnduplc");
     r.verifyDone();
@@ -352,16 +364,16 @@ TEST_F(AnexosTest, TrintaDiasPassaParaAGeracaoPorDias)
     mostraGravada();
     totalDaNota("100,00");
     ScriptedInteraction r;
-    pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
-    r.expectInput("Digite a quantidade de parcelas", "2");
-    r.expectInput("Vencimento da parcela 1", "30");
+    perguntaDaGeracao(r, "Deseja adicionar duplicatas ?", Button::Yes);
+    r.expectInput(PARCELAS, "2", "1");
+    r.expectInput(vencimento(1), "30");
     r.expectInput("Confirme a data de vencimento da parcela 1", "01/04/2026");
     r.expectInput("Confirme o valor da parcela 1", "50,00");
     r.expectInput("Digite a quantidade de dias para o vencimento da parcela: 2", "TRINTA");
     r.expect(Icon::Information, "Atenção", "Quantidade de Dias Inválido !", Button::Ok);
     r.expectInput("Digite a quantidade de dias para o vencimento da parcela: 2", "30");
     r.expectInput("Confirme a data de vencimento da parcela 2", "31/02/2026");
-    pergunta(r, "Data digitada invalida, Deseja verificar ?", Button::Yes);
+    perguntaDaGeracao(r, "Data digitada invalida, Deseja verificar ?", Button::Yes);
     r.expectInput("Confirme a data de vencimento da parcela 2", "01/05/2026");
     r.expectInput("Confirme o valor da parcela 2", "50");
     clica("btnduplc");
@@ -380,12 +392,12 @@ TEST_F(AnexosTest, CancelarOsDiasTerminaComOperacaoCancelada)
     frm->mostraRascunho(nota());
     totalDaNota("100,00");
     ScriptedInteraction r;
-    pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
-    r.expectInput("Digite a quantidade de parcelas", "3");
-    r.expectInput("Vencimento da parcela 1", "15");
+    perguntaDaGeracao(r, "Deseja adicionar duplicatas ?", Button::Yes);
+    r.expectInput(PARCELAS, "3", "1");
+    r.expectInput(vencimento(1), "15");
     r.expectInput("Confirme a data de vencimento da parcela 1", "17/03/2026");
     r.expectInput("Confirme o valor da parcela 1", "abc");
-    pergunta(r, "Valor digitado invalido, Deseja verificar ?", Button::Yes);
+    perguntaDaGeracao(r, "Valor digitado invalido, Deseja verificar ?", Button::Yes);
     r.expectInput("Confirme o valor da parcela 1", "33,33");
     r.expectInput("Digite a quantidade de dias para o vencimento da parcela: 2", std::nullopt);
     cancelada(r);
@@ -414,23 +426,23 @@ TEST_F(AnexosTest, AlteraDataLimitadaPelosVizinhosEValor)
         r.expectInput("Digite a data correta", "30/02/2030");
         pergunta(r, "Data digitada invalida, Deseja verificar ?", Button::No);
         cancelada(r, "Operação de alteração cancelada");
-        clicaCelula("GRIDDUPLICATAS", 2, 1, &FrmNotaFiscalEletronica::GRIDDUPLICATAS_DblClick);
+        duploClique(grade("GRIDDUPLICATAS"), 2, 1);
     }
     EXPECT_EQ(valor("SELECT DUP_VENC FROM DUPLICATA_NFE WHERE DUP_NUMERO = '457/2'"), "10/02/2030");
     {
         ScriptedInteraction r;
         pergunta(r, "Deseja alterar a Data de Vencimento ?", Button::Yes);
         r.expectInput("Digite a data correta", "10/03/2030");
-        clicaCelula("GRIDDUPLICATAS", 2, 1, &FrmNotaFiscalEletronica::GRIDDUPLICATAS_DblClick);
+        duploClique(grade("GRIDDUPLICATAS"), 2, 1);
         pergunta(r, "Deseja alterar o Valor da Parcela ?", Button::Yes);
         r.expectInput("Digite o valor correto", "3O");
         pergunta(r, "Valor digitado invalido, Deseja verificar ?", Button::Yes);
         r.expectInput("Digite o valor correto", "35,555");
         r.expect(Icon::Critical, "Atenção", NAO_BATE, Button::Ok);
-        clicaCelula("GRIDDUPLICATAS", 3, 2, &FrmNotaFiscalEletronica::GRIDDUPLICATAS_DblClick);
+        duploClique(grade("GRIDDUPLICATAS"), 3, 2);
         // The number column and the empty last row do nothing.
-        clicaCelula("GRIDDUPLICATAS", 1, 0, &FrmNotaFiscalEletronica::GRIDDUPLICATAS_DblClick);
-        clicaCelula("GRIDDUPLICATAS", 4, 1, &FrmNotaFiscalEletronica::GRIDDUPLICATAS_DblClick);
+        duploClique(grade("GRIDDUPLICATAS"), 1, 0);
+        duploClique(grade("GRIDDUPLICATAS"), 4, 1);
     }
     EXPECT_EQ(duplicatasGravadas(), (QStringList {"001000000457|457/1|10/01/2030|30",
                                                   "001000000457|457/2|10/03/2030|30",
@@ -463,10 +475,16 @@ TEST_F(AnexosTest, ZerarEFormaDePagamentoVaziaSoApagamOsDesteEmitente)
     auto* pagamento = w<QComboBox>("cmbFormaPag");
     pagamento->setEditable(true);
     pagamento->setEditText("");
-    frm->cmbFormaPag_Click();
+    // The box's choice with its text emptied: the list has no empty entry to pick.
+    emit pagamento->activated(pagamento->currentIndex());
     EXPECT_FALSE(w<QPushButton>("btnduplc")->isEnabled());
     EXPECT_EQ(duplicatasGravadas(), QStringList());
     EXPECT_EQ(duplicatasGravadas("2").size(), 1);
+    // A payment form chosen from the list switches them on again.
+    escolheNaLista(pagamento, pagamento->findText("15=Boleto Bancário"));
+    EXPECT_EQ(pagamento->currentText(), "15=Boleto Bancário");
+    for (const char* c : {"FrameDuplicatas", "btnduplc", "CMDZERADUPL"})
+        EXPECT_TRUE(w<QWidget>(c)->isEnabled()) << c;
 }
 
 TEST_F(AnexosTest, DuplicatasEmOrdemDeVencimentoComTotal)
@@ -541,7 +559,7 @@ TEST_F(AnexosTest, CupomGuardadoComZerosEAlteradoSoNoModelo)
     EXPECT_EQ(gradeTexto("gridcupom"), QStringList {"007000452"});
 
     // Taken back: the fields refill, the row leaves the grid, the stored row stays.
-    clicaCelula("gridcupom", 1, 0, &FrmNotaFiscalEletronica::gridcupom_DblClick);
+    duploClique(grade("gridcupom"), 1, 0);
     EXPECT_EQ(w("txtnumeroecf")->text(), "007");
     EXPECT_EQ(w("txtnumerocupom")->text(), "000452");
     EXPECT_EQ(modelo->currentText(), "2B");
@@ -564,9 +582,9 @@ TEST_F(AnexosTest, CupomInvalidoRecusadoSemEscreverNada)
         {"2A", "7", "452", u"O MODELO do cupom não é valido, verifique"},
         {"2D", "SETE", "452", u"O número do ECF não é numérico, verifique"},
         {"2D", "1,5", "452", u"O número do ECF não é numérico, verifique"},
-        {"2D", "1234567890", "452", u"O número do ECF tem no máximo 3 dígitos"},
+        {"2D", "1234567890", "452", u"O número do ECF tem no máximo 3 dígitos, verifique"},
         {"2D", "7", "45A", u"O número do CUPOM não é numérico, verifique"},
-        {"2D", "7", "1234567", u"O número do CUPOM tem no máximo 6 dígitos"},
+        {"2D", "7", "1234567", u"O número do CUPOM tem no máximo 6 dígitos, verifique"},
     };
     for (const Caso& c : casos) {
         ScriptedInteraction r;
@@ -772,16 +790,16 @@ TEST_F(DuasEstacoesAnexosTest, NotaTransmitidaEmOutraEstacaoGuardaTudo)
         r.expect(Icon::Critical, "Atenção", transmitida, Button::Ok);
         clica("CMDZERADUPL");
 
-        pergunta(r, "Deseja adicionar duplicatas ?", Button::Yes);
-        r.expectInput("Digite a quantidade de parcelas", "1");
-        r.expectInput("OU quantidade de dias", "02/03/2026");
+        perguntaDaGeracao(r, "Deseja adicionar duplicatas ?", Button::Yes);
+        r.expectInput(PARCELAS, "1", "1");
+        r.expectInput(vencimento(1), "02/03/2026");
         r.expect(Icon::Critical, "Atenção", transmitida, Button::Ok);
         clica("btnduplc");
 
         pergunta(r, "Deseja alterar o Valor da Parcela ?", Button::Yes);
         r.expectInput("Digite o valor correto", "90");
         r.expect(Icon::Critical, "Atenção", transmitida, Button::Ok);
-        clicaCelula("GRIDDUPLICATAS", 1, 2, &FrmNotaFiscalEletronica::GRIDDUPLICATAS_DblClick);
+        duploClique(grade("GRIDDUPLICATAS"), 1, 2);
 
         digitaCupom("2B", "1", "10");
         pergunta(r, "Deseja alterar esse cupom ?", Button::Yes);
@@ -800,7 +818,7 @@ TEST_F(DuasEstacoesAnexosTest, NotaTransmitidaEmOutraEstacaoGuardaTudo)
     {
         ScriptedInteraction r;
         pergunta(r, "Deseja Zerar as Duplicatas ?", Button::Yes);
-        r.expect(Icon::Warning, "Atenção", nfe::entry::MensagemNotaAlterada(), Button::Ok);
+        r.expect(Icon::Warning, "Atenção", "Essa nota foi alterada em outra estação, carregue-a novamente.", Button::Ok);
         clica("CMDZERADUPL");
     }
     EXPECT_EQ(tudo(), antes);
@@ -815,8 +833,8 @@ TEST_F(AnexosTest, ModalidadesSemFreteZeramOFrete)
     auto* modo = w<QComboBox>("CMBMODALIDADEFRETE");
     for (int i = 0; i < modo->count(); ++i) {
         w("TXTVALORFRETE")->setText("5,00");
-        modo->setCurrentIndex(i);
-        frm->CMBMODALIDADEFRETE_Click();
+        escolheNaLista(modo, i);
+        ASSERT_EQ(modo->currentIndex(), i);
         const QChar m = modo->currentText()[0];
         EXPECT_EQ(w("TXTVALORFRETE")->text(), m == u'0' || m == u'1' || m == u'2' ? "5,00" : "0,00")
             << modo->currentText().toStdString();
@@ -837,16 +855,16 @@ TEST_F(AnexosTest, TransportadoraVeiculosAtivosEMarcaQueMuda)
             core::RESULTADO_PESQUISA_AVANCADA() = "5";
             return int(QDialog::Accepted);
         });
-        frm->PesquisaTransportadoraNFe();
+        pesquisaTransportadora();
     }
     EXPECT_EQ(w<QLabel>("lblRazaoTransp")->text(), "TRANSPORTES RAPIDO");
     EXPECT_EQ(gradeTexto("GRIDVEICULOS"), (QStringList {"|ABC1234-SP", "|XYZ9876-MG"}));
-    clicaCelula("GRIDVEICULOS", 1, 1, &FrmNotaFiscalEletronica::GRIDVEICULOS_DblClick);
+    duploClique(grade("GRIDVEICULOS"), 1, 1);
     EXPECT_EQ(gradeTexto("GRIDVEICULOS"), (QStringList {"X|ABC1234-SP", "|XYZ9876-MG"}));
-    clicaCelula("GRIDVEICULOS", 2, 1, &FrmNotaFiscalEletronica::GRIDVEICULOS_DblClick);
+    duploClique(grade("GRIDVEICULOS"), 2, 1);
     EXPECT_EQ(gradeTexto("GRIDVEICULOS"), (QStringList {"|ABC1234-SP", "X|XYZ9876-MG"}));
     ASSERT_NE(frm->rascunho().veiculoMarcado(), nullptr);
-    clicaCelula("GRIDVEICULOS", 2, 1, &FrmNotaFiscalEletronica::GRIDVEICULOS_DblClick);
+    duploClique(grade("GRIDVEICULOS"), 2, 1);
     EXPECT_EQ(frm->rascunho().veiculoMarcado(), nullptr);
     // F4 closed without a choice empties both.
     {
@@ -855,7 +873,7 @@ TEST_F(AnexosTest, TransportadoraVeiculosAtivosEMarcaQueMuda)
             core::RESULTADO_PESQUISA_AVANCADA().clear();
             return int(QDialog::Rejected);
         });
-        frm->PesquisaTransportadoraNFe();
+        pesquisaTransportadora();
     }
     EXPECT_EQ(w<QLabel>("lblRazaoTransp")->text(), "");
     EXPECT_EQ(gradeTexto("GRIDVEICULOS"), QStringList());
@@ -884,7 +902,7 @@ TEST_F(AnexosTest, VolumesAdicionadosEditadosERemovidosComRenumeracao)
     {
         // Nothing typed: the coupon question.
         ScriptedInteraction r;
-        r.expect(Icon::Question, "ATENÇÃO", "DESEJA ADICIONAR UM CUPOM ?", Button::Yes);
+        r.expect(Icon::Question, "ATENÇÃO", "DESEJA ADICIONAR UM CUPOM ?", Button::Yes, Button::No);
         volume("0", "", "0,00");
         EXPECT_EQ(w<QTabWidget>("SSTabNFe")->currentIndex(), 4);
     }
@@ -908,7 +926,7 @@ TEST_F(AnexosTest, VolumesAdicionadosEditadosERemovidosComRenumeracao)
             d->findChild<QPushButton*>("cmd1")->click();
             return d->result();
         });
-        clicaCelula("gridVolumes", 1, 1, &FrmNotaFiscalEletronica::gridVolumes_DblClick);
+        duploClique(grade("gridVolumes"), 1, 1);
     }
     EXPECT_EQ(w("txtQtd")->text(), "1");
     EXPECT_EQ(w("txtEspecie")->text(), "CAIXA");
@@ -918,7 +936,7 @@ TEST_F(AnexosTest, VolumesAdicionadosEditadosERemovidosComRenumeracao)
         // Closed without a choice: nothing.
         ScriptedInteraction r;
         r.expectModal("FrmPergunta");
-        clicaCelula("gridVolumes", 1, 1, &FrmNotaFiscalEletronica::gridVolumes_DblClick);
+        duploClique(grade("gridVolumes"), 1, 1);
     }
     EXPECT_EQ(gradeTexto("gridVolumes").size(), 1);
 }

@@ -8,7 +8,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,9 @@ struct Permissao : testing::Test {
                      "('20', 1, 'BTNEXCLUIR', 'S', 'Excluir', 'CAPTION'), "
                      "('20', 1, 'BTNSALVAR', 'N', 'Salvar', 'CAPTION'), "
                      "('2', 3, 'BTNSALVAR', 'N', 'Salvar', 'CAPTION')");
+        form.show();
+        QApplication::setActiveWindow(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     }
     core::Grade* grade() { return form.findChild<core::Grade*>("GrdPerm"); }
     QComboBox* combo() { return form.findChild<QComboBox*>("CmbForm"); }
@@ -46,12 +52,30 @@ struct Permissao : testing::Test {
     void escolheOperador(const QString& codigo)
     {
         form.findChild<QLineEdit*>("TxtCodFun")->setText(codigo);
-        form.TxtCodFun_Enter();
+        QTest::keyClick(form.findChild<QLineEdit*>("TxtCodFun"), Qt::Key_Return);
     }
+    // Chosen in the list with the arrow keys, as the operator does; each row the
+    // arrow passes is chosen in turn.
     void escolheForm(const QString& caption)
     {
-        combo()->setCurrentText(caption);
-        form.CmbForm_Click();
+        const int alvo = combo()->findText(caption);
+        ASSERT_GE(alvo, 0) << caption.toStdString();
+        combo()->setFocus();
+        combo()->setCurrentIndex(-1);
+        while (combo()->currentIndex() < alvo)
+            QTest::keyClick(combo(), Qt::Key_Down);
+    }
+    void duploClique(int linha)
+    {
+        const QPoint ponto = grade()->visualItemRect(grade()->item(linha - 1, 0)).center();
+        QTest::mouseClick(grade()->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(grade()->viewport(), Qt::LeftButton, {}, ponto);
+    }
+    void clica(const char* botao)
+    {
+        QPushButton* b = form.findChild<QPushButton*>(botao);
+        ASSERT_NE(b, nullptr) << botao;
+        b->click();
     }
     QStringList linhasDaGrade()
     {
@@ -118,18 +142,15 @@ TEST_F(Permissao, DuploCliqueAlternaESalvarGravaSoOOperadorEscolhido)
 {
     escolheOperador("2");
     escolheForm("CONTAS A PAGAR");
-    grade()->setRow(1);
-    form.GrdPerm_DblClick();                 // Salvar N -> S
-    grade()->setRow(2);
-    form.GrdPerm_DblClick();                 // Excluir S -> N
-    form.GrdPerm_DblClick();                 // and back to S
+    duploClique(1);                          // Salvar N -> S
+    duploClique(2);                          // Excluir S -> N
+    duploClique(2);                          // and back to S
     EXPECT_EQ(grade()->TextMatrix(1, 3), "S");
     EXPECT_EQ(grade()->TextMatrix(2, 3), "S");
     EXPECT_EQ(flagsDosControles(), (QStringList {"2/BTNSALVAR=N", "20/BTNEXCLUIR=S", "20/BTNSALVAR=N"}));   // nothing yet
-    grade()->setRow(1);
-    form.GrdPerm_DblClick();
-    form.GrdPerm_DblClick();
-    form.BtnSalvar_Click();
+    duploClique(1);
+    duploClique(1);
+    clica("BtnSalvar");
     EXPECT_EQ(flagsDosControles(), (QStringList {"2/BTNSALVAR=N", "20/BTNEXCLUIR=S", "20/BTNSALVAR=S"}));
     EXPECT_EQ(grade()->Rows(), 2);           // emptied
     EXPECT_EQ(linhasDaGrade(), QStringList {"||||"});
@@ -140,11 +161,11 @@ TEST_F(Permissao, AutorizaEBloqueiaOFormularioInteiro)
     escolheOperador("2");
     escolheForm("CONTAS A PAGAR");
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Autorização Concluída !"), Button::Ok);
-    form.cmdAutoriza_Click();
+    clica("cmdAutoriza");
     EXPECT_EQ(flagsDosFormularios(), (QStringList {"20/1=S", "20/2=S", "2/3=N"}));
     EXPECT_EQ(situacao(), "Modulo Liberado para Acesso");
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Bloqueio Concluído !"), Button::Ok);
-    form.cmdBloqueia_Click();
+    clica("cmdBloqueia");
     EXPECT_EQ(flagsDosFormularios(), (QStringList {"20/1=N", "20/2=S", "2/3=N"}));
     EXPECT_EQ(situacao(), "Modulo Bloqueado para Acesso");
 
@@ -155,7 +176,7 @@ TEST_F(Permissao, AutorizaEBloqueiaOFormularioInteiro)
 
     // Nothing chosen: nothing done, no message.
     combo()->setCurrentIndex(-1);
-    form.cmdAutoriza_Click();
+    clica("cmdAutoriza");
     EXPECT_EQ(flagsDosFormularios(), (QStringList {"20/1=s", "20/2=S", "2/3=N"}));
 }
 
@@ -169,7 +190,7 @@ TEST_F(Permissao, DoisFormulariosComOMesmoTituloAndamJuntos)
     escolheForm("CONTAS A PAGAR");
     EXPECT_EQ(grade()->Rows(), 5);
     roteiro.expect(Icon::Information, "KORVANTO", QStringLiteral(u"Autorização Concluída !"), Button::Ok);
-    form.cmdAutoriza_Click();
+    clica("cmdAutoriza");
     EXPECT_EQ(flagsDosFormularios(), (QStringList {"20/1=S", "20/2=S", "2/3=N", "20/4=S"}));
 }
 
@@ -185,7 +206,7 @@ TEST_F(Permissao, CadastroDeOperadorAbreSemPortaoECarregado)
         total = d->findChild<QLabel*>("lblqtd")->text();
         return int(QDialog::Rejected);
     });
-    form.BtnCadOpe_Click();
+    clica("BtnCadOpe");
     EXPECT_EQ(total, "3");
 }
 

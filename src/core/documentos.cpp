@@ -59,4 +59,12 @@ bool ValidaCpf(const QString& numero)
     return digito(9) == d[9] && digito(10) == d[10];
 }
 
+bool SemDocumento(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c >= u'1' && c <= u'9')
+            return false;
+    return true;
+}
+
 } // namespace core

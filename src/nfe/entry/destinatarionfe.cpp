@@ -12,9 +12,6 @@ using platform::Icon;
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
-const QString MASCARA_CPF = QStringLiteral("___.___.___-__");
-const QString MASCARA_CNPJ = QStringLiteral("__.___.___/____-__");
-
 bool soAlgarismos(const QString& texto)
 {
     for (QChar c : texto)
@@ -68,7 +65,7 @@ DestinatarioLido LeDestinatario(const QString& codigo, OrigemDestinatario origem
     const QString cnpj = r.texto(QStringLiteral("CLICNPJ"));
     if (origem == OrigemDestinatario::Fornecedor) {
         const QString digitos = core::Digitos(cnpj);
-        if (digitos.size() == 14 && core::ValidaCnpj(digitos)) {
+        if (digitos.size() == 14 && !core::SemDocumento(digitos) && core::ValidaCnpj(digitos)) {
             d.tipoDocumento = QStringLiteral("CNPJ");
             d.numeroDocumento = cnpj;
             d.regime = QStringLiteral("FORNECEDOR");
@@ -77,16 +74,16 @@ DestinatarioLido LeDestinatario(const QString& codigo, OrigemDestinatario origem
     } else {
         if (cliente) {
             const QString cpf = r.texto(QStringLiteral("CLICPF"));
-            if (cpf.size() == 14 && cpf != MASCARA_CPF && core::ValidaCpf(digitosCpf(cpf))) {
+            if (cpf.size() == 14 && !core::SemDocumento(cpf) && core::ValidaCpf(digitosCpf(cpf))) {
                 d.numeroDocumento = cpf;
                 d.tipoDocumento = QStringLiteral("CPF");
                 achou = true;
             }
         }
-        if (cnpj.size() == 18) {
-            if (cnpj == MASCARA_CNPJ) {
-                achou = false;
-            } else if (const QString digitos = digitosCnpj(cnpj); soAlgarismos(digitos)) {
+        // A CNPJ column holding only its empty mask (how the register stores a
+        // natural person's) or zeros names no CNPJ: the CPF found stands.
+        if (cnpj.size() == 18 && !core::SemDocumento(cnpj)) {
+            if (const QString digitos = digitosCnpj(cnpj); soAlgarismos(digitos)) {
                 if (core::ValidaCnpj(digitos)) {
                     d.tipoDocumento = QStringLiteral("CNPJ");
                     d.numeroDocumento = cnpj;

@@ -22,7 +22,9 @@ struct CampoRecusado {
 };
 
 // The text laid into the pattern (core::FormataArroba); a text with more
-// characters than the pattern has places raises CampoRecusado.
+// characters than the pattern has places raises CampoRecusado. A phone longer
+// than its pattern is laid by its digits, up to 14 of them (an 11-digit mobile
+// gives "(11)98765-4321"); more digits raise CampoRecusado.
 QString NoPadrao(const QString& texto, const QString& formato);
 
 // A file text going into tabela.coluna: quotes removed as the statement

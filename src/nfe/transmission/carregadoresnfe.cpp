@@ -117,15 +117,16 @@ bool PREENCHE_DADOS_DESTINATARIO(core::Conexao& cx, const QString& codigo, bool 
     if (!nfe::entry::ValidaUF(d.DEST_UF))
         return falha(u"CLIENTE NÃO TEM ESTADO PREENCHIDO");
 
+    // A column holding only its empty mask, or zeros, is no document.
     const QString cnpj = core::Digitos(r.texto("CLICNPJ"));
-    if (cnpj.size() == 14) {
+    if (cnpj.size() == 14 && !core::SemDocumento(cnpj)) {
         if (!core::ValidaCnpj(cnpj))
             return falha(u"CLIENTE TEM CNPJ INVALIDO CADASTRADO");
         d.DEST_TIPO_DOC = QStringLiteral("CNPJ");
         d.DEST_CNPJ_CPF = cnpj;
     } else {
         const QString cpf = core::Digitos(r.texto("CLICPF"));
-        if (cpf.size() != 11)
+        if (cpf.size() != 11 || core::SemDocumento(cpf))
             return falha(u"CLIENTE NÃO TEM CPF/CNPJ PREENCHIDO");
         if (!core::ValidaCpf(cpf))
             return falha(u"CLIENTE TEM CPF INVALIDO CADASTRADO");
@@ -204,7 +205,7 @@ bool PreencheDestinatarioCliente(core::Conexao& cx, const QString& codigo, const
         d.DEST_IE.clear();
         // held as 999.999.999-99: the digits at their places
         const QString cpf = r.texto("CLICPF");
-        if (!core::ValidaCpf(cpf.mid(0, 3) + cpf.mid(4, 3) + cpf.mid(8, 3) + cpf.right(2)))
+        if (core::SemDocumento(cpf) || !core::ValidaCpf(cpf.mid(0, 3) + cpf.mid(4, 3) + cpf.mid(8, 3) + cpf.right(2)))
             return false;
         d.DEST_CNPJ_CPF = core::Digitos(cpf);
     } else if (tipo == QLatin1String("CNPJ")) {
@@ -222,7 +223,7 @@ bool PreencheDestinatarioCliente(core::Conexao& cx, const QString& codigo, const
             d.DEST_IE = core::Digitos(ie);
         }
         const QString cnpj = core::Digitos(r.texto("CLICNPJ")).rightJustified(14, u'0');
-        if (!core::ValidaCnpj(cnpj))
+        if (core::SemDocumento(cnpj) || !core::ValidaCnpj(cnpj))
             return false;
         d.DEST_CNPJ_CPF = cnpj;
     }

@@ -1,6 +1,7 @@
 #include "emitentenfe.h"
 
 #include "core/conexao.h"
+#include "core/documentos.h"
 #include "core/cp1252.h"
 #include "core/filtros.h"
 #include "core/registros.h"
@@ -229,9 +230,10 @@ bool CarregaDestinatarioNFe(const QString& codigo, const QString& tipo)
                       endereco = r.texto(4), ie = r.texto(5), bairro = r.texto(6), cidade = r.texto(7),
                       uf = r.texto(8), cep = r.texto(9), fone = r.texto(10), email = r.texto(11), razao = r.texto(12);
         const bool fisica = tipoPessoa == QLatin1String("F");
-        if (fisica && cpf.isEmpty())
+        // A column holding only its empty mask, or zeros, is no document.
+        if (fisica && core::SemDocumento(cpf))
             return recusa(QStringLiteral("CPF do Destinatário inválido!, verifique. "));
-        if (!fisica && cnpj.isEmpty())
+        if (!fisica && core::SemDocumento(cnpj))
             return recusa(mensagemCnpj);
         if (nome.isEmpty() || endereco.isEmpty())
             return recusa(mensagemNome);
@@ -273,7 +275,7 @@ bool CarregaDestinatarioNFe(const QString& codigo, const QString& tipo)
     const QString nome = r.texto(0), cnpj = r.texto(1), cpf = r.texto(2), endereco = r.texto(3),
                   bairro = r.texto(4), cidade = r.texto(5), uf = r.texto(6), cep = r.texto(7), fone = r.texto(8),
                   ie = r.texto(9), email = r.texto(10);
-    if (cnpj.isEmpty())
+    if (core::SemDocumento(cnpj))
         return recusa(mensagemCnpj);
     if (nome.isEmpty() || endereco.isEmpty())
         return recusa(mensagemNome);
@@ -286,7 +288,7 @@ bool CarregaDestinatarioNFe(const QString& codigo, const QString& tipo)
             return recusa(mensagemCidade);
     }
 
-    const QString semMarcasCpf = SemMarcas(cpf, QStringLiteral("-/."));
+    const QString semMarcasCpf = core::SemDocumento(cpf) ? QString() : SemMarcas(cpf, QStringLiteral("-/."));
     d.CNPJCPF = semMarcasCpf.isEmpty() ? SemMarcas(cnpj, QStringLiteral("-/.")) : semMarcasCpf;
     d.xNome = Plano(nome);
     const QString digitosIe = SemMarcas(ie, QStringLiteral("-./")).trimmed();

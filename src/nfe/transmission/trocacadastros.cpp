@@ -8,6 +8,7 @@
 #include "core/construtor.h"
 #include "core/conversoes.h"
 #include "core/cp1252.h"
+#include "core/documentos.h"
 #include "core/erros.h"
 #include "core/filtros.h"
 #include "core/registros.h"
@@ -133,9 +134,10 @@ void ExportaClientes(QWidget* parent, core::Conexao& cx)
                 continue;
             }
             const int n = int(linhas.size()) + 1;
-            const QString cpf = digitosNoPadrao(n, 11, campo(10), 11, PadraoCpf);
+            // A document column holding only its empty mask, or zeros, is no document.
+            const QString cpf = core::SemDocumento(campo(10)) ? QString() : digitosNoPadrao(n, 11, campo(10), 11, PadraoCpf);
             const QString rg = cpf.isEmpty() ? QString() : digitosNoPadrao(n, 12, campo(11), 9, PadraoRg, true);
-            const QString cnpj = temDigito(campo(12)) ? campo(12) : QString();
+            const QString cnpj = core::SemDocumento(campo(12)) ? QString() : campo(12);
             const QString ie = !cnpj.isEmpty() && temDigito(campo(13)) ? campo(13) : QString();
             if (cpf.isEmpty() && rg.isEmpty() && cnpj.isEmpty() && ie.isEmpty()) {
                 ++naoExportados;

@@ -555,7 +555,10 @@ TEST_F(CabecalhoTest, DestinatariosPelaTeclaF2)
         QString razao = "MERCADO BOM";
     } casos[] = {
         {"cpf_com_cnpj_vazio", {.cpf = CPF_VALIDO, .cnpj = ""}, "CPF"},
-        {"cpf_com_mascara_vazia_do_cnpj", {.cpf = CPF_VALIDO, .cnpj = mascaraCnpj}, "", refusa},
+        // The register stores a natural person's CNPJ as its empty mask: no CNPJ, the CPF stands.
+        {"cpf_com_mascara_vazia_do_cnpj", {.cpf = CPF_VALIDO, .cnpj = mascaraCnpj}, "CPF"},
+        {"cpf_de_zeros", {.cpf = "000.000.000-00", .cnpj = mascaraCnpj}, "", refusa},
+        {"cnpj_de_zeros", {.cpf = "___.___.___-__", .cnpj = "00.000.000/0000-00"}, "", refusa},
         {"cpf_e_cnpj_mostra_cnpj", {.cpf = CPF_VALIDO, .cnpj = CNPJ_VALIDO}, "CNPJ"},
         {"cnpj_sem_regime_carrega", {.cnpj = CNPJ_VALIDO, .regime = ""}, "CNPJ", {}, true},
         {"cpf_invalido", {.cpf = "529.982.247-24"}, "", refusa},

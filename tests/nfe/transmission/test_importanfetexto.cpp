@@ -309,10 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                       u"Nota não importada: o arquivo não tem o registro de fechamento."},
         CasoRecusado {"binario", [] { static const char b[] = "\x7f" "ELF\x02\x01\x01\0\0\0|Z|x|"; return QByteArray(b, sizeof b - 1); }, Icon::Critical,
                       u"Nota não importada: o arquivo não é um arquivo de texto. Nada foi gravado."},
-        CasoRecusado {"telefone_maior_que_o_formato",
-                      [] { NotaTexto n; n.foneEmitente = "11933334444"; return n.bytes(); }, Icon::Critical,
-                      u"Nota não importada: linha 8, campo 12: o valor \"11933334444\" não cabe no formato "
-                      u"(@@)@@@@-@@@@. Nada foi gravado."},
+        CasoRecusado {"telefone_de_quinze_digitos",
+                      [] { NotaTexto n; n.foneEmitente = "119333344445555"; return n.bytes(); }, Icon::Critical,
+                      u"Nota não importada: linha 8, campo 12: o telefone \"119333344445555\" tem mais de 14 "
+                      u"dígitos. Nada foi gravado."},
         CasoRecusado {"data_invalida",
                       [] { NotaTexto n; n.terceira = reg({"B", "", "", "X", "", "", "1", "5", "01/12/2026"}); return n.bytes(); },
                       Icon::Critical,

@@ -175,13 +175,13 @@ TEST_F(TrocaCadastros, ExportaClientesRecusaValorQueNaoCabe)
 {
     amb.escreve("C:\\RAZ633\\nfe-app\\CLIENTE.TXT", "anterior\r\n");
     cliente({1, "UM", "UM", N, N, "SP", "", "", "", "", "111.444.777-35", "", "", "", "", "", "", ""});
-    cliente({2, "DOIS", "DOIS", N, N, "SP", "", "", "", "", "111.444.777-35", "", "", "", "(11)98765-4321", "", "",
-             ""});
+    cliente({2, "DOIS", "DOIS", N, N, "SP", "", "", "", "", "111.444.777-35", "", "", "", "(11)9876543210000", "",
+             "", ""});
     {
         ScriptedInteraction si;
-        si.expect(Icon::Critical, u"ATENÇÃO", 
-                  u"Arquivo C:\\RAZ633\\nfe-app\\CLIENTE.TXT não gerado: linha 2, campo 15: o valor \"11987654321\" "
-                  u"não cabe no formato (@@)@@@@-@@@@. Nada foi gravado.",
+        si.expect(Icon::Critical, u"ATENÇÃO",
+                  u"Arquivo C:\\RAZ633\\nfe-app\\CLIENTE.TXT não gerado: linha 2, campo 15: o telefone "
+                  u"\"119876543210000\" tem mais de 14 dígitos. Nada foi gravado.",
                   Button::Ok);
         clica("CMDEXPORTCLI");
         si.verifyDone();

@@ -73,6 +73,18 @@ struct LoginTest : testing::Test {
         caixa(f, "txtPass")->setText(senha);
     }
     static void entra(QWidget& f) { QTest::mouseClick(f.findChild<QPushButton*>("btnChave"), Qt::LeftButton); }
+    // The login on the screen, the operator's number left with Enter.
+    static void saiDoOperador(QWidget& f)
+    {
+        if (!f.isVisible()) {
+            f.show();
+            QApplication::setActiveWindow(&f);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        }
+        caixa(f, "txtShOp")->setFocus();
+        ASSERT_TRUE(caixa(f, "txtShOp")->hasFocus());
+        QTest::keyClick(caixa(f, "txtShOp"), Qt::Key_Return);
+    }
 };
 
 } // namespace
@@ -136,7 +148,7 @@ TEST_F(LoginTest, ZeroZeroSeteEntraComoOperadorSete)
                    Button::Ok);
     shell::FrmLogin login;
     digita(login, "007", "abc'1");
-    login.txtShOp_LostFocus();
+    saiDoOperador(login);
     EXPECT_EQ(caixa(login, "txtShOp")->text(), "7");
     EXPECT_EQ(login.findChild<QLabel*>("txtoper")->text(), "Maria");
     entra(login);
@@ -163,10 +175,10 @@ TEST_F(LoginTest, NomeDoOperadorNaoCadastrado)
     testsupport::ScriptedInteraction roteiro;
     shell::FrmLogin login;
     caixa(login, "txtShOp")->setText("8");
-    login.txtShOp_LostFocus();
+    saiDoOperador(login);
     EXPECT_EQ(login.findChild<QLabel*>("txtoper")->text(), u"NÃO CADASTRADO");
     caixa(login, "txtShOp")->setText("bravelk");
-    login.txtShOp_LostFocus();
+    saiDoOperador(login);
     EXPECT_EQ(login.findChild<QLabel*>("txtoper")->text(), "");
 }
 
@@ -182,7 +194,7 @@ TEST_F(LoginTest, TresSenhasErradasTerminamOPrograma)
     entra(login);
     entra(login);
     EXPECT_EQ(login.tentativasFalhas(), 2);
-    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+    EXPECT_THROW(entra(login), platform::ProgramaEncerrado);
     EXPECT_EQ(roteiro.messages().value(0).title, u"Atenção");
     EXPECT_EQ(principais, 0);
 }
@@ -280,7 +292,7 @@ TEST_P(PalavrasDeServico, AbremSuaFerramentaETerminam)
     roteiro.expectModal(GetParam().ferramenta);
     shell::FrmLogin login;
     digita(login, GetParam().operador, GetParam().senha);
-    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+    EXPECT_THROW(entra(login), platform::ProgramaEncerrado);
 }
 INSTANTIATE_TEST_SUITE_P(Casos, PalavrasDeServico, testing::Values(
     CasoPalavra{"integridade_misturada", "BraVelk", "bravelk", "FrmIntegridade"},
@@ -312,7 +324,7 @@ TEST_F(LoginDoPrograma, PalavraDaIntegridadeAbreAFerramentaDeVerdade)
     });
     shell::FrmLogin login;
     digita(login, "BRAVELK", "bravelk");
-    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+    EXPECT_THROW(entra(login), platform::ProgramaEncerrado);
     EXPECT_TRUE(real);
 }
 
@@ -324,7 +336,7 @@ TEST_F(LoginDoPrograma, PalavraDoReparoReparaABaseEAvisa)
                    "Base " + core::ini().INI_BANCO + "@" + core::ini().INI_IP + " foi reparada com Sucesso", Button::Ok);
     shell::FrmLogin login;
     digita(login, "tomild", "TOMILD");
-    EXPECT_THROW(login.btnChave_Click(), platform::ProgramaEncerrado);
+    EXPECT_THROW(entra(login), platform::ProgramaEncerrado);
 }
 
 TEST_F(LoginDoPrograma, LoginAbreAJanelaPrincipalDeVerdade)
@@ -355,7 +367,7 @@ TEST_F(LoginTest, JanelaPrincipalQueNaoAbreEAvisadaEOProgramaTermina)
     shell::FrmLogin login;
     digita(login, "7", "certa");
     try {
-        login.btnChave_Click();
+        entra(login);
         ADD_FAILURE() << "the program went on without its main window";
     } catch (const platform::ProgramaEncerrado& e) {
         EXPECT_EQ(e.code(), 1);

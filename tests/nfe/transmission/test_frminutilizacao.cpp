@@ -4,6 +4,7 @@
 // command or groups of 1000, what is recorded and listed.
 #include "nfe/transmission/frminutilizacao.h"
 
+#include "janelanfe.h"
 #include "monitornfe.h"
 
 #include "core/conexao.h"
@@ -44,6 +45,14 @@ const QString MOTIVO = QStringLiteral("NUMERACAO PULADA NO SISTEMA");
 const QString SUCESSO = QStringLiteral("Processo efetuado com sucesso.");
 const QString PERGUNTA = QStringLiteral("Sequencia de mais de 1000 números detectada, deseja que varios comandos de "
                                         "inutilização sejam executados inutilizando grupos de 1000 números ?");
+
+// The stand-in's answer to a voiding request, given its n-th protocol.
+QString resposta(int protocolo, const QString& cStat = QStringLiteral("102"),
+                 const QString& xMotivo = QStringLiteral("Inutilização de número homologado"))
+{
+    return "OK: Inutilização processada\r\n[Inutilizacao]\r\nVersao=4.00\r\nTpAmb=2\r\nCStat=" + cStat
+        + "\r\nXMotivo=" + xMotivo + "\r\nCUF=35\r\nNProt=" + QStringLiteral("1352600000000%1").arg(protocolo, 2, 10, QLatin1Char('0'));
+}
 
 QJsonObject cenario(const QJsonArray& regras = {})
 {
@@ -133,14 +142,24 @@ struct FrmInutilizacaoTest : testing::Test {
     }
     void inutiliza() const { w<QPushButton>("cmdInutilizar")->click(); }
 
-    // The voiding requests the monitor took, as lines.
-    QStringList comandos() const
+    // The bytes of the voiding requests, in the order the monitor took them;
+    // each file is named INUTILIZAR_NFE_<identifier>.txt.
+    QList<QByteArray> pedidos() const
     {
-        QStringList l;
-        for (const auto& r : monitor->recebidos())
-            if (r.nome.startsWith("INUTILIZAR_NFE_"))
-                l << QString::fromLatin1(r.bytes).chopped(2);
+        QList<QByteArray> l;
+        for (const MonitorNfe::Recebido& r : janelanfe::pedidos(*monitor, QStringLiteral("INUTILIZAR_NFE_"))) {
+            EXPECT_TRUE(janelanfe::nomeDePedido(r.nome, QStringLiteral("INUTILIZAR_NFE_"), QStringLiteral("1712261000"),
+                                                QStringLiteral(".txt")))
+                << r.nome.toStdString();
+            l << r.bytes;
+        }
         return l;
+    }
+    // The request line of a range of the Mercado Central with the reason.
+    static QByteArray pedido(const char* inicio, const char* fim, const QString& motivo = MOTIVO)
+    {
+        return "NFE.InutilizarNFe( 12345678000271, " + motivo.toLatin1() + ", 26, 55, 001, " + inicio + ", " + fim
+            + ")\r\n";
     }
     static QList<Faixa> faixas()
     {
@@ -275,6 +294,7 @@ TEST_F(FrmInutilizacaoTest, ChecagensAntesDeQualquerComando)
     abre();
     {
         ScriptedInteraction roteiro;
+        // The message has no title of its own.
         roteiro.expect(Icon::Information, qualquer, "Empresa Inválida!", Button::Ok);
         preenche("1", "5");
         inutiliza();
@@ -304,16 +324,16 @@ TEST_F(FrmInutilizacaoTest, ChecagensAntesDeQualquerComando)
         roteiro.verifyDone();
         EXPECT_EQ(frm->focusWidget(), w(c.foco));
     }
-    EXPECT_TRUE(comandos().isEmpty());
+    EXPECT_TRUE(pedidos().isEmpty());
     EXPECT_TRUE(faixas().isEmpty());
 
     // Fifteen characters go out.
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, "Atenção", "[Inutilizacao]", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", resposta(1), Button::Ok);
     preenche("1", "5", "NUMERO PULADO!!");
     inutiliza();
     roteiro.verifyDone();
-    EXPECT_EQ(comandos().size(), 1);
+    EXPECT_EQ(pedidos(), QList<QByteArray> {pedido("1", "5", "NUMERO PULADO!!")});
 }
 
 // ---------------------------------------------------------------- one command
@@ -325,20 +345,13 @@ TEST_F(FrmInutilizacaoTest, UmAteMilEUmEmUmSoComando)
     escolhe(MERCADO);
     preenche("1", "1001", "NUMERACAO (PULADA), SEM USO");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, "Atenção", "OK: Inutilização processada", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", resposta(1), Button::Ok);
     inutiliza();
     roteiro.verifyDone();
 
-    ASSERT_EQ(comandos().size(), 1);
-    EXPECT_EQ(comandos()[0], "NFE.InutilizarNFe( 12345678000271, NUMERACAO PULADA SEM USO, 26, 55, 001, 1, 1001)");
-    const QList<Faixa> f = faixas();
-    ASSERT_EQ(f.size(), 1);
-    EXPECT_EQ(f[0].empresa, "3");
-    EXPECT_EQ(f[0].serie, "001");
-    EXPECT_EQ(f[0].inicio, "000000001");
-    EXPECT_EQ(f[0].fim, "000001001");
-    EXPECT_TRUE(f[0].retorno.startsWith("OK: Inutilização processada\r\n[Inutilizacao]"));
-    EXPECT_TRUE(f[0].retorno.contains("CStat=102"));
+    // The reason's comma and parentheses are dropped from the one line.
+    EXPECT_EQ(pedidos(), QList<QByteArray> {pedido("1", "1001", "NUMERACAO PULADA SEM USO")});
+    EXPECT_EQ(faixas(), (QList<Faixa> {{"3", "001", "000000001", "000001001", resposta(1)}}));
     // Listed, the fields cleared and the focus on the first number.
     ASSERT_EQ(grid()->Rows(), 3);
     EXPECT_EQ(linhaDaGrade(1), (QStringList {"001", "000000001", "000001001"}));
@@ -360,13 +373,12 @@ TEST_F(FrmInutilizacaoTest, NomeComDoisPontosLevaCodigoECnpjDaEmpresa)
     escolhe(e.texto);
     preenche("7", "7");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, "Atenção", qualquer, Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", resposta(1), Button::Ok);
     inutiliza();
     roteiro.verifyDone();
-    ASSERT_EQ(comandos().size(), 1);
-    EXPECT_TRUE(comandos()[0].startsWith("NFE.InutilizarNFe( 98765432000110, ")) << comandos()[0].toStdString();
-    ASSERT_EQ(faixas().size(), 1);
-    EXPECT_EQ(faixas()[0].empresa, "4");
+    EXPECT_EQ(pedidos(),
+              QList<QByteArray> {"NFE.InutilizarNFe( 98765432000110, " + MOTIVO.toLatin1() + ", 26, 55, 001, 7, 7)\r\n"});
+    EXPECT_EQ(faixas(), (QList<Faixa> {{"4", "001", "000000007", "000000007", resposta(1)}}));
 }
 
 TEST_F(FrmInutilizacaoTest, RespostaDecideOSucesso)
@@ -395,7 +407,7 @@ TEST_F(FrmInutilizacaoTest, RespostaDecideOSucesso)
     escolhe(MERCADO);
     preenche("10", "20");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, "Atenção", "ERRO: Falha na comunicação", Button::Ok);
+    roteiro.expect(Icon::Information, "Atenção", casos[1].resposta, Button::Ok);
     inutiliza();
     roteiro.verifyDone();
     ASSERT_EQ(faixas().size(), 1);
@@ -410,7 +422,8 @@ TEST_F(FrmInutilizacaoTest, RecusaMostraARespostaEMantemOsCampos)
     escolhe(MERCADO);
     preenche("10", "20");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Atenção", "Rejeicao: Um numero da faixa ja foi utilizado", Button::Ok);
+    roteiro.expect(Icon::Critical, "Atenção", resposta(1, "241", "Rejeicao: Um numero da faixa ja foi utilizado"),
+                   Button::Ok);
     inutiliza();
     roteiro.verifyDone();
     EXPECT_TRUE(faixas().isEmpty());
@@ -431,7 +444,7 @@ TEST_F(FrmInutilizacaoTest, RespostaLongaCortadaEFaixaJaGravadaMantida)
     ASSERT_EQ(grid()->Rows(), 3);
     for (const auto& [inicio, fim] : {std::pair {"1", "2"}, std::pair {"50", "60"}}) {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Atenção", "CStat=102", Button::Ok);
+        roteiro.expect(Icon::Information, "Atenção", longa, Button::Ok);
         preenche(inicio, fim);
         inutiliza();
         roteiro.verifyDone();
@@ -456,30 +469,22 @@ TEST_F(FrmInutilizacaoTest, DoisMilEQuinhentosEmTresGruposEUmaMensagem)
     preenche("1", "2500");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", PERGUNTA, Button::No);
+        roteiro.expect(Icon::Question, "Atenção", PERGUNTA, Button::No, Button::No);
         inutiliza();
         roteiro.verifyDone();
-        EXPECT_TRUE(comandos().isEmpty());
+        EXPECT_TRUE(pedidos().isEmpty());
     }
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Atenção", PERGUNTA, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PERGUNTA, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", SUCESSO, Button::Ok);
     inutiliza();
     roteiro.verifyDone();
 
-    const QStringList c = comandos();
-    ASSERT_EQ(c.size(), 3);
-    const QString comeco = "NFE.InutilizarNFe( 12345678000271, " + MOTIVO + ", 26, 55, 001, ";
-    EXPECT_EQ(c[0], comeco + "1, 1000)");
-    EXPECT_EQ(c[1], comeco + "1001, 2000)");
-    EXPECT_EQ(c[2], comeco + "2001, 2500)");
-    const QList<Faixa> f = faixas();
-    ASSERT_EQ(f.size(), 3);
-    EXPECT_EQ(f[0].inicio + "-" + f[0].fim, "000000001-000001000");
-    EXPECT_EQ(f[1].inicio + "-" + f[1].fim, "000001001-000002000");
-    EXPECT_EQ(f[2].inicio + "-" + f[2].fim, "000002001-000002500");
-    for (const Faixa& x : f)
-        EXPECT_EQ(x.retorno.size(), 100);
+    EXPECT_EQ(pedidos(), (QList<QByteArray> {pedido("1", "1000"), pedido("1001", "2000"), pedido("2001", "2500")}));
+    // Each group keeps the first 100 characters of its answer.
+    EXPECT_EQ(faixas(), (QList<Faixa> {{"3", "001", "000000001", "000001000", resposta(1).left(100)},
+                                       {"3", "001", "000001001", "000002000", resposta(2).left(100)},
+                                       {"3", "001", "000002001", "000002500", resposta(3).left(100)}}));
     EXPECT_EQ(grid()->Rows(), 5);
     EXPECT_EQ(linhaDaGrade(1), (QStringList {"001", "000002001", "000002500"}));
     EXPECT_EQ(texto("txtInicio"), "");
@@ -493,16 +498,15 @@ TEST_F(FrmInutilizacaoTest, SegundoGrupoRecusadoParaEDeixaSeusNumeros)
     escolhe(MERCADO);
     preenche("1", "2500");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Atenção", PERGUNTA, Button::Yes);
-    roteiro.expect(Icon::Critical, "Atenção", "Rejeicao: faixa ja utilizada", Button::Ok);
+    roteiro.expect(Icon::Question, "Atenção", PERGUNTA, Button::Yes, Button::No);
+    roteiro.expect(Icon::Critical, "Atenção", resposta(2, "241", "Rejeicao: faixa ja utilizada"), Button::Ok);
     inutiliza();
     roteiro.verifyDone();
-    EXPECT_EQ(comandos().size(), 2) << "the third group is not sent";
+    EXPECT_EQ(pedidos(), (QList<QByteArray> {pedido("1", "1000"), pedido("1001", "2000")}))
+        << "the third group is not sent";
     EXPECT_EQ(texto("txtInicio"), "1001");
     EXPECT_EQ(texto("txtFim"), "2000");
-    const QList<Faixa> f = faixas();
-    ASSERT_EQ(f.size(), 1);
-    EXPECT_EQ(f[0].inicio + "-" + f[0].fim, "000000001-000001000");
+    EXPECT_EQ(faixas(), (QList<Faixa> {{"3", "001", "000000001", "000001000", resposta(1).left(100)}}));
 }
 
 TEST_F(FrmInutilizacaoTest, DezMilNumerosEmDezGrupos)
@@ -512,11 +516,14 @@ TEST_F(FrmInutilizacaoTest, DezMilNumerosEmDezGrupos)
     escolhe(MERCADO);
     preenche("1", "10000");
     ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Atenção", PERGUNTA, Button::Yes);
+    roteiro.expect(Icon::Question, "Atenção", PERGUNTA, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, "Atenção", SUCESSO, Button::Ok);
     inutiliza();
     roteiro.verifyDone();
-    EXPECT_EQ(comandos().size(), 10);
+    const QList<QByteArray> p = pedidos();
+    ASSERT_EQ(p.size(), 10);
+    EXPECT_EQ(p[1], pedido("1001", "2000"));
+    EXPECT_EQ(p[9], pedido("9001", "10000"));
     const QList<Faixa> f = faixas();
     ASSERT_EQ(f.size(), 10);
     EXPECT_EQ(f.last().inicio + "-" + f.last().fim, "000009001-000010000");

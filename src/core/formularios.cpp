@@ -28,6 +28,13 @@ void registraFormulario(const QString& nome, FabricaFormulario fabrica) { regist
 
 bool formularioRegistrado(const QString& nome) { return registro().contains(nome.toUpper()); }
 
+QStringList formulariosRegistrados()
+{
+    QStringList nomes = registro().keys();
+    nomes.sort();
+    return nomes;
+}
+
 QDialog* criaFormulario(const QString& nome, const QString& titulo, QWidget* parent)
 {
     const auto it = registro().constFind(nome.toUpper());

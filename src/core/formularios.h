@@ -16,6 +16,8 @@ using FabricaFormulario = std::function<QDialog*(QWidget* parent)>;
 
 void registraFormulario(const QString& nome, FabricaFormulario fabrica);
 bool formularioRegistrado(const QString& nome);
+// The names of the registered forms, in upper case and sorted.
+QStringList formulariosRegistrados();
 // The registered form, or the placeholder. The caller owns it. A factory that
 // gives no form raises Erro.
 QDialog* criaFormulario(const QString& nome, const QString& titulo, QWidget* parent = nullptr);

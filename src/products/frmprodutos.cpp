@@ -201,16 +201,17 @@ FrmProdutos::FrmProdutos(QWidget* parent)
     auto* cadastro = new QWidget;
     auto* campos = new QGridLayout;
     int linha = 0;
-    const auto rotulo = [&](const QString& texto, QWidget* w, int coluna) {
+    const auto rotulo = [&](const QString& texto, QWidget* w, int coluna, int colunas = 1) {
         campos->addWidget(new QLabel(texto), linha, coluna);
-        campos->addWidget(w, linha, coluna + 1);
+        campos->addWidget(w, linha, coluna + 1, 1, colunas);
     };
     rotulo(QStringLiteral("*Código"), m_TXTCODPRO, 0);
     rotulo(QStringLiteral("EAN"), m_TXTEAN, 2);
     rotulo(QStringLiteral("*Dt. Cadastro"), m_mskDtCad, 4);
     ++linha;
-    rotulo(QStringLiteral("*Produto / Serviço"), m_TXTDSCPRO, 0);
-    rotulo(QStringLiteral("*Unidade"), m_CMBUNIDADE, 2);
+    // The name takes the width of three boxes.
+    rotulo(QStringLiteral("*Produto / Serviço"), m_TXTDSCPRO, 0, 3);
+    rotulo(QStringLiteral("*Unidade"), m_CMBUNIDADE, 4);
     ++linha;
     rotulo(QStringLiteral("*Preço de custo"), m_TXTPCUSTO, 0);
     rotulo(QStringLiteral("% Lucro"), m_txtLucro, 2);

@@ -9,6 +9,7 @@
 
 #include "core/campos.h"
 #include "core/conexao.h"
+#include "core/dimensiona.h"
 #include "core/formularios.h"
 #include "core/grade.h"
 #include "core/gravacao.h"
@@ -319,6 +320,20 @@ void FrmProdutos::montaAbasTributacao(QWidget* dadosNfe, QWidget* tributacao)
     nfe->addLayout(botoes);
     nfe->addWidget(new QLabel(QStringLiteral("Tributações Cadastradas")));
     nfe->addWidget(m_gridtributacao, 1);
+
+    // Lists of long entries and the number boxes as wide as what they show, so
+    // the register fits the screen; an open list shows its entries whole.
+    for (QComboBox* c : {m_cmbcst, m_cmbOrigemMercadoria, m_cmbTribSat, m_cmbGenSped, m_CMBCATEGORIA, m_CMBTRIBICMS,
+                         m_cmbTribIPI, m_cmbtribissqn, m_CMBNATRECEITA, m_cmbTipoTrib, m_cmdtribadd, m_cmbcstadd,
+                         m_cmbEmpresa, m_CMBCFOP, m_cmbcfopfora, m_CMBMOTIVO, m_cmbModalidadeICMS,
+                         m_cmbModalidadeICMSST})
+        core::LarguraDaLista(c, 22);
+    for (QLineEdit* c : m_numeros)
+        core::LarguraDoConteudo(c, QStringLiteral("9.999.999.999,999"));
+    for (QLineEdit* c : {m_txtcfop, m_txtcfopfora})
+        core::LarguraDoConteudo(c, QStringLiteral("9.999"));
+    for (QLineEdit* c : {m_MSKNCM, m_txtncm})
+        core::LarguraDoConteudo(c, QStringLiteral("9999.99.99"));
 
     // Tab order of the company row: the Enter chain of the ICMS fields.
     QList<QWidget*> ordem {m_cmbEmpresa, m_CMBCFOP, m_cmbcfopfora, m_numeros[AliquotaAplicavel],

@@ -10,6 +10,7 @@
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
+#include "core/dimensiona.h"
 #include "core/filtros.h"
 #include "core/globais.h"
 #include "core/grade.h"
@@ -253,6 +254,16 @@ void FrmCadastroTributacao::montaTela()
     schema::LimitaLargura(m_TXTCOD, TABELA, QStringLiteral("TRIB_CODIGO"));
     schema::LimitaLargura(m_txtDescricao, TABELA, QStringLiteral("TRIB_DESCRICAO"));
     core::MaiusculasAoDigitar(m_txtDescricao);
+    // Lists of long entries and the rate boxes as wide as what they show, so
+    // the register fits the screen; an open list shows its entries whole.
+    for (QComboBox* c : {m_cmbcst, m_cmbModalidadeICMS, m_CMBMOTIVO, m_cmbModalidadeICMSST, m_CMBCSTPIS, m_pis.tipo,
+                         m_CMBCSTCOFINS, m_cofins.tipo, m_cmbCSTipi, m_ipi.tipo, m_cmbListaServico, m_CMBEXIGIBILIDADE})
+        core::LarguraDaLista(c, 22);
+    for (QLineEdit* c : {m_txtAliquotaAplicavel, m_txtCreditoICMSAproveitado, m_txtReducaoBCICMS, m_txtAliqICMS,
+                         m_txtReducaoBCICMSST, m_txtMargemValAdicICMSST, m_txtAliqICMSST, m_txtBCICMSSTRetido,
+                         m_txtICMSSTRetido, m_pis.porcentagem, m_pis.reais, m_cofins.porcentagem, m_cofins.reais,
+                         m_ipi.porcentagem, m_ipi.reais, m_txtAliquotaISSQN})
+        core::LarguraDoConteudo(c, QStringLiteral("9.999.999.999,999"));
 
     auto* cabecalho = new QGridLayout;
     cabecalho->addWidget(rotulo("lblCodigo", QStringLiteral("*CÓDIGO"), m_TXTCOD), 0, 0);

@@ -9,6 +9,7 @@
 #include "core/campos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "core/dimensiona.h"
 #include "core/filtros.h"
 #include "core/gravacao.h"
 #include "core/gravavel.h"
@@ -204,6 +205,13 @@ FrmConfereTributacao::FrmConfereTributacao(QWidget* parent)
 
 void FrmConfereTributacao::montaTela()
 {
+    // Lists of long entries and the number boxes as wide as what they show, so
+    // the dialog fits the screen; an open list shows its entries whole.
+    for (QComboBox* c : {m_CMBCFOP, m_cmbcfopfora, m_cmbcst, m_CMBMOTIVO, m_cmbModalidadeICMS, m_cmbModalidadeICMSST})
+        core::LarguraDaLista(c, 22);
+    for (QLineEdit* c : m_numeros)
+        core::LarguraDoConteudo(c, QStringLiteral("9.999.999.999,999"));
+
     auto* topo = new QGridLayout;
     topo->addWidget(m_lblProduto, 0, 0, 1, 4);
     topo->addWidget(rotulo(QStringLiteral("*Regime"), m_cmbregime), 1, 0);
@@ -270,11 +278,12 @@ void FrmConfereTributacao::montaTela()
     for (QPushButton* b : {m_cmdConfirmar, m_CMDAPLICARBC, m_CMDAPLICARBCST, m_CMDCANCELAR})
         botoes->addWidget(b);
 
+    // Two columns: the CFOP and the ICMS frames, the credit block and the ST frame.
     auto* meio = new QGridLayout;
     meio->addWidget(cfop, 0, 0);
-    meio->addLayout(credito, 1, 0);
-    meio->addWidget(icms, 0, 1, 2, 1);
-    meio->addWidget(st, 0, 2, 2, 1);
+    meio->addLayout(credito, 0, 1);
+    meio->addWidget(icms, 1, 0);
+    meio->addWidget(st, 1, 1);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->addLayout(topo);

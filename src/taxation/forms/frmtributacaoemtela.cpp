@@ -8,6 +8,7 @@
 
 #include "core/campos.h"
 #include "core/decimal.h"
+#include "core/dimensiona.h"
 #include "core/formularios.h"
 #include "core/nomeado.h"
 #include "platform/interaction.h"
@@ -229,6 +230,16 @@ void frmTributacaoEmTela::montaTela()
                          m_txtAliqICMSST, m_pis.porcentagem, m_pis.reais, m_cofins.porcentagem, m_cofins.reais,
                          m_ipi.porcentagem, m_ipi.reais, m_txtAliquotaISSQN})
         c->setMaxLength(20);
+    // Lists of long entries and the rate boxes as wide as what they show, so
+    // the dialog fits the screen; an open list shows its entries whole.
+    for (QComboBox* c : {m_cmbCst, m_CMBMOTIVO, m_cmbModalidadeICMS, m_cmbModalidadeICMSST, m_pis.cst, m_pis.tipo,
+                         m_cofins.cst, m_cofins.tipo, m_ipi.cst, m_ipi.tipo, m_cmbListaServico, m_CMBEXIGIBILIDADE})
+        core::LarguraDaLista(c, 22);
+    for (QLineEdit* c : {m_txtAliquotaAplicavel, m_txtCreditoICMSAproveitado, m_txtReducaoBCICMS, m_txtAliqICMS,
+                         m_txtBCICMSSTRetido, m_txtICMSSTRetido, m_txtReducaoBCICMSST, m_txtMargemValAdicICMSST,
+                         m_txtAliqICMSST, m_pis.porcentagem, m_pis.reais, m_cofins.porcentagem, m_cofins.reais,
+                         m_ipi.porcentagem, m_ipi.reais, m_txtAliquotaISSQN})
+        core::LarguraDoConteudo(c, QStringLiteral("9.999.999.999,999"));
 
     // ICMS tab.
     auto* icms = new QWidget;

@@ -11,7 +11,6 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
-#include "taxation/valoresicms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,6 +53,17 @@ const QString CST900 = QStringLiteral("900 - Outros");
 int linhas(const QString& produto)
 {
     return cx().consulta("SELECT COUNT(*) FROM PRODUTOS_TRIBUTACAO WHERE COD_PROD = ?", {produto}).campo(0).toInt();
+}
+
+// The product's company rows for the firm (no rule type, no rule text).
+int linhasDaFirma(const QString& produto, const QString& firma)
+{
+    return cx()
+        .consulta("SELECT COUNT(*) FROM PRODUTOS_TRIBUTACAO WHERE COD_PROD = ? AND COALESCE(COD_EMP, '') = ? "
+                  "AND COALESCE(PRODTRIB_TIPO, '') = '' AND COALESCE(PRODTRIB_TRIB, '') = ''",
+                  {produto, firma})
+        .campo(0)
+        .toInt();
 }
 
 void produto(const QString& codigo, const QString& nome, const QString& status = "C")
@@ -206,7 +217,8 @@ struct Conferencia : testing::Test {
     static void confirma(FrmConfereTributacao& f, const char* mensagem, Icon icone = Icon::Information)
     {
         ScriptedInteraction r;
-        r.expect(Icon::Question, ATENCAO, "Deseja realmente confirmar os dados de tributação ?", Button::Yes);
+        r.expect(Icon::Question, ATENCAO, "Deseja realmente confirmar os dados de tributação ?", Button::Yes,
+                 Button::Yes);
         r.expect(icone, ATENCAO, mensagem, Button::Ok);
         QTest::keyClick(&f, Qt::Key_F1);
         r.verifyDone();
@@ -356,7 +368,7 @@ TEST_F(Conferencia, SemFirmaTomaAPrimeiraLinhaDoProdutoEGravaALinhaGeral)
     ASSERT_TRUE(fim.linha);
     EXPECT_TRUE(fim.linha->geral());
     EXPECT_EQ(s(fim.linha->PROD_CST), s(CST40));
-    EXPECT_EQ(products::ContaTributacoesEmpresa(cx(), "P1", "3"), 1) << "the firm's row stays";
+    EXPECT_EQ(linhasDaFirma("P1", "3"), 1) << "the firm's row stays";
     EXPECT_EQ(linhas("P1"), 2);
 }
 
@@ -383,11 +395,11 @@ TEST_F(Conferencia, SemLinhaAvisaEOChamadorMostraDeNovoAteAbandonar)
             ativa(f);
             // Esc asks; No keeps the dialog, Yes abandons the item.
             r.expect(Icon::Question, ATENCAO, "Deseja realmente cancelar a conferencia dos dados de tributação ?",
-                     Button::No);
+                     Button::No, Button::No);
             QTest::keyClick(&f, Qt::Key_Escape);
             EXPECT_TRUE(f.isVisible());
             r.expect(Icon::Question, ATENCAO, "Deseja realmente cancelar a conferencia dos dados de tributação ?",
-                     Button::Yes);
+                     Button::Yes, Button::No);
             QTest::mouseClick(w<QPushButton>(f, "CMDCANCELAR"), Qt::LeftButton);
             EXPECT_FALSE(f.isVisible());
         },
@@ -406,7 +418,7 @@ TEST_F(Conferencia, ProdutoExcluidoPerguntaSeReativa)
     const char* pergunta = "Esse produto foi excluido, Deseja reativalo ?";
     auto fim = nota("P1", "3").adiciona({[&](FrmConfereTributacao& f) {
         ScriptedInteraction r;
-        r.expect(Icon::Question, ATENCAO, pergunta, Button::No);
+        r.expect(Icon::Question, ATENCAO, pergunta, Button::No, Button::No);
         ativa(f);
         r.verifyDone();
         EXPECT_FALSE(f.isVisible()) << "No closes the dialog";
@@ -417,14 +429,16 @@ TEST_F(Conferencia, ProdutoExcluidoPerguntaSeReativa)
 
     fim = nota("P1", "3").adiciona({[&](FrmConfereTributacao& f) {
         ScriptedInteraction r;
-        r.expect(Icon::Question, ATENCAO, pergunta, Button::Yes);
+        r.expect(Icon::Question, ATENCAO, pergunta, Button::Yes, Button::No);
         ativa(f);
         r.verifyDone();
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(texto(f, "cmbcst"), s(CST00));
-        // A later activation changes nothing.
+        // A later showing changes nothing.
         poe(f, "txtAliqICMS", "7,00");
-        f.Form_Activate();
+        QShowEvent mostra;
+        QApplication::sendEvent(&f, &mostra);
+        QCoreApplication::processEvents();
         EXPECT_EQ(texto(f, "txtAliqICMS"), "7,00");
     }});
     EXPECT_EQ(s(cx().consulta("SELECT PROD_STATUS FROM PRODUTOS").texto(0)), "C");
@@ -598,7 +612,8 @@ TEST_F(Conferencia, F1LogoAposDigitarGuardaOCfopComoDigitado)
     QTest::keyClicks(cb(f, "cmbcfopfora"), "6403");
     // CST 900 demands none of the fields it opens.
     ScriptedInteraction r;
-    r.expect(Icon::Question, ATENCAO, "Deseja realmente confirmar os dados de tributação ?", Button::Yes);
+    r.expect(Icon::Question, ATENCAO, "Deseja realmente confirmar os dados de tributação ?", Button::Yes,
+             Button::Yes);
     r.expect(Icon::Information, ATENCAO, "Dados salvos com sucesso", Button::Ok);
     QTest::keyClick(cb(f, "cmbcfopfora"), Qt::Key_F1);
     r.verifyDone();
@@ -614,11 +629,12 @@ TEST_F(Conferencia, ConfirmacaoRecusadaNaoGravaNada)
     Aberto a(CST00);
     FrmConfereTributacao& f = *a.f;
     ScriptedInteraction r;
-    r.expect(Icon::Question, ATENCAO, "Deseja realmente confirmar os dados de tributação ?", Button::No);
+    r.expect(Icon::Question, ATENCAO, "Deseja realmente confirmar os dados de tributação ?", Button::No,
+             Button::Yes);
     QTest::mouseClick(w<QPushButton>(f, "cmdConfirmar"), Qt::LeftButton);
     r.verifyDone();
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(products::ContaTributacoesEmpresa(cx(), "P1", "3"), 0);
+    EXPECT_EQ(linhasDaFirma("P1", "3"), 0);
 }
 
 TEST_F(Conferencia, TextoQueATabelaNaoGuardaERecusadoSemGravarNada)
@@ -626,11 +642,11 @@ TEST_F(Conferencia, TextoQueATabelaNaoGuardaERecusadoSemGravarNada)
     Aberto a(CST40);
     FrmConfereTributacao& f = *a.f;
     poe(f, "cmbcst", QString::fromUtf16(u"40 - Isenta \u2603"));
-    f.ConfiguraCamposCstConferencia();
+    sai(f, "cmbcst");
     poe(f, "txtValorICMS", "0,00");
-    confirma(f, "O campo CST contém o caractere", Icon::Critical);
+    confirma(f, "O campo CST contém o caractere \"\u2603\", que não pode ser gravado, verifique.", Icon::Critical);
     EXPECT_TRUE(f.isVisible()) << "the dialog stays for a correction";
-    EXPECT_EQ(products::ContaTributacoesEmpresa(cx(), "P1", "3"), 0);
+    EXPECT_EQ(linhasDaFirma("P1", "3"), 0);
 }
 
 TEST_F(Conferencia, FiltrosDeDigitacao)
@@ -760,14 +776,14 @@ TEST_P(ConfirmacaoConferencia, PrimeiraVerificacaoQueFalhaAvisaEFoca)
     nota("P1", c.empresa).adiciona({[&](FrmConfereTributacao& f) {
         ativa(f);
         poe(f, "cmbcst", QString::fromUtf8(c.cst));
-        f.ConfiguraCamposCstConferencia();
+        sai(f, "cmbcst");
         for (const auto& [campo, valor] : c.campos)
             poe(f, campo, QString::fromUtf8(valor));
         confirma(f, c.mensagem);
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.focusWidget(), f.findChild<QWidget*>(c.foco));
     }});
-    EXPECT_EQ(products::ContaTributacoesEmpresa(cx(), "P1", c.empresa), 0) << "nothing written";
+    EXPECT_EQ(linhasDaFirma("P1", c.empresa), 0) << "nothing written";
 }
 
 const char* T00 = "00 - Tributada integralmente";
@@ -869,7 +885,7 @@ TEST_F(Conferencia, DoisTerminaisConfirmandoAoMesmoTempoDeixamUmaLinha)
     confirma(f, "Dados alterados com sucesso");
     outro.join();
     EXPECT_EQ(falha, "");
-    EXPECT_EQ(products::ContaTributacoesEmpresa(cx(), "P1", "3"), 1);
+    EXPECT_EQ(linhasDaFirma("P1", "3"), 1);
     EXPECT_EQ(s(products::TributacaoEmpresaDoProduto(cx(), "P1", "3")->PROD_ALIQUOTA_ICMS.paraSql(3)), "12.000")
         << "the later confirmation's values";
 }

@@ -170,7 +170,8 @@ TEST_F(ConfGeraisTest, DuploCliqueNaChaveAlternaEGravaNaHora)
     duploClique(f, Nfe40);
     EXPECT_EQ(configurado("CONF_NOVA_VERSAO_NFE"), "S");
     EXPECT_FALSE(caixa(f, "TXTVALOR")->isVisible());
-    f.GridConfig_DblClick(13);   // the empty last row does nothing
+    ASSERT_TRUE(celula(f, 13, Valor).isValid());
+    duploClique(f, 13);   // the empty last row does nothing
     EXPECT_FALSE(caixa(f, "TXTVALOR")->isVisible());
 }
 

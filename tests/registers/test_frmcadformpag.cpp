@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/frmcadformpag.h"
 
 #include "core/conexao.h"
@@ -33,6 +35,7 @@ core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 const QString ATENCAO = QStringLiteral("Atenção");
 const char* const SALVAR = "Deseja salvar esse registro ?";
+const QString OUTRA_LOJA = u"Esta conta não pertence à loja atual; nada foi alterado."_qs;
 
 int contagem(const QString& condicao = "1=1", const QVariantList& valores = {})
 {
@@ -71,16 +74,22 @@ struct BaseFormPag : testing::Test {
     }
 };
 
+// The form as the menu opens it, for an operator granted it and its three buttons.
 struct FormPag : BaseFormPag {
     std::unique_ptr<registers::FrmCadFormPag> m_form;
+    FormPag() { registerstest::concedeDireitos("FrmCadFormPag", {"cmdExcluir", "cmdnovo", "CMDSALVAR"}); }
+    static std::unique_ptr<registers::FrmCadFormPag> abre()
+    {
+        return registerstest::abrePeloPortao<registers::FrmCadFormPag>("FrmCadFormPag",
+                                                                        "Cadastro de Formas de Pagamento");
+    }
     registers::FrmCadFormPag& form()
     {
-        if (!m_form) {
-            m_form = std::make_unique<registers::FrmCadFormPag>();
-            m_form->abreSemPortao();
-        }
+        if (!m_form)
+            m_form = abre();
         return *m_form;
     }
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
     template <class W = QLineEdit>
     W* w(const char* nome) { return form().findChild<W*>(nome); }
     QString texto(const char* nome) { return w(nome)->text(); }
@@ -101,11 +110,11 @@ struct FormPag : BaseFormPag {
     // A script whose first answer is Yes to the save's confirmation; the test adds what follows.
     static void confirma(testsupport::ScriptedInteraction& roteiro)
     {
-        roteiro.expect(Icon::Question, ATENCAO, SALVAR, Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, SALVAR, Button::Yes, Button::No);
     }
     void salva(testsupport::ScriptedInteraction& roteiro)
     {
-        form().CMDSALVAR_Click();
+        clica("CMDSALVAR");
         roteiro.verifyDone();
     }
     void salva()
@@ -136,7 +145,7 @@ TEST_F(FormPag, TabelaVaziaNovoPropoeUmEGradeSoCabecalho)
         tipos << tipo()->itemText(i);
     EXPECT_EQ(tipos.join('|'), u"Cartão de Credito|Cartão de Débito|Conta Corrente|Conta Poupança|"
                                u"Debito Automatico|Dinheiro"_qs);
-    form().cmdnovo_Click();
+    clica("cmdnovo");
     EXPECT_EQ(texto("txtCod"), "1");
     EXPECT_EQ(grade()->Rows(), 2);
 }
@@ -184,7 +193,9 @@ TEST_F(FormPag, SairDaCaixaDeCodigoLeAGradeNaoOBanco)
     w("txtDesc")->setText("CAIXA LOJA");
     testsupport::ScriptedInteraction roteiro;
     confirma(roteiro);
-    roteiro.expect(Icon::Warning, ATENCAO, "outro terminal", Button::Ok);
+    roteiro.expect(Icon::Warning, ATENCAO,
+                   "Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente.",
+                   Button::Ok);
     salva(roteiro);
     EXPECT_EQ(conta(1).value(0), "MUDADO NO BANCO");
     EXPECT_EQ(texto("txtDesc"), "CAIXA LOJA");
@@ -216,7 +227,7 @@ TEST_F(FormPag, CodigoDigitadoQueNaoExisteGanhaOAutoIncremento)
 
 TEST_F(FormPag, ContaEAgenciaVaziasViramZeroETipoDigitadoEmMaiusculas)
 {
-    form().cmdnovo_Click();
+    clica("cmdnovo");
     w("txtDesc")->setText("CHEQUES DA LOJA");
     QTest::keyClicks(tipo()->lineEdit(), "cheque");
     EXPECT_EQ(tipo()->currentText(), "CHEQUE");
@@ -227,14 +238,13 @@ TEST_F(FormPag, ContaEAgenciaVaziasViramZeroETipoDigitadoEmMaiusculas)
     EXPECT_EQ(linhaGrade(1), (QStringList {"1", "CHEQUES DA LOJA", "CHEQUE", "0", "0"}));
 
     // Shown as "0" in the fields too (a save refused keeps them on screen).
-    grade()->setRow(1);
-    form().GrdFormas_DblClick();
+    registerstest::duploClique(grade(), 1);
     w("txtConta")->clear();
     w("TxtAg")->clear();
     core::LOJA_ATUAL() = "B";
     testsupport::ScriptedInteraction roteiro;
     confirma(roteiro);
-    roteiro.expect(Icon::Warning, ATENCAO, registers::MensagemContaDeOutraLoja(), Button::Ok);
+    roteiro.expect(Icon::Warning, ATENCAO, OUTRA_LOJA, Button::Ok);
     salva(roteiro);
     EXPECT_EQ(texto("txtConta"), "0");
     EXPECT_EQ(texto("TxtAg"), "0");
@@ -243,7 +253,7 @@ TEST_F(FormPag, ContaEAgenciaVaziasViramZeroETipoDigitadoEmMaiusculas)
 TEST_F(FormPag, ContaDeOutraLojaFicaComoEstavaEAvisa)
 {
     core::LOJA_ATUAL() = "A";
-    form().cmdnovo_Click();
+    clica("cmdnovo");
     preenche("BRADESCO", "Conta Corrente", "1234", "99");
     salva();
     ASSERT_EQ(conta(1).value(4), "A");
@@ -254,7 +264,7 @@ TEST_F(FormPag, ContaDeOutraLojaFicaComoEstavaEAvisa)
     w("txtDesc")->setText("BRADESCO B");
     testsupport::ScriptedInteraction roteiro;
     confirma(roteiro);
-    roteiro.expect(Icon::Warning, ATENCAO, registers::MensagemContaDeOutraLoja(), Button::Ok);
+    roteiro.expect(Icon::Warning, ATENCAO, OUTRA_LOJA, Button::Ok);
     salva(roteiro);
     EXPECT_EQ(conta(1), (QStringList {"BRADESCO", "Conta Corrente", "1234", "99", "A"}));
     EXPECT_EQ(contagem(), 1);
@@ -275,6 +285,9 @@ TEST_F(FormPag, ValidacoesNaOrdemENadaGravam)
         {"sem_codigo", " ", "X", "Dinheiro", "Favor digitar o código", "txtCod"},
         {"sem_descricao", "1", "  ", "Dinheiro", "Favor digitar descrição", "txtDesc"},
         {"sem_tipo", "1", "X", " ", "Favor selecionar o tipo", "cmbTipo"},
+        // Two at once: only the earlier check speaks.
+        {"sem_codigo_nem_descricao", " ", " ", "Dinheiro", "Favor digitar o código", "txtCod"},
+        {"sem_descricao_nem_tipo", "1", " ", " ", "Favor digitar descrição", "txtDesc"},
     };
     form().show();
     for (const Caso& c : casos) {
@@ -295,10 +308,9 @@ TEST_F(FormPag, ValidacoesNaOrdemENadaGravam)
     w("txtCod")->setText("1");
     preenche("X", "Dinheiro");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, SALVAR, Button::No);
-    form().CMDSALVAR_Click();
+    roteiro.expect(Icon::Question, ATENCAO, SALVAR, Button::No, Button::No);
+    clica("CMDSALVAR");
     EXPECT_EQ(contagem(), 0);
-    EXPECT_EQ(roteiro.messages().value(0).defaultButton, Button::No);
 }
 
 TEST_F(FormPag, ExcluiFisicamenteSoComSim)
@@ -309,14 +321,16 @@ TEST_F(FormPag, ExcluiFisicamenteSoComSim)
     w("txtCod")->setText("2");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir permanentemente esse registro ?", Button::No);
-        form().cmdExcluir_Click();
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir permanentemente esse registro ?", Button::No,
+                       Button::No);
+        clica("cmdExcluir");
     }
     EXPECT_EQ(contagem(), 2);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir permanentemente esse registro ?", Button::Yes);
-        form().cmdExcluir_Click();
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir permanentemente esse registro ?", Button::Yes,
+                       Button::No);
+        clica("cmdExcluir");
     }
     EXPECT_EQ(contagem(), 1);
     EXPECT_EQ(conta(2).value(0), "<sem linha>");
@@ -330,12 +344,10 @@ TEST_F(FormPag, DuploCliqueCarregaALinhaEOSalvarAtualiza)
     insere(2, "ITAU", "", "Conta Corrente");
     form();
     w("txtDesc")->setText("INALTERADO");
-    grade()->setRow(3);   // the empty last row
-    form().GrdFormas_DblClick();
+    registerstest::duploClique(grade(), 3);   // the empty last row
     EXPECT_EQ(texto("txtDesc"), "INALTERADO");
 
-    grade()->setRow(1);
-    form().GrdFormas_DblClick();
+    registerstest::duploClique(grade(), 1);
     EXPECT_EQ(texto("txtCod"), "2");
     EXPECT_EQ(texto("txtDesc"), "ITAU");
     EXPECT_EQ(tipo()->currentText(), "Conta Corrente");
@@ -350,7 +362,7 @@ TEST_F(FormPag, DuploCliqueCarregaALinhaEOSalvarAtualiza)
 TEST_F(FormPag, CodigoPropostoUsadoEmOutroTerminalViraContaNova)
 {
     insere(1, "CAIXA");
-    form().cmdnovo_Click();
+    clica("cmdnovo");
     ASSERT_EQ(texto("txtCod"), "2");
     core::Conexao& outra = testsupport::BancoDeTeste::instancia().admin();
     outra.executa("INSERT INTO FORMAS_PGT (FPG_DSC, FPG_TIPO, FPG_CON, FPG_AGE, FPG_LOJA) "
@@ -362,19 +374,18 @@ TEST_F(FormPag, CodigoPropostoUsadoEmOutroTerminalViraContaNova)
     EXPECT_EQ(conta(3).value(0), "DESTA");
 
     // Two forms proposing the same code both keep their account.
-    registers::FrmCadFormPag outro;
-    outro.abreSemPortao();
-    outro.cmdnovo_Click();
-    form().cmdnovo_Click();
-    ASSERT_EQ(texto("txtCod"), outro.findChild<QLineEdit*>("txtCod")->text());
+    const std::unique_ptr<registers::FrmCadFormPag> outro = abre();
+    registerstest::clica(outro.get(), "cmdnovo");
+    clica("cmdnovo");
+    ASSERT_EQ(texto("txtCod"), outro->findChild<QLineEdit*>("txtCod")->text());
     preenche("PRIMEIRA", "Dinheiro");
-    outro.findChild<QLineEdit*>("txtDesc")->setText("SEGUNDA");
-    outro.findChild<QComboBox*>("cmbTipo")->setEditText("Dinheiro");
+    outro->findChild<QLineEdit*>("txtDesc")->setText("SEGUNDA");
+    outro->findChild<QComboBox*>("cmbTipo")->setEditText("Dinheiro");
     salva();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, SALVAR, Button::Yes);
-        outro.CMDSALVAR_Click();
+        roteiro.expect(Icon::Question, ATENCAO, SALVAR, Button::Yes, Button::No);
+        registerstest::clica(outro.get(), "CMDSALVAR");
     }
     EXPECT_EQ(contagem(), 5);
     EXPECT_EQ(contagem("FPG_DSC IN ('PRIMEIRA', 'SEGUNDA')"), 2);
@@ -382,7 +393,7 @@ TEST_F(FormPag, CodigoPropostoUsadoEmOutroTerminalViraContaNova)
 
 TEST_F(FormPag, TextosRuinsEmCadaCaixa)
 {
-    form().cmdnovo_Click();
+    clica("cmdnovo");
     preenche(u"D'AVILA \"BANCO\""_qs, u"CONTA'X"_qs, u"12\"3"_qs, u"0'1"_qs);
     salva();
     EXPECT_EQ(conta(1), (QStringList {"DAVILA BANCO", "CONTAX", "123", "01", ""}));
@@ -399,7 +410,8 @@ TEST_F(FormPag, TextosRuinsEmCadaCaixa)
     preenche(u"BANCO ✓"_qs, "Dinheiro");
     testsupport::ScriptedInteraction roteiro;
     confirma(roteiro);
-    roteiro.expect(Icon::Critical, ATENCAO, u"Descrição"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, ATENCAO,
+                   u"O campo Descrição contém o caractere \"✓\", que não pode ser gravado, verifique."_qs, Button::Ok);
     salva(roteiro);
     EXPECT_EQ(contagem(), 2);
     EXPECT_EQ(texto("txtDesc"), u"BANCO ✓"_qs);
@@ -411,29 +423,27 @@ TEST_F(FormPag, SairEEscPerguntamCadaUmOSeu)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja realmente sair desse formulario?", Button::No);
-        form().CMDSAIR_Click();
-        EXPECT_EQ(roteiro.messages().value(0).text, "Deseja realmente sair desse formulario?");
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja realmente sair desse formulario?", Button::No, Button::No);
+        clica("CMDSAIR");
     }
     EXPECT_TRUE(form().isVisible());
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja sair desse formulario?", Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja sair desse formulario?", Button::No, Button::No);
         QTest::keyClick(w("txtDesc"), Qt::Key_Escape);
-        EXPECT_EQ(roteiro.messages().value(0).text, "Deseja sair desse formulario?");
     }
     EXPECT_TRUE(form().isVisible());
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja sair desse formulario?", Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja sair desse formulario?", Button::Yes, Button::No);
         QTest::keyClick(w("txtDesc"), Qt::Key_Escape);
     }
     EXPECT_FALSE(form().isVisible());
     form().show();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja realmente sair desse formulario?", Button::Yes);
-        form().CMDSAIR_Click();
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja realmente sair desse formulario?", Button::Yes, Button::No);
+        clica("CMDSAIR");
     }
     EXPECT_FALSE(form().isVisible());
 }

@@ -169,7 +169,13 @@ struct BaseAntiga : testing::Test {
         const int antes = principais();
         testsupport::ScriptedInteraction roteiro;
         if (avisoDeBaseAtrasada)
-            roteiro.expect(Icon::Warning, "Atenção", u"A base de dados desta instalação não está atualizada"_qs, Button::Ok);
+            roteiro.expect(Icon::Warning, "Atenção",
+                           u"A base de dados desta instalação não está atualizada: 17 campo(s) não conferem com o sistema "
+                           u"(CLIENTES:CLISEG, CLIENTES:CLILIMITE, CLIENTES:CLIBANCO, CONFIGURA:CONF_VERIFICA_CFOP, "
+                           u"EMPRESAS:EMP_NSERIECERTIFICADO, ...).\r\nA instalação precisa ser atualizada com a ferramenta "
+                           u"de integridade da base de dados. Até lá, uma tela que precisar do que falta avisará e será "
+                           u"fechada."_qs,
+                           Button::Ok);
         std::unique_ptr<QDialog> login(core::criaFormulario("FrmLogin", "Login"));
         caixa(login.get(), "txtShOp")->setText("1");
         caixa(login.get(), "txtPass")->setText(senha);
@@ -209,11 +215,16 @@ TEST_F(BaseAntiga, EntraAvisaAtualizaESelaSemMudarOQueHavia)
         form->setAttribute(Qt::WA_DeleteOnClose);
         static_cast<shell::FormularioProtegido*>(form.data())->abreSemPortao();
         form->show();
+        QApplication::setActiveWindow(form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
         QLineEdit* codigo = caixa(form, "TxtCodFor");
+        codigo->setFocus();
         codigo->setText("1");
-        roteiro.expect(Icon::Warning, "Atenção", "o campo EMP_NSERIECERTIFICADO, que não existe na base de dados", Button::Ok);
-        QFocusEvent saida(QEvent::FocusOut);
-        QApplication::sendEvent(codigo, &saida);
+        roteiro.expect(Icon::Warning, "Atenção",
+                       u"Esta tela usa o campo EMP_NSERIECERTIFICADO, que não existe na base de dados desta instalação.\r\n"
+                       u"A base de dados precisa ser atualizada com a ferramenta de integridade. A tela será fechada."_qs,
+                       Button::Ok);
+        caixa(form, "TxTForNom")->setFocus();   // the code box left: the firm is read
         roteiro.verifyDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(form.isNull()) << "the form closed";
@@ -226,14 +237,17 @@ TEST_F(BaseAntiga, EntraAvisaAtualizaESelaSemMudarOQueHavia)
     schema::Painel painel;
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "KORVANTO", "Integridade da Base de Dados", Button::Yes);
-        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO", Button::No);
+        const QString verifica = u"Atenção Sistema irá verificar a Integridade da Base de Dados: "_qs + core::ini().INI_BANCO
+            + "@" + core::ini().INI_IP + u"\r\nEsse processo pode demorar algum tempo, confirma essa operação ?"_qs;
+        const QString camposSemUso = QStringLiteral("DESEJA VERIFICAR OS CAMPOS SEM USO ?, ESSE PROCESSO PODE DEMORAR");
+        roteiro.expect(Icon::Question, "KORVANTO", verifica, Button::Yes, Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", camposSemUso, Button::No, Button::Yes);
         roteiro.expect(Icon::Information, "KORVANTO", "Verifique o Arquivo texto gerado !", Button::Ok);
         schema::VerificaIntegridade(painel);
         roteiro.expect(Icon::Information, "KORVANTO", "Campos Criados com sucesso !", Button::Ok);
         schema::CriaTabelasCampos(painel);
-        roteiro.expect(Icon::Question, "KORVANTO", "Integridade da Base de Dados", Button::Yes);
-        roteiro.expect(Icon::Question, "KORVANTO", "DESEJA VERIFICAR OS CAMPOS SEM USO", Button::No);
+        roteiro.expect(Icon::Question, "KORVANTO", verifica, Button::Yes, Button::Yes);
+        roteiro.expect(Icon::Question, "KORVANTO", camposSemUso, Button::No, Button::Yes);
         roteiro.expect(Icon::Information, "KORVANTO", "Nenhum erro encontrado nessa Base de Dados !", Button::Ok);
         schema::VerificaIntegridade(painel);
     }

@@ -14,17 +14,18 @@
 #include "core/grade.h"
 #include "core/modgrade.h"
 #include "core/perguntas.h"
-#include "core/placeholder.h"
+#include "core/registro.h"
 #include "core/registros.h"
 #include "nfe/transmission/monitor/canalacbr.h"
 #include "platform/caminhos.h"
 #include "platform/interaction.h"
 #include "platform/lancador.h"
 #include "platform/relogio.h"
+#include "reports/engine/relatorio.h"
 
-#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QObject>
 
 #include <libxml/parser.h>
@@ -448,10 +449,42 @@ void LeEventoCCe(const QString& caminhoXml, const QString& caminhoPdf, bool some
         exibeCarta()(dados);
         return;
     }
-    // The layout is the older NF-e form's; until it is installed, its placeholder.
-    std::unique_ptr<QDialog> d(
-        core::criaFormularioProvisorio(nullptr, QStringLiteral("ActvCCe"), QStringLiteral("Carta de Correção")));
-    platform::interaction().runModal(d.get());
+    MostraCartaCorrecao(dados);
+}
+
+void MostraCartaCorrecao(const DadosCCe& dados, QWidget* pai)
+{
+    reports::Relatorio r = reports::Relatorio::daArea(QStringLiteral("nfe"), QStringLiteral("ActvCCe"));
+    const auto texto = [&r](const char* elemento, const QString& valor) {
+        r.elemento(QString::fromLatin1(elemento)).texto = valor;
+    };
+    const auto comTitulo = [&](const char* elemento, const QString& titulo, const QString& valor) {
+        texto(elemento, titulo + u'\n' + valor);
+    };
+    comTitulo("Field1", QStringLiteral("Modelo:"), dados.CCE_MODELO);
+    comTitulo("Field2", QStringLiteral("Série:"), dados.CCE_SERIE_NFE);
+    comTitulo("Field3", QStringLiteral("Número da NF-e:"), dados.CCE_NUMERO_NFE);
+    texto("Field4", dados.CCE_CONDICAO_USO);
+    comTitulo("Field5", QStringLiteral("Sequencial:"), dados.CCE_SEQUENCIA);
+    comTitulo("Field6", QStringLiteral("Status Resposta:"), dados.CCE_RESPOSTA);
+    comTitulo("Field7", QStringLiteral("Data/Hora Evento:"), dados.CCE_DATA);
+    comTitulo("Field8", QStringLiteral("Protocolo:"), dados.CCE_PROTOCOLO);
+    texto("Field9", dados.CCE_STATUS);
+    texto("Field10", dados.CCE_CORRECAO);
+    texto("Field11", dados.CCE_OBSERVACAO);
+    // The key as bars with its digits under them; nothing to draw without one.
+    reports::Elemento& barras = r.elemento(QStringLiteral("Barcode1"));
+    barras.texto = dados.CCE_CHAVE_NFE.trimmed();
+    barras.visivel = !barras.texto.isEmpty();
+    // The letter's logo: the picture the registry names, when the file is there.
+    const QString logo = core::LeRegistro(core::RaizRegistro::UsuarioAtual, QStringLiteral("nfe"),
+                                          QStringLiteral("CCeLogo"));
+    if (!logo.trimmed().isEmpty() && QFileInfo::exists(platform::caminho(logo.trimmed())))
+        r.elemento(QStringLiteral("Image1")).imagem = QImage(platform::caminho(logo.trimmed()));
+    if (!dados.SOMENTE_PDF)
+        r.visualiza(pai);
+    if (!dados.DIRETORIO_PDF.trimmed().isEmpty())
+        r.geraPdf(platform::caminho(dados.DIRETORIO_PDF.trimmed()), pai);
 }
 
 } // namespace nfe::transmission

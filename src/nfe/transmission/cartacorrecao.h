@@ -48,13 +48,18 @@ struct DadosCCe {
 // values; false when the file is missing or holds no event.
 bool LeDadosEventoCCe(const QString& caminhoXml, DadosCCe& dados);
 
-// The correction-letter layout belongs to the older NF-e form; until it is
-// installed, a marked placeholder stands for it. Returns the one replaced.
+// Who shows the letter instead of the layout below (a caller of its own);
+// returns the one replaced. None: MostraCartaCorrecao.
 using ExibeCartaCorrecao = std::function<void(const DadosCCe&)>;
 ExibeCartaCorrecao defineExibeCartaCorrecao(ExibeCartaCorrecao exibe);
 
 // Reads the event XML (a Windows path) and hands its values, with the PDF path
 // and the PDF-only flag, to the layout. Nothing happens when the file is missing.
 void LeEventoCCe(const QString& caminhoXml, const QString& caminhoPdf, bool somentePdf);
+
+// The correction-letter layout ActvCCe filled with the values: shown in a modal
+// preview unless SOMENTE_PDF, then written as a PDF to DIRETORIO_PDF (a Windows
+// path) when that is not empty.
+void MostraCartaCorrecao(const DadosCCe& dados, QWidget* pai = nullptr);
 
 } // namespace nfe::transmission

@@ -589,7 +589,7 @@ TEST_F(CartaCorrecaoTest, LeituraDoEventoEntregaOsValoresAoLayout)
     EXPECT_EQ(recebido->DIRETORIO_PDF, "C:\\XML\\cce.pdf");
     EXPECT_TRUE(recebido->SOMENTE_PDF);
 
-    // Without the layout installed, its marked placeholder stands there.
+    // Without a caller of its own, the layout in its preview.
     nfe::transmission::defineExibeCartaCorrecao({});
     ScriptedInteraction roteiro;
     roteiro.expectModal("ActvCCe");

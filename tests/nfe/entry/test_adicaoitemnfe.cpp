@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 
 using nfe::entry::FrmNotaFiscalEletronica;
@@ -218,15 +219,13 @@ struct AdicaoTest : testing::Test, cenarionfe::JanelaNFe {
     void adicionaSemOutro()
     {
         ScriptedInteraction r;
-        r.expect(Icon::Question, "Atenção", OUTRO, Button::No);
+        r.expect(Icon::Question, "Atenção", OUTRO, Button::No, Button::No);
         adiciona();
         r.verifyDone();
     }
     void duploClique(int linha, const QString& titulo) const
     {
-        grade()->setRow(linha);
-        grade()->setCol(core::ColunaPorTitulo(grade(), titulo).toInt());
-        frm->griditens_DblClick();
+        cenarionfe::duploClique(grade(), linha, core::ColunaPorTitulo(grade(), titulo).toInt());
     }
     // n item rows of P1 at 100,00 with ICMS at 10 %; distintas: a distinct text in every other cell.
     void itens(int n, const std::function<void(ItensNFe&, int)>& ajusta = {}, bool distintas = false)
@@ -344,6 +343,66 @@ TEST_F(AdicaoTest, VerificacoesDaLinha)
     EXPECT_EQ(grade()->Rows(), 4);
 }
 
+// Two checks of the line failing at once: only the earlier one is told and
+// nothing is added; with that one mended, the later one. Over every two
+// consecutive checks, from the full grid to the NCM table.
+TEST_F(AdicaoTest, DuasVerificacoesDaLinhaSoAAnteriorFalaEMendadaFalaASeguinte)
+{
+    cx().executa("INSERT INTO NCM (NCM) VALUES ('11010010')");
+    struct Linha {
+        bool cheia = false;
+        QString tipo = "1-Saida";
+        int cliente = 1;
+        QString descricao = "FARINHA DE TRIGO";
+        QString valor = "12,50";
+        QString qtd = "2";
+        QString ncm = "11010010";
+        QString cfop = "5102";
+    };
+    const struct Falta {
+        std::function<void(Linha&)> quebra;
+        Icon icone;
+        QString titulo;
+        QString texto;
+    } faltas[] = {
+        {[](Linha& l) { l.cheia = true; }, Icon::Critical, "Atenção",
+         "Quantidade limite de itens atingida, impossivel adicionar mais itens."},
+        {[](Linha& l) { l.descricao = "   "; }, Icon::Critical, "Atenção", "Descrição do produto é invalida, verifique."},
+        {[](Linha& l) { l.ncm = "1101001"; }, Icon::Critical, "Atenção", "NCM do produto é invalido, verifique."},
+        {[](Linha& l) { l.valor = "doze"; }, Icon::Critical, "Atenção", "Valor unitario do produto é invalido, verifique."},
+        {[](Linha& l) { l.qtd = "dois"; }, Icon::Critical, "Atenção", "Quantidade total do produto é invalida, verifique."},
+        {[](Linha& l) { l.cfop = ""; }, Icon::Critical, "ATENÇÃO", "FALTA O CFOP DO PRODUTO, VERIFIQUE"},
+        {[](Linha& l) { l.tipo = "0-Entrada"; }, Icon::Critical, "ATENÇÃO",
+         "O CFOP DESSE PRODUTO NÃO CONFERE COM O TIPO DE DOCUMENTO A SER GERADO, VERIFIQUE"},
+        {[](Linha& l) { l.cfop = "7102"; }, Icon::Critical, "ATENÇÃO",
+         "O CFOP DESSE PRODUTO É PARA OPERAÇÕES DO EXTERIOR , VERIFIQUE"},
+        {[](Linha& l) { l.cliente = 2; }, Icon::Critical, "ATENÇÃO",
+         "O CFOP DESSE PRODUTO É PARA OPERAÇÕES NO ESTADO , VERIFIQUE"},
+        {[](Linha& l) { l.ncm = "11010099"; }, Icon::Information, "Atenção", "NCM inexistente, verifique."},
+    };
+    abre();
+    const auto adicionaCom = [&](std::initializer_list<const Falta*> quebradas, const Falta& fala) {
+        Linha l;
+        for (const Falta* q : quebradas)
+            q->quebra(l);
+        itens(l.cheia ? 990 : 0);
+        const int linhas = grade()->Rows();
+        poe("cmbTipoDucumento", l.tipo);
+        destinatario(l.cliente);
+        linha("P1", l.descricao, l.valor, l.qtd, l.ncm, l.cfop);
+        ScriptedInteraction r;
+        r.expect(fala.icone, fala.titulo, fala.texto, Button::Ok);
+        adiciona();
+        r.verifyDone();
+        EXPECT_EQ(grade()->Rows(), linhas);
+    };
+    for (size_t i = 0; i + 1 < std::size(faltas); ++i) {
+        SCOPED_TRACE((faltas[i].texto + " / " + faltas[i + 1].texto).toStdString());
+        adicionaCom({&faltas[i], &faltas[i + 1]}, faltas[i]);
+        adicionaCom({&faltas[i + 1]}, faltas[i + 1]);
+    }
+}
+
 TEST_F(AdicaoTest, LimiteDeNovecentosENoventaItens)
 {
     abre();
@@ -407,8 +466,8 @@ TEST_F(AdicaoTest, PerguntaDoCadastroDoProduto)
     {
         ScriptedInteraction r;
         r.expect(Icon::Question, "ALTERAÇÃO DE PRODUTO",
-                 "DESEJA SALVAR AS ALTERAÇÕES FEITAS NESSE PRODUTO ('PREÇO DE VENDA','NCM') ?", Button::No);
-        r.expect(Icon::Question, "Atenção", OUTRO, Button::No);
+                 "DESEJA SALVAR AS ALTERAÇÕES FEITAS NESSE PRODUTO ('PREÇO DE VENDA','NCM') ?", Button::No, Button::No);
+        r.expect(Icon::Question, "Atenção", OUTRO, Button::No, Button::No);
         adiciona();
         r.verifyDone();
     }
@@ -419,8 +478,9 @@ TEST_F(AdicaoTest, PerguntaDoCadastroDoProduto)
     {
         ScriptedInteraction r;
         r.expect(Icon::Question, "ALTERAÇÃO DE PRODUTO",
-                 "('PREÇO DE VENDA','DESCRIÇÃO','NCM','CFOP') ?", Button::Yes);
-        r.expect(Icon::Question, "Atenção", OUTRO, Button::No);
+                 "DESEJA SALVAR AS ALTERAÇÕES FEITAS NESSE PRODUTO ('PREÇO DE VENDA','DESCRIÇÃO','NCM','CFOP') ?",
+                 Button::Yes, Button::No);
+        r.expect(Icon::Question, "Atenção", OUTRO, Button::No, Button::No);
         adiciona();
         r.verifyDone();
     }
@@ -574,7 +634,7 @@ TEST_F(AdicaoTest, NotaComCuponsECreditoCiap)
     {
         ScriptedInteraction r;
         r.expectInput("Digite o valor do ICMS:", "1,80");
-        r.expect(Icon::Question, "Atenção", OUTRO, Button::No);
+        r.expect(Icon::Question, "Atenção", OUTRO, Button::No, Button::No);
         adiciona();
         r.verifyDone();
     }
@@ -696,7 +756,7 @@ TEST_F(AdicaoTest, DevolucaoPassaPeloDialogoDeTributacao)
                                   "TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS", "TRIB_ALIQUOTA_REAIS_PIS_COFINS"},
                                  {{"01", "ALIQUOTA EM PORCENTAGEM", "PORCENTAGEM", "3", "0"}});
         }));
-        r.expect(Icon::Question, "Atenção", OUTRO, Button::No);
+        r.expect(Icon::Question, "Atenção", OUTRO, Button::No, Button::No);
         adiciona();
         r.verifyDone();
     }
@@ -751,13 +811,11 @@ TEST_F(AdicaoTest, ArmamentoPedeSerie)
     const auto marca = [](const QString& arma) {
         return [arma](QDialog* d) {
             auto& f = dynamic_cast<nfe::entry::frmSerieArmamento&>(*d);
+            f.show();
             auto* g = f.findChild<core::Grade*>("grid");
             for (int i = 1; i < g->Rows() - 1; ++i)
-                if (g->TextMatrix(i, 1) == arma) {
-                    g->setRow(i);
-                    g->setCol(1);
-                    f.grid_DblClick();
-                }
+                if (g->TextMatrix(i, 1) == arma)
+                    cenarionfe::duploClique(g, i, 1);
             f.reject();
             return int(QDialog::Rejected);
         };
@@ -766,10 +824,11 @@ TEST_F(AdicaoTest, ArmamentoPedeSerie)
     {
         ScriptedInteraction r;
         r.expectModal("frmSerieArmamento", marca(""));
-        r.expect(Icon::Critical, "Atenção", "obrigatóriamente deve-se informar o número de série", Button::Ok);
-        r.expect(Icon::Question, "Atenção", "Deseja selecionar o número de série novamente ?", Button::Yes);
+        r.expect(Icon::Critical, "Atenção", "Esse produto é armamento e obrigatóriamente deve-se informar o número de série cadastrado, verifique.",
+                 Button::Ok);
+        r.expect(Icon::Question, "Atenção", "Deseja selecionar o número de série novamente ?", Button::Yes, Button::No);
         r.expectModal("frmSerieArmamento", marca("A2"));
-        r.expect(Icon::Question, "Atenção", OUTRO, Button::No);
+        r.expect(Icon::Question, "Atenção", OUTRO, Button::No, Button::No);
         adiciona();
         r.verifyDone();
     }
@@ -797,8 +856,9 @@ TEST_F(AdicaoTest, ArmamentoPedeSerie)
     {
         ScriptedInteraction r;
         r.expectModal("frmSerieArmamento", marca(""));
-        r.expect(Icon::Critical, "Atenção", "obrigatóriamente deve-se informar o número de série", Button::Ok);
-        r.expect(Icon::Question, "Atenção", "Deseja selecionar o número de série novamente ?", Button::No);
+        r.expect(Icon::Critical, "Atenção", "Esse produto é armamento e obrigatóriamente deve-se informar o número de série cadastrado, verifique.",
+                 Button::Ok);
+        r.expect(Icon::Question, "Atenção", "Deseja selecionar o número de série novamente ?", Button::No, Button::No);
         r.expect(Icon::Critical, "Atenção", "Operação cancelada", Button::Ok);
         adiciona();
         r.verifyDone();
@@ -1024,7 +1084,7 @@ TEST_F(AdicaoTest, RenumeracaoDeCincoCaracteresEExcluir)
         // Not above a previous row's number.
         ScriptedInteraction r;
         r.expectInput("Digite o novo número do item:", "3");
-        r.expect(Icon::Critical, "Atenção", "Já existe um número de item superior para um item anterior da lista.",
+        r.expect(Icon::Critical, "Atenção", "Já existe um número de item superior para um item anterior da lista. Processo cancelado.",
                  Button::Ok);
         duploClique(4, "ITEM");
         r.verifyDone();
@@ -1071,9 +1131,9 @@ TEST_F(AdicaoTest, AplicarCfopACst)
     {
         ScriptedInteraction r;
         r.expectInput("Digite o CST do(s) produto(s) a ser(em) alterado(s)", "4000");
-        r.expect(Icon::Question, "Atenção", "CST invalida, deseja verificar ?", Button::Yes);
+        r.expect(Icon::Question, "Atenção", "CST invalida, deseja verificar ?", Button::Yes, Button::No);
         r.expectInput("Digite o CST do(s) produto(s) a ser(em) alterado(s)", std::nullopt);
-        r.expect(Icon::Question, "Atenção", "CST invalida, deseja verificar ?", Button::Yes);
+        r.expect(Icon::Question, "Atenção", "CST invalida, deseja verificar ?", Button::Yes, Button::No);
         r.expectInput("Digite o CST do(s) produto(s) a ser(em) alterado(s)", "40");
         w<QPushButton>("CMDAPLICAATODOS")->click();
         r.verifyDone();
@@ -1082,7 +1142,7 @@ TEST_F(AdicaoTest, AplicarCfopACst)
     {
         ScriptedInteraction r;
         r.expectInput("Digite o CST do(s) produto(s) a ser(em) alterado(s)", "a");
-        r.expect(Icon::Question, "Atenção", "CST invalida, deseja verificar ?", Button::No);
+        r.expect(Icon::Question, "Atenção", "CST invalida, deseja verificar ?", Button::No, Button::No);
         r.expect(Icon::Critical, "Atenção", "Operação cancelada", Button::Ok);
         w<QPushButton>("CMDAPLICAATODOS")->click();
         // The CFOP is checked as the addition does.

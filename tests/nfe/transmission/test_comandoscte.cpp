@@ -17,11 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <functional>
 #include <optional>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace nfe::transmission;
@@ -116,64 +116,86 @@ TEST_F(ComandosTest, StatusDoServicoNomesDoPedidoEDaResposta)
     EXPECT_TRUE(existe(kSai + "STATUS_SERVICO_CAIXA01_020326070509-resp.txt"));
 }
 
+// The request's file name at that moment on the computer caixa-01.
+std::string nomeDoPedido(const char* prefixo, const QDateTime& quando)
+{
+    return (QString::fromLatin1(prefixo) + "CAIXA01_" + quando.toString(QStringLiteral("ddMMyyHHmmss")) + ".txt")
+        .toStdString();
+}
+
+// The stand-in's n-th protocol number.
+QString protocolo(int n) { return QStringLiteral("1352600000") + QString::number(n).rightJustified(5, u'0'); }
+
 struct CasoComando {
     const char* operacao;
     std::function<QString()> chama;
-    const char* nome;       // the request's name, %1 for the identifier
-    const char* resultado;  // how the result begins
+    const char* prefixo;  // the request's name before the identifier
+    QString resultado;    // the whole result
 };
 
 TEST_F(ComandosTest, CadaComandoIgualAoPedidoGuardado)
 {
     liga();
-    const QString id = QStringLiteral("CAIXA01_\\d{12}");
+    const QString xml = QStringLiteral("C:\\CTe\\11222333000181\\35260311222333000181570010000001231000042429-cte.xml");
+    ASSERT_EQ(xml, kXml);
+    const QString criado = QStringLiteral("C:\\ACBrMonitorPLUS\\Arqs\\11222333000181\\CTe\\")
+        + MonitorNfe::chaveAcesso("35", "2603", "11222333000181", "57", "1", "123", "1", "0") + "-cte.xml";
     const std::vector<CasoComando> casos {
-        {"AcbrCTeStatusServico", [] { return AcbrCTeStatusServico(); }, "STATUS_SERVICO_%1\\.txt", "OK: Serviço"},
-        {"AcbrCTeValidar", [] { return AcbrCTeValidar(kXml); }, "VALIDAR_%1\\.txt", "OK: CT-e validado"},
-        {"AcbrCTeAssinar", [] { return AcbrCTeAssinar(kXml); }, "ASSINAR_%1\\.txt", "OK: C:\\CTe"},
-        {"AcbrCTeEnviar", [] { return AcbrCTeEnviar(kXml); }, "ENVIAR_%1\\.txt", "OK: Lote processado"},
-        {"AcbrCTeConsultar", [] { return AcbrCTeConsultar(kXml); }, "CONSULTAR_%1\\.txt", "OK: Consulta"},
-        {"AcbrCTeImprimirDacte", [] { return AcbrCTeImprimirDacte(kXml); }, "IMPRIMIR_%1\\.txt", "OK: DACTE"},
-        {"AcbrCTeImprimirDactePdf", [] { return AcbrCTeImprimirDactePdf(kXml); }, "IMPRIMIR_PDF_%1\\.txt",
-         "C:\\ACBrMonitorPLUS\\PDF\\"},
+        {"AcbrCTeStatusServico", [] { return AcbrCTeStatusServico(); }, "STATUS_SERVICO_",
+         QStringLiteral("OK: Serviço em Operação\r\n[Status]\r\nCStat=107\r\nXMotivo=Serviço em Operação")},
+        {"AcbrCTeValidar", [] { return AcbrCTeValidar(kXml); }, "VALIDAR_", QStringLiteral("OK: CT-e validado")},
+        {"AcbrCTeAssinar", [] { return AcbrCTeAssinar(kXml); }, "ASSINAR_", "OK: " + xml},
+        {"AcbrCTeEnviar", [] { return AcbrCTeEnviar(kXml); }, "ENVIAR_",
+         "OK: Lote processado\r\n[RETORNO]\r\nCStat=100\r\nXMotivo=Autorizado o uso do CT-e\r\nChCTe=" + kChave
+             + "\r\nNProt=" + protocolo(4)},
+        {"AcbrCTeConsultar", [] { return AcbrCTeConsultar(kXml); }, "CONSULTAR_",
+         "OK: Consulta realizada\r\n[RETORNO]\r\nCStat=100\r\nXMotivo=Autorizado o uso do CT-e\r\nChCTe=" + kChave
+             + "\r\nNProt=" + protocolo(5)},
+        {"AcbrCTeImprimirDacte", [] { return AcbrCTeImprimirDacte(kXml); }, "IMPRIMIR_",
+         QStringLiteral("OK: DACTE impresso")},
+        // The path after "OK: Arquivo criado em:".
+        {"AcbrCTeImprimirDactePdf", [] { return AcbrCTeImprimirDactePdf(kXml); }, "IMPRIMIR_PDF_",
+         QStringLiteral("C:\\ACBrMonitorPLUS\\PDF\\35260311222333000181570010000001231000042429-cte.pdf")},
+        // Upper-cased.
         {"AcbrCTeCancelar", [] { return AcbrCTeCancelar(kChave, QStringLiteral("Erro na emissão do CT-e")); },
-         "CANCELAR_%1\\.txt", "OK: EVENTO PROCESSADO\r\n[CANCELAMENTO]"},
+         "CANCELAR_",
+         "OK: EVENTO PROCESSADO\r\n[CANCELAMENTO]\r\nCSTAT=135\r\nXMOTIVO=EVENTO REGISTRADO E VINCULADO AO CT-E\r\n"
+         "CHCTE=" + kChave + "\r\nNPROT=" + protocolo(8)},
         {"AcbrCTeInutilizar",
          [] {
              return AcbrCTeInutilizar(QStringLiteral("11222333000181"), QStringLiteral("Falha na numeração"),
                                       QStringLiteral("26"), QStringLiteral("1"), QStringLiteral("10"),
                                       QStringLiteral("12"), QStringLiteral("57"));
          },
-         "INUTILIZAR_%1\\.txt", "OK: Inutilização"},
-        {"AcbrCTeCartaCorrecao", [] { return AcbrCTeCartaCorrecao(EventoDeUmCampo()); }, "CCE_%1\\.txt",
-         "OK: Evento processado"},
+         "INUTILIZAR_",
+         "OK: Inutilização processada\r\n[Inutilizacao]\r\nCStat=102\r\nXMotivo=Inutilização de número homologado"
+         "\r\nNProt=" + protocolo(9)},
+        // The stand-in read the key from the lines of the one request.
+        {"AcbrCTeCartaCorrecao", [] { return AcbrCTeCartaCorrecao(EventoDeUmCampo()); }, "CCE_",
+         "OK: Evento processado\r\n[EVENTO001]\r\nCStat=135\r\nXMotivo=Evento registrado e vinculado ao CT-e\r\n"
+         "chCTe=" + kChave},
         {"AcbrCTeEnviarEmail", [] { return AcbrCTeEnviarEmail(QStringLiteral("cliente@exemplo.com.br"), kXml); },
-         "ENVIAR_EMAIL_%1\\.txt", "RETORNO: OK: ENVIADO"},
+         "ENVIAR_EMAIL_", QStringLiteral("RETORNO: OK: ENVIADO")},
         {"AcbrCTeEnviarEmailEvento",
          [] { return AcbrCTeEnviarEmailEvento(QStringLiteral("cliente@exemplo.com.br"), kEventoXml, kXml); },
-         "ENVIAR_EMAIL_EVENTO_%1\\.txt", "RETORNO: OK: ENVIADO"},
+         "ENVIAR_EMAIL_EVENTO_", QStringLiteral("RETORNO: OK: ENVIADO")},
         {"AcbrCTeCriar",
          [] { return AcbrCTeCriar(QStringLiteral("[ide]\r\ncUF=35\r\nnCT=123\r\n[emit]\r\nCNPJ=11222333000181\r\n")); },
-         "CRIAR_%1\\.txt", "OK: C:\\ACBrMonitorPLUS\\Arqs\\11222333000181\\CTe\\"},
+         "CRIAR_", "OK: " + criado},
     };
     for (const CasoComando& c : casos) {
         SCOPED_TRACE(c.operacao);
         const qsizetype antes = monitor->recebidos().size();
-        const QString resposta = c.chama();
-        EXPECT_TRUE(resposta.startsWith(QString::fromUtf8(c.resultado))) << resposta.toStdString();
+        // The identifier is the second the request is written: the one the
+        // call starts in, or the next when the channel has just used that name.
+        const QDateTime inicio = platform::agora();
+        EXPECT_EQ(c.chama(), c.resultado);
         ASSERT_EQ(monitor->recebidos().size(), antes + 1);
         const MonitorNfe::Recebido& r = monitor->recebidos().last();
-        const QRegularExpression nome(QStringLiteral("^")
-                                      + QString::fromLatin1(c.nome).replace(QStringLiteral("%1"), id)
-                                      + QStringLiteral("$"));
-        EXPECT_TRUE(nome.match(r.nome).hasMatch()) << r.nome.toStdString();
-        const QByteArray esperado = golden(QLatin1String(c.operacao));
-        if (r.bytes != esperado) {
-            QFile saida(QLatin1String(c.operacao) + QStringLiteral(".txt"));
-            if (saida.open(QIODevice::WriteOnly))
-                saida.write(r.bytes);
-        }
-        EXPECT_EQ(r.bytes.toStdString(), esperado.toStdString());
+        const QString nome = r.nome.left(r.nome.size() - 4);
+        EXPECT_THAT(r.nome.toStdString(), testing::AnyOf(nomeDoPedido(c.prefixo, inicio), nomeDoPedido(c.prefixo, inicio.addSecs(1))));
+        EXPECT_TRUE(existe(kSai + nome + "-resp.txt"));
+        EXPECT_EQ(r.bytes.toStdString(), golden(QLatin1String(c.operacao)).toStdString());
     }
     // The PDF the printing answer names is there.
     const QString pdf = AcbrCTeImprimirDactePdf(kXml);
@@ -292,13 +314,9 @@ TEST_F(ComandosTest, CartaDeCorrecaoOcupaAsLinhasDoEvento)
                                            "tpEvento=110110\r\nnSeqEvento=1\r\n[DETEVENTO001]\r\n"
                                            "grupoAlterado= ide\r\ncampoAlterado= natOp\r\n"
                                            "valorAlterado= PRESTACAO DE SERVICO\r\nnroItemAlterado=1\r\n"));
-    EXPECT_TRUE(AcbrCTeCartaCorrecao(evento).startsWith(QStringLiteral("OK: Evento processado")));
-    const QByteArray pedido = monitor->recebidos().last().bytes;
-    EXPECT_TRUE(pedido.startsWith("CTE.CARTADECORRECAO(\"[EVENTO]\r\nidLote=1\r\n[EVENTO001]\r\n"));
-    EXPECT_TRUE(pedido.endsWith("nroItemAlterado=1\r\n\")\r\n"));
-    EXPECT_EQ(pedido.count("\r\n"), 15);
-    // The stand-in read the key from the lines of the one request.
-    EXPECT_TRUE(monitor->registro().last().contains(kChave));
+    AcbrCTeCartaCorrecao(evento);
+    ASSERT_EQ(monitor->recebidos().size(), 1);
+    EXPECT_EQ(monitor->recebidos().last().bytes, "CTE.CARTADECORRECAO(\"[EVENTO]" + evento.toLatin1() + "\")\r\n");
 }
 
 TEST_F(ComandosTest, LimitesComORelogioFixo)
@@ -312,16 +330,15 @@ TEST_F(ComandosTest, LimitesComORelogioFixo)
     EXPECT_LE(segundosPassados(), 32);
 
     qint64 antes = segundosPassados();
-    const QString email = AcbrCTeEnviarEmail(QStringLiteral("a@b.com"), kXml, true);
-    EXPECT_TRUE(email.startsWith(QStringLiteral("TIMEOUT: C:\\ACBrMonitorPLUS\\SAI\\ENVIAR_EMAIL_CAIXA01_")))
-        << email.toStdString();
+    QString id = platform::agora().toString(QStringLiteral("ddMMyyHHmmss"));
+    EXPECT_EQ(AcbrCTeEnviarEmail(QStringLiteral("a@b.com"), kXml, true),
+              "TIMEOUT: C:\\ACBrMonitorPLUS\\SAI\\ENVIAR_EMAIL_CAIXA01_" + id + "-resp.txt");
     EXPECT_GE(segundosPassados() - antes, 10);
     EXPECT_LE(segundosPassados() - antes, 12);
 
     antes = segundosPassados();
-    const QString semLimite = AcbrCTeStatusServico();
-    EXPECT_TRUE(semLimite.startsWith(QStringLiteral("TIMEOUT: C:\\ACBrMonitorPLUS\\SAI\\STATUS_SERVICO_CAIXA01_")))
-        << semLimite.toStdString();
+    id = platform::agora().toString(QStringLiteral("ddMMyyHHmmss"));
+    EXPECT_EQ(AcbrCTeStatusServico(), "TIMEOUT: C:\\ACBrMonitorPLUS\\SAI\\STATUS_SERVICO_CAIXA01_" + id + "-resp.txt");
     EXPECT_GE(segundosPassados() - antes, 90);
     EXPECT_LE(segundosPassados() - antes, 92);
     EXPECT_EQ(arquivosEm(kEnt).size(), 3);
@@ -375,31 +392,28 @@ TEST_F(ComandosTest, ArgumentosRuinsNuncaFazemOutroComando)
                                                                                    "CTE.STATUSSERVICO)\")\r\n"));
     AcbrCTeInutilizar(QStringLiteral("112\"22"), veneno, QStringLiteral("26),(1"), QStringLiteral("1\r\n"),
                       QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("\"57\""));
-    pedido = monitor->recebidos().last().bytes;
-    EXPECT_EQ(pedido.count("\r\n"), 1);
-    EXPECT_TRUE(pedido.startsWith("CTE.INUTILIZARCTE(\"11222\",\"Erro grave),CTE.ATIVO(CTE.STATUSSERVICO)\",261,57,1,"
-                                  "10,12)"))
-        << pedido.toStdString();
+    EXPECT_EQ(monitor->recebidos().last().bytes,
+              "CTE.INUTILIZARCTE(\"11222\",\"Erro grave),CTE.ATIVO(CTE.STATUSSERVICO)\",261,57,1,10,12)\r\n");
 
     // A path with a quote is no file: refused before anything is written.
     const qsizetype antes = monitor->recebidos().size();
-    EXPECT_TRUE(AcbrCTeValidar(kXml + QStringLiteral("\",\"x")).startsWith(QStringLiteral("ERRO: ARQUIVO '")));
+    EXPECT_EQ(AcbrCTeValidar(kXml + QStringLiteral("\",\"x")), "ERRO: ARQUIVO '" + kXml + "\",\"x' NÃO ENCONTRADO.");
     EXPECT_EQ(monitor->recebidos().size(), antes);
 
     // A long address that passes the checks goes whole, as one argument.
     const QString longo = QString(280, QLatin1Char('a')) + QStringLiteral("@exemplo.com.br");
     ASSERT_EQ(longo.size(), 295);
     EXPECT_EQ(AcbrCTeEnviarEmail(longo, kXml), QStringLiteral("RETORNO: OK: ENVIADO"));
-    EXPECT_TRUE(monitor->recebidos().last().bytes.contains("(\"" + longo.toLatin1() + "\","));
+    EXPECT_EQ(monitor->recebidos().last().bytes,
+              "CTE.ENVIAREMAIL(\"" + longo.toLatin1() + "\",\"" + kXml.toLatin1() + "\",\"1\")\r\n");
     const QString trezentos = QString(300, QLatin1Char('a'));
     EXPECT_EQ(AcbrCTeEnviarEmail(trezentos, kXml), QStringLiteral("ERRO: EMAIL '") + trezentos + QStringLiteral("' É INVALIDO."));
 
     // A correction-letter value with line breaks adds no key to the event.
     const QString det = DetEventoCTe(QStringLiteral("001"), QStringLiteral("ide"), QStringLiteral("natOp"),
                                      QStringLiteral("VENDA\r\n[DETEVENTO002]\r\ncampoAlterado= x"), QStringLiteral("1"));
-    EXPECT_EQ(det.count(QStringLiteral("\r\n")), 5);
-    EXPECT_FALSE(det.contains(QStringLiteral("\r\n[DETEVENTO002]")));
-    EXPECT_TRUE(det.contains(QStringLiteral("\r\nvalorAlterado= VENDA  [DETEVENTO002]  campoAlterado= x\r\n")));
+    EXPECT_EQ(det, QStringLiteral("[DETEVENTO001]\r\ngrupoAlterado= ide\r\ncampoAlterado= natOp\r\n"
+                                  "valorAlterado= VENDA  [DETEVENTO002]  campoAlterado= x\r\nnroItemAlterado=1\r\n"));
 }
 
 TEST_F(ComandosTest, TextoDeDadosDeUmMegaVaiInteiroComoUmArgumento)

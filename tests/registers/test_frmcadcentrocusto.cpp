@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/frmcadcentrocusto.h"
 
 #include "core/conexao.h"
@@ -64,16 +66,25 @@ struct Base : testing::Test {
     }
 };
 
+const QString REATIVA = u"Registro excluido, deseja reativalo ?"_qs;
+const QString EXCLUI = u"Deseja realmente excluir esse registro ?"_qs;
+
+// The form as the menu opens it: from the registry, through the rights gate.
 struct CentroCusto : Base {
     std::unique_ptr<registers::frmCadCentroCusto> m_form;
+    CentroCusto() { registerstest::concedeDireitos("frmCadCentroCusto", {}); }
+    static std::unique_ptr<registers::frmCadCentroCusto> abre()
+    {
+        return registerstest::abrePeloPortao<registers::frmCadCentroCusto>("frmCadCentroCusto",
+                                                                           "Cadastro de Centro de Custo");
+    }
     registers::frmCadCentroCusto& form()
     {
-        if (!m_form) {
-            m_form = std::make_unique<registers::frmCadCentroCusto>();
-            m_form->abreSemPortao();
-        }
+        if (!m_form)
+            m_form = abre();
         return *m_form;
     }
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
     QLineEdit* w(const char* nome) { return form().findChild<QLineEdit*>(nome); }
     QString texto(const char* nome) { return w(nome)->text(); }
     core::Grade* grade() { return form().findChild<core::Grade*>("GRID"); }
@@ -128,7 +139,7 @@ TEST_F(CentroCusto, SalvaNovoEAtualizaExistenteAtivoOuExcluido)
     form();
     // New code: inserted active.
     w("txtDescricao")->setText("VENDAS");
-    form().CMDSALVAR_Click();
+    clica("CMDSALVAR");
     EXPECT_EQ(centro("9"), (QStringList {"VENDAS", "S"}));
     EXPECT_EQ(texto("TXTCODIGO"), "10");
     EXPECT_EQ(texto("txtDescricao"), "");
@@ -138,21 +149,20 @@ TEST_F(CentroCusto, SalvaNovoEAtualizaExistenteAtivoOuExcluido)
     digitaCodigo("7");
     EXPECT_EQ(texto("txtDescricao"), "ANTIGO");
     w("txtDescricao")->setText("ANTIGO RENOMEADO");
-    form().CMDSALVAR_Click();
+    clica("CMDSALVAR");
     EXPECT_EQ(centro("7"), (QStringList {"ANTIGO RENOMEADO", "S"}));
 
     // Existing deleted: reactivated, then updated and active.
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Registro excluido, deseja reativalo ?", Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, REATIVA, Button::Yes, Button::No);
         digitaCodigo("8");
-        EXPECT_EQ(roteiro.messages().value(0).defaultButton, Button::No);
     }
     EXPECT_EQ(centro("8"), (QStringList {"EXCLUIDO", "S"}));
     EXPECT_TRUE(colunaDaGrade(0).contains("8"));
     EXPECT_EQ(texto("txtDescricao"), "EXCLUIDO");
     w("txtDescricao")->setText("REATIVADO");
-    form().CMDSALVAR_Click();
+    clica("CMDSALVAR");
     EXPECT_EQ(centro("8"), (QStringList {"REATIVADO", "S"}));
     EXPECT_EQ(contagem(), 3);
 }
@@ -163,7 +173,7 @@ TEST_F(CentroCusto, ExcluidoRespondidoNaoDaFormularioVazioComCodigoNovo)
     form();
     w("txtDescricao")->setText("DIGITADO");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, "Registro excluido, deseja reativalo ?", Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, REATIVA, Button::No, Button::No);
     digitaCodigo("3");
     EXPECT_EQ(texto("txtDescricao"), "");
     EXPECT_EQ(texto("TXTCODIGO"), "4");
@@ -185,7 +195,7 @@ TEST_F(CentroCusto, CodigoOuDescricaoVaziosAvisamENadaGravam)
         w("txtDescricao")->setText(c.desc);
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, ATENCAO, c.msg, Button::Ok);
-        form().CMDSALVAR_Click();
+        clica("CMDSALVAR");
         EXPECT_EQ(contagem(), 0);
         EXPECT_EQ(texto(c.esvaziado), "");
         EXPECT_EQ(form().focusWidget(), w(c.esvaziado));
@@ -201,20 +211,19 @@ TEST_F(CentroCusto, ExcluiMarcandoN)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO, "Nenhum registro selecionado, verifique", Button::Ok);
-        form().CMDEXCLUIR_Click();
+        clica("CMDEXCLUIR");
     }
     digitaCodigo("2");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja realmente excluir esse registro ?", Button::No);
-        form().CMDEXCLUIR_Click();
-        EXPECT_EQ(roteiro.messages().value(0).defaultButton, Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, EXCLUI, Button::No, Button::No);
+        clica("CMDEXCLUIR");
     }
     EXPECT_EQ(centro("2"), (QStringList {"DOIS", "S"}));
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja realmente excluir esse registro ?", Button::Yes);
-        form().CMDEXCLUIR_Click();
+        roteiro.expect(Icon::Question, ATENCAO, EXCLUI, Button::Yes, Button::No);
+        clica("CMDEXCLUIR");
     }
     EXPECT_EQ(centro("2"), (QStringList {"DOIS", "N"}));
     EXPECT_EQ(texto("TXTCODIGO"), "");
@@ -229,18 +238,27 @@ TEST_F(CentroCusto, DuploCliqueCarregaPeloTituloDaColuna)
     insere("20", "ALFA");
     form();
     w("txtDescricao")->setText("INALTERADO");
-    grade()->setRow(3);   // the empty last row
-    form().GRID_DblClick();
+    registerstest::duploClique(grade(), 3);   // the empty last row
     EXPECT_EQ(texto("txtDescricao"), "INALTERADO");
-    grade()->setRow(1);
-    form().GRID_DblClick();
+    registerstest::duploClique(grade(), 1);
     EXPECT_EQ(texto("TXTCODIGO"), "20");
     EXPECT_EQ(texto("txtDescricao"), "ALFA");
     EXPECT_EQ(form().focusWidget(), w("TXTCODIGO"));
     w("txtDescricao")->setText("ALFA 2");
-    form().CMDSALVAR_Click();
+    clica("CMDSALVAR");
     EXPECT_EQ(centro("20"), (QStringList {"ALFA 2", "S"}));
     EXPECT_EQ(contagem(), 2);
+}
+
+TEST_F(CentroCusto, SairEEscFechamSemPergunta)
+{
+    testsupport::ScriptedInteraction semPergunta;
+    form().show();
+    clica("cmdsair");
+    EXPECT_FALSE(form().isVisible());
+    form().show();
+    QTest::keyClick(w("txtDescricao"), Qt::Key_Escape);
+    EXPECT_FALSE(form().isVisible());
 }
 
 TEST_F(CentroCusto, F1AbreAPesquisaDeCentros)
@@ -268,23 +286,26 @@ TEST_F(CentroCusto, CodigoUsadoEmOutroTerminalViraCentroNovo)
     w("txtDescricao")->setText("DESTA");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, ATENCAO, "O código 1 já foi usado em outro terminal", Button::Ok);
-        form().CMDSALVAR_Click();
+        roteiro.expect(Icon::Information, ATENCAO,
+                       u"O código 1 já foi usado em outro terminal; o registro foi gravado com o código 2."_qs,
+                       Button::Ok);
+        clica("CMDSALVAR");
     }
     EXPECT_EQ(centro("1"), (QStringList {"DA OUTRA", "S"}));
     EXPECT_EQ(centro("2"), (QStringList {"DESTA", "S"}));
 
-    registers::frmCadCentroCusto outro;
-    outro.abreSemPortao();
-    form().CMDNOVO_Click();
-    ASSERT_EQ(texto("TXTCODIGO"), outro.findChild<QLineEdit*>("TXTCODIGO")->text());
+    const std::unique_ptr<registers::frmCadCentroCusto> outro = abre();
+    clica("CMDNOVO");
+    ASSERT_EQ(texto("TXTCODIGO"), outro->findChild<QLineEdit*>("TXTCODIGO")->text());
     w("txtDescricao")->setText("PRIMEIRO");
-    outro.findChild<QLineEdit*>("txtDescricao")->setText("SEGUNDO");
-    form().CMDSALVAR_Click();
+    outro->findChild<QLineEdit*>("txtDescricao")->setText("SEGUNDO");
+    clica("CMDSALVAR");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, ATENCAO, "O código 3 já foi usado em outro terminal", Button::Ok);
-        outro.CMDSALVAR_Click();
+        roteiro.expect(Icon::Information, ATENCAO,
+                       u"O código 3 já foi usado em outro terminal; o registro foi gravado com o código 4."_qs,
+                       Button::Ok);
+        registerstest::clica(outro.get(), "CMDSALVAR");
     }
     EXPECT_EQ(centro("3"), (QStringList {"PRIMEIRO", "S"}));
     EXPECT_EQ(centro("4"), (QStringList {"SEGUNDO", "S"}));
@@ -292,7 +313,7 @@ TEST_F(CentroCusto, CodigoUsadoEmOutroTerminalViraCentroNovo)
     // A free code that is not a number is kept as typed.
     w("TXTCODIGO")->setText("ADM");
     w("txtDescricao")->setText("ADMINISTRACAO");
-    form().CMDSALVAR_Click();
+    clica("CMDSALVAR");
     EXPECT_EQ(centro("ADM"), (QStringList {"ADMINISTRACAO", "S"}));
 }
 
@@ -301,7 +322,7 @@ TEST_F(CentroCusto, TextosRuinsEValorSoFormatado)
     form();
     w("TXTCODIGO")->setText("A'1");
     w("txtDescricao")->setText(u"D'AVILA \"OBRAS\" \\"_qs);
-    form().CMDSALVAR_Click();
+    clica("CMDSALVAR");
     EXPECT_EQ(centro("A1"), (QStringList {u"DAVILA OBRAS \\"_qs, "S"}));
 
     for (const char* caixa : {"TXTCODIGO", "txtDescricao"}) {
@@ -309,14 +330,16 @@ TEST_F(CentroCusto, TextosRuinsEValorSoFormatado)
         QTest::keyClicks(w(caixa), QString(120, u'C'));
         EXPECT_EQ(texto(caixa).size(), 100) << caixa;
     }
-    form().CMDSALVAR_Click();
+    clica("CMDSALVAR");
     EXPECT_EQ(centro(QString(100, u'C')).value(0), QString(100, u'C'));
 
     w("txtDescricao")->setText(u"OBRA ✓"_qs);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, ATENCAO, u"Descrição"_qs, Button::Ok);
-        form().CMDSALVAR_Click();
+        roteiro.expect(Icon::Critical, ATENCAO,
+                       u"O campo Descrição contém o caractere \"✓\", que não pode ser gravado, verifique."_qs,
+                       Button::Ok);
+        clica("CMDSALVAR");
     }
     EXPECT_EQ(contagem(), 2);
     EXPECT_EQ(texto("txtDescricao"), u"OBRA ✓"_qs);
@@ -418,7 +441,7 @@ TEST_F(Relatorio, BotaoMostraAPreviaOuAvisaQueNadaHa)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO, "Nenhuma informação encontrada", Button::Ok);
-        form().cmdrelatorio_Click();
+        clica("cmdrelatorio");
     }
     cliente(5, "CONSTRUTORA");
     cx().executa("UPDATE CENTRO_CUSTO SET CCUSTO_CLI = '5'");
@@ -428,7 +451,7 @@ TEST_F(Relatorio, BotaoMostraAPreviaOuAvisaQueNadaHa)
         titulo = previa->windowTitle();
         return int(QDialog::Accepted);
     });
-    form().cmdrelatorio_Click();
+    clica("cmdrelatorio");
     EXPECT_EQ(titulo, "Relatorio de Centros de Custo");
 }
 

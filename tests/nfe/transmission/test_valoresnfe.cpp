@@ -98,27 +98,40 @@ INSTANTIATE_TEST_SUITE_P(Modalidades, ModBCST, testing::Values(
 class Estado : public testing::TestWithParam<Caso> {};
 TEST_P(Estado, Nome) { EXPECT_EQ(NomeEstadoPorUF(q(GetParam().texto)), q(GetParam().esperado)); }
 
+// Every state by its abbreviation, the name written whole with its leading blank.
 INSTANTIATE_TEST_SUITE_P(Siglas, Estado, testing::Values(
+    Caso{"ac", u"AC", u" Estado do Acre"},
+    Caso{"al", u"AL", u" Estado de Alagoas"},
+    Caso{"am", u"AM", u" Estado do Amazonas"},
+    Caso{"ap", u"AP", u" Estado de Amapá"},
+    Caso{"ba", u"BA", u" Estado da Bahia"},
+    Caso{"ce", u"CE", u" Estado do Ceará"},
+    Caso{"df", u"DF", u" Distrito Federal"},
+    Caso{"es", u"ES", u" Estado do Espírito Santo"},
+    Caso{"go", u"GO", u" Estado de Goiás"},
+    Caso{"ma", u"MA", u" Estado do Maranhão"},
+    Caso{"mg", u"MG", u" Estado de Minas Gerais"},
+    Caso{"ms", u"MS", u" Estado do Mato Grosso do Sul"},
+    Caso{"mt", u"MT", u" Estado do Mato Grosso"},
+    Caso{"pa", u"PA", u" Estado do Pará"},
+    Caso{"pb", u"PB", u" Estado da Paraíba"},
+    Caso{"pe", u"PE", u" Estado de Pernambuco"},
+    Caso{"pi", u"PI", u" Estado do Piauí"},
+    Caso{"pr", u"PR", u" Estado do Paraná"},
+    Caso{"rj", u"RJ", u" Estado do Rio de Janeiro"},
+    Caso{"rn", u"RN", u" Estado do Rio Grande do Norte"},
+    Caso{"ro", u"RO", u" Estado de Rondônia"},
+    Caso{"rr", u"RR", u" Estado de Roraima"},
+    Caso{"rs", u"RS", u" Estado do Rio Grande do Sul"},
+    Caso{"sc", u"SC", u" Estado de Santa Catarina"},
+    Caso{"se", u"SE", u" Estado de Sergipe"},
     Caso{"sp", u"SP", u" Estado de São Paulo"},
+    Caso{"to", u"TO", u" Estado de Tocantins"},
     Caso{"sp_minusculo", u"sp", u""},
     Caso{"sp_misto", u"Sp", u""},
     Caso{"xx", u"XX", u""},
     Caso{"sp_com_branco", u"SP ", u""},
-    Caso{"df", u"DF", u" Distrito Federal"},
-    Caso{"ap", u"AP", u" Estado de Amapá"},
-    Caso{"ro", u"RO", u" Estado de Rondônia"},
     Caso{"vazio", u"", u""}),
     nomeDoCaso);
-
-TEST(Estado, TodasAsVinteESeteTemNome)
-{
-    const char* siglas[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                            "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-    for (const char* s : siglas) {
-        const QString nome = NomeEstadoPorUF(QString::fromLatin1(s));
-        EXPECT_TRUE(nome.startsWith(u' ')) << s;
-        EXPECT_GT(nome.size(), 8) << s;
-    }
-}
 
 } // namespace

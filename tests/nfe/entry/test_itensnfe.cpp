@@ -463,14 +463,13 @@ void escolheNoPicker(testsupport::ScriptedInteraction& r, QStringList* candidato
         auto* g = f.findChild<core::Grade*>("GRIDTRIBICMS");
         for (int i = 1; i < g->Rows(); ++i)
             if (g->TextMatrix(i, 1) == escolha) {
-                g->setRow(i);
-                f.GRIDTRIBICMS_DblClick();
+                cenarionfe::duploClique(g, i, 1);
                 break;
             }
         return f.result();
     });
     if (!escolha.isEmpty())
-        r.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes);
+        r.expect(Icon::Question, "Atenção", "Deseja selecionar essa tributação ?", Button::Yes, Button::No);
 }
 
 const QString SO_UMA = QStringLiteral("Esse produto tem apenas uma tributação cadastrada e a condição de uso dessa "
@@ -531,24 +530,24 @@ TEST_F(ItensTest, EscolhaDaRegraIcms)
          {{.nome = "ICMS INTER", .condicao = "INTERESTADUAL", .uf = "MG"}}, "3", nada, {}, "ICMS INTER"},
         {"uma_pessoa_fisica_para_cnpj", "", CNPJ_VALIDO, "3", "sp", {{.nome = "ICMS PF", .condicao = "PESSOA_FISICA"}}, "3",
          [=](auto& r, QStringList*, QString*) {
-             r.expect(Icon::Critical, "Atenção",
-                      SO_UMA + "\nCondição de uso atual: PESSOA_FISICA\nTipo de nota: REGIME_NORMAL", Button::Ok);
+             const QString texto = SO_UMA + "\nCondição de uso atual: PESSOA_FISICA\nTipo de nota: REGIME_NORMAL";
+             r.expect(Icon::Critical, "Atenção", texto, Button::Ok);
              edita(r);
-             r.expect(Icon::Critical, "Atenção", SO_UMA, Button::Ok);
+             r.expect(Icon::Critical, "Atenção", texto, Button::Ok);
          },
          {}, ""},
         {"uma_sem_condicao_so_o_regime", CPF_VALIDO, "", "", "mg", {{"ICMS LIVRE"}}, "3", nada, {}, "ICMS LIVRE"},
         {"uma_sem_condicao_de_outro_regime", CPF_VALIDO, "", "", "sp",
          {{.nome = "ICMS CSOSN", .cst = "101 - Tributada com permissão de crédito", .listado = "00"}}, "3",
          [=](auto& r, QStringList*, QString*) {
-             r.expect(Icon::Question, "Atenção", mn, Button::No);
+             r.expect(Icon::Question, "Atenção", mn, Button::No, Button::No);
              r.expect(Icon::Critical, "Atenção", "Processo cancelado.", Button::Ok);
          },
          {}, ""},
         {"regime_1_so_codigos_ate_90", CPF_VALIDO, "", "", "sp",
          {{"ICMS 00"}, {.nome = "ICMS 90", .cst = "90 - Outros"}}, "1",
          [=](auto& r, QStringList*, QString*) {
-             r.expect(Icon::Question, "Atenação", naoTem, Button::No);
+             r.expect(Icon::Question, "Atenação", naoTem, Button::No, Button::No);
              r.expect(Icon::Critical, "Atenção", "Processo cancelado.", Button::Ok);
          },
          {}, ""},
@@ -557,13 +556,15 @@ TEST_F(ItensTest, EscolhaDaRegraIcms)
         {"cst_curto_ou_sem_numero_le_zero", CPF_VALIDO, "", "", "sp",
          {{.nome = "ICMS X", .cst = "X", .listado = "500"}}, "1",
          [=](auto& r, QStringList*, QString*) {
-             r.expect(Icon::Question, "Atenção", "Esse produto tem uma tributação do Regime Normal", Button::No);
+             r.expect(Icon::Question, "Atenção", "Esse produto tem uma tributação do Regime Normal, impossivel utilizar essa tributação para o emitente "
+                      "selecionado, deseja verificar ?",
+                      Button::No, Button::No);
              r.expect(Icon::Critical, "Atenção", "Processo cancelado.", Button::Ok);
          },
          {}, ""},
         {"edicao_acha_a_regra_nova", CPF_VALIDO, "", "", "sp", {}, "3",
          [=](auto& r, QStringList*, QString*) {
-             r.expect(Icon::Question, "Atenação", naoTem, Button::Yes);
+             r.expect(Icon::Question, "Atenação", naoTem, Button::Yes, Button::No);
              edita(r, [] {
                  regra("50", "ICMS NOVA", "ICMS", "00 - Tributada integralmente");
                  lista("P1", "", "00 - Tributada integralmente", "ICMS NOVA");
@@ -572,9 +573,9 @@ TEST_F(ItensTest, EscolhaDaRegraIcms)
          {}, "ICMS NOVA"},
         {"segunda_edicao_falha_calada", CPF_VALIDO, "", "", "sp", {}, "3",
          [=](auto& r, QStringList*, QString*) {
-             r.expect(Icon::Question, "Atenação", naoTem, Button::Yes);
+             r.expect(Icon::Question, "Atenação", naoTem, Button::Yes, Button::No);
              edita(r);
-             r.expect(Icon::Question, "Atenação", naoTem, Button::Yes);
+             r.expect(Icon::Question, "Atenação", naoTem, Button::Yes, Button::No);
          },
          {}, ""},
         {"nenhuma_candidata", "", CNPJ_VALIDO, "SIMPLES NACIONAL", "sp",
@@ -584,7 +585,9 @@ TEST_F(ItensTest, EscolhaDaRegraIcms)
                       "Nenhuma das tributações cadastradas para esse produto tem as condições de uso corretas, verifique.",
                       Button::Ok);
              edita(r);
-             r.expect(Icon::Critical, "Atenção", "Nenhuma das tributações", Button::Ok);
+             r.expect(Icon::Critical, "Atenção",
+                      "Nenhuma das tributações cadastradas para esse produto tem as condições de uso corretas, verifique.",
+                      Button::Ok);
          },
          {}, ""},
         {"picker_sem_escolha", CPF_VALIDO, "", "", "sp", {{"ICMS A"}, {"ICMS B"}}, "3",

@@ -3,6 +3,8 @@
 #include "taxation/forms/cargastributacao.h"
 #include "taxation/referencias.h"
 
+#include "nfe/transmission/cestnfe.h"
+
 #include "shell/frmconfgerais.h"
 #include "shell/mdicadastros.h"
 
@@ -84,21 +86,6 @@ struct Referencias : testing::Test {
     }
 };
 
-// The CEST of an NCM as the note generation looks it up: the whole code, then
-// ever shorter prefixes, the first row the table returns.
-QString cestDoNcm(const QString& ncm)
-{
-    for (int n = ncm.size(); n >= 1; --n) {
-        const core::Registros r = cx().consulta(
-            n == ncm.size() ? QStringLiteral("SELECT CEST FROM TAB_CEST WHERE NCM = ? LIMIT 1")
-                            : QStringLiteral("SELECT CEST FROM TAB_CEST WHERE LENGTH(NCM) = %1 AND NCM = ? LIMIT 1").arg(n),
-            {ncm.left(n)});
-        if (!r.eof())
-            return r.texto(0);
-    }
-    return {};
-}
-
 TEST_F(Referencias, PrimeiraPartidaPreencheTodasAsTabelas)
 {
     testsupport::ScriptedInteraction roteiro;
@@ -154,8 +141,10 @@ TEST_F(Referencias, PrimeiraPartidaPreencheTodasAsTabelas)
     EXPECT_EQ(valor("SELECT COUNT(DISTINCT CEST) FROM TAB_CEST"), "920");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM TAB_CEST WHERE NCM IS NULL"), "7");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM TAB_CEST WHERE NCM = ''"), "0");
-    EXPECT_EQ(cestDoNcm("73110000"), "0101800");
-    EXPECT_EQ(cestDoNcm("8518"), "2105700");
+    // Found as a note's item with tax substitution looks its CEST up.
+    const nfe::transmission::TabelaCest cest = nfe::transmission::TabelaCest::Le();
+    EXPECT_EQ(nfe::transmission::BuscaCestPorNcm(cest, "73110000", "60"), "0101800");
+    EXPECT_EQ(nfe::transmission::BuscaCestPorNcm(cest, "8518", "60"), "2105700");
 
     EXPECT_EQ(conta("ALIQUOTA_INTERNA_E_INTERESTADUAL"), 27);
     const QList<std::tuple<const char*, const char*, const char*>> taxas = {

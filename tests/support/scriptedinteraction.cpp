@@ -35,14 +35,14 @@ void ScriptedInteraction::verifyDone()
 }
 
 ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, Esperado title, Esperado text,
-                                                 platform::Button answer, std::source_location where)
+                                                 platform::Button answer, Onde where)
 {
     return expectMessage(icon, std::move(title), std::move(text), answer, std::nullopt, where);
 }
 
 ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, Esperado title, Esperado text,
                                                  platform::Button answer, platform::Button preselected,
-                                                 std::source_location where)
+                                                 Onde where)
 {
     return expectMessage(icon, std::move(title), std::move(text), answer, preselected, where);
 }
@@ -50,7 +50,7 @@ ScriptedInteraction& ScriptedInteraction::expect(platform::Icon icon, Esperado t
 ScriptedInteraction& ScriptedInteraction::expectMessage(platform::Icon icon, Esperado title, Esperado text,
                                                         platform::Button answer,
                                                         std::optional<platform::Button> preselected,
-                                                        std::source_location where)
+                                                        Onde where)
 {
     for (const Esperado* e : {&title, &text}) {
         if (!e->aberto() && e->texto().isEmpty()) {
@@ -67,7 +67,7 @@ ScriptedInteraction& ScriptedInteraction::expectMessage(platform::Icon icon, Esp
 }
 
 ScriptedInteraction& ScriptedInteraction::expectInput(Esperado prompt, std::optional<QString> answer,
-                                                      std::optional<QString> proposed, std::source_location where)
+                                                      std::optional<QString> proposed, Onde where)
 {
     Step s {Shown::Kind::Input, platform::Icon::None, QString::fromStdString(prompt.descricao()),
             platform::Button::None, std::move(answer), {}};

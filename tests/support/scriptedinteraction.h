@@ -8,9 +8,29 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 
 namespace testsupport {
+
+// Where a test scripted a step. clang 14 with libstdc++ 12 has no source_location;
+// the compilers' own builtins give the same file and line there.
+#if defined(__cpp_lib_source_location)
+using Onde = std::source_location;
+#else
+struct Onde {
+    static constexpr Onde current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+    {
+        return Onde {file, line};
+    }
+    constexpr const char* file_name() const { return m_file; }
+    constexpr unsigned line() const { return m_line; }
+    const char* m_file = "";
+    unsigned m_line = 0;
+};
+#endif
 
 // Leaves the title or the text of a scripted message open; a step says so with
 // this, never with an empty text.
@@ -74,16 +94,16 @@ public:
     // A message of one button must preselect it; a message offering more than one
     // is scripted with the button it preselects, and fails when another is.
     ScriptedInteraction& expect(platform::Icon icon, Esperado title, Esperado text, platform::Button answer,
-                                std::source_location where = std::source_location::current());
+                                Onde where = Onde::current());
     ScriptedInteraction& expect(platform::Icon icon, Esperado title, Esperado text, platform::Button answer,
                                 platform::Button preselected,
-                                std::source_location where = std::source_location::current());
+                                Onde where = Onde::current());
 
     // An input prompt whose text is prompt; when proposed is given, the text the
     // box offers must be it.
     ScriptedInteraction& expectInput(Esperado prompt, std::optional<QString> answer,
                                      std::optional<QString> proposed = std::nullopt,
-                                     std::source_location where = std::source_location::current());
+                                     Onde where = Onde::current());
     // A modal form of this objectName; act runs on it instead of exec() and
     // gives the result (default: Rejected).
     ScriptedInteraction& expectModal(const QString& formName,
@@ -115,11 +135,11 @@ private:
         Esperado messageText = qualquer;  // Message, Input (the prompt)
         std::optional<platform::Button> preselected;  // Message
         std::optional<QString> proposed;  // Input
-        std::source_location where {};
+        Onde where {};
     };
     std::optional<Step> next(Shown::Kind kind, const QString& description);
     ScriptedInteraction& expectMessage(platform::Icon icon, Esperado title, Esperado text, platform::Button answer,
-                                       std::optional<platform::Button> preselected, std::source_location where);
+                                       std::optional<platform::Button> preselected, Onde where);
 
     platform::Interaction* m_replaced = nullptr;
     std::deque<Step> m_steps;

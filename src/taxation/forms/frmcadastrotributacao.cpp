@@ -765,15 +765,15 @@ void FrmCadastroTributacao::CarregaTributacao()
             {m_txtReducaoBCICMSST, "TRIB_REDUCAO_BC_ICMS_ST"},   {m_txtMargemValAdicICMSST, "TRIB_MARGEM_VALOR_ADICIONAL_ICMS_ST"},
             {m_txtAliqICMSST, "TRIB_ALIQUOTA_ICMS_ST"},
         };
-        for (const auto& [caixa, coluna] : caixas)
-            seAberto(caixa, [&] { caixa->setText(numero(coluna)); });
+        for (const auto& par : caixas)
+            seAberto(par.first, [&] { par.first->setText(numero(par.second)); });
         const std::pair<QComboBox*, const char*> listas[] = {
             {m_CMBMOTIVO, "TRIB_MOTIVO_DESONERACAO"},
             {m_cmbModalidadeICMS, "TRIB_MODALIDADE_ICMS"},
             {m_cmbModalidadeICMSST, "TRIB_MODALIDADE_ICMS_ST"},
         };
-        for (const auto& [caixa, coluna] : listas)
-            seAberto(caixa, [&] { poeTexto(caixa, texto(coluna)); });
+        for (const auto& par : listas)
+            seAberto(par.first, [&] { poeTexto(par.first, texto(par.second)); });
         const QString condicao = texto("TRIB_CONDICAO_USO");
         QRadioButton* opcao = m_optNenhuma;
         if (condicao == QLatin1String(PESSOA_FISICA))

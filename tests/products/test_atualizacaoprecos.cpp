@@ -218,8 +218,7 @@ TEST_F(Atualizacao, DuploCliqueMarcaEDesmarca)
         duploClique(f, 2);
         EXPECT_EQ(celula(f, 2, "Selec."), "") << "twice leaves it unmarked";
         // The empty last row is no item.
-        grade(f)->setRow(3);
-        f.grid_DblClick();
+        duploClique(f, 3);
         EXPECT_EQ(grade(f)->TextMatrix(3, 0), "");
         tecla(f, Qt::Key_F1);
     });
@@ -346,7 +345,7 @@ TEST_F(Atualizacao, EdicaoDoPrecoAtual)
     abre("7", [&](FrmAtualizacaoPrecos& f) {
         alteraPreco(f, true);
         roteiro.expectInput("Entre com o novo valor do produto", QStringLiteral("7"));
-        roteiro.expect(Icon::Question, SEM_TITULO, "Confirma esse valor R$ 7,00 ?", Button::Yes);
+        roteiro.expect(Icon::Question, SEM_TITULO, "Confirma esse valor R$ 7,00 ?", Button::Yes, Button::Yes);
         duploClique(f, 1);
         roteiro.verifyDone();
         const auto& pedido = roteiro.shown()[1];
@@ -359,7 +358,7 @@ TEST_F(Atualizacao, EdicaoDoPrecoAtual)
 
         // Brought to two decimals; No writes nothing.
         roteiro.expectInput("Entre com o novo valor do produto", QStringLiteral("8,456"));
-        roteiro.expect(Icon::Question, SEM_TITULO, "Confirma esse valor R$ 8,46 ?", Button::No);
+        roteiro.expect(Icon::Question, SEM_TITULO, "Confirma esse valor R$ 8,46 ?", Button::No, Button::Yes);
         duploClique(f, 1);
         roteiro.verifyDone();
         EXPECT_EQ(celula(f, 1, "Valor Atual"), "7,000");

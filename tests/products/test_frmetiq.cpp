@@ -329,19 +329,19 @@ TEST_F(Etiq, ImpressoraVaziaDesconhecidaOuFalhando)
     imprimeColunas(QStringLiteral(u"Falta Escolher o Driver de Impressão!"));
     marca("Check1", true);
     impressora("XPTO");
-    imprimeColunas(QStringLiteral(u"A impressora \"XPTO\" não está instalada"), Icon::Critical);
+    imprimeColunas(QStringLiteral(u"A impressora \"XPTO\" não está instalada, verifique !"), Icon::Critical);
     EXPECT_EQ(impresso.trabalhosIniciados(), 0);
     EXPECT_EQ(core::impressoraAtual(), "Laser Escritorio");
 
     impresso.falhaAoTerminar = 1;
     marca("Check1", true);
     impressora(IMPRESSORA);
-    imprimeColunas(QStringLiteral(u"ERRO DE IMPRESSÃO: sem papel"), Icon::Critical);
+    imprimeColunas(QStringLiteral(u"ERRO DE IMPRESSÃO: sem papel."), Icon::Critical);
     EXPECT_EQ(impresso.trabalhosTerminados(), 0);
 
     impresso.recusadas.insert(IMPRESSORA);
     marca("Check1", true);
-    imprimeColunas(QStringLiteral(u"ERRO DE IMPRESSÃO: recusada"), Icon::Critical);
+    imprimeColunas(QStringLiteral(u"ERRO DE IMPRESSÃO: recusada."), Icon::Critical);
 
     // The A4 pages likewise.
     impresso.recusadas.clear();
@@ -349,7 +349,8 @@ TEST_F(Etiq, ImpressoraVaziaDesconhecidaOuFalhando)
     imprimeColunas(QStringLiteral(u"Escolha tipo de Coluna."));
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, SEM_TITULO, QStringLiteral(u"não está instalada"), Button::Ok);
+        roteiro.expect(Icon::Critical, SEM_TITULO,
+                       QStringLiteral(u"A impressora \"XPTO\" não está instalada, verifique !"), Button::Ok);
         clica("SkinButton2");
         roteiro.verifyDone();
     }
@@ -468,9 +469,9 @@ TEST_F(Etiq, PesquisasF3F9AcrescentamEMarcasELimpar)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, SEM_TITULO, QStringLiteral(u"Deseja Realmente limpar a Fila de Impressão ?"),
-                       Button::No);
+                       Button::No, Button::Yes);
         roteiro.expect(Icon::Question, SEM_TITULO, QStringLiteral(u"Deseja Realmente limpar a Fila de Impressão ?"),
-                       Button::Yes);
+                       Button::Yes, Button::Yes);
         clica("BtnNovo");
         EXPECT_EQ(linhas(), 4);
         clica("BtnNovo");
@@ -506,7 +507,8 @@ struct EtiqProdutos : Etiq {
             QTest::keyClick(d->findChild<core::Grade*>("GRID"), Qt::Key_Return);
             return d->result();
         });
-        roteiro.expect(Icon::Question, SEM_TITULO, "Deseja realmente imprimir as etiquetas ?", Button::Yes);
+        roteiro.expect(Icon::Question, SEM_TITULO, "Deseja realmente imprimir as etiquetas ?", Button::Yes,
+                       Button::Yes);
         if (depois)
             depois();
         clica("btnimprim");
@@ -623,7 +625,8 @@ TEST_F(EtiqProdutos, SemEmpresaNaoFazNadaFilaVaziaAvisaESemImpressora)
     {
         testsupport::ScriptedInteraction roteiro;
         imprimeProdutos(roteiro, [&] {
-            roteiro.expect(Icon::Critical, SEM_TITULO, QStringLiteral(u"não está instalada"), Button::Ok);
+            roteiro.expect(Icon::Critical, SEM_TITULO,
+                       QStringLiteral(u"A impressora \"XPTO\" não está instalada, verifique !"), Button::Ok);
         });
         roteiro.verifyDone();
     }
@@ -632,7 +635,7 @@ TEST_F(EtiqProdutos, SemEmpresaNaoFazNadaFilaVaziaAvisaESemImpressora)
     {
         testsupport::ScriptedInteraction roteiro;
         imprimeProdutos(roteiro, [&] {
-            roteiro.expect(Icon::Critical, SEM_TITULO, QStringLiteral(u"ERRO DE IMPRESSÃO: sem papel"), Button::Ok);
+            roteiro.expect(Icon::Critical, SEM_TITULO, QStringLiteral(u"ERRO DE IMPRESSÃO: sem papel."), Button::Ok);
         });
         roteiro.verifyDone();
     }

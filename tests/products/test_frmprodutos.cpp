@@ -20,8 +20,10 @@
 #include "support/documentosgerados.h"
 #include "support/scriptedinteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -124,6 +126,20 @@ struct Produtos : testing::Test {
     }
     QString texto(const char* nome) { return w(nome)->text(); }
     void poe(const char* nome, const QString& t) { w(nome)->setText(t); }
+    // The save button pressed.
+    void salva() { QTest::mouseClick(w<QPushButton>("btnSalvar"), Qt::LeftButton); }
+    // The code typed and confirmed with Enter, which loads its product.
+    void carrega(const QString& codigo)
+    {
+        poe("TXTCODPRO", codigo);
+        QTest::keyClick(w("TXTCODPRO"), Qt::Key_Return);
+    }
+    // The operator leaves a box for the next one.
+    void sai(const char* nome)
+    {
+        QFocusEvent fe(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w<QWidget>(nome), &fe);
+    }
     QComboBox* combo(const char* nome) { return w<QComboBox>(nome); }
     core::Grade* grade() { return w<core::Grade>("GRIDPRODUTOS"); }
     // A product that passes every check of the save.
@@ -140,6 +156,15 @@ struct Produtos : testing::Test {
         for (int r = 1; r < grade()->Rows() - 1; ++r)
             l << grade()->TextMatrix(r, 2);
         return l;
+    }
+    // A double click on a row of the product list, as a mouse gives it.
+    void duploClique(int linha)
+    {
+        const QModelIndex i = grade()->model()->index(linha - grade()->FixedRows(), 1);
+        ASSERT_TRUE(i.isValid()) << linha;
+        const QPoint ponto = grade()->visualRect(i).center();
+        QTest::mouseClick(grade()->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(grade()->viewport(), Qt::LeftButton, {}, ponto);
     }
     std::string celula(int linha, const char* titulo)
     {
@@ -199,7 +224,7 @@ TEST_F(Produtos, CheckDeTipoDesmarcaOsOutros)
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Critical, QStringLiteral(u"ATENÇÃO"),
                    QStringLiteral(u"SELECIONE SE O PRODUTO É DE NFE, SERVICO OU OUTRO."), Button::Ok);
-    form().INCLUIR_PRODUTOS();
+    salva();
     EXPECT_EQ(contagem(), 0);
 }
 
@@ -250,7 +275,7 @@ TEST_F(Produtos, CodigoEmMinusculasGravadoEmMaiusculas)
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
-    form().INCLUIR_PRODUTOS();
+    salva();
     EXPECT_EQ(cx().consulta("SELECT PROD_CODIGO FROM PRODUTOS").texto(0).toStdString(), "ABC-1");
 }
 
@@ -267,7 +292,7 @@ TEST_F(Produtos, CasasConfiguradasVaoNaInstrucaoEOBancoGuardaTres)
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
         roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
         const std::string enviado = core::SQL_EXECUCAO().toStdString();
         EXPECT_NE(enviado.find(casas == 4 ? "'12.3457'" : "'12.34567'"), std::string::npos) << enviado;
         EXPECT_EQ(campo("PROD_PRECOCUSTO", "7"), "12,346");
@@ -309,12 +334,84 @@ TEST_F(Produtos, CadaVerificacaoDoSalvarRecusaComSuaMensagem)
         c.prepara(*this);
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO, QString::fromUtf8(c.mensagem), Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
         roteiro.verifyDone();
         EXPECT_EQ(roteiro.messages().size(), 1) << "no success message after a refusal";
         EXPECT_EQ(contagem(), 0);
         EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 0);
         EXPECT_EQ(form().focusWidget() ? form().focusWidget()->objectName().toStdString() : std::string(), c.foco);
+    }
+}
+
+// Two checks of the save failing at once: only the earlier one speaks; mended,
+// the later one speaks. The code question comes before every check.
+TEST_F(Produtos, DoisChecksFalhandoSoOPrimeiroAvisaEDepoisOSegundo)
+{
+    struct Check {
+        const char* nome;
+        std::function<void(Produtos&)> quebra;
+        std::function<void(Produtos&)> conserta;
+        const char* mensagem;
+        const char* foco;
+    };
+    const Check checks[] = {
+        {"codigo", [](Produtos& t) { t.poe("TXTCODPRO", ""); }, [](Produtos& t) { t.poe("TXTCODPRO", "1"); },
+         "Verifique o código", "TXTCODPRO"},
+        {"descricao", [](Produtos& t) { t.poe("TXTDSCPRO", " "); }, [](Produtos& t) { t.poe("TXTDSCPRO", "PREGO"); },
+         "Descrição não preenchida, verifique", "TXTDSCPRO"},
+        {"data", [](Produtos& t) { t.w<core::MascaraEdit>("mskDtCad")->setText("31/02/2024"); },
+         [](Produtos& t) { t.w<core::MascaraEdit>("mskDtCad")->setText("05/03/2024"); },
+         "Data de cadastro invalida, verifique", "mskDtCad"},
+        {"unidade", [](Produtos& t) { t.combo("CMBUNIDADE")->setEditText(""); },
+         [](Produtos& t) { t.combo("CMBUNIDADE")->setEditText("UN"); }, "Unidade não preenchida, verifique",
+         "CMBUNIDADE"},
+        {"custo", [](Produtos& t) { t.poe("TXTPCUSTO", "0"); }, [](Produtos& t) { t.poe("TXTPCUSTO", "10"); },
+         "Preço de custo invalido, verifique", "TXTPCUSTO"},
+        {"venda", [](Produtos& t) { t.poe("TXTPVENDA", "0"); }, [](Produtos& t) { t.poe("TXTPVENDA", "13"); },
+         "Preço de venda invalido, verifique", "TXTPVENDA"},
+        {"fornecedor", [](Produtos& t) { t.combo("CMBFORNECEDORES")->setEditText(""); },
+         [](Produtos& t) { t.combo("CMBFORNECEDORES")->setEditText("FORNECEDOR X"); },
+         "Forncedor não preenchida, verifique", "CMBFORNECEDORES"},
+        {"tipo", [](Produtos& t) { t.w<QCheckBox>("CHKUTILNOTA")->click(); },
+         [](Produtos& t) { t.w<QCheckBox>("CHKUTILNOTA")->click(); },
+         "SELECIONE SE O PRODUTO É DE NFE, SERVICO OU OUTRO.", "CHKUTILNOTA"},
+    };
+    const auto espera = [&](testsupport::ScriptedInteraction& r, const Check& c) {
+        if (QByteArray(c.nome) == "codigo")
+            r.expect(Icon::Question, ATENCAO, "Código do produto não preenchido, deseja gerar um código ?",
+                     Button::No, Button::No);
+        if (QByteArray(c.nome) == "tipo")
+            r.expect(Icon::Critical, QStringLiteral(u"ATENÇÃO"), QString::fromUtf8(c.mensagem), Button::Ok);
+        else
+            r.expect(Icon::Information, ATENCAO, QString::fromUtf8(c.mensagem), Button::Ok);
+    };
+    for (size_t i = 0; i + 1 < std::size(checks); ++i) {
+        const Check& primeiro = checks[i];
+        const Check& segundo = checks[i + 1];
+        SCOPED_TRACE(std::string(primeiro.nome) + " + " + segundo.nome);
+        novoForm();
+        poe("TXTCODPRO", "1");
+        preenche();
+        primeiro.quebra(*this);
+        segundo.quebra(*this);
+        {
+            testsupport::ScriptedInteraction r;
+            espera(r, primeiro);
+            salva();
+            r.verifyDone();
+            EXPECT_EQ(r.messages().size(), QByteArray(primeiro.nome) == "codigo" ? 2 : 1);
+        }
+        EXPECT_EQ(form().focusWidget() ? form().focusWidget()->objectName().toStdString() : "", primeiro.foco);
+        primeiro.conserta(*this);
+        {
+            testsupport::ScriptedInteraction r;
+            espera(r, segundo);
+            salva();
+            r.verifyDone();
+            EXPECT_EQ(r.messages().size(), 1);
+        }
+        EXPECT_EQ(form().focusWidget() ? form().focusWidget()->objectName().toStdString() : "", segundo.foco);
+        EXPECT_EQ(contagem(), 0);
     }
 }
 
@@ -328,17 +425,18 @@ TEST_F(Produtos, CodigoVazioPerguntaSeGera)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, ATENCAO, "Código do produto não preenchido, deseja gerar um código ?",
-                       Button::No);
+                       Button::No, Button::No);
         roteiro.expect(Icon::Information, ATENCAO, "Verifique o código", Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
     }
     EXPECT_EQ(contagem(), 2);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "deseja gerar um código ?", Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, "Código do produto não preenchido, deseja gerar um código ?",
+                       Button::Yes, Button::No);
         roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
         roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
     }
     EXPECT_EQ(campo("PROD_NOME", "3"), "PARAFUSO") << "deleted codes are never proposed";
 }
@@ -350,8 +448,11 @@ TEST_F(Produtos, TextoQueATabelaNaoGuardaERecusadoSemGravar)
     preenche(QStringLiteral(u"PREGO \u2603"));
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
-    roteiro.expect(Icon::Critical, testsupport::qualquer, QStringLiteral(u"Produto / Serviço"), Button::Ok);
-    form().INCLUIR_PRODUTOS();
+    roteiro.expect(Icon::Critical, testsupport::qualquer,
+                   QStringLiteral(u"O campo Produto / Serviço contém o caractere \"\u2603\", que não pode ser gravado, "
+                                  u"verifique."),
+                   Button::Ok);
+    salva();
     roteiro.verifyDone();
     EXPECT_EQ(roteiro.messages().size(), 2);
     EXPECT_EQ(contagem(), 0);
@@ -369,7 +470,7 @@ TEST_F(Produtos, DescricaoLongaNaoPassaDaLarguraDaColuna)
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
-    form().INCLUIR_PRODUTOS();
+    salva();
     EXPECT_EQ(campo("PROD_NOME", "9"), std::string(100, 'X')) << "what the box shows is what is stored";
 }
 
@@ -390,18 +491,18 @@ TEST_F(Produtos, CarregaEAlteraSoDepoisDaPergunta)
     poe("TXTDSCPRO", "MARTELO DE UNHA");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::No);
+        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::No, Button::No);
         roteiro.expect(Icon::Information, ATENCAO, "O produto não sofreu alterações.", Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
     }
     EXPECT_EQ(campo("PROD_NOME", "10"), "MARTELO");
     EXPECT_EQ(texto("TXTDSCPRO").toStdString(), "MARTELO DE UNHA") << "the form is left as it was";
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes);
+        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes, Button::No);
         roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
         roteiro.expect(Icon::None, "KORVANTO", "Produto alterado com sucesso.", Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
     }
     EXPECT_EQ(campo("PROD_NOME", "10"), "MARTELO DE UNHA");
     EXPECT_EQ(contagem(), 1);
@@ -411,8 +512,7 @@ TEST_F(Produtos, CustoZeroCarregaMargemMenosCem)
 {
     produto("3", "BRINDE", 0, 5);
     form();
-    poe("TXTCODPRO", "3");
-    form().MOSTRA_produtos();
+    carrega("3");
     EXPECT_EQ(texto("txtLucro").toStdString(), "-100");
 }
 
@@ -421,15 +521,14 @@ TEST_F(Produtos, CodigoSemProdutoDeixaOCodigoNumFormularioLimpo)
     produto("1", "A");
     form();
     preenche("SOBRA");
-    poe("TXTCODPRO", "XYZ");
-    form().MOSTRA_produtos();
+    carrega("XYZ");
     EXPECT_EQ(texto("TXTCODPRO").toStdString(), "XYZ");
     EXPECT_EQ(texto("TXTDSCPRO").toStdString(), "");
     preenche("NOVO");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
-    form().INCLUIR_PRODUTOS();
+    salva();
     EXPECT_EQ(campo("PROD_NOME", "XYZ"), "NOVO");
 }
 
@@ -437,19 +536,19 @@ TEST_F(Produtos, ProdutoExcluidoPedeReativacao)
 {
     produto("8", "SERROTE", 10, 15, "E");
     form();
-    poe("TXTCODPRO", "8");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Esse produto foi excluido, Deseja reativalo ?", Button::No);
-        form().MOSTRA_produtos();
+        roteiro.expect(Icon::Question, ATENCAO, "Esse produto foi excluido, Deseja reativalo ?", Button::No,
+                       Button::No);
+        carrega("8");
     }
     EXPECT_EQ(texto("TXTCODPRO").toStdString(), "");
     EXPECT_EQ(campo("PROD_STATUS", "8"), "E");
-    poe("TXTCODPRO", "8");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Esse produto foi excluido, Deseja reativalo ?", Button::Yes);
-        form().MOSTRA_produtos();
+        roteiro.expect(Icon::Question, ATENCAO, "Esse produto foi excluido, Deseja reativalo ?", Button::Yes,
+                       Button::No);
+        carrega("8");
     }
     EXPECT_EQ(campo("PROD_STATUS", "8"), "C") << "written at once, before any save";
     EXPECT_EQ(texto("TXTDSCPRO").toStdString(), "SERROTE");
@@ -472,7 +571,7 @@ TEST_F(Produtos, CodigoPropostoTomadoPorOutroTerminalVaiParaOProximo)
                        "O código 2 já foi usado em outro terminal; o registro foi gravado com o código 3.",
                        Button::Ok);
         roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
     }
     EXPECT_EQ(campo("PROD_NOME", "2"), "DO OUTRO TERMINAL");
     EXPECT_EQ(campo("PROD_NOME", "3"), "MEU PRODUTO");
@@ -489,7 +588,7 @@ TEST_F(Produtos, CodigoDigitadoTomadoPorOutroTerminalERecusado)
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
     roteiro.expect(Icon::Critical, testsupport::qualquer,
                    "O código A100 já está cadastrado em outro produto; o produto não foi gravado.", Button::Ok);
-    form().INCLUIR_PRODUTOS();
+    salva();
     roteiro.verifyDone();
     EXPECT_EQ(roteiro.messages().size(), 2) << "no success message";
     EXPECT_EQ(campo("PROD_NOME", "A100"), "DO OUTRO TERMINAL");
@@ -501,16 +600,17 @@ TEST_F(Produtos, EdicaoNaoSobrescreveMudancaDeOutroTerminal)
 {
     produto("10", "MARTELO");
     form();
-    poe("TXTCODPRO", "10");
-    form().MOSTRA_produtos();
+    carrega("10");
     poe("TXTDSCPRO", "MARTELO MEU");
     testsupport::BancoDeTeste::instancia().admin().executa(
         "UPDATE PRODUTOS SET PROD_NOME = 'MARTELO DO OUTRO' WHERE PROD_CODIGO = '10'");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes);
+    roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes, Button::No);
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
-    roteiro.expect(Icon::Warning, testsupport::qualquer, "outro terminal", Button::Ok);
-    form().INCLUIR_PRODUTOS();
+    roteiro.expect(Icon::Warning, testsupport::qualquer,
+                   "Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente.",
+                   Button::Ok);
+    salva();
     roteiro.verifyDone();
     EXPECT_EQ(campo("PROD_NOME", "10"), "MARTELO DO OUTRO");
 }
@@ -524,7 +624,7 @@ TEST_F(Produtos, ExcluirMarcaEQuandoNadaMudaDizPorque)
     poe("TXTCODPRO", "4");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir este produto?", Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir este produto?", Button::Yes, Button::No);
         roteiro.expect(Icon::Information, ATENCAO, "O produto foi excluído com sucesso", Button::Ok);
         w<QPushButton>("btnExcluir")->click();
     }
@@ -534,14 +634,14 @@ TEST_F(Produtos, ExcluirMarcaEQuandoNadaMudaDizPorque)
     poe("TXTCODPRO", "99");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir este produto?", Button::Yes);
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir este produto?", Button::Yes, Button::No);
         roteiro.expect(Icon::Information, ATENCAO, "Nenhum produto tem o código 99; nada foi excluído.",
                        Button::Ok);
         w<QPushButton>("btnExcluir")->click();
     }
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir este produto?", Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja excluir este produto?", Button::No, Button::No);
         poe("TXTCODPRO", "4");
         w<QPushButton>("btnExcluir")->click();
     }
@@ -555,8 +655,9 @@ TEST_F(Produtos, UnidadeNovaCurtaLongaEVazia)
     combo("CMBUNIDADE")->setEditText("cx");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Unidade não cadastrada, deseja adiciona-la ?", Button::Yes);
-        form().CMBUNIDADE_LostFocus();
+        roteiro.expect(Icon::Question, ATENCAO, "Unidade não cadastrada, deseja adiciona-la ?", Button::Yes,
+                       Button::No);
+        sai("CMBUNIDADE");
     }
     EXPECT_EQ(combo("CMBUNIDADE")->currentText().toStdString(), "CX");
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM UNIDADES WHERE UNI_UNI = 'CX'").campo(0).toInt(), 1);
@@ -564,15 +665,16 @@ TEST_F(Produtos, UnidadeNovaCurtaLongaEVazia)
     combo("CMBUNIDADE")->setEditText("BD");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Unidade não cadastrada", Button::No);
-        form().CMBUNIDADE_LostFocus();
+        roteiro.expect(Icon::Question, ATENCAO, "Unidade não cadastrada, deseja adiciona-la ?", Button::No,
+                       Button::No);
+        sai("CMBUNIDADE");
     }
     EXPECT_EQ(combo("CMBUNIDADE")->currentText().toStdString(), "UN");
     combo("CMBUNIDADE")->setEditText("CAIXA");
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, ATENCAO, "Unidade invalida, verifique", Button::Ok);
-        form().CMBUNIDADE_LostFocus();
+        sai("CMBUNIDADE");
     }
     EXPECT_EQ(combo("CMBUNIDADE")->currentText().toStdString(), "CAIXA") << "nothing cut";
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM UNIDADES").campo(0).toInt(), 6);
@@ -580,7 +682,7 @@ TEST_F(Produtos, UnidadeNovaCurtaLongaEVazia)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, ATENCAO, "Unidade não selecionada, verifique", Button::Ok);
-        form().CMBUNIDADE_LostFocus();
+        sai("CMBUNIDADE");
     }
 }
 
@@ -677,13 +779,15 @@ TEST_F(Produtos, DuploCliqueCarregaOProduto)
 {
     form();
     EXPECT_EQ(grade()->Rows(), 2);
-    form().GRIDPRODUTOS_DblClick();   // nothing to ask on an empty list
+    {
+        testsupport::ScriptedInteraction roteiro;   // nothing to ask on the empty row
+        duploClique(1);
+    }
     produto("5", "SERRA");
     novoForm();
-    grade()->setRow(linhaDe("5"));
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, QStringLiteral(u"ATENÇÃO"), "DESEJA ALTERAR O ITEM? ", Button::Yes);
-    form().GRIDPRODUTOS_DblClick();
+    roteiro.expect(Icon::Question, QStringLiteral(u"ATENÇÃO"), "DESEJA ALTERAR O ITEM? ", Button::Yes, Button::Yes);
+    duploClique(linhaDe("5"));
     EXPECT_EQ(texto("TXTDSCPRO").toStdString(), "SERRA");
 }
 
@@ -767,28 +871,29 @@ TEST_F(Produtos, CalculadoraDeCusto)
     ASSERT_TRUE(w<QPushButton>("cmdcalculacusto")->isEnabled());
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expectInput("Digite o valor do produto", "100")
-            .expectInput("Digite a porcentagem do ipi", "10")
-            .expectInput("Digite o valor do frete", "50")
-            .expectInput("Digite o valor total da nota com IPI", "1000");
-        form().cmdcalculacusto_Click();
+        roteiro.expectInput("Digite o valor do produto", "100", "")
+            .expectInput("Digite a porcentagem do ipi", "10", "0")
+            .expectInput("Digite o valor do frete", "50", "")
+            .expectInput("Digite o valor total da nota com IPI", "1000", "");
+        QTest::mouseClick(w<QPushButton>("cmdcalculacusto"), Qt::LeftButton);
     }
     EXPECT_EQ(texto("TXTPCUSTO").toStdString(), "115,50");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expectInput("Digite o valor do produto", "1.000")
-            .expectInput("Digite a porcentagem do ipi", "abc");
-        roteiro.expect(Icon::Question, ATENCAO, "Valor invalido. Deseja verificar ?", Button::No);
-        roteiro.expectInput("Digite o valor do frete", "50").expectInput("Digite o valor total da nota", "0");
-        form().cmdcalculacusto_Click();
+        roteiro.expectInput("Digite o valor do produto", "1.000", "")
+            .expectInput("Digite a porcentagem do ipi", "abc", "0");
+        roteiro.expect(Icon::Question, ATENCAO, "Valor invalido. Deseja verificar ?", Button::No, Button::Yes);
+        roteiro.expectInput("Digite o valor do frete", "50", "")
+            .expectInput("Digite o valor total da nota com IPI", "0", "");
+        QTest::mouseClick(w<QPushButton>("cmdcalculacusto"), Qt::LeftButton);
     }
     EXPECT_EQ(texto("TXTPCUSTO").toStdString(), "1.000,00") << "IPI ignored, a zero total adds no freight";
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expectInput("Digite o valor do produto", "cem");
-        roteiro.expect(Icon::Question, ATENCAO, "Valor invalido. Deseja verificar ?", Button::No);
+        roteiro.expectInput("Digite o valor do produto", "cem", "");
+        roteiro.expect(Icon::Question, ATENCAO, "Valor invalido. Deseja verificar ?", Button::No, Button::Yes);
         roteiro.expect(Icon::Critical, ATENCAO, "Calculo cancelado", Button::Ok);
-        form().cmdcalculacusto_Click();
+        QTest::mouseClick(w<QPushButton>("cmdcalculacusto"), Qt::LeftButton);
     }
     EXPECT_EQ(texto("TXTPCUSTO").toStdString(), "1.000,00");
 }
@@ -798,10 +903,10 @@ TEST_F(Produtos, PrecosSeguemAoSairDasCaixas)
     form();
     poe("TXTPCUSTO", "10");
     poe("txtLucro", "50");
-    form().precoDeixado(0);
+    sai("TXTPCUSTO");
     EXPECT_EQ(texto("TXTPVENDA").toStdString(), "15,00");
     poe("TXTPVENDA", "20");
-    form().precoDeixado(2);
+    sai("TXTPVENDA");
     EXPECT_EQ(texto("txtLucro").toStdString(), "100");
     // Letters typed into a price box are dropped.
     w("TXTPVENDA")->clear();
@@ -811,25 +916,28 @@ TEST_F(Produtos, PrecosSeguemAoSairDasCaixas)
 
 // --- the listing ------------------------------------------------------------------------------------
 
+const char* const PERGUNTA_LISTAGEM =
+    "PARA VISUALIZAR SOMENTE OS QUE TEM EM ESTOQUE DIGITE NÃO OU DIGITE SIM PARA TODOS!";
+
 TEST_F(Produtos, ListagemPerguntaEAbreAPrevia)
 {
     form();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "KORVANTO", "PARA VISUALIZAR SOMENTE OS QUE TEM EM ESTOQUE", Button::Yes);
+        roteiro.expect(Icon::Information, "KORVANTO", PERGUNTA_LISTAGEM, Button::Yes, Button::No);
         roteiro.expect(Icon::Information, "KORVANTO", "NÃO HÁ INFORMAÇÕES PARA O SOLICITADO.", Button::Ok);
         w<QPushButton>("btnrelprod")->click();
     }
     produto("1", "SERRA", 1, 2, "C", 0);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "KORVANTO", "PARA VISUALIZAR", Button::No);
+        roteiro.expect(Icon::Information, "KORVANTO", PERGUNTA_LISTAGEM, Button::No, Button::No);
         roteiro.expect(Icon::Information, "KORVANTO", "NÃO HÁ INFORMAÇÕES PARA O SOLICITADO.", Button::Ok);
         w<QPushButton>("btnrelprod")->click();
     }
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "KORVANTO", "PARA VISUALIZAR", Button::Yes);
+        roteiro.expect(Icon::Information, "KORVANTO", PERGUNTA_LISTAGEM, Button::Yes, Button::No);
         roteiro.expectModal("ActvProdutos");
         w<QPushButton>("btnrelprod")->click();
     }
@@ -891,9 +999,10 @@ TEST_F(Produtos, EntradaDeEstoquePreencheUmProdutoNovo)
         "INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS) VALUES ('2', 'OUTRO', 'C')");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
-    roteiro.expect(Icon::Information, ATENCAO, "gravado com o código 3", Button::Ok);
+    roteiro.expect(Icon::Information, ATENCAO,
+                   "O código 2 já foi usado em outro terminal; o registro foi gravado com o código 3.", Button::Ok);
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
-    f->INCLUIR_PRODUTOS();
+    QTest::mouseClick(f->findChild<QPushButton*>("btnSalvar"), Qt::LeftButton);
     EXPECT_EQ(campo("PROD_NOME", "3"), "CABO FLEXIVEL");
     EXPECT_EQ(campo("PROD_UNIDADE", "3"), "MT");
 }

@@ -8,8 +8,17 @@ using products::Precos;
 
 namespace {
 
-// Amounts of a case are written with `casas` decimals as the boxes show them.
-QString em(const char* numero, int casas) { return Decimal::le(QString::fromUtf8(numero))->formata(casas, false); }
+// A case's amount as the boxes show it with `casas` decimals: its digits with
+// zeros added after the comma ("12,5" with 3 decimals is "12,500").
+QString em(const char* numero, int casas)
+{
+    QString t = QString::fromUtf8(numero);
+    if (!t.contains(u','))
+        t += u',';
+    while (t.size() - t.indexOf(u',') - 1 < casas)
+        t += u'0';
+    return t;
+}
 
 struct CasoPreco {
     const char* nome;
@@ -69,14 +78,17 @@ INSTANTIATE_TEST_SUITE_P(Casos, Recalculo, testing::Combine(testing::ValuesIn(ca
 TEST(Recalculo, ExemploDaMargemComTresCasas)
 {
     // Cost 10, price 13,333 typed and left: with 2 decimals 13,33 and 33,30.
-    const struct { int casas; const char* venda; const char* margem; } casos[] = {
-        {2, "13,33", "33,30"}, {3, "13,333", "33,33"}, {4, "13,3330", "33,33"}, {5, "13,33300", "33,33"},
+    const struct { int casas; const char* custo; const char* venda; const char* margem; } casos[] = {
+        {2, "10,00", "13,33", "33,30"},
+        {3, "10,000", "13,333", "33,33"},
+        {4, "10,0000", "13,3330", "33,33"},
+        {5, "10,00000", "13,33300", "33,33"},
     };
     for (const auto& c : casos) {
         const Precos p = products::RecalculaPrecos({"10", "0", "13,333"}, CaixaPreco::Venda, c.casas);
         EXPECT_EQ(p.venda.toStdString(), c.venda) << c.casas;
         EXPECT_EQ(p.margem.toStdString(), c.margem) << c.casas;
-        EXPECT_EQ(p.custo, Decimal(10).formata(c.casas, false));
+        EXPECT_EQ(p.custo.toStdString(), c.custo) << c.casas;
     }
 }
 

@@ -431,7 +431,8 @@ TEST_F(QuedaTest, FecharVazioApagaACopiaComItensFica)
     copia(notaCompleta());
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Atenção", "salve ou limpe", Button::Ok);
+        roteiro.expect(Icon::Information, "Atenção",
+                       "Dados de NF-e preenchidos, salve ou limpe esses dados para poder sair.", Button::Ok);
         QTest::keyClick(frm, Qt::Key_Escape);
     }
     EXPECT_TRUE(frm->isVisible());

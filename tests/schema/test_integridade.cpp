@@ -32,6 +32,9 @@ using testsupport::BancoDeTeste;
 namespace {
 
 const QString Sep = QString(49, u'=') + "\r\n";
+const QString SemErro = QStringLiteral("Nenhum erro encontrado nessa Base de Dados !");
+const QString VerifiqueArquivo = QStringLiteral("Verifique o Arquivo texto gerado !");
+const QString Criados = QStringLiteral("Campos Criados com sucesso !");
 const QString PerguntaCamposSemUso = QStringLiteral("DESEJA VERIFICAR OS CAMPOS SEM USO ?, ESSE PROCESSO PODE DEMORAR");
 const QString PerguntaChaves = QStringLiteral("Atenção esse processo pode levar vários minutos para ser concluído, deseja "
                                               "realmente prosseguir ?");
@@ -87,27 +90,26 @@ struct Integridade : testing::Test {
 
     QString erroTab() const { return QString::fromLatin1(ambiente.le("C:\\ERRO_TAB.TXT")); }
 
-    // The whole check through its questions; the closing message it shows.
-    QString verifica(bool camposSemUso = false, const AcoesVerificacao& acoes = {})
+    // The whole check through its questions, ending with the closing message final.
+    void verifica(const testsupport::Esperado& final, bool camposSemUso = false, const AcoesVerificacao& acoes = {})
     {
         Painel painel;
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, "KORVANTO", perguntaVerifica(), Button::Yes, Button::Yes);
         roteiro.expect(Icon::Question, "KORVANTO", PerguntaCamposSemUso, camposSemUso ? Button::Yes : Button::No,
                        Button::Yes);
-        roteiro.expect(Icon::Information, "KORVANTO", testsupport::qualquer, Button::Ok);
+        roteiro.expect(Icon::Information, "KORVANTO", final, Button::Ok);
         VerificaIntegridade(painel, acoes, Decl);
         ultimoPainelErros = painel.erros();
-        return roteiro.messages().last().text;
     }
     QString ultimoPainelErros;
 
-    // "Criar Tabelas/Campos"; the closing message.
-    platform::Message cria(Icon icone = Icon::Information)
+    // "Criar Tabelas/Campos", ending with the closing message texto; that message.
+    platform::Message cria(const testsupport::Esperado& texto, Icon icone = Icon::Information)
     {
         Painel painel;
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(icone, "KORVANTO", testsupport::qualquer, Button::Ok);
+        roteiro.expect(icone, "KORVANTO", texto, Button::Ok);
         CriaTabelasCampos(painel, Decl);
         return roteiro.messages().last();
     }
@@ -149,7 +151,7 @@ struct Integridade : testing::Test {
 
 TEST_F(Integridade, BaseEmDiaDaArquivoVazioEMensagemSemErro)
 {
-    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    verifica(SemErro);
     EXPECT_EQ(erroTab(), "");
     EXPECT_EQ(ultimoPainelErros, "0");
     EXPECT_TRUE(lancador.pedidos.isEmpty());
@@ -167,12 +169,9 @@ TEST_P(Divergencias, ErroTabListaOQueNaoConfere)
 {
     for (const QString& sql : GetParam().preparo)
         admin.executa(sql);
-    const QString mensagem = verifica();
+    verifica(GetParam().esperado.isEmpty() ? SemErro : VerifiqueArquivo);
     EXPECT_EQ(erroTab().toStdString(), GetParam().esperado.toStdString());
-    if (GetParam().esperado.isEmpty()) {
-        EXPECT_EQ(mensagem.toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
-    } else {
-        EXPECT_EQ(mensagem.toStdString(), "Verifique o Arquivo texto gerado !");
+    if (!GetParam().esperado.isEmpty()) {
         ASSERT_EQ(lancador.pedidos.size(), 1);
         EXPECT_EQ(lancador.pedidos[0].programa, visualizadorTextoPadrao());
         EXPECT_TRUE(lancador.pedidos[0].argumentos.value(0).endsWith("ERRO_TAB.TXT"));
@@ -220,7 +219,7 @@ TEST_F(Integridade, CamposSemUsoMudaOContadorMasAMensagemSegueAsDivergencias)
     QStringList chamados;
     AcoesVerificacao acoes {[&](Painel&) { chamados << "tabelas"; },
                             [&](Painel& p) { chamados << "campos"; p.setErros(7); }};
-    EXPECT_EQ(verifica(true, acoes).toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    verifica(SemErro, true, acoes);
     EXPECT_EQ(chamados, QStringList({"tabelas", "campos"}));
     EXPECT_EQ(ultimoPainelErros, "7");
     EXPECT_TRUE(lancador.pedidos.isEmpty());
@@ -304,10 +303,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, ComandoCampo, testing::Values(
 TEST_F(Integridade, TabelaAusenteECriadaComAsColunasNaOrdemDosComandos)
 {
     admin.executa("DROP TABLE TESTE_C");
-    verifica();
-    const platform::Message m = cria();
-    EXPECT_EQ(m.text.toStdString(), "Campos Criados com sucesso !");
-    EXPECT_EQ(m.icon, Icon::Information);
+    verifica(VerifiqueArquivo);
+    cria(Criados);
     EXPECT_EQ(ordem("TESTE_C"), QStringList({"D", "C", "A", "B"}));
     EXPECT_EQ(definicao("TESTE_C", "A").extra, "auto_increment");
     EXPECT_EQ(definicao("TESTE_C", "B").nulo, "YES");
@@ -316,7 +313,7 @@ TEST_F(Integridade, TabelaAusenteECriadaComAsColunasNaOrdemDosComandos)
     EXPECT_EQ(admin.consulta("SELECT ENGINE, TABLE_COLLATION FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
                              "DATABASE() AND TABLE_NAME = 'TESTE_C'").texto(0),
               "InnoDB");
-    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    verifica(SemErro);
 }
 
 TEST_F(Integridade, ColunaMudadaNoLugarOuPrimeiraConformeOTipo)
@@ -324,8 +321,8 @@ TEST_F(Integridade, ColunaMudadaNoLugarOuPrimeiraConformeOTipo)
     admin.executa("ALTER TABLE TESTE_B MODIFY B_DESC varchar(20) NOT NULL DEFAULT 'x', "
                   "MODIFY B_QTD int(5) NOT NULL DEFAULT '0', DROP B_HORA");
     admin.executa("INSERT INTO TESTE_B (B_COD, B_LOJA, B_DESC, B_QTD) VALUES ('1', '1', 'abc', 4)");
-    verifica();
-    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    verifica(VerifiqueArquivo);
+    cria(Criados);
     const Definicao desc = definicao("TESTE_B", "B_DESC");
     EXPECT_EQ(desc.tipo, "varchar(50)");
     EXPECT_EQ(desc.nulo, "YES");
@@ -337,15 +334,15 @@ TEST_F(Integridade, ColunaMudadaNoLugarOuPrimeiraConformeOTipo)
     EXPECT_EQ(ordem("TESTE_B"), QStringList({"B_HORA", "B_QTD", "B_COD", "B_LOJA", "B_DESC"}));
     EXPECT_EQ(definicao("TESTE_B", "B_HORA").padrao, "'0000-00-00 00:00:00'");
     EXPECT_EQ(admin.consulta("SELECT B_DESC, B_QTD FROM TESTE_B").texto(0), "abc");
-    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    verifica(SemErro);
 }
 
 TEST_F(Integridade, AutoIncrementoMudadoComChaveExistenteTiraAChaveAntes)
 {
     admin.executa("ALTER TABLE TESTE_K MODIFY CON_ID int(11) NOT NULL, DROP PRIMARY KEY, ADD PRIMARY KEY (CON_LOJA)");
-    verifica();
+    verifica(VerifiqueArquivo);
     EXPECT_EQ(erroTab().toStdString(), (Sep + "TESTE_K:CON_ID*int(11)+PRI+AUTO_INCR\r\n").toStdString());
-    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    cria(Criados);
     EXPECT_EQ(definicao("TESTE_K", "CON_ID").extra, "auto_increment");
     EXPECT_EQ(indices("TESTE_K").value("PRIMARY"), QStringList({"CON_ID", "CON_LOJA"}));
 }
@@ -353,10 +350,13 @@ TEST_F(Integridade, AutoIncrementoMudadoComChaveExistenteTiraAChaveAntes)
 TEST_F(Integridade, AutoIncrementoAcrescentadoATabelaComChaveFalhaEEInformado)
 {
     admin.executa("ALTER TABLE TESTE_K DROP PRIMARY KEY, DROP CON_ID, ADD PRIMARY KEY (CON_LOJA)");
-    verifica();
-    const platform::Message m = cria(Icon::Critical);
-    EXPECT_TRUE(m.text.startsWith(QString::fromUtf16(u"Atenção, 2 comando(s) não foram executados pelo servidor:"))) << m.text.toStdString();
-    EXPECT_TRUE(m.text.contains("ALTER TABLE `TESTE_K` ADD `CON_ID` int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST"));
+    verifica(VerifiqueArquivo);
+    // each command is followed by the server's own words
+    const platform::Message m =
+        cria(testsupport::contendo(u"Atenção, 2 comando(s) não foram executados pelo servidor:\r\n\r\n"
+                                   u"ALTER TABLE `TESTE_K` ADD `CON_ID` int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST\r\n"_qs),
+             Icon::Critical);
+    EXPECT_TRUE(m.text.startsWith(u"Atenção, 2 comando(s) não foram executados pelo servidor:\r\n\r\n"_qs)) << m.text.toStdString();
     // The key rebuild that follows cannot name the missing column either.
     EXPECT_TRUE(m.text.contains("ALTER TABLE `TESTE_K` DROP PRIMARY KEY , ADD PRIMARY KEY (`CON_ID`,`CON_LOJA`)"));
     EXPECT_EQ(definicao("TESTE_K", "CON_ID").tipo, "");
@@ -369,7 +369,7 @@ TEST_F(Integridade, ErroTabVazioOuAusenteNaoFazNada)
         if (existe)
             ambiente.escreve("C:\\ERRO_TAB.TXT", "");
         admin.executa("ALTER TABLE TESTE_A DROP A_DATA");
-        EXPECT_EQ(cria().text.toStdString(), "Nenhum Campo/Tabela encontrado para ser corrigido/criado !");
+        cria("Nenhum Campo/Tabela encontrado para ser corrigido/criado !");
         EXPECT_EQ(definicao("TESTE_A", "A_DATA").tipo, "");
         admin.executa("ALTER TABLE TESTE_A ADD A_DATA date NOT NULL DEFAULT '0000-00-00'");
     }
@@ -384,7 +384,7 @@ TEST_F(Integridade, ErroTabEditadoSoAgeSobreOQueEstaDeclarado)
                                                  "TESTE_A; DROP TABLE TESTE_S:A_ID*int(5)\r\n"
                                                  "sem dois pontos\r\n")
                                                     .toLatin1());
-    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    cria(Criados);
     EXPECT_EQ(definicao("TESTE_B", "B_DESC").tipo, "varchar(50)");
     EXPECT_EQ(indices("TESTE_B").value("PRIMARY"), QStringList({"B_COD", "B_LOJA"}));
     EXPECT_EQ(definicao("TESTE_B", "B_COD").tipo, "varchar(10)");
@@ -400,10 +400,12 @@ TEST_F(Integridade, MudancaQueCortariaDadosERecusadaEInformada)
     admin.executa("ALTER TABLE TESTE_B MODIFY B_DESC varchar(100) NOT NULL DEFAULT ''");
     const QString longo(80, u'x');
     admin.executa("INSERT INTO TESTE_B (B_COD, B_LOJA, B_DESC) VALUES ('1', '1', ?)", {longo});
-    verifica();
+    verifica(VerifiqueArquivo);
     core::CONEXAO_GERAL().executa("SET SESSION sql_mode = ''");
-    const platform::Message m = cria(Icon::Critical);
-    EXPECT_TRUE(m.text.contains(QString::fromUtf16(u"1 comando(s)"))) << m.text.toStdString();
+    // the command is followed by the server's own words
+    const platform::Message m =
+        cria(testsupport::contendo(u"Atenção, 1 comando(s) não foram executados pelo servidor:\r\n\r\n"_qs), Icon::Critical);
+    EXPECT_TRUE(m.text.startsWith(u"Atenção, 1 comando(s) não foram executados pelo servidor:\r\n\r\n"_qs)) << m.text.toStdString();
     EXPECT_TRUE(m.text.contains("CHANGE `B_DESC` `B_DESC` varchar(50)"));
     EXPECT_EQ(definicao("TESTE_B", "B_DESC").tipo, "varchar(100)");
     EXPECT_EQ(admin.consulta("SELECT B_DESC FROM TESTE_B").texto(0), longo);
@@ -473,12 +475,12 @@ TEST_F(Integridade, GemeaDoCodigoAcrescentadaEPostaDeVoltaComoCalculada)
     admin.executa("INSERT INTO TRIBUTACAO (TRIB_CODIGO) VALUES ('12'), ('ABC'), ('7X'), ('7891234567895'), ('-40')");
     EXPECT_EQ(core::regraDoCodigo(admin, "TRIB_CODIGO", "TRIBUTACAO"), core::RegraCodigo::Expressao);
     EXPECT_EQ(core::proximoCodigoEm(admin, "TRIB_CODIGO", "TRIBUTACAO", false), "41");
-    verifica();
+    verifica(VerifiqueArquivo);
     EXPECT_EQ(erroTab().toStdString(), divergencia);
-    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    cria(Criados);
     EXPECT_EQ(definicao("TRIBUTACAO", "TRIB_CODIGO_NUM").extra, "VIRTUAL GENERATED");
     EXPECT_EQ(indices("TRIBUTACAO").value("TRIB_CODIGO_NUM"), QStringList({"TRIB_CODIGO_NUM"}));
-    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    verifica(SemErro);
     core::Conexao& geral = core::CONEXAO_GERAL();
     EXPECT_EQ(core::regraDoCodigo(geral, "TRIB_CODIGO", "TRIBUTACAO"), core::RegraCodigo::Gemea);
     EXPECT_EQ(core::proximoCodigoEm(geral, "TRIB_CODIGO", "TRIBUTACAO", false), "41");
@@ -487,12 +489,12 @@ TEST_F(Integridade, GemeaDoCodigoAcrescentadaEPostaDeVoltaComoCalculada)
     admin.executa("UPDATE TRIBUTACAO SET TRIB_CODIGO_NUM = 5000");
     EXPECT_EQ(core::regraDoCodigo(admin, "TRIB_CODIGO", "TRIBUTACAO"), core::RegraCodigo::Expressao);
     EXPECT_EQ(core::proximoCodigoEm(admin, "TRIB_CODIGO", "TRIBUTACAO", false), "41");
-    verifica();
+    verifica(VerifiqueArquivo);
     EXPECT_EQ(erroTab().toStdString(), divergencia);
-    EXPECT_EQ(cria().text.toStdString(), "Campos Criados com sucesso !");
+    cria(Criados);
     EXPECT_EQ(definicao("TRIBUTACAO", "TRIB_CODIGO_NUM").extra, "VIRTUAL GENERATED");
     EXPECT_EQ(admin.consulta("SELECT COUNT(*) FROM TRIBUTACAO WHERE TRIB_CODIGO_NUM = 5000").texto(0), "0");
-    EXPECT_EQ(verifica().toStdString(), "Nenhum erro encontrado nessa Base de Dados !");
+    verifica(SemErro);
     EXPECT_EQ(core::proximoCodigoEm(geral, "TRIB_CODIGO", "TRIBUTACAO", false), "41");
 }
 
@@ -629,7 +631,7 @@ TEST_F(Janela, VerificarMostraContadorProgressoERelatorio)
 TEST_F(Janela, ConexaoPerdidaNoMeioDaMensagemEAJanelaContinua)
 {
     admin.executa("ALTER TABLE TESTE_A DROP A_DATA");
-    verifica();
+    verifica(VerifiqueArquivo);
     const QString id = core::CONEXAO_GERAL().consulta("SELECT CONNECTION_ID()").texto(0);
     QTimer::singleShot(0, [&] { admin.executa("KILL " + id); });
     {
@@ -717,8 +719,11 @@ TEST_P(MudancaNumerica, SoAplicaQuandoNenhumValorMuda)
     };
     const QStringList antes = valores();
     const QString tipoAntes = definicao(c.tabela, c.coluna).tipo;
-    verifica();
-    const platform::Message m = cria(c.recusado ? Icon::Critical : Icon::Information);
+    verifica(VerifiqueArquivo);
+    const platform::Message m =
+        c.recusado ? cria(testsupport::contendo(u"Atenção, 1 comando(s) não foram executados pelo servidor:\r\n\r\n"_qs),
+                          Icon::Critical)
+                   : cria(Criados);
     if (c.recusado) {
         EXPECT_TRUE(m.text.contains(QString("%1 valor(es) gravado(s) em %2.%3").arg(c.citados.size()).arg(c.tabela, c.coluna)))
             << m.text.toStdString();
@@ -726,7 +731,6 @@ TEST_P(MudancaNumerica, SoAplicaQuandoNenhumValorMuda)
             EXPECT_TRUE(m.text.contains(v)) << v.toStdString() << " in " << m.text.toStdString();
         EXPECT_EQ(definicao(c.tabela, c.coluna).tipo, tipoAntes);
     } else {
-        EXPECT_EQ(m.text.toStdString(), "Campos Criados com sucesso !");
         EXPECT_NE(definicao(c.tabela, c.coluna).tipo, tipoAntes);
     }
     EXPECT_EQ(valores(), antes);

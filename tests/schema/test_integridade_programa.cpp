@@ -27,7 +27,6 @@
 using platform::Button;
 using platform::Icon;
 using testsupport::BancoDeTeste;
-using testsupport::qualquer;
 
 namespace {
 

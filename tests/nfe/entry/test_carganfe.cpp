@@ -201,14 +201,12 @@ struct CargaTest : testing::Test, JanelaNFe {
     {
         w<QTabWidget>("SSTab2")->setCurrentIndex(1);
         frm->ListaNotasEmDigitacao(CNPJ);
-        core::Grade* g = grade("GRIDNOTAMANUTENCAO");
-        g->setRow(linha);
-        frm->GRIDNOTAMANUTENCAO_DblClick();
+        duploClique(grade("GRIDNOTAMANUTENCAO"), linha, 0);
     }
     void abreNota(int linha = 1)
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes, Button::No);
         clicaDuasVezes(linha);
     }
 };
@@ -228,7 +226,7 @@ TEST_F(CargaTest, NotaCarregadaMostraOQueFoiGravado)
     ASSERT_EQ(lista->Rows(), 3);
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes, Button::No);
         const QRect celula = lista->visualItemRect(lista->item(0, 0));
         QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, celula.center());
     }
@@ -326,8 +324,9 @@ TEST_F(DuasEstacoesCargaTest, GravacaoDeOutraEstacaoDepoisDaCargaRecusaAGravacao
     grava(deLa, outra);
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
-        roteiro.expect(Icon::Warning, "Atenção", "alterada em outra estação", Button::Ok);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes, Button::No);
+        roteiro.expect(Icon::Warning, "Atenção", "Essa nota foi alterada em outra estação, carregue-a novamente.",
+                       Button::Ok);
         QTest::mouseClick(w<QPushButton>("cmdConfirmar"), Qt::LeftButton);
     }
     EXPECT_EQ(valor("SELECT NFE_NATUOPER FROM NOTA_FISCAL_ELETRONICA"), "DA OUTRA ESTACAO");
@@ -502,8 +501,11 @@ TEST_F(CargaTest, MaisDe100ReferenciasCarregaAs100PrimeirasEAvisa)
     abre();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes);
-        roteiro.expect(Icon::Warning, "ATENÇÃO", "ao salvar, só eles serão mantidos", Button::Ok);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes, Button::No);
+        roteiro.expect(Icon::Warning, "ATENÇÃO",
+                       "A nota tem mais de 100 documentos referenciados ou notas de produtor: foram carregados os 100 "
+                       "primeiros e, ao salvar, só eles serão mantidos.",
+                       Button::Ok);
         clicaDuasVezes(1);
     }
     const auto& ref = nfe::entry::VET_NOTAS_REFERENCIADAS();
@@ -519,7 +521,7 @@ TEST_F(CargaTest, LinhaVaziaNaoELista)
     // No: every field as it was.
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::No);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::No, Button::No);
         clicaDuasVezes(1);
     }
     EXPECT_EQ(texto("txtNumeroNFe"), "000000077");
@@ -527,7 +529,7 @@ TEST_F(CargaTest, LinhaVaziaNaoELista)
     // The empty last row with Yes: the note fields emptied, nothing loaded.
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes, Button::No);
         clicaDuasVezes(2);
     }
     EXPECT_EQ(texto("txtNumeroNFe"), "");
@@ -552,9 +554,8 @@ TEST_F(CargaTest, NotaApagadaDepoisDaListaNaoCarregaNada)
     cx().executa("DELETE FROM NOTA_FISCAL_ELETRONICA");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes);
-        grade("GRIDNOTAMANUTENCAO")->setRow(1);
-        frm->GRIDNOTAMANUTENCAO_DblClick();
+        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes, Button::No);
+        duploClique(grade("GRIDNOTAMANUTENCAO"), 1, 0);
     }
     EXPECT_EQ(grade("griditens")->Rows(), 2);
     EXPECT_EQ(texto("txtNumeroNFe"), "");
@@ -573,10 +574,11 @@ TEST_F(CargaTest, CodigoCurtoNaListaAvisaENaoMudaNada)
     const QStringList antes = fotografia();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes);
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "00100000042", Button::Ok);
-        g->setRow(1);
-        frm->GRIDNOTAMANUTENCAO_DblClick();
+        roteiro.expect(Icon::Question, "ATENÇÃO", EDITAR, Button::Yes, Button::No);
+        roteiro.expect(Icon::Critical, "ATENÇÃO",
+                       "O código de nota \"00100000042\" não tem série de 3 e número de 9 dígitos; nada foi carregado.",
+                       Button::Ok);
+        duploClique(g, 1, 0);
     }
     EXPECT_EQ(texto("txtNumeroNFe"), "000000077");
     EXPECT_EQ(fotografia(), antes);
@@ -632,7 +634,7 @@ TEST_F(DuplicacaoTest, NotaCopiadaComNovoNumeroEDuplicatasSoNaGravacao)
     const QStringList antes = fotografia();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, "ATENÇÃO", "CONFIRA AS DUPLICATAS", Button::Ok);
         frm->DuplicaNotaTransmitida(transmitidas);
     }
@@ -683,7 +685,7 @@ TEST_F(DuplicacaoTest, CopiaAntesDaGravacaoNaoApagaDuplicatasDeNotaGravadaEmOutr
     linha("X", "001000000055", "CANCELADO");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, "ATENÇÃO", "CONFIRA AS DUPLICATAS", Button::Ok);
         frm->DuplicaNotaTransmitida(transmitidas);
     }
@@ -693,8 +695,11 @@ TEST_F(DuplicacaoTest, CopiaAntesDaGravacaoNaoApagaDuplicatasDeNotaGravadaEmOutr
                  "('001000000080', '80/1', '1', '09/09/2026', 99)");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes);
-        roteiro.expect(Icon::Warning, "Atenção", "000000081", Button::Ok);
+        roteiro.expect(Icon::Critical, "ATENÇÃO", SALVAR, Button::Yes, Button::No);
+        roteiro.expect(Icon::Warning, "Atenção",
+                       "A nota de série 001 e número 000000080 já foi gravada por outra estação. O próximo número "
+                       "livre, 000000081, foi posto na nota: confira e salve novamente.",
+                       Button::Ok);
         QTest::mouseClick(w<QPushButton>("cmdConfirmar"), Qt::LeftButton);
     }
     EXPECT_EQ(valor("SELECT GROUP_CONCAT(DUP_VENC) FROM DUPLICATA_NFE WHERE DUP_NFE = '001000000080'"), "09/09/2026");
@@ -710,7 +715,8 @@ TEST_F(DuplicacaoTest, EscolhasQueNaoCopiam)
     linha("X", "001000000079", "INUTILIZADO");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "UMA NOTA DE CADA VEZ", Button::Ok);
+        roteiro.expect(Icon::Critical, "ATENÇÃO",
+                       "VOCÊ SÓ PODE DUPLICAR UMA NOTA DE CADA VEZ, VERIFIQUE AS NOTAS SELECIONADAS", Button::Ok);
         frm->DuplicaNotaTransmitida(transmitidas);
     }
     EXPECT_EQ(texto("txtNumeroNFe"), "000000077");
@@ -726,7 +732,7 @@ TEST_F(DuplicacaoTest, EscolhasQueNaoCopiam)
     linha("X", "001000000055", "REJEITADO");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::No);
+        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::No, Button::No);
         frm->DuplicaNotaTransmitida(transmitidas);
     }
     EXPECT_EQ(texto("txtNumeroNFe"), "000000077");
@@ -744,7 +750,7 @@ TEST_F(DuplicacaoTest, PagamentoEmDinheiroFechaAsDuplicatasEDataFuturaFica)
     linha("X", "001000000055", "AUTORIZADO");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::Yes, Button::No);
         frm->DuplicaNotaTransmitida(transmitidas);
     }
     EXPECT_EQ(mascara("mskSaidaEntrada"), "02/03/2026");
@@ -761,8 +767,9 @@ TEST_F(DuplicacaoTest, EmitenteRecusadoParaACopia)
     linha("X", "001000000055", "AUTORIZADO");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::Yes);
-        roteiro.expect(Icon::Critical, "CAMPOS OBRIGATÓRIO", "TODOS OS DADOS PRINCIPAIS", Button::Ok);
+        roteiro.expect(Icon::Question, "ATENÇÃO", DUPLICAR, Button::Yes, Button::No);
+        roteiro.expect(Icon::Critical, "CAMPOS OBRIGATÓRIO",
+                       "A EMPRESA SELECIONADA NÃO TEM TODOS OS DADOS PRINCIPAIS CADASTRADOS, VERIFIQUE", Button::Ok);
         frm->DuplicaNotaTransmitida(transmitidas);
     }
     EXPECT_EQ(grade("griditens")->Rows(), 2);
@@ -780,7 +787,7 @@ TEST_F(CargaTest, ExcluirNaoMantemTudo)
     const QStringList antes = fotografia();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::No);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::No, Button::No);
         QTest::mouseClick(w<QPushButton>("CMDEXCLUIR"), Qt::LeftButton);
     }
     EXPECT_EQ(fotografia(), antes);
@@ -800,7 +807,7 @@ TEST_F(CargaTest, ExcluirNotaGravadaApagaCabecalhoItensDuplicatasECupons)
     ASSERT_EQ(texto("txtNumeroNFe"), "000000042");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::Yes, Button::No);
         QTest::mouseClick(w<QPushButton>("CMDEXCLUIR"), Qt::LeftButton);
     }
     EXPECT_EQ(conta("NOTA_FISCAL_ELETRONICA", "NFE_NUMERO = 42"), 0);
@@ -830,7 +837,7 @@ TEST_F(CargaTest, ExcluirNotaNovaComNumeroDeNotaGravadaNaoApagaNada)
     const QStringList antes = fotografia();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::Yes, Button::No);
         QTest::mouseClick(w<QPushButton>("CMDEXCLUIR"), Qt::LeftButton);
     }
     EXPECT_EQ(fotografia(), antes);
@@ -852,7 +859,7 @@ TEST_F(DuasEstacoesCargaTest, ExcluirNotaTransmitidaRecusadoMesmoDepoisDaPergunt
     }();
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, "Atenção", "Essa nota já foi transmitida, impossivel excluir.", Button::Ok);
         QTest::mouseClick(w<QPushButton>("CMDEXCLUIR"), Qt::LeftButton);
     }
@@ -863,7 +870,7 @@ TEST_F(DuasEstacoesCargaTest, ExcluirNotaTransmitidaRecusadoMesmoDepoisDaPergunt
     outra.executa("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_STATUS = 'N', NFE_SITUACAO = 'SALVO'");
     {
         ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::Yes);
+        roteiro.expect(Icon::Question, "ATENÇÃO", EXCLUIR, Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, "Atenção", "Essa nota já foi transmitida, impossivel excluir.", Button::Ok);
         DepoisDe depois(EXCLUIR, transmite);
         QTest::mouseClick(w<QPushButton>("CMDEXCLUIR"), Qt::LeftButton);

@@ -169,10 +169,26 @@ struct Tributacao : testing::Test {
         QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
         QApplication::sendEvent(form().findChild<QWidget*>(nome), &e);
     }
+    // The code typed and confirmed with Enter, which loads its product.
     void mostra(const QString& codigo)
     {
         poe("TXTCODPRO", codigo);
-        form().MOSTRA_produtos();
+        QTest::keyClick(w("TXTCODPRO"), Qt::Key_Return);
+    }
+    // The product register's save and the company row's save, pressed.
+    void salva() { QTest::mouseClick(w<QPushButton>("btnSalvar"), Qt::LeftButton); }
+    void salvaTributacao() { w<QPushButton>("cmdsalvartributacao")->click(); }
+    // A double click on a line of the registered company rows, on their page.
+    void duploCliqueTributacao(int linha)
+    {
+        ativa();
+        w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+        core::Grade* g = grade("gridtributacao");
+        const QModelIndex i = g->model()->index(linha - g->FixedRows(), 0);
+        ASSERT_TRUE(i.isValid()) << linha;
+        const QPoint ponto = g->visualRect(i).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
     }
     core::Grade* grade(const char* nome) { return w<core::Grade>(nome); }
     QStringList coluna(const char* nomeGrade, const char* titulo)
@@ -190,10 +206,9 @@ struct Tributacao : testing::Test {
     {
         poe("txtcfop", "5.102");
         poe("txtcfopfora", "6.102");
-        poe("cmbregime", "Tributação Normal");
-        form().cmbregime_Click();
-        poe("cmbcst", cst);
-        form().ConfiguraCamposIcms();
+        if (combo("cmbregime")->isEnabled())   // else the firm's regime decides
+            escolhe("cmbregime", u"Tributação Normal"_qs);
+        escolhe("cmbcst", cst);
     }
     // A product that passes every check of the register's save.
     void preenche(const QString& codigo, const QString& nome = "PARAFUSO")
@@ -429,12 +444,14 @@ TEST_F(Tributacao, CfopsDaLinhaDaEmpresa)
     struct Caso {
         const char* dentro;
         const char* fora;
-        bool aceita;
+        const char* mensagem;
     };
+    const char* recusa = "CFOP invalido, verifique";
     const Caso casos[] = {
-        {"6102", "6.102", false}, {"51020", "6.102", false}, {"", "6.102", false},
-        {"5.102", "5.102", false}, {"5.102", "", false},     {"5'1'02", "2.102", true},
-        {"5.102", "2.102", true},
+        {"6102", "6.102", recusa},   {"51020", "6.102", recusa},
+        {"", "6.102", recusa},       {"5.102", "5.102", recusa},
+        {"5.102", "", recusa},       {"5'1'02", "2.102", "Dados salvos com sucesso"},
+        {"5.102", "2.102", "Dados alterados com sucesso"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.dentro) + " / " + c.fora);
@@ -442,12 +459,10 @@ TEST_F(Tributacao, CfopsDaLinhaDaEmpresa)
         poe("txtcfop", c.dentro);
         poe("txtcfopfora", c.fora);
         testsupport::ScriptedInteraction roteiro;
-        if (c.aceita)
-            roteiro.expect(Icon::Information, ATENCAO, "Dados", Button::Ok);
-        else
-            roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);
-        EXPECT_EQ(form().cmdsalvartributacao_Click(), c.aceita);
-        if (c.aceita) {
+        roteiro.expect(Icon::Information, ATENCAO, c.mensagem, Button::Ok);
+        salvaTributacao();
+        roteiro.verifyDone();
+        if (c.mensagem != recusa) {
             EXPECT_EQ(colunaTrib("PROD_CFOP", "COD_PROD = 'P1'"), QString(c.dentro).remove('\'').toStdString())
                 << "quotes are dropped as the statement builder drops them";
         }
@@ -460,7 +475,9 @@ TEST_F(Tributacao, CfopsDaLinhaDaEmpresa)
     poe("cmbcst", "");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "CST invalido, verifique", Button::Ok);
-    EXPECT_FALSE(form().cmdsalvartributacao_Click());
+    salvaTributacao();
+    roteiro.verifyDone();
+    EXPECT_EQ(contaTrib("COD_PROD = 'P1'"), 1);
 }
 
 TEST_F(Tributacao, ListasDeCfopDaAbaNfe)
@@ -501,7 +518,7 @@ TEST_F(Tributacao, LinhaGeralEDuploCliqueNaGrade)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO, "Dados salvos com sucesso", Button::Ok);
-        form().cmdsalvartributacao_Click();
+        salvaTributacao();
     }
     EXPECT_EQ(colunaTrib("COD_EMP", "COD_PROD = 'P1'"), "");
     EXPECT_EQ(colunaTrib("PROD_BC_ICMS", "COD_PROD = 'P1'"), "100");
@@ -516,7 +533,7 @@ TEST_F(Tributacao, LinhaGeralEDuploCliqueNaGrade)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO, "Dados alterados com sucesso", Button::Ok);
-        form().cmdsalvartributacao_Click();
+        salvaTributacao();
     }
     EXPECT_EQ(contaTrib("COD_PROD = 'P1'"), 1);
     EXPECT_EQ(colunaTrib("PROD_CST", "COD_PROD = 'P1'"), CST20.toStdString());
@@ -527,24 +544,21 @@ TEST_F(Tributacao, LinhaGeralEDuploCliqueNaGrade)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO, "Dados salvos com sucesso", Button::Ok);
-        form().cmdsalvartributacao_Click();
+        salvaTributacao();
     }
     EXPECT_EQ(coluna("gridtributacao", "EMRPESA"), (QStringList {"7 - LOJA", "GERAL"}));
 
     // A double click on the general line loads it for the empty firm box.
-    core::Grade* g = grade("gridtributacao");
-    g->setRow(2);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, "Deseja visualizar essa tributação ?", Button::Yes);
-        form().gridtributacao_DblClick();
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja visualizar essa tributação ?", Button::Yes, Button::No);
+        duploCliqueTributacao(2);
     }
     EXPECT_EQ(texto("cmbEmpresa"), "");
     EXPECT_EQ(texto("CMBCFOP"), "5.102");
     EXPECT_EQ(texto("cmbregime"), u"Tributação Normal"_qs);
     EXPECT_TRUE(aberto("cmbregime"));
-    g->setRow(3);   // the empty line
-    form().gridtributacao_DblClick();
+    duploCliqueTributacao(3);   // the empty line: nothing asked
 }
 
 TEST_F(Tributacao, RegimeDaEmpresaDois)
@@ -600,7 +614,7 @@ TEST_F(Tributacao, SalvarGravaProdutoLinhaERegrasNaOrdem)
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, ATENCAO, "Dados salvos com sucesso", Button::Ok);
         roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
     }
     EXPECT_EQ(colunaTrib("PROD_CFOP", "COD_PROD = 'P1' AND PRODTRIB_TRIB = ''"), "5.405");
     const auto regras = products::RegrasDoProduto(cx(), "P1");
@@ -649,10 +663,10 @@ TEST_F(Tributacao, LinhaRecusadaPulaSoALinha)
     poe("TXTDSCPRO", "PARAFUSO LONGO");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes);
+        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes, Button::No);
         roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);
         roteiro.expect(Icon::None, "KORVANTO", "Produto alterado com sucesso.", Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
     }
     EXPECT_EQ(cx().consulta("SELECT PROD_NOME FROM PRODUTOS").texto(0), "PARAFUSO LONGO");
     EXPECT_TRUE(products::RegrasDoProduto(cx(), "P1").isEmpty()) << "the empty grid deletes the rule rows";
@@ -675,9 +689,10 @@ TEST_F(Tributacao, FalhaNasRegrasDesfazTudo)
     linhaValida();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes);
-        roteiro.expect(Icon::Critical, ATENCAO, testsupport::qualquer, Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes, Button::No);
+        roteiro.expect(Icon::Critical, ATENCAO,
+                       u"O banco de dados recusou a operação, que não foi concluída (erro 1242).", Button::Ok);
+        salva();
     }
     admin.executa("DROP TRIGGER falha_regra");
     EXPECT_EQ(cx().consulta("SELECT PROD_NOME FROM PRODUTOS").texto(0), "PARAFUSO");
@@ -699,10 +714,10 @@ TEST_F(Tributacao, MostrarOutroProdutoNaoTrocaIpiIssqnSat)
     EXPECT_EQ(texto("cmbTribIPI"), "3-IPI INDUSTRIA");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes);
+        roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes, Button::No);
         roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);
         roteiro.expect(Icon::None, "KORVANTO", "Produto alterado com sucesso.", Button::Ok);
-        form().INCLUIR_PRODUTOS();
+        salva();
     }
     const core::Registros r =
         cx().consulta("SELECT PROD_TRIB_IPI, PROD_TRIB_ISSQN, PROD_TRIB_SAT FROM PRODUTOS WHERE PROD_CODIGO = 'P1'");
@@ -809,7 +824,7 @@ TEST_F(Tributacao, NovoProdutoComNcmDigitadoSemZero)
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);
     roteiro.expect(Icon::Information, ATENCAO, "Produto incluso com sucesso.", Button::Ok);
-    form().INCLUIR_PRODUTOS();
+    salva();
     EXPECT_EQ(cx().consulta("SELECT PROD_NCM FROM PRODUTOS WHERE PROD_CODIGO = 'N1'").texto(0), "1012100");
 }
 

@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/frmcadfunc.h"
 #include "registers/funcionarios.h"
 #include "registers/novocodigo.h"
@@ -83,15 +85,36 @@ struct BaseFunc : testing::Test {
     ~BaseFunc() override { platform::fixaAgora(std::nullopt); }
 };
 
+const QString ALTERACOES = u"Deseja salvar as alterações feitas?"_qs;
+const QString EXCLUI = u"Deseja realmente excluir este Funcionário?"_qs;
+const QString REATIVA = u"Este funcionário foi excluido.\r\nDeseja ativar novamente?"_qs;
+const QString SAIR = u"Deseja realmente sair do formulário?"_qs;
+const QString PRONTA = u"Certifique que a impressora esteja pronta."_qs;
+
+// The form as the menu opens it, for an operator granted it and its ten buttons.
 struct Func : BaseFunc {
     std::unique_ptr<registers::FrmCadFunc> m_form;
+    Func()
+    {
+        registerstest::concedeDireitos("FrmCadFunc", {"btnContrato", "btnTermoResp", "btnFundoG", "btnFichaFam",
+                                                      "btnAdvert", "btnCartao", "btnListagem", "btnNovo",
+                                                      "btnSalvar", "btnExcluir"});
+    }
     registers::FrmCadFunc& form()
     {
-        if (!m_form) {
-            m_form = std::make_unique<registers::FrmCadFunc>();
-            m_form->abreSemPortao();
-        }
+        if (!m_form)
+            m_form = registerstest::abrePeloPortao<registers::FrmCadFunc>("FrmCadFunc", u"Cadastro de Funcionários"_qs);
         return *m_form;
+    }
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
+    // A click on the file of that name in the photo's file list.
+    void clicaArquivo(const QString& nome)
+    {
+        auto* lista = w<QListWidget>("Arquivos");
+        const QList<QListWidgetItem*> achados = lista->findItems(nome, Qt::MatchExactly);
+        ASSERT_EQ(achados.size(), 1) << nome.toStdString();
+        lista->scrollToItem(achados[0]);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(achados[0]).center());
     }
     template <class W = QLineEdit>
     W* w(const char* nome)
@@ -150,7 +173,7 @@ TEST_F(Func, NovoGravaSemPerguntaECarregaDeVolta)
     w<core::EditMonetario>("MskINSS")->setText("8");
     {
         testsupport::ScriptedInteraction roteiro;   // no question for a new employee
-        form().btnSalvar_Click();
+        clica("btnSalvar");
         roteiro.verifyDone();
     }
     EXPECT_EQ(coluna(5, "FUNOM"), "MARIA SILVA");
@@ -191,7 +214,7 @@ TEST_F(Func, RgCurtoVoltaSemRepetirOComplemento)
     datas();
     poe("TxtRGFU", "1234567");
     poe("txtRG1", "RJ");
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(coluna(1, "FURG"), "1234567   RJ");
     carrega(1);
     EXPECT_EQ(texto("TxtRGFU"), "1234567");
@@ -209,13 +232,13 @@ TEST_F(Func, CarregadoPerguntaAntesDeGravarENaoDeixaTudoComoEstava)
     EXPECT_EQ(texto("TXTNOMFU"), "JOSE");
     poe("TXTNOMFU", "JOSE CARLOS");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Aviso de Ateração de Cadastro.", "Deseja salvar as alterações feitas?", Button::No);
-    form().btnSalvar_Click();
+    roteiro.expect(Icon::Question, "Aviso de Ateração de Cadastro.", ALTERACOES, Button::No, Button::No);
+    clica("btnSalvar");
     EXPECT_EQ(coluna(3, "FUNOM"), "JOSE");
     EXPECT_EQ(texto("TXTNOMFU"), "JOSE CARLOS");
     EXPECT_EQ(texto("txtCod"), "3");
-    roteiro.expect(Icon::Question, "Aviso de Ateração de Cadastro.", "Deseja salvar as alterações feitas?", Button::Yes);
-    form().btnSalvar_Click();
+    roteiro.expect(Icon::Question, "Aviso de Ateração de Cadastro.", ALTERACOES, Button::Yes, Button::No);
+    clica("btnSalvar");
     EXPECT_EQ(coluna(3, "FUNOM"), "JOSE CARLOS");
     EXPECT_EQ(contagem(), 1);
     EXPECT_EQ(texto("txtCod"), "4");
@@ -238,6 +261,8 @@ TEST_F(Func, ChecagensDoSalvarNadaGravam)
         {"7", "31/02/1990", "02/03/2020", u"Atenção erro de digitação.", u"Existe campos com datas erradas"},
         {"7", "15/01/1990", "", u"Atenção erro de digitação.", u"Existe campos com datas erradas"},
         {"7", "15/01/1990", "02/13/2020", u"Atenção erro de digitação.", u"Existe campos com datas erradas"},
+        // Both broken: the code is checked first.
+        {"", "", "", u"Atenção!...Aviso de Erro", u" Falta código do Funcionário."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.codigo) + "|" + c.nascimento + "|" + c.admissao);
@@ -247,7 +272,7 @@ TEST_F(Func, ChecagensDoSalvarNadaGravam)
         poe("TXTDATCADFU", c.admissao);
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, QString::fromUtf16(c.titulo), QString::fromUtf16(c.texto), Button::Ok);
-        form().btnSalvar_Click();
+        clica("btnSalvar");
         roteiro.verifyDone();
         EXPECT_EQ(contagem(), 0);
         EXPECT_EQ(texto("TXTNOMFU"), "ANA");
@@ -260,13 +285,12 @@ TEST_F(Func, ExcluidoEReativadoAoCarregarOuLimpoAoRecusar)
     insereFunc(8, "LUCAS", 1, "I");
     form();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs,
-                   u"Este funcionário foi excluido.\r\nDeseja ativar novamente?"_qs, Button::Yes);
+    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs, REATIVA, Button::Yes, Button::No);
     carrega(2);
     EXPECT_EQ(coluna(2, "FUSTATUS"), "A");   // at once, before any save
     EXPECT_EQ(texto("TXTNOMFU"), "PEDRO");
 
-    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs, "Deseja ativar novamente?", Button::No);
+    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs, REATIVA, Button::No, Button::No);
     carrega(8);
     EXPECT_EQ(coluna(8, "FUSTATUS"), "I");
     EXPECT_EQ(texto("TXTNOMFU"), "");
@@ -281,29 +305,27 @@ TEST_F(Func, ExcluirSoAtingeOFuncionarioCarregado)
     form();
     testsupport::ScriptedInteraction roteiro;   // nothing asked while nobody is loaded
     poe("txtCod", "1");
-    form().btnExcluir_Click();                  // typed, never loaded
+    clica("btnExcluir");                  // typed, never loaded
     carrega(5);                                 // names nobody
-    form().btnExcluir_Click();
+    clica("btnExcluir");
     roteiro.verifyDone();
     EXPECT_EQ(contagem("FUSTATUS = 'A'"), 2);
 
     carrega(1);
-    form().btnNovo_Click();
+    clica("btnNovo");
     EXPECT_EQ(texto("txtCod"), "3");
-    form().btnExcluir_Click();                  // the proposed code
+    clica("btnExcluir");                  // the proposed code
     poe("txtCod", "2");
-    form().btnExcluir_Click();                  // another employee typed over the loaded one
+    clica("btnExcluir");                  // another employee typed over the loaded one
     roteiro.verifyDone();
     EXPECT_EQ(contagem("FUSTATUS = 'A'"), 2);
 
     carrega(2);
-    roteiro.expect(Icon::Question, u"Atenção!... Aviso de Sistema"_qs, u"Deseja realmente excluir este Funcionário?"_qs,
-                   Button::No);
-    form().btnExcluir_Click();
+    roteiro.expect(Icon::Question, u"Atenção!... Aviso de Sistema"_qs, EXCLUI, Button::No, Button::No);
+    clica("btnExcluir");
     EXPECT_EQ(coluna(2, "FUSTATUS"), "A");
-    roteiro.expect(Icon::Question, u"Atenção!... Aviso de Sistema"_qs, u"Deseja realmente excluir este Funcionário?"_qs,
-                   Button::Yes);
-    form().btnExcluir_Click();
+    roteiro.expect(Icon::Question, u"Atenção!... Aviso de Sistema"_qs, EXCLUI, Button::Yes, Button::No);
+    clica("btnExcluir");
     EXPECT_EQ(coluna(2, "FUSTATUS"), "I");
     EXPECT_EQ(coluna(1, "FUSTATUS"), "A");
     EXPECT_EQ(texto("TXTNOMFU"), "");
@@ -319,8 +341,9 @@ TEST_F(Func, CodigoTomadoPorOutroTerminalVaiParaOProximo)
     poe("TXTNOMFU", "NOVO");
     datas();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Information, "Atenção", registers::MensagemCodigoTrocado("2", "3"), Button::Ok);
-    form().btnSalvar_Click();
+    roteiro.expect(Icon::Information, "Atenção",
+                   u"O código 2 já foi usado em outro terminal; o registro foi gravado com o código 3."_qs, Button::Ok);
+    clica("btnSalvar");
     roteiro.verifyDone();
     EXPECT_EQ(coluna(2, "FUNOM"), "DE OUTRO TERMINAL");
     EXPECT_EQ(coluna(3, "FUNOM"), "NOVO");
@@ -382,7 +405,7 @@ TEST_F(Func, EntradaDosCampos)
     poe("TXTMAE", "ANA D'ARC");
     poe("TxtObs", "CHEGA 8H, SAI 17H D'AGUA");
     poe("TXTDATFU", "15/01/1990");
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(coluna(1, "FUNOM"), u"D´AVILA"_qs);
     EXPECT_EQ(coluna(1, "FUMAE"), u"ANA D´ARC"_qs);
     EXPECT_EQ(coluna(1, "FUOBS"), u"CHEGA 8H, SAI 17H D´AGUA"_qs);
@@ -409,7 +432,7 @@ TEST_F(Func, EntradaRuimNaoPassaDaColunaNemDoNumero)
     w("TxtObs")->setFocus();
     EXPECT_EQ(texto("MskSalar"), "150,75");
     EXPECT_EQ(texto("MskINSS"), "0,00");
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(coluna(1, "CHAR_LENGTH(FUOBS)"), "250");
     EXPECT_EQ(coluna(1, "FUSALAR"), "150,75");
     EXPECT_EQ(coluna(1, "FUNINSS"), "0");
@@ -422,27 +445,36 @@ TEST_F(Func, FotoEscolhidaNaPastaEGravadaOuRecusadaQuandoLongaDemais)
     imagem.fill(Qt::red);
     ASSERT_TRUE(imagem.save(pasta.filePath("rosto.png")));
     QFile(pasta.filePath("notas.txt")).open(QIODevice::WriteOnly);
+    {
+        QFile falsa(pasta.filePath("falsa.png"));   // named as a picture, holding none
+        ASSERT_TRUE(falsa.open(QIODevice::WriteOnly));
+        falsa.write("nao sou uma imagem");
+    }
     form();
-    form().btnFoto_Click();
+    clica("btnFoto");
     EXPECT_TRUE(w<QWidget>("Arquivos")->isEnabled());
     form().DirCaminho_Change(pasta.path());
     auto* arquivos = w<QListWidget>("Arquivos");
-    ASSERT_EQ(arquivos->count(), 1);   // image files only
-    EXPECT_EQ(arquivos->item(0)->text(), "rosto.png");
-    form().Arquivos_Click("rosto.png");
+    ASSERT_EQ(arquivos->count(), 2);   // image files only
+    EXPECT_EQ(arquivos->item(0)->text(), "falsa.png");
+    EXPECT_EQ(arquivos->item(1)->text(), "rosto.png");
+    clicaArquivo("rosto.png");
     const QString caminho = QDir::toNativeSeparators(pasta.filePath("rosto.png"));
     EXPECT_EQ(form().caminhoFoto(), caminho);
-    form().btnConfirma_Click();
+    clica("btnConfirma");
     EXPECT_FALSE(w<QWidget>("Arquivos")->isEnabled());
     poe("TXTNOMFU", "COM FOTO");
     datas();
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(coluna(1, "FUFOTO"), caminho);
     carrega(1);
     EXPECT_FALSE(w<QLabel>("imgFoto")->pixmap().isNull());
 
-    // A file that is not a picture leaves no path.
-    form().Arquivos_Click("notas.txt");
+    // Confirmed, the lists are closed until "Buscar" again; a file that holds
+    // no picture leaves no path.
+    EXPECT_FALSE(w<QWidget>("DirCaminho")->isEnabled());
+    clica("btnFoto");
+    clicaArquivo("falsa.png");
     EXPECT_EQ(form().caminhoFoto(), "");
 
     // A path longer than the column holds is refused with a message.
@@ -455,7 +487,7 @@ TEST_F(Func, FotoEscolhidaNaPastaEGravadaOuRecusadaQuandoLongaDemais)
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Critical, "Atenção", u"O caminho da foto aceita no máximo 250 caracteres, verifique."_qs,
                    Button::Ok);
-    form().Arquivos_Click("rosto.png");
+    clicaArquivo("rosto.png");
     roteiro.verifyDone();
     EXPECT_EQ(form().caminhoFoto(), "");
 }
@@ -465,11 +497,21 @@ TEST_F(Func, SairPerguntaEAdvertenciaAbrePeloRegistro)
     form();
     testsupport::ScriptedInteraction roteiro;
     roteiro.expectModal("FrmAdvetencia");
-    form().btnAdvert_Click();
+    clica("btnAdvert");
     roteiro.verifyDone();
-    roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"Deseja realmente sair do formulário?"_qs, Button::No);
+    form().show();
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, SAIR, Button::No, Button::No);
     QTest::keyClick(&form(), Qt::Key_Escape);
     roteiro.verifyDone();
+    EXPECT_TRUE(form().isVisible());
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, SAIR, Button::No, Button::No);
+    clica("btnExit");
+    roteiro.verifyDone();
+    EXPECT_TRUE(form().isVisible());
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, SAIR, Button::Yes, Button::No);
+    clica("btnExit");
+    roteiro.verifyDone();
+    EXPECT_FALSE(form().isVisible());
     for (const char* b : {"btnContrato", "btnTermoResp", "btnFundoG", "btnFichaFam"})
         EXPECT_TRUE(w<QPushButton>(b)) << b;
 }
@@ -551,14 +593,14 @@ TEST_F(Func, ListagemAtivosOuExcluidosPorNome)
 
     // From the form: the question, then the preview, or the empty message.
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, "Atenção", "Deseja trazer somente os excluidos ?", Button::No)
+    roteiro.expect(Icon::Question, "Atenção", "Deseja trazer somente os excluidos ?", Button::No, Button::No)
         .expectModal("ActvFunc");
-    form().btnListagem_Click();
+    clica("btnListagem");
     roteiro.verifyDone();
     cx().executa("DELETE FROM FUNCIONARIOS WHERE FUSTATUS = 'I'");
-    roteiro.expect(Icon::Question, "Atenção", "Deseja trazer somente os excluidos ?", Button::Yes)
+    roteiro.expect(Icon::Question, "Atenção", "Deseja trazer somente os excluidos ?", Button::Yes, Button::No)
         .expect(Icon::Information, "Aviso..", u"Não há informações para este solicitado."_qs, Button::Ok);
-    form().btnListagem_Click();
+    clica("btnListagem");
 }
 
 TEST_F(Func, FichaDetalhadaDoFuncionarioCarregado)
@@ -579,12 +621,12 @@ TEST_F(Func, FichaDetalhadaDoFuncionarioCarregado)
 
     testsupport::ScriptedInteraction roteiro;
     form();
-    form().btnNovo_Click();
+    clica("btnNovo");
     roteiro.expect(Icon::None, testsupport::qualquer, u"Falta Escolher um Funcionário."_qs, Button::Ok);
-    form().cmddetalhado_Click();
+    clica("cmddetalhado");
     carrega(3);
     roteiro.expectModal("ActvFuncDet");
-    form().cmddetalhado_Click();
+    clica("cmddetalhado");
     roteiro.verifyDone();
 }
 
@@ -605,9 +647,8 @@ struct Cartoes : Func {
     void imprime(Button resposta = Button::Ok)
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, "Certifique que a impressora esteja pronta.",
-                       resposta);
-        form().btnCartao_Click();
+        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, PRONTA, resposta, Button::Cancel);
+        clica("btnCartao");
     }
 };
 
@@ -673,9 +714,10 @@ TEST_F(Cartoes, CancelarOuSemImpressoraNadaImprime)
     catalogo.padraoDoSistema.clear();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, "Certifique", Button::Ok)
-            .expect(Icon::Critical, u"Aviso de Impressão"_qs, u"Nenhuma impressora padrão instalada"_qs, Button::Ok);
-        form().btnCartao_Click();
+        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, PRONTA, Button::Ok, Button::Cancel)
+            .expect(Icon::Critical, u"Aviso de Impressão"_qs,
+                    u"Nenhuma impressora padrão instalada; nenhum cartão foi impresso."_qs, Button::Ok);
+        clica("btnCartao");
     }
     EXPECT_EQ(impresso.trabalhosIniciados(), 0);
 
@@ -683,9 +725,9 @@ TEST_F(Cartoes, CancelarOuSemImpressoraNadaImprime)
     catalogo.padraoDoSistema = "Etiquetas RH";
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, "Certifique", Button::Ok)
+        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, PRONTA, Button::Ok, Button::Cancel)
             .expect(Icon::Information, "Aviso..", u"Não há informações para este solicitado."_qs, Button::Ok);
-        form().btnCartao_Click();
+        clica("btnCartao");
     }
     EXPECT_EQ(impresso.trabalhosIniciados(), 0);
 }
@@ -695,9 +737,12 @@ TEST_F(Cartoes, ImpressoraQueRecusaParaOsCartoesRestantes)
     impresso.recusadas.insert("Etiquetas RH");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, "Certifique", Button::Ok)
-            .expect(Icon::Critical, u"Aviso de Impressão"_qs, u"Cartões impressos: 0 de 23"_qs, Button::Ok);
-        form().btnCartao_Click();
+        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, PRONTA, Button::Ok, Button::Cancel)
+            .expect(Icon::Critical, u"Aviso de Impressão"_qs,
+                    u"A impressora Etiquetas RH não imprimiu os cartões (recusada). Cartões impressos: 0 de 23; "
+                    u"os restantes não foram enviados."_qs,
+                    Button::Ok);
+        clica("btnCartao");
     }
     EXPECT_EQ(impresso.trabalhosIniciados(), 0);
 
@@ -705,9 +750,12 @@ TEST_F(Cartoes, ImpressoraQueRecusaParaOsCartoesRestantes)
     impresso.falhaAoTerminar = 1;   // the first page is lost: the second is never sent
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, "Certifique", Button::Ok)
-            .expect(Icon::Critical, u"Aviso de Impressão"_qs, "sem papel", Button::Ok);
-        form().btnCartao_Click();
+        roteiro.expect(Icon::Information, u"Aviso de Impressão"_qs, PRONTA, Button::Ok, Button::Cancel)
+            .expect(Icon::Critical, u"Aviso de Impressão"_qs,
+                    u"A impressora Etiquetas RH não imprimiu os cartões (sem papel). Cartões impressos: 0 de 23; "
+                    u"os restantes não foram enviados."_qs,
+                    Button::Ok);
+        clica("btnCartao");
     }
     EXPECT_EQ(impresso.trabalhosIniciados(), 1);
     EXPECT_EQ(impresso.trabalhosTerminados(), 0);

@@ -33,7 +33,9 @@ TEST(Cifra, IdaEVoltaComAChaveDaInstalacao)
     const QString selado = core::Cifra(QStringLiteral(u"senha do certificado ç"));
     EXPECT_TRUE(core::EhCifrado(selado));
     EXPECT_FALSE(selado.contains("senha"));
-    EXPECT_EQ(selado.size(), core::TamanhoCifrado(QStringLiteral(u"senha do certificado ç").toUtf8().size()));
+    // "KV1:" and the base64 of the 24-byte nonce, the 16-byte tag and the 23 bytes of the text.
+    EXPECT_EQ(selado.size(), 4 + 84);
+    EXPECT_EQ(core::TamanhoCifrado(23), 4 + 84);
     ASSERT_TRUE(core::Decifra(selado).has_value());
     EXPECT_EQ(*core::Decifra(selado), u"senha do certificado ç");
 }

@@ -3,6 +3,8 @@
 #include "core/conexao.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
+#include "platform/relogio.h"
+#include "platform/sistema.h"
 #include "reports/engine/relatorio.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
@@ -93,6 +95,8 @@ struct CadOperador : testing::Test {
 
 TEST_F(CadOperador, NovoPropoeProximoCodigoEAdicionaComSenhaEmHash)
 {
+    platform::setNomeComputador("CAIXA-02");
+    platform::fixaAgora(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)));
     operador(1, 1, "ADMIN", "1");
     operador(4, 4, "OUTRO", "4", "I");
     testsupport::ScriptedInteraction roteiro;
@@ -114,7 +118,10 @@ TEST_F(CadOperador, NovoPropoeProximoCodigoEAdicionaComSenhaEmHash)
     EXPECT_EQ(campo("SHEDITA", 5), "S");
     EXPECT_EQ(campo("SHCONFERENOTA", 5), "N");
     EXPECT_EQ(campo("QUEMALT", 5), "1");
-    EXPECT_EQ(campo("NOMECOMP", 5), core::NomeComputador().toLower());
+    EXPECT_EQ(campo("NOMECOMP", 5), "caixa-02");
+    EXPECT_EQ(campo("CAST(DTULTALT AS CHAR)", 5), "2026-03-09 14:05:07");
+    platform::fixaAgora(std::nullopt);
+    platform::setNomeComputador({});
     EXPECT_TRUE(core::RegistroEhHash(campo("SENHA", 5)));
     EXPECT_TRUE(core::ConfereSenha("1234", campo("SENHA", 5)));
     EXPECT_EQ(texto("TXTCODIGO"), "6");     // "Novo" again

@@ -231,8 +231,10 @@ TEST_F(ConfGeraisTest, SenhaFtpGuardadaSeladaENuncaMostrada)
 TEST_F(ConfGeraisTest, SenhaFtpLongaDemaisEhRecusadaEAMaiorCabeNaColuna)
 {
     linha();
-    const int maximo = shell::TamanhoMaximoSenhaFtp();
-    EXPECT_GE(maximo, 20);
+    // The sealed value fits varchar(100): "KV1:" and the base64 of the 24-byte nonce,
+    // the 16-byte tag and the password take 4 + 4 * ceil((40 + n) / 3) characters.
+    const int maximo = 32;
+    EXPECT_EQ(shell::TamanhoMaximoSenhaFtp(), maximo);
     testsupport::ScriptedInteraction roteiro;
     shell::FrmConfGerais f;
     mostra(f);
@@ -254,7 +256,7 @@ TEST_F(ConfGeraisTest, SenhaFtpLongaDemaisEhRecusadaEAMaiorCabeNaColuna)
 TEST_F(ConfGeraisTest, LimiteDaSenhaFtpDizQueContaBytes)
 {
     linha();
-    const int maximo = shell::TamanhoMaximoSenhaFtp();
+    const int maximo = 32;   // bytes, as above
     testsupport::ScriptedInteraction roteiro;
     shell::FrmConfGerais f;
     mostra(f);
@@ -406,5 +408,5 @@ TEST_F(ConfGeraisTest, SalvarDepoisDeOutraEstacaoAlterarNaoSobrescreve)
     QTest::mouseClick(botao(g, "BtnSalvarEmp"), Qt::LeftButton);
     roteiro.verifyDone();
     EXPECT_EQ(configurado("CONF_IP_SERVIDOR_BOLETO"), "");
-    EXPECT_EQ(caixa(g, "txtFraseEtiqueta")->maxLength(), schema::LarguraDeclarada("CONFIGURA", "CONF_FRASE_ETIQUETA_NFE"));
+    EXPECT_EQ(caixa(g, "txtFraseEtiqueta")->maxLength(), 100);   // CONF_FRASE_ETIQUETA_NFE varchar(100)
 }

@@ -168,14 +168,12 @@ TEST_F(DialogosTest, CadastroDeSeriesDeArmamento)
         EXPECT_EQ(linhas(g), (QStringList {"P1 - PISTOLA|A1|C1", "P2 - ESPINGARDA|B1|B1"}));
 
         // Delete, then the same three again bring the serial back.
-        g->setRow(1);
-        f->grid_DblClick();
+        cenarionfe::duploClique(g, 1, 1);
         EXPECT_EQ(cx().consulta("SELECT NSA_STATUS FROM NUMERO_SERIE_ARMAMENTO WHERE NSA_SER_ARMA = 'A1'").texto(0), "E");
         g->setRow(1);
         g->setCol(1);
         EXPECT_EQ(g->CellBackColor(), core::CorRGB(192, 192, 192));
-        g->setRow(1);
-        f->grid_DblClick();   // edit
+        cenarionfe::duploClique(g, 1, 1);   // edit
         EXPECT_EQ(codigo->text(), "P1");
         EXPECT_EQ(tipo->currentText(), "1-Uso Restrito");
         EXPECT_EQ(desc->text(), "PISTOLA .40 NOVA");
@@ -183,10 +181,8 @@ TEST_F(DialogosTest, CadastroDeSeriesDeArmamento)
         desc->setText("DE VOLTA");
         adicionar->click();
         // Cancel of the choice, and the trailing row, do nothing.
-        g->setRow(1);
-        f->grid_DblClick();
-        g->setRow(3);
-        f->grid_DblClick();
+        cenarionfe::duploClique(g, 1, 1);
+        cenarionfe::duploClique(g, 3, 1);
         return int(QDialog::Rejected);
     });
     r.expect(Icon::Critical, "Atenção", "Produto não digitado, verifique.", Button::Ok);
@@ -201,7 +197,7 @@ TEST_F(DialogosTest, CadastroDeSeriesDeArmamento)
         d->findChild<QPushButton*>("cmd2")->click();
         return d->result();
     });
-    r.expect(Icon::Question, "Atenção", "Deseja realmente excluir esses dados ?", Button::Yes);
+    r.expect(Icon::Question, "Atenção", "Deseja realmente excluir esses dados ?", Button::Yes, Button::No);
     r.expect(Icon::Information, "Atenção", "Registro excluido.", Button::Ok);
     r.expectModal("FrmPergunta", [](QDialog* d) {
         d->findChild<QPushButton*>("cmd1")->click();
@@ -251,9 +247,8 @@ TEST_F(DialogosTest, SeletorDeSeries)
         r.expectModal("frmSerieArmamento", [&](QDialog* d) {
             auto* g = em<core::Grade>(d, "grid");
             EXPECT_EQ(linhas(g), (QStringList {"|A2|C2|SEGUNDA", "X|A1|C1|PRIMEIRA"}));
-            g->setRow(2);
-            g->setCol(1);
-            dynamic_cast<frmSerieArmamento*>(d)->grid_DblClick();
+            d->show();
+            cenarionfe::duploClique(g, 2, 1);
             EXPECT_EQ(g->TextMatrix(2, 0), "");
             d->reject();
             return int(QDialog::Rejected);
@@ -265,17 +260,13 @@ TEST_F(DialogosTest, SeletorDeSeries)
     {
         ScriptedInteraction r;
         r.expectModal("frmSerieArmamento", [&](QDialog* d) {
-            auto* f = dynamic_cast<frmSerieArmamento*>(d);
+            d->show();
             auto* g = em<core::Grade>(d, "grid");
-            g->setRow(1);
-            g->setCol(2);
-            f->grid_DblClick();
+            cenarionfe::duploClique(g, 1, 2);
             EXPECT_EQ(g->TextMatrix(1, 0) + "/" + g->TextMatrix(2, 0), "X/");
             EXPECT_EQ(QGuiApplication::clipboard()->text(), "SEGUNDA");
             // The description column copies without changing the marks.
-            g->setRow(2);
-            g->setCol(3);
-            f->grid_DblClick();
+            cenarionfe::duploClique(g, 2, 3);
             EXPECT_EQ(QGuiApplication::clipboard()->text(), "PRIMEIRA");
             EXPECT_EQ(g->TextMatrix(1, 0) + "/" + g->TextMatrix(2, 0), "X/");
             d->reject();
@@ -307,7 +298,7 @@ TEST_F(DialogosTest, CodigosAnp)
     r.expectModal("frmCodigoANP", [&](QDialog* d) {
         rodou = true;
         d->show();
-        auto* f = dynamic_cast<frmCodigoANP*>(d);
+        EXPECT_NE(dynamic_cast<frmCodigoANP*>(d), nullptr);
         EXPECT_EQ(d->windowTitle(), "Código ANP");
         auto* g = em<core::Grade>(d, "grid");
         EXPECT_TRUE(linhas(g).isEmpty());   // its product is gone
@@ -342,18 +333,18 @@ TEST_F(DialogosTest, CodigosAnp)
         adicionar->click();
         EXPECT_EQ(linhas(g), QStringList {"G1 - GASOLINA|RJ|42"});
         // The double click takes the row back into the fields.
-        g->setRow(1);
-        f->grid_DblClick();
+        cenarionfe::duploClique(g, 1, 1);
         EXPECT_EQ(prod->text() + "/" + em<QLabel>(d, "lblProd")->text() + "/" + uf->currentText() + "/" + anp->text(),
                   "G1/GASOLINA/RJ/42");
         // Deleting a product without a code still says so; No keeps everything.
+        auto* excluir = em<QPushButton>(d, "cmdExcluir");
         prod->setText("P1");
-        f->cmdExcluir_Click();
+        excluir->click();
         prod->setText("G1");
-        f->cmdExcluir_Click();
+        excluir->click();
         EXPECT_EQ(linhas(g), QStringList {"G1 - GASOLINA|RJ|42"});
         prod->setText("G1");
-        f->cmdExcluir_Click();
+        excluir->click();
         EXPECT_TRUE(linhas(g).isEmpty());
         return int(QDialog::Rejected);
     });
@@ -366,10 +357,10 @@ TEST_F(DialogosTest, CodigosAnp)
         return int(QDialog::Accepted);
     });
     r.expect(Icon::Information, "Atenção", "Código Alterado com Sucesso.", Button::Ok);
-    r.expect(Icon::Question, "Atenção", "Deseja excluir esse código ?", Button::Yes);
+    r.expect(Icon::Question, "Atenção", "Deseja excluir esse código ?", Button::Yes, Button::No);
     r.expect(Icon::Information, "Atenção", "Código Excluido com Sucesso.", Button::Ok);
-    r.expect(Icon::Question, "Atenção", "Deseja excluir esse código ?", Button::No);
-    r.expect(Icon::Question, "Atenção", "Deseja excluir esse código ?", Button::Yes);
+    r.expect(Icon::Question, "Atenção", "Deseja excluir esse código ?", Button::No, Button::No);
+    r.expect(Icon::Question, "Atenção", "Deseja excluir esse código ?", Button::Yes, Button::No);
     r.expect(Icon::Information, "Atenção", "Código Excluido com Sucesso.", Button::Ok);
     clica("cmdCadANP");
     r.verifyDone();

@@ -26,7 +26,6 @@
 using platform::Button;
 using platform::Icon;
 using products::FrmAtualizacaoPrecos;
-using testsupport::qualquer;
 
 namespace {
 
@@ -296,7 +295,8 @@ TEST_F(Atualizacao, FalhaNoSegundoItemDesfazTudo)
     cx().executa("CREATE TRIGGER falha_preco BEFORE UPDATE ON PRODUTOS FOR EACH ROW "
                  "INSERT INTO falha_preco_t (id) VALUES (IF(NEW.PROD_CODIGO = '20', 1, NULL))");
     const int r = abre("7", [&](FrmAtualizacaoPrecos& f) {
-        roteiro.expect(Icon::Critical, qualquer, qualquer, Button::Ok);
+        roteiro.expect(Icon::Critical, ATENCAO,
+                       u"O banco de dados recusou a operação, que não foi concluída (erro 1062).", Button::Ok);
         tecla(f, Qt::Key_F2);
         roteiro.verifyDone();
         EXPECT_TRUE(f.isVisible()) << "nothing written: the dialog stays";

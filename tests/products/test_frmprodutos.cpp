@@ -448,7 +448,7 @@ TEST_F(Produtos, TextoQueATabelaNaoGuardaERecusadoSemGravar)
     preenche(QStringLiteral(u"PREGO \u2603"));
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
-    roteiro.expect(Icon::Critical, testsupport::qualquer,
+    roteiro.expect(Icon::Critical, ATENCAO,
                    QStringLiteral(u"O campo Produto / Serviço contém o caractere \"\u2603\", que não pode ser gravado, "
                                   u"verifique."),
                    Button::Ok);
@@ -586,7 +586,7 @@ TEST_F(Produtos, CodigoDigitadoTomadoPorOutroTerminalERecusado)
         "INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_STATUS) VALUES ('A100', 'DO OUTRO TERMINAL', 'C')");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
-    roteiro.expect(Icon::Critical, testsupport::qualquer,
+    roteiro.expect(Icon::Critical, ATENCAO,
                    "O código A100 já está cadastrado em outro produto; o produto não foi gravado.", Button::Ok);
     salva();
     roteiro.verifyDone();
@@ -607,7 +607,7 @@ TEST_F(Produtos, EdicaoNaoSobrescreveMudancaDeOutroTerminal)
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Information, ATENCAO, "Deseja salvar as alterações?", Button::Yes, Button::No);
     roteiro.expect(Icon::Information, ATENCAO, "CFOP invalido, verifique", Button::Ok);   // no company row
-    roteiro.expect(Icon::Warning, testsupport::qualquer,
+    roteiro.expect(Icon::Warning, ATENCAO,
                    "Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente.",
                    Button::Ok);
     salva();

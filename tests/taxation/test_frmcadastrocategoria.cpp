@@ -250,9 +250,8 @@ TEST_F(Categorias, GravaLinhaRegrasECfopsMostraNaListaEComecaOutra)
     EXPECT_EQ(s(grade("GRIDCFOP")->TextMatrix(0, 0)), "5102");
     form().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
-    // The question has no title of its own.
-    roteiro.expect(Icon::Question, testsupport::qualquer, "Deseja remover este CFOP (5102|6102) ?", Button::Yes,
-                   Button::No);
+    // The question has no title of its own: the application's.
+    roteiro.expect(Icon::Question, "KORVANTO", "Deseja remover este CFOP (5102|6102) ?", Button::Yes, Button::No);
     testsupport::duploClique(*grade("GRIDCFOP"), 0);
     w("TXTDSCPRO")->setText("REVENDA 2");
     salvaCom("Categoria alterada com sucesso.");
@@ -438,7 +437,9 @@ TEST_F(Categorias, FalhaNosCfopsDeixaACategoriaComoEstava)
     // A pair the CFOP column cannot hold: refused when its row is written, after the
     // category and its rules.
     grade("GRIDCFOP")->adicionaCelulas({"51020000000", "6102"}, 0);
-    salva(Button::Yes, nullptr, [&] { roteiro.expect(Icon::Critical, "Atenção", testsupport::qualquer, Button::Ok); });
+    salva(Button::Yes, nullptr, [&] {
+        roteiro.expect(Icon::Critical, "Atenção", "CFOP DENTRO aceita no máximo 10 caracteres, verifique.", Button::Ok);
+    });
     roteiro.verifyDone();
     EXPECT_EQ(categoria("1"), antes);
     EXPECT_EQ(s(texto("TXTDSCPRO")), "DEPOIS") << "the form keeps what was typed";

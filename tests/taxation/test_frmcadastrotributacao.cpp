@@ -641,7 +641,7 @@ TEST_F(CadastroTributacao, RegraCarregadaAlteradaEmOutroTerminalNaoESobrescrita)
     cx().executa("UPDATE TRIBUTACAO SET TRIB_DESCRICAO = 'IPI OUTRO' WHERE TRIB_CODIGO = '4'");
     poe("txtAliquotaIPIporcentagem", "10");
     confirmaGravacao();
-    roteiro.expect(Icon::Warning, testsupport::qualquer,
+    roteiro.expect(Icon::Warning, "Atenção",
                    "Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente.", Button::Ok);
     salva();
     roteiro.verifyDone();

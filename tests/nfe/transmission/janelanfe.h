@@ -9,6 +9,7 @@
 #include "monitornfe.h"
 
 #include "core/formularios.h"
+#include "core/grade.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,18 @@ inline bool nomeDePedido(const QString& nome, const QString& prefixo, const QStr
     const QRegularExpression e(QLatin1Char('^') + QRegularExpression::escape(prefixo + "CAIXA01_" + minuto) +
                                "[0-5][0-9]" + QRegularExpression::escape(extensao) + QLatin1Char('$'));
     return e.match(nome).hasMatch();
+}
+
+// The operator's double click on a cell of a grid (row 0 holds the captions):
+// a click on the cell's centre, then the double click.
+inline void duploClique(core::Grade* g, int linha, int coluna)
+{
+    ASSERT_NE(g, nullptr);
+    const QModelIndex indice = g->model()->index(linha - g->FixedRows(), coluna);
+    g->scrollTo(indice);
+    const QPoint ponto = g->visualRect(indice).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
 }
 
 // The NF-e window; a fixture closes it (dialogo.reset()) before undoing the

@@ -181,8 +181,7 @@ struct NotasEmitidasTest : testing::Test, janelanfe::JanelaNfe {
         for (int n : numeros) {
             const int l = linha(n);
             ASSERT_GT(l, 0) << n;
-            grade()->setCurrentCell(l - 1, 1);
-            emit grade()->cellDoubleClicked(l - 1, 1);
+            janelanfe::duploClique(grade(), l, 1);
             ASSERT_EQ(grade()->TextMatrix(l, 0), "X") << n;
         }
     }

@@ -138,15 +138,18 @@ struct AbaTransmissaoTest : testing::Test {
         return v;
     }
     void clica(const char* botao) const { QTest::mouseClick(w<QPushButton>(botao), Qt::LeftButton); }
-    // A double click on a cell of a grid: the click makes it the current cell,
-    // then the grid reports the double click.
+    // The operator's double click on a cell of a grid (row 0 holds the
+    // captions): a click on the cell's centre, then the double click.
     void duploClique(const char* nomeGrade, int linha, int col) const
     {
         core::Grade* g = grade(nomeGrade);
-        g->setCurrentCell(linha - 1, col);
+        const QModelIndex indice = g->model()->index(linha - g->FixedRows(), col);
+        g->scrollTo(indice);
+        const QPoint ponto = g->visualRect(indice).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
         ASSERT_EQ(g->Row(), linha);
         ASSERT_EQ(g->Col(), col);
-        emit g->cellDoubleClicked(linha - 1, col);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
     }
     bool habilitado(const char* botao) const { return w<QPushButton>(botao)->isEnabled(); }
     int corDaLinha(const char* nomeGrade, int linha) const

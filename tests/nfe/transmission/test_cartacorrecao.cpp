@@ -149,12 +149,7 @@ struct CartaCorrecaoTest : testing::Test, janelanfe::JanelaNfe {
         return *monitor;
     }
     core::Grade* grade() const { return frm->findChild<core::Grade*>("gridtransmitidas"); }
-    void duploClique(int linha, int col) const
-    {
-        core::Grade* g = grade();
-        g->setCurrentCell(linha - 1, col);
-        emit g->cellDoubleClicked(linha - 1, col);
-    }
+    void duploClique(int linha, int col) const { janelanfe::duploClique(grade(), linha, col); }
     void clica(const char* botao) const { frm->findChild<QPushButton*>(botao)->click(); }
 
     // The text prompt, answered with the text (F1 - CONFIRMAR); the label it showed.

@@ -191,11 +191,15 @@ struct ExportaEmailTest : testing::Test, janelanfe::JanelaNfe {
         ADD_FAILURE() << "note " << numero << " not in the list";
         return -1;
     }
+    // Marks the notes with a double click, as the operator does.
     void marca(std::initializer_list<int> numeros) const
     {
-        for (int n : numeros)
-            lista()->setTextMatrix(linha(n), 0, "X");
-        aba().HabilitaAcoesPorSituacao();
+        for (int n : numeros) {
+            const int l = linha(n);
+            ASSERT_GT(l, 0) << n;
+            janelanfe::duploClique(lista(), l, 1);
+            ASSERT_EQ(lista()->TextMatrix(l, 0), "X") << n;
+        }
     }
     QString enviada(int numero) const { return core::CelulaPorTitulo(lista(), linha(numero), "ENVIADA"); }
     static QString envioGravado(int numero)

@@ -2,6 +2,7 @@
 
 #include "campos.h"
 #include "conversoes.h"
+#include "dimensiona.h"
 #include "filtros.h"
 #include "grade.h"
 #include "insertupdate.h"
@@ -137,6 +138,8 @@ void FrmPesquisaAvancada::montaCabecalho()
     for (const ColunaPesquisa& c : m_def.colunas)
         DefineColunaGrid(c.titulo, c.largura, QStringLiteral("E"));
     MontaCabecalhoGrid(m_grid, m_def.fonte, m_def.tamanhoFonte);
+    // A caption is never cut ("UNIDADE" of the products is wider than its column).
+    AlargaColunasAosTitulos(m_grid);
 }
 
 int FrmPesquisaAvancada::PESQUISA_ARRAY(const QStringList& lista, const QString& texto) const
@@ -198,6 +201,10 @@ void FrmPesquisaAvancada::preencheGrade()
         }
         AdicionaLinhaGrid(m_grid, m_grid->Rows() - 1);
     }
+    // An amount shows whole ("$VENDA" of the products is narrower than a price).
+    for (int i = 0; i < n; ++i)
+        if (deValor[i])
+            AlargaColunaAoConteudo(m_grid, i);
     m_lblMsg->setText(tr("%1 Registros Encontrado").arg(REGISTROS_AFETADOS()));
     m_timer1->start();
     m_grid->setRedraw(true);

@@ -8,6 +8,7 @@
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
+#include "core/dimensiona.h"
 #include "core/editmonetario.h"
 #include "core/erros.h"
 #include "core/filtros.h"
@@ -187,6 +188,7 @@ FrmCadFunc::FrmCadFunc(QWidget* parent)
 
     auto* grade = new QGridLayout;
     int n = 0;
+    QHBoxLayout* par = nullptr;
     for (const Campo& c : CAMPOS) {
         QLineEdit* caixa = nullptr;
         if (c.tipo == Tipo::Mascara) {
@@ -210,8 +212,18 @@ FrmCadFunc::FrmCadFunc(QWidget* parent)
         core::ComportamentoCampo::aplica(caixa, opcoes);
         caixa->installEventFilter(this);
         const QString rotulo = QString::fromUtf16(c.rotulo);
-        grade->addWidget(new QLabel(rotulo), (n / 3), (n % 3) * 2);
-        grade->addWidget(caixa, (n / 3), (n % 3) * 2 + 1);
+        if (rotulo.isEmpty() && par) {
+            // A box without a caption of its own completes the box before it,
+            // beside it under its caption: the RG's complement, the employer's name.
+            par->addWidget(caixa, 1);
+            continue;
+        }
+        auto* legenda = new QLabel(rotulo);
+        legenda->setBuddy(caixa);
+        grade->addWidget(legenda, (n / 3), (n % 3) * 2);
+        par = new QHBoxLayout;
+        par->addWidget(caixa);
+        grade->addLayout(par, (n / 3), (n % 3) * 2 + 1);
         ++n;
     }
     m_txtCod = caixa("txtCod");
@@ -228,6 +240,10 @@ FrmCadFunc::FrmCadFunc(QWidget* parent)
     m_TxtRGFU->setMaxLength(10);
     m_txtRG1->setMaxLength(2);
     m_TXTDATCADFU->setMaxLength(10);
+    // The RG's complement and the employer's code as wide as they are long;
+    // the employer's name takes the rest of its row.
+    core::LarguraDoConteudo(m_txtRG1, QStringLiteral("MM"));
+    core::LarguraDoConteudo(m_txtCodEmpr, QStringLiteral("99999"));
     m_txtCodEmpr->setText(QStringLiteral("1"));
     m_MskSalar->setText(QStringLiteral("0,00"));
     m_MskINSS->setText(QStringLiteral("0,00"));

@@ -4,6 +4,7 @@
 
 #include "core/configini.h"
 #include "core/conexao.h"
+#include "core/dimensiona.h"
 #include "core/erros.h"
 #include "core/formularios.h"
 #include "core/segredos.h"
@@ -102,6 +103,11 @@ FrmLogin::FrmLogin(QWidget* parent)
     m_lblTerminal->setObjectName(QStringLiteral("lblTerminal"));
     m_txtoper->setObjectName(QStringLiteral("txtoper"));
 
+    // The boxes show an operator number or a service word, a password and the
+    // operator's name whole.
+    m_txtShOp->setMinimumWidth(core::LarguraParaTexto(m_txtShOp, QStringLiteral("MMMMMMMMMM")));
+    m_txtPass->setMinimumWidth(core::LarguraParaTexto(m_txtPass, QString(16, QChar(0x25CF))));
+    m_txtoper->setMinimumWidth(m_txtoper->fontMetrics().horizontalAdvance(QStringLiteral("NÃO CADASTRADO")));
     auto* campos = new QFormLayout;
     auto* linhaOperador = new QHBoxLayout;
     linhaOperador->addWidget(m_txtShOp);
@@ -119,6 +125,8 @@ FrmLogin::FrmLogin(QWidget* parent)
     m_txtPass->installEventFilter(this);
     connect(m_btnChave, &QPushButton::clicked, this, &FrmLogin::btnChave_Click);
     carrega();
+    // The load gave the window its title.
+    core::LarguraDoTitulo(this);
 }
 
 void FrmLogin::carrega()

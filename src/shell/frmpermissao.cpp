@@ -6,17 +6,20 @@
 
 #include "core/conexao.h"
 #include "core/cp1252.h"
+#include "core/dimensiona.h"
 #include "core/grade.h"
 #include "core/modgrade.h"
 #include "platform/interaction.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -73,6 +76,7 @@ FrmPermissao::FrmPermissao(QWidget* parent)
     // The name is shown, never typed: the focus passes it by to the form list.
     m_TxtNomFun->setFocusPolicy(Qt::NoFocus);
     m_lblStatusMod->setAutoFillBackground(true);
+    core::LarguraDoConteudo(m_TxtCodFun, QStringLiteral("99999"));
 
     auto* topo = new QHBoxLayout;
     auto* campos = new QFormLayout;
@@ -114,6 +118,12 @@ FrmPermissao::FrmPermissao(QWidget* parent)
     connect(m_BtnSair, &QPushButton::clicked, this, &QDialog::close);
 
     Confi_Grid();
+    // The editor opens showing its five columns side by side.
+    int colunas = !m_GrdPerm->verticalHeader()->isHidden() ? m_GrdPerm->verticalHeader()->sizeHint().width() : 0;
+    for (int c = 0; c < m_GrdPerm->Cols(); ++c)
+        colunas += m_GrdPerm->columnWidth(c);
+    m_GrdPerm->setMinimumWidth(colunas + 2 * m_GrdPerm->frameWidth()
+                               + m_GrdPerm->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_GrdPerm));
 }
 
 bool FrmPermissao::eventFilter(QObject* obj, QEvent* ev)
@@ -139,6 +149,7 @@ void FrmPermissao::Confi_Grid()
     core::GRID_ALINHAMENTOS() = {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                                  QStringLiteral("0")};
     core::MontaGridPlano(m_GrdPerm, 5, QStringLiteral("tahoma"), 10);
+    core::AlargaColunasAosTitulos(m_GrdPerm);
 }
 
 QString FrmPermissao::numeroDoOperador() const
@@ -193,6 +204,9 @@ void FrmPermissao::CmbForm_Click()
             m_GrdPerm->adicionaCelulas({l[2].toString(), textoNumero(l[3]), l[0].toString(), l[5].toString(),
                                         l[1].toString()},
                                        1);
+        // Each column shows its values whole: the form's caption, the controls' texts.
+        for (int c = 0; c < m_GrdPerm->Cols(); ++c)
+            core::AlargaColunaAoConteudo(m_GrdPerm, c);
     }
     MostraSituacaoModulo();
 }

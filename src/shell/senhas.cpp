@@ -3,6 +3,7 @@
 #include "core/campos.h"
 #include "core/conexao.h"
 #include "core/cp1252.h"
+#include "core/dimensiona.h"
 #include "core/globais.h"
 #include "core/segredos.h"
 #include "core/textos.h"
@@ -302,6 +303,7 @@ FrmCaptSenha::FrmCaptSenha(QWidget* parent)
     core::MaiusculasAoDigitar(m_txtSenha);
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(m_txtSenha);
+    core::LarguraDoTitulo(this);
     m_txtSenha->installEventFilter(this);
 }
 
@@ -329,6 +331,7 @@ frmsenhainvisivel::frmsenhainvisivel(QWidget* parent)
     m_txtsenha->setEchoMode(QLineEdit::Password);
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(m_txtsenha);
+    core::LarguraDoTitulo(this);
     m_txtsenha->installEventFilter(this);
     SENHA_INVISIVEL().clear();
 }

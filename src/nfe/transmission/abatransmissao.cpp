@@ -11,6 +11,7 @@
 #include "trocacadastros.h"
 
 #include "core/conexao.h"
+#include "core/dimensiona.h"
 #include "core/erros.h"
 #include "core/formularios.h"
 #include "core/grade.h"
@@ -71,6 +72,23 @@ void colunasNotas(bool selecao, int larguraDestinatario)
     core::DefineColunaGrid(QStringLiteral("DESCRICAO"), 2500, QString());
     core::DefineColunaGrid(QStringLiteral("VAL. TOTAL"), 1200, QString());
     core::DefineColunaGrid(QStringLiteral("DT. EMISS"), 1200, QString());
+}
+
+// The columns whose values have one form show the longest of them whole: the
+// series and number, a total of millions with the note's decimals, the date,
+// the longest situation and the access key with its "NFe".
+void alargaColunasDeFormaFixa(core::Grade* g)
+{
+    const std::pair<const char16_t*, QString> amostras[] = {
+        {u"CÓDIGO", QString(12, u'9')},
+        {u"VAL. TOTAL", QStringLiteral("9.999.999,") + QString(entry::CASAS_DECIMAIS_NFE(), u'9')},
+        {u"DT. EMISS", QStringLiteral("99/99/9999")},
+        {u"SITUAÇÃO", QStringLiteral("INUTILIZADO")},
+        {u"CHAVE ACESSO", QStringLiteral("NFe") + QString(44, u'9')},
+    };
+    for (const auto& [titulo, amostra] : amostras)
+        if (const QString c = core::ColunaPorTitulo(g, QString::fromUtf16(titulo)); !c.isEmpty())
+            core::AlargaColunaParaTexto(g, c.toInt(), amostra);
 }
 
 // The row's cells, built with the grid helpers and inserted at the index.
@@ -385,12 +403,14 @@ void AbaTransmissao::MontaGradeNotasExportadas()
         return;
     colunasNotas(false, 3000);
     core::MontaCabecalhoGrid(gridexportados, FONTE, TAMANHO);
+    alargaColunasDeFormaFixa(gridexportados);
 }
 
 void AbaTransmissao::MontaGradeNotasNaoTransmitidas()
 {
     colunasNotas(true, 4830);
     core::MontaCabecalhoGrid(gridNotas, FONTE, TAMANHO);
+    alargaColunasDeFormaFixa(gridNotas);
 }
 
 void AbaTransmissao::MontaGradeNotasTransmitidas()
@@ -399,6 +419,7 @@ void AbaTransmissao::MontaGradeNotasTransmitidas()
     for (const char16_t* t : {u"SITUAÇÃO", u"CCe", u"IMPRESSA", u"ENVIADA", u"CHAVE ACESSO"})
         core::DefineColunaGrid(QString::fromUtf16(t), 1200, QString());
     core::MontaCabecalhoGrid(gridtransmitidas, FONTE, TAMANHO);
+    alargaColunasDeFormaFixa(gridtransmitidas);
 }
 
 QString AbaTransmissao::CodigoEmpresaEmitente(const QString& cnpjEmitente, const QString& nomeEmitente) const

@@ -3,6 +3,7 @@
 #include "acertonfe.h"
 
 #include "core/campos.h"
+#include "core/dimensiona.h"
 #include "core/erros.h"
 #include "core/formularios.h"
 #include "core/nomeado.h"
@@ -57,6 +58,8 @@ FRMACERTANFE::FRMACERTANFE(QWidget* parent)
                            static_cast<QWidget*>(cmbstatus)})
         core::ComportamentoCampo::aplica(campo);
 
+    // The key box shows the 44 digits of a key whole.
+    txtchave->setMinimumWidth(core::LarguraParaTexto(txtchave, QString(44, u'9')));
     auto* campos = new QGridLayout;
     campos->addWidget(new QLabel(tr("CHAVE DE ACESSO:")), 0, 0, 1, 2);
     campos->addWidget(new QLabel(tr("NFe")), 1, 0);
@@ -72,6 +75,7 @@ FRMACERTANFE::FRMACERTANFE(QWidget* parent)
     auto* raiz = new QVBoxLayout(this);
     raiz->addLayout(campos);
     raiz->addLayout(botoes);
+    core::LarguraDoTitulo(this);
 
     setTabOrder(txtchave, txtrecibo);
     setTabOrder(txtrecibo, cmbstatus);

@@ -872,9 +872,9 @@ bool FrmCadCli::verificacoesDeGravacao()
     };
     const QString codigo = m_txtCod->text().trimmed();
     const auto numero = core::InteiroDigitado(codigo);
-    // A new customer billed monthly is billed by slip, online.
-    if (numero
-        && cx().consulta(QStringLiteral("SELECT CLICOD FROM CLIENTES WHERE CLICOD = ?"), {*numero}).eof()) {
+    // A new customer (no row has the code, an empty one included) billed
+    // monthly is billed by slip, online.
+    if (!numero || cx().consulta(QStringLiteral("SELECT CLICOD FROM CLIENTES WHERE CLICOD = ?"), {*numero}).eof()) {
         const auto limite = core::Decimal::le(m_txtLimite->text().trimmed());
         const auto dia = core::Decimal::le(m_MskDTV->text().trimmed());
         if (limite && !limite->ehZero() && dia && !dia->ehZero()) {

@@ -96,6 +96,15 @@ inline void sai(QWidget* campo)
     QApplication::sendEvent(campo, &saida);
 }
 
+// A click on a cell of the grid; linha counts the caption row.
+inline void clique(core::Grade* grade, int linha, int coluna)
+{
+    const QModelIndex indice = grade->model()->index(linha - grade->FixedRows(), coluna);
+    ASSERT_TRUE(indice.isValid()) << "no cell " << linha << ", " << coluna;
+    grade->scrollTo(indice);
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(indice).center());
+}
+
 // A double click on a cell of the grid as the mouse gives it (press, release,
 // double click, release); linha counts the caption row.
 inline void duploClique(core::Grade* grade, int linha, int coluna = 0)

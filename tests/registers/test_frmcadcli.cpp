@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/frmcadcli.h"
 #include "registers/frmteladicional.h"
 #include "registers/novocodigo.h"
@@ -37,7 +39,6 @@
 
 using platform::Button;
 using platform::Icon;
-using testsupport::qualquer;
 
 namespace {
 
@@ -45,6 +46,16 @@ core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 
 const char* const CPF_VALIDO = "52998224725";
 const char* const CNPJ_VALIDO = "11222333000181";
+
+const QString NOVO = u"Deseja salvar esse cadastro ?"_qs;
+const QString ALTERACOES = u"Deseja salvar as alterações feitas ?"_qs;
+const QString OUTRO_TERMINAL =
+    u"Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente."_qs;
+const QString LOCAL_MESMO = u"O local de entrega é o mesmo do cadastro ?"_qs;
+const QString LOCAL_EDITAR = u"Essa empresa ja tem o local de entrega cadastrado, deseja editar ?"_qs;
+const QString REATIVA_NAVEGANDO = u"Este cliente foi excluido.\r\nDeseja reativa-lo?"_qs;
+const QString SAIR = u"Deseja realmente sair deste formulário?"_qs;
+const QString FALHA_AGENDA = u"O banco de dados recusou a operação, que não foi concluída (erro 1644)."_qs;
 
 int conta(const QString& tabela, const QString& condicao = "1=1", const QVariantList& valores = {})
 {
@@ -73,9 +84,10 @@ long long questoes()
     return cx().consulta("SHOW SESSION STATUS LIKE 'Questions'").texto(1).toLongLong();
 }
 
+// The register as the menu opens it, for an operator granted it and its six buttons.
 struct CadCli : testing::Test {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> m_dialogo;
+    std::unique_ptr<registers::FrmCadCli> m_dialogo;
     QStringList geocodificados;
 
     CadCli()
@@ -91,17 +103,36 @@ struct CadCli : testing::Test {
         cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('33', 'RJ', 'Rio de Janeiro'), "
                      "('35', 'SP', 'Sao Paulo')");
         registers::instalaGeocodificacaoCliente([this](const QString& c) { geocodificados << c; });
+        registerstest::concedeDireitos("FrmCadCli", {"BtnNovo", "btnSalvar", "btnExcluir", "btnclicid",
+                                                     "btnListagem", "SkinButton1"});
     }
-    ~CadCli() override { registers::instalaGeocodificacaoCliente({}); }
+    ~CadCli() override
+    {
+        registers::instalaGeocodificacaoCliente({});
+        platform::fixaAgora(std::nullopt);
+    }
 
-    // The form as the main window's registry makes it.
+    static std::unique_ptr<registers::FrmCadCli> abre()
+    {
+        return registerstest::abrePeloPortao<registers::FrmCadCli>("FrmCadCli", "Cadastro de Clientes");
+    }
     registers::FrmCadCli& form()
     {
-        if (!m_dialogo) {
-            m_dialogo.reset(core::criaFormulario("FrmCadCli", "Cadastro de Clientes"));
-            static_cast<registers::FrmCadCli*>(m_dialogo.get())->abreSemPortao();
-        }
-        return *static_cast<registers::FrmCadCli*>(m_dialogo.get());
+        if (!m_dialogo)
+            m_dialogo = abre();
+        return *m_dialogo;
+    }
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
+    // A state chosen from the list, as a click on it does.
+    void escolheEstado(const QString& uf)
+    {
+        QComboBox* c = combo("TxtEstCli");
+        const int i = c->findText(uf);
+        ASSERT_GE(i, 0) << uf.toStdString();
+        ASSERT_GT(i, 0) << "the state before it is chosen first";
+        c->setCurrentIndex(i - 1);
+        QTest::keyClick(c, Qt::Key_Down);   // the next state of the list, as the keyboard chooses it
+        ASSERT_EQ(c->currentText(), uf);
     }
     template <class W = QLineEdit>
     W* w(const char* nome)
@@ -145,8 +176,8 @@ struct CadCli : testing::Test {
     void salvaNovo(Button resposta = Button::Yes)
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", "Deseja salvar esse cadastro ?", resposta);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", NOVO, resposta, Button::No);
+        clica("btnSalvar");
     }
 };
 
@@ -157,12 +188,12 @@ TEST_F(CadCli, TabelaVaziaPropoeUmENavegacaoLimpa)
     EXPECT_EQ(texto("txtLimite"), "00,00");
     EXPECT_EQ(form().windowTitle(), "Cadastro de Clientes");
     w("txtFant")->setText("X");
-    form().SkinButton3_Click();
+    clica("SkinButton3");
     EXPECT_EQ(texto("txtFant"), "");
     EXPECT_FALSE(form().cliente());
     w("txtCod")->setText("1");
     w("txtFant")->setText("X");
-    form().SkinButton2_Click();
+    clica("SkinButton2");
     EXPECT_EQ(texto("txtFant"), "");
     EXPECT_EQ(texto("txtCod"), "1");
 }
@@ -171,6 +202,7 @@ TEST_F(CadCli, NovoClienteGravaCadaColunaAgendaEGeocodificacao)
 {
     // Another customer kept with the CNPJ prompt: a natural person is never asked about it.
     insereCliente(1, "OUTRO", "A", "CLICNPJ = '__.___.___/____-__'");
+    platform::fixaAgora(QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)));
     form();
     EXPECT_EQ(texto("txtCod"), "2");
     preenche();
@@ -197,7 +229,9 @@ TEST_F(CadCli, NovoClienteGravaCadaColunaAgendaEGeocodificacao)
     };
     for (const auto& [c, v] : esperado)
         EXPECT_EQ(coluna(2, c), v) << c;
-    EXPECT_FALSE(coluna(2, "CLIDTALT").isEmpty());
+    // The time of the save, as "YYYY-MM-DD HH:MM:SS".
+    EXPECT_EQ(coluna(2, "CAST(CLIDTALT AS CHAR)"), "2026-03-04 09:08:07");
+    EXPECT_EQ(coluna(2, "CLIDTCAD"), "04/03/2026");
     // The default password, as a salted hash.
     EXPECT_TRUE(core::RegistroEhHash(coluna(2, "CLISENHA")));
     EXPECT_TRUE(core::ConfereSenha("bex604", coluna(2, "CLISENHA")));
@@ -280,26 +314,101 @@ TEST_F(CadCli, VerificacoesNaOrdemParamNaPrimeiraFalha)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        form().LimpaCli();
+        clica("BtnNovo");
         preenche();
         c.prepara(*this);
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(c.icone, c.titulo, QString::fromUtf16(c.mensagem), c.resposta);
-        form().btnSalvar_Click();
+        if (c.resposta == Button::Ok)
+            roteiro.expect(c.icone, c.titulo, QString::fromUtf16(c.mensagem), c.resposta);
+        else
+            roteiro.expect(c.icone, c.titulo, QString::fromUtf16(c.mensagem), c.resposta, Button::No);
+        clica("btnSalvar");
         EXPECT_EQ(conta("CLIENTES"), 1);
         EXPECT_EQ(conta("TEL_AGENDA"), 0);
     }
     // The duplicate CNPJ answered Yes goes on to the next check; the stored one is the same customer's own.
-    form().LimpaCli();
+    clica("BtnNovo");
     preenche();
     w<QRadioButton>("optjuridica")->click();
     entra(m("TxtForCNPJ"));
     m("TxtForCNPJ")->setText(CNPJ_VALIDO);
     w("TxtNCli")->clear();
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "Erro duplicidade de CNPJ", "CNPJ ou CGC pertence", Button::Yes);
+    roteiro.expect(Icon::Critical, "Erro duplicidade de CNPJ",
+                   u"CNPJ ou CGC pertence a outro cadastro.\r\n Deseja continuar mesmo assim?"_qs, Button::Yes,
+                   Button::No);
     roteiro.expect(Icon::Critical, "Atenção", u"Falta RAZÃO SOCIAL do cliente"_qs, Button::Ok);
-    form().btnSalvar_Click();
+    clica("btnSalvar");
+}
+
+// The save's checks hold their order: two broken at once, only the earlier one
+// speaks; once it is mended, the later one does. Consecutive pairs of the list.
+TEST_F(CadCli, DuasVerificacoesQuebradasSoAPrimeiraFala)
+{
+    insereCliente(7, "DONO DO CNPJ", "A", "CLICNPJ = '11.222.333/0001-81'");
+    struct Verificacao {
+        const char* nome;
+        std::function<void(CadCli&)> quebra, conserta;
+        const char* titulo;
+        const char16_t* texto;
+        bool pergunta;   // a Yes/No question, stopped by No
+    };
+    const Verificacao v[] = {
+        {"codigo", [](CadCli& t) { t.w("txtCod")->clear(); }, [](CadCli& t) { t.w("txtCod")->setText("50"); },
+         "Atenção", u"Falta código do Cliente", false},
+        {"cnpj_de_outro",
+         [](CadCli& t) {
+             t.entra(t.m("TxtForCNPJ"));
+             t.m("TxtForCNPJ")->setText(CNPJ_VALIDO);
+         },
+         [](CadCli& t) { t.m("TxtForCNPJ")->setText("11444777000161"); }, "Erro duplicidade de CNPJ",
+         u"CNPJ ou CGC pertence a outro cadastro.\r\n Deseja continuar mesmo assim?", true},
+        {"cpf", [](CadCli& t) { t.m("TxtCPFCli")->setText("52998224700"); },
+         [](CadCli& t) { t.m("TxtCPFCli")->setText(CPF_VALIDO); }, "Atenção erro!",
+         u"Número de CPF não é válido\r\nDeseja salvar mesmo assim?", true},
+        {"razao", [](CadCli& t) { t.w("TxtNCli")->setText("  "); },
+         [](CadCli& t) { t.w("TxtNCli")->setText("LOJA A COMERCIO"); }, "Atenção", u"Falta RAZÃO SOCIAL do cliente",
+         false},
+        {"fantasia", [](CadCli& t) { t.w("txtFant")->clear(); }, [](CadCli& t) { t.w("txtFant")->setText("LOJA A"); },
+         "Atenção", u"Falta NOME FANTASIA do Cliente", false},
+        {"uf", [](CadCli& t) { t.combo("TxtEstCli")->setEditText(""); },
+         [](CadCli& t) { t.combo("TxtEstCli")->setEditText("RJ"); }, "Atenção", u"Falta UF do Cliente", false},
+        {"cidade", [](CadCli& t) { t.combo("TxtCdCli")->setEditText(""); },
+         [](CadCli& t) { t.combo("TxtCdCli")->setEditText("NITEROI"); }, "Atenção", u"Falta CIDADE do Cliente", false},
+        {"bairro", [](CadCli& t) { t.w("TxtBaCli")->clear(); }, [](CadCli& t) { t.w("TxtBaCli")->setText("CENTRO"); },
+         "Atenção", u"Falta BAIRRO do Cliente", false},
+    };
+    const auto fala = [&](const Verificacao& c) {
+        testsupport::ScriptedInteraction roteiro;
+        if (c.pergunta)
+            roteiro.expect(Icon::Critical, c.titulo, QString::fromUtf16(c.texto), Button::No, Button::No);
+        else
+            roteiro.expect(Icon::Critical, c.titulo, QString::fromUtf16(c.texto), Button::Ok);
+        clica("btnSalvar");
+    };
+    for (size_t i = 0; i + 1 < std::size(v); ++i) {
+        SCOPED_TRACE(std::string(v[i].nome) + " before " + v[i + 1].nome);
+        clica("BtnNovo");
+        preenche();
+        v[i].quebra(*this);
+        v[i + 1].quebra(*this);
+        fala(v[i]);
+        v[i].conserta(*this);
+        fala(v[i + 1]);
+        EXPECT_EQ(conta("CLIENTES"), 1);
+        EXPECT_EQ(conta("TEL_AGENDA"), 0);
+    }
+
+    // Before every check, a new customer with a limit and a due day is marked
+    // for slips, even when the code is missing.
+    clica("BtnNovo");
+    preenche();
+    w("txtCod")->clear();
+    w("txtLimite")->setText("150,00");
+    w<core::EditMonetario>("MskDTV")->setText("10");
+    fala(v[0]);
+    EXPECT_TRUE(w<QCheckBox>("CkBoleto")->isChecked());
+    EXPECT_TRUE(w<QCheckBox>("chkBolOnLine")->isChecked());
 }
 
 TEST_F(CadCli, PessoaJuridicaGravaComPromptsDePessoaFisica)
@@ -334,9 +443,8 @@ TEST_F(CadCli, EdicaoRenomeiaChamadosEMantemSenha)
     w("TxtEnCli")->setText("RUA B 2");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Aviso de Ateração de Cadastro.", u"Deseja salvar as alterações feitas ?"_qs,
-                       Button::Yes);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Information, "Aviso de Ateração de Cadastro.", ALTERACOES, Button::Yes, Button::No);
+        clica("btnSalvar");
     }
     EXPECT_EQ(conta("CLIENTES"), 1);
     EXPECT_EQ(coluna(4, "CLINOM"), "NOVO NOME");
@@ -350,9 +458,9 @@ TEST_F(CadCli, EdicaoRenomeiaChamadosEMantemSenha)
     w("txtFant")->setText("TERCEIRO");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Aviso de Ateração de Cadastro.", "alterações", Button::Yes);
-        roteiro.expect(Icon::Warning, "Atenção", "outro terminal", Button::Ok);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Information, "Aviso de Ateração de Cadastro.", ALTERACOES, Button::Yes, Button::No);
+        roteiro.expect(Icon::Warning, "Atenção", OUTRO_TERMINAL, Button::Ok);
+        clica("btnSalvar");
     }
     EXPECT_EQ(coluna(4, "CLINOM"), "NOVO NOME");
     EXPECT_EQ(texto("txtFant"), "TERCEIRO");   // what was typed stays
@@ -368,7 +476,7 @@ TEST_F(CadCli, CarregaCodigoInexistenteExcluidoEReativa)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, "Atenção aviso de cliente inativo",
-                       "Este cliente foi excluido.\r\nDeseja reativar novamente?", Button::No);
+                       "Este cliente foi excluido.\r\nDeseja reativar novamente?", Button::No, Button::No);
         carrega(3);
     }
     EXPECT_EQ(texto("txtFant"), "");
@@ -376,7 +484,8 @@ TEST_F(CadCli, CarregaCodigoInexistenteExcluidoEReativa)
     EXPECT_EQ(coluna(3, "CLISTATUS"), "I");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção aviso de cliente inativo", "Deseja reativar", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção aviso de cliente inativo",
+                       "Este cliente foi excluido.\r\nDeseja reativar novamente?", Button::Yes, Button::No);
         carrega(3);
     }
     EXPECT_EQ(texto("txtFant"), "EXCLUIDO");
@@ -391,22 +500,22 @@ TEST_F(CadCli, ExcluirSoOClienteCarregado)
     w("txtCod")->setText("5");
     {
         testsupport::ScriptedInteraction nada;
-        form().btnExcluir_Click();
+        clica("btnExcluir");
     }
     carrega(5);
     // A code typed afterwards, without loading it, is not deleted.
     w("txtCod")->setText("7");
     {
         testsupport::ScriptedInteraction nada;
-        form().btnExcluir_Click();
+        clica("btnExcluir");
     }
     EXPECT_EQ(coluna(7, "CLISTATUS"), "A");
     carrega(5);
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, u"Atenção!... Aviso de Sistema"_qs, "Deseja realmente excluir este Cliente?",
-                       Button::Yes);
-        form().btnExcluir_Click();
+                       Button::Yes, Button::No);
+        clica("btnExcluir");
     }
     EXPECT_EQ(coluna(5, "CLISTATUS"), "I");
     EXPECT_EQ(coluna(7, "CLISTATUS"), "A");
@@ -415,16 +524,15 @@ TEST_F(CadCli, ExcluirSoOClienteCarregado)
     EXPECT_TRUE(form().cliente());
     {
         testsupport::ScriptedInteraction nada;
-        form().btnExcluir_Click();
+        clica("btnExcluir");
     }
 }
 
 TEST_F(CadCli, DoisTerminaisComOMesmoCodigoGuardamOsDois)
 {
     insereCliente(1, "PRIMEIRO");
-    auto* a = static_cast<registers::FrmCadCli*>(core::criaFormulario("FrmCadCli", "Cadastro de Clientes"));
-    std::unique_ptr<QDialog> donoA(a);
-    a->abreSemPortao();
+    const std::unique_ptr<registers::FrmCadCli> donoA = abre();
+    registers::FrmCadCli* a = donoA.get();
     form();
     ASSERT_EQ(a->findChild<QLineEdit*>("txtCod")->text(), "2");
     ASSERT_EQ(texto("txtCod"), "2");
@@ -436,15 +544,17 @@ TEST_F(CadCli, DoisTerminaisComOMesmoCodigoGuardamOsDois)
     a->findChild<QComboBox*>("TxtCdCli")->setEditText("NITEROI");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", "Deseja salvar esse cadastro ?", Button::Yes);
-        a->btnSalvar_Click();
+        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", NOVO, Button::Yes, Button::No);
+        registerstest::clica(a, "btnSalvar");
     }
     preenche("DESTE");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", "Deseja salvar esse cadastro ?", Button::Yes);
-        roteiro.expect(Icon::Information, "Atenção", registers::MensagemCodigoTrocado("2", "3"), Button::Ok);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", NOVO, Button::Yes, Button::No);
+        roteiro.expect(Icon::Information, "Atenção",
+                       u"O código 2 já foi usado em outro terminal; o registro foi gravado com o código 3."_qs,
+                       Button::Ok);
+        clica("btnSalvar");
     }
     EXPECT_EQ(coluna(2, "CLINOM"), "DO OUTRO");
     EXPECT_EQ(coluna(3, "CLINOM"), "DESTE");
@@ -461,19 +571,19 @@ TEST_F(CadCli, FalhaNaAgendaDeixaOClienteComoEstava)
     w("txtFant")->setText("MUDADO");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Aviso de Ateração de Cadastro.", "alterações", Button::Yes);
-        roteiro.expect(Icon::Critical, "Atenção", qualquer, Button::Ok);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Information, "Aviso de Ateração de Cadastro.", ALTERACOES, Button::Yes, Button::No);
+        roteiro.expect(Icon::Critical, "Atenção", FALHA_AGENDA, Button::Ok);
+        clica("btnSalvar");
     }
     EXPECT_EQ(coluna(2, "CLINOM"), "INTACTO");
     EXPECT_EQ(texto("txtFant"), "MUDADO");
-    form().LimpaCli();
+    clica("BtnNovo");
     preenche("NOVO");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", "Deseja salvar esse cadastro ?", Button::Yes);
-        roteiro.expect(Icon::Critical, "Atenção", qualquer, Button::Ok);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", NOVO, Button::Yes, Button::No);
+        roteiro.expect(Icon::Critical, "Atenção", FALHA_AGENDA, Button::Ok);
+        clica("btnSalvar");
     }
     EXPECT_EQ(conta("CLIENTES"), 1);
     EXPECT_TRUE(geocodificados.isEmpty());
@@ -488,47 +598,47 @@ TEST_F(CadCli, NavegacaoAtravessaLacunaComPoucosComandos)
     insereCliente(10007, "ULTIMO");
     carrega(5);
     long long antes = questoes();
-    form().SkinButton2_Click();
+    clica("SkinButton2");
     long long usados = questoes() - antes - 1;
     EXPECT_EQ(texto("txtFant"), "LONGE");
     EXPECT_LE(usados, 6) << "statements of one step forward";
     antes = questoes();
-    form().SkinButton3_Click();
+    clica("SkinButton3");
     usados = questoes() - antes - 1;
     EXPECT_EQ(texto("txtFant"), "CINCO");
     EXPECT_EQ(combo("CMDOPERADORA")->currentText(), "VIVO");
     EXPECT_LE(usados, 6) << "statements of one step back";
 
     // Back from 5 stays on the lowest; from below it the lowest is found.
-    form().SkinButton3_Click();
+    clica("SkinButton3");
     EXPECT_EQ(texto("txtCod"), "5");
     w("txtCod")->setText("3");
-    form().SkinButton3_Click();
+    clica("SkinButton3");
     EXPECT_EQ(texto("txtCod"), "5");
     // Forward with an empty box: the highest.
     w("txtCod")->clear();
-    form().SkinButton2_Click();
+    clica("SkinButton2");
     EXPECT_EQ(texto("txtFant"), "ULTIMO");
     // A deleted one declined: forward moves to the next code only.
     carrega(10005);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção, cliente inativo"_qs, "Deseja reativa-lo?", Button::No);
-        form().SkinButton2_Click();
+        roteiro.expect(Icon::Question, u"Atenção, cliente inativo"_qs, REATIVA_NAVEGANDO, Button::No, Button::No);
+        clica("SkinButton2");
     }
     EXPECT_EQ(texto("txtFant"), "ULTIMO");
     // ... and back walks on to the one before.
     carrega(10007);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção, cliente inativo"_qs, "Deseja reativa-lo?", Button::No);
-        form().SkinButton3_Click();
+        roteiro.expect(Icon::Question, u"Atenção, cliente inativo"_qs, REATIVA_NAVEGANDO, Button::No, Button::No);
+        clica("SkinButton3");
     }
     EXPECT_EQ(texto("txtFant"), "LONGE");
     EXPECT_EQ(coluna(10006, "CLISTATUS"), "I");
     // Past the highest: cleared as "Novo".
     carrega(10007);
-    form().SkinButton2_Click();
+    clica("SkinButton2");
     EXPECT_EQ(texto("txtFant"), "");
     EXPECT_EQ(texto("txtCod"), "10008");
 }
@@ -586,18 +696,18 @@ TEST_F(CadCli, FotoGravadaComParenteses)
     form();
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Deseja buscar uma foto ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja buscar uma foto ?", Button::Yes, Button::No);
         roteiro.expectFile(pasta + "/nota.txt");
         roteiro.expect(Icon::Critical, "Atenção", u"Somente imagens .BMP e .JPG são aceitas, verifique"_qs,
                        Button::Ok);
-        form().cmdFoto_Click();
+        clica("cmdFoto");
     }
     EXPECT_EQ(form().caminhoFoto(), "");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Deseja buscar uma foto ?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja buscar uma foto ?", Button::Yes, Button::No);
         roteiro.expectFile(arquivo);
-        form().cmdFoto_Click();
+        clica("cmdFoto");
     }
     EXPECT_EQ(form().caminhoFoto(), arquivo);
     preenche();
@@ -637,14 +747,14 @@ TEST_F(CadCli, RegrasDosCampos)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, "Erro de CNPJ/CGC ", u"N.º de CNPJ ou CGC inválido.Deseja prosseguir assim?"_qs,
-                       Button::Yes);
+                       Button::Yes, Button::No);
         sai(m("TxtForCNPJ"));
     }
     m("TxtForCNPJ")->setText("11222333000182");
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, "Erro de CNPJ/CGC ", u"N.º de CNPJ ou CGC inválido.Deseja prosseguir?"_qs,
-                       Button::Yes);
+                       Button::Yes, Button::No);
         sai(m("TxtForCNPJ"));
     }
     EXPECT_EQ(texto("TxtForCNPJ"), "__.___.___/____-__");
@@ -663,8 +773,7 @@ TEST_F(CadCli, RegrasDosCampos)
         sai(combo("TxtCdCli"));
     }
     // Choosing a state narrows the cities.
-    combo("TxtEstCli")->setEditText("RJ");
-    form().TxtEstCli_Click();
+    escolheEstado("RJ");
     EXPECT_EQ(combo("TxtCdCli")->count(), 2);
 
     // Limit.
@@ -707,7 +816,7 @@ TEST_F(CadCli, RegrasDosCampos)
     EXPECT_FALSE(w<QCheckBox>("chkisento")->isEnabled());
 
     // The code box keeps only a number.
-    form().LimpaCli();
+    clica("BtnNovo");
     w("txtCod")->clear();
     QTest::keyClicks(w("txtCod"), "a");
     EXPECT_EQ(texto("txtCod"), "");
@@ -730,6 +839,7 @@ TEST_F(CadCli, RegrasDosCampos)
 
 TEST_F(CadCli, TeclasQueMovemOFoco)
 {
+    cx().executa("INSERT INTO CONFIGURA (CONF_CLIENTE_HABILITA_BOTAO_LOCAL_ENTREGA) VALUES ('S')");
     insereCliente(8, "FOCO", "A", "CLICPF = '529.982.247-25', CLIDTCAD = '01/02/2020'");
     testsupport::ScriptedInteraction nadaMais;   // any other message fails the test, never waits
     carrega(8);
@@ -743,16 +853,15 @@ TEST_F(CadCli, TeclasQueMovemOFoco)
     QApplication::processEvents();
     EXPECT_EQ(texto("TxtRGCli"), "12.345.678-");
     EXPECT_EQ(QApplication::focusWidget(), w("txtRG1"));
-    // The observation's Enter goes to "Salvar" (enabled here: this operator has no rights rows).
-    w<QPushButton>("btnSalvar")->setEnabled(true);
+    // The observation's Enter goes to "Salvar".
     w("TxtObs")->setFocus();
     QTest::keyClick(w("TxtObs"), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w<QPushButton>("btnSalvar"));
     // In the delivery-place mode the legal name's Enter goes to the state, the mobile's to the observation.
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "O local de entrega", Button::Yes);
-        form().cmdlocalentrega_Click();
+        roteiro.expect(Icon::Question, "Atenção", LOCAL_MESMO, Button::Yes, Button::No);
+        clica("cmdlocalentrega");
     }
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), w("TxtNCli"));
@@ -761,7 +870,36 @@ TEST_F(CadCli, TeclasQueMovemOFoco)
     m("MskCEL")->setFocus();
     QTest::keyClick(m("MskCEL"), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w("TxtObs"));
-    form().BtnExit_Click();
+    clica("BtnExit");
+    EXPECT_FALSE(form().emModoEntrega());
+    form().hide();
+}
+
+TEST_F(CadCli, SairPerguntaComoEsc)
+{
+    form().show();
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Sair");
+        const auto pede = [&] {
+            if (esc)
+                QTest::keyClick(w("txtFant"), Qt::Key_Escape);
+            else
+                clica("BtnExit");
+        };
+        {
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Question, u"Atenção...!"_qs, SAIR, Button::No, Button::No);
+            pede();
+        }
+        EXPECT_TRUE(form().isVisible());
+        {
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Question, u"Atenção...!"_qs, SAIR, Button::Yes, Button::No);
+            pede();
+        }
+        EXPECT_FALSE(form().isVisible());
+        form().show();
+    }
     form().hide();
 }
 
@@ -771,14 +909,16 @@ TEST_F(CadCli, OperadoraNovaPerguntaECadastra)
     combo("CMDOPERADORA")->setEditText("nova tel");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", u"Operadora não localizada, deseja cadastrar ?"_qs, Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", u"Operadora não localizada, deseja cadastrar ?"_qs, Button::Yes,
+                       Button::No);
         sai(combo("CMDOPERADORA"));
     }
     EXPECT_EQ(conta("OPERADORA_CELULAR", "OPER_DESC = 'NOVA TEL' AND OPER_STATUS = 'A'"), 1);
     combo("CMDOPERADORA")->setEditText("outra");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", u"Operadora não localizada"_qs, Button::No);
+        roteiro.expect(Icon::Question, "Atenção", u"Operadora não localizada, deseja cadastrar ?"_qs, Button::No,
+                       Button::No);
         sai(combo("CMDOPERADORA"));
     }
     EXPECT_EQ(combo("CMDOPERADORA")->currentText(), "");
@@ -809,8 +949,8 @@ TEST_F(CadCli, EntradaRuimNadaPelaMetade)
     w("TxtDTCli")->setText("31/02/2019");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "Atenção", "Data Invalida, Verifique", Button::Ok);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Critical, "Atenção", "Dt. Nascimento: Data Invalida, Verifique", Button::Ok);
+        clica("btnSalvar");
     }
     EXPECT_EQ(conta("CLIENTES"), 1);
     EXPECT_EQ(conta("TEL_AGENDA", "NOMECO = 'DATA RUIM'"), 0);
@@ -819,9 +959,11 @@ TEST_F(CadCli, EntradaRuimNadaPelaMetade)
     w("TxtEnCli")->setText(u"RUA \u4E2D"_qs);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", "Deseja salvar esse cadastro ?", Button::Yes);
-        roteiro.expect(Icon::Critical, "Atenção", u"Endereço"_qs, Button::Ok);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Information, "Aviso de Novo Cadastro.", NOVO, Button::Yes, Button::No);
+        roteiro.expect(Icon::Critical, "Atenção",
+                       u"O campo Endereço contém o caractere \"\u4E2D\", que não pode ser gravado, verifique."_qs,
+                       Button::Ok);
+        clica("btnSalvar");
     }
     EXPECT_EQ(conta("CLIENTES"), 1);
     EXPECT_EQ(conta("TEL_AGENDA", "NOMECO = 'DATA RUIM'"), 0);
@@ -836,17 +978,19 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
     EXPECT_TRUE(w<QPushButton>("cmdlocalentrega")->isEnabled());
     EXPECT_FALSE(w<QPushButton>("cmdcontatos")->isEnabled());
     EXPECT_FALSE(w<QPushButton>("SkinButton4")->isEnabled());
+    // With its setting on, "Contatos" is there to press.
+    cx().executa("UPDATE CONFIGURA SET CONF_CLIENTE_HABILITA_BOTAO_CONTATOS = 'S'");
+    m_dialogo = abre();
+    EXPECT_TRUE(w<QPushButton>("cmdcontatos")->isEnabled());
 
     insereCliente(3, "TRES");
     carrega(3);
-    // "Dados Adicionais" passes the rights gate.
-    cx().executa("DELETE FROM FRM_AUTORIZADOS");
-    core::reiniciaSessao();
-    core::sessao().NRO_OPERADOR = "7";
+    // "Dados Adicionais" passes the rights gate: the operator has no right to it yet.
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, "Atenção", u"autonomia para trabalhar neste módulo"_qs, Button::Ok);
-        form().cmdcomplemento_Click();
+        roteiro.expect(Icon::Critical, "Atenção", u"Operador não tem autonomia para trabalhar neste módulo"_qs,
+                       Button::Ok);
+        clica("cmdcomplemento");
     }
     EXPECT_EQ(conta("FRM_AUTORIZADOS", "MODULO = 'FrmCadCliComplemento' AND MOD_OPER = '7'"), 1);
     cx().executa("UPDATE FRM_AUTORIZADOS SET MOD_FLAG = 'S' WHERE MODULO = 'FrmCadCliComplemento'");
@@ -856,14 +1000,14 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
             EXPECT_EQ(d->findChild<QLabel*>("LBLNOME")->text(), "TRES | TRES LTDA");
             return 0;
         });
-        form().cmdcomplemento_Click();
+        clica("cmdcomplemento");
         roteiro.expectModal("frmcontatosclientes", [](QDialog* d) {
             EXPECT_EQ(d->property("cliente").toString(), "3");
             EXPECT_EQ(d->windowTitle(), "CONTATOS DO CLIENTE 'TRES LTDA'");
             EXPECT_FALSE(d->property("provisorio").toBool());
             return 0;
         });
-        form().cmdcontatos_Click();
+        clica("cmdcontatos");
         roteiro.expect(Icon::None, "KORVANTO", "Tem que escolher uma cidade.", Button::Ok);
         w<QPushButton>("btnentregas")->click();
     }
@@ -871,15 +1015,15 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Information, "Atenção", "Falta selecionar o cliente.", Button::Ok);
-        form().cmdcomplemento_Click();
+        clica("cmdcomplemento");
         roteiro.expect(Icon::Critical, "Atenção", "Selecione um cliente", Button::Ok);
-        form().cmdcontatos_Click();
+        clica("cmdcontatos");
     }
     w("txtCod")->setText("99");
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, "Atenção", "Cliente não encontrado ou excluido", Button::Ok);
-        form().cmdcontatos_Click();
+        clica("cmdcontatos");
     }
 
     // The firm's name goes into the caption once.
@@ -899,14 +1043,15 @@ TEST_F(CadCli, BotoesOpcionaisTituloEProvisorios)
 
 TEST_F(CadCli, LocalDeEntrega)
 {
+    cx().executa("INSERT INTO CONFIGURA (CONF_CLIENTE_HABILITA_BOTAO_LOCAL_ENTREGA) VALUES ('S')");
     insereCliente(8, "ENTREGA", "A",
                   "CLICPF = '529.982.247-25', CLIRG = '12.345.678-9', CLIEND = 'RUA A 1', CLITEL = '(21)1111-2222', "
                   "CLICEP = '24.020.000', CLITELTRAB = '(21)987654321'");
     carrega(8);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", u"O local de entrega é o mesmo do cadastro ?"_qs, Button::Yes);
-        form().cmdlocalentrega_Click();
+        roteiro.expect(Icon::Question, "Atenção", LOCAL_MESMO, Button::Yes, Button::No);
+        clica("cmdlocalentrega");
     }
     EXPECT_TRUE(form().emModoEntrega());
     EXPECT_EQ(core::corFundoDoCampo(w("TxtNCli")), 255);
@@ -916,7 +1061,7 @@ TEST_F(CadCli, LocalDeEntrega)
     sai(w("TxtNCli"));
     EXPECT_EQ(core::corFundoDoCampo(w("TxtNCli")), 255);
     m("TxtFRECli")->setText("2133334444");
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_FALSE(form().emModoEntrega());
     EXPECT_EQ(w<QLabel>("Label13")->text(), u"Observação"_qs);
     EXPECT_NE(core::corFundoDoCampo(w("TxtNCli")), 255);
@@ -940,16 +1085,15 @@ TEST_F(CadCli, LocalDeEntrega)
     // Editing it: a short RG is stored empty; saved twice, one row.
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Essa empresa ja tem o local de entrega cadastrado, deseja editar ?",
-                       Button::Yes);
-        form().cmdlocalentrega_Click();
+        roteiro.expect(Icon::Question, "Atenção", LOCAL_EDITAR, Button::Yes, Button::No);
+        clica("cmdlocalentrega");
     }
     EXPECT_EQ(texto("TxtRGCli"), "12.345.678-");
     EXPECT_EQ(texto("txtRG1"), "9");
     EXPECT_EQ(texto("TxtFRECli"), "(21)3333-4444");
     m("TxtRGCli")->setText("1234567");
     w("TxtObs")->setText("CLARO");
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     EXPECT_EQ(conta("LOCAL_ENTREGA_CLIENTE"), 1);
     EXPECT_EQ(cx().consulta("SELECT local_ie_rg, local_operadora FROM LOCAL_ENTREGA_CLIENTE").texto(0), "");
     EXPECT_EQ(cx().consulta("SELECT local_operadora FROM LOCAL_ENTREGA_CLIENTE").texto(0), "CLARO");
@@ -957,13 +1101,13 @@ TEST_F(CadCli, LocalDeEntrega)
     // A legal-entity place with "ISENTO": empty registration.
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "deseja editar ?", Button::Yes);
-        form().cmdlocalentrega_Click();
+        roteiro.expect(Icon::Question, "Atenção", LOCAL_EDITAR, Button::Yes, Button::No);
+        clica("cmdlocalentrega");
     }
     w<QRadioButton>("optjuridica")->click();
     m("TxtForCNPJ")->setText(CNPJ_VALIDO);
     w("TxtForIE")->setText("ISENTO");
-    form().btnSalvar_Click();
+    clica("btnSalvar");
     const core::Registros j = cx().consulta("SELECT local_cnpj_cpf, local_ie_rg FROM LOCAL_ENTREGA_CLIENTE");
     EXPECT_EQ(j.texto(0), "11.222.333/0001-81");
     EXPECT_EQ(j.texto(1), "");
@@ -971,19 +1115,19 @@ TEST_F(CadCli, LocalDeEntrega)
     // "Sair" in the mode writes nothing and reloads the customer.
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "deseja editar ?", Button::Yes);
-        form().cmdlocalentrega_Click();
+        roteiro.expect(Icon::Question, "Atenção", LOCAL_EDITAR, Button::Yes, Button::No);
+        clica("cmdlocalentrega");
     }
     w("TxtNCli")->setText("NAO GRAVA");
-    form().BtnExit_Click();
+    clica("BtnExit");
     EXPECT_FALSE(form().emModoEntrega());
     EXPECT_EQ(texto("TxtNCli"), "ENTREGA LTDA");
     EXPECT_EQ(cx().consulta("SELECT local_nome FROM LOCAL_ENTREGA_CLIENTE").texto(0), "ENTREGA LTDA");
     // Declining to edit changes nothing.
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "deseja editar ?", Button::No);
-        form().cmdlocalentrega_Click();
+        roteiro.expect(Icon::Question, "Atenção", LOCAL_EDITAR, Button::No, Button::No);
+        clica("cmdlocalentrega");
     }
     EXPECT_FALSE(form().emModoEntrega());
 
@@ -992,8 +1136,8 @@ TEST_F(CadCli, LocalDeEntrega)
     carrega(9);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "O local de entrega", Button::No);
-        form().cmdlocalentrega_Click();
+        roteiro.expect(Icon::Question, "Atenção", LOCAL_MESMO, Button::No, Button::No);
+        clica("cmdlocalentrega");
     }
     EXPECT_EQ(texto("TxtNCli"), "");
     EXPECT_EQ(texto("TxtCPFCli"), "___.___.___-__");
@@ -1003,7 +1147,7 @@ TEST_F(CadCli, LocalDeEntrega)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, "Atenção", "Falta o codigo do cliente", Button::Ok);
-        form().btnSalvar_Click();
+        clica("btnSalvar");
     }
     EXPECT_FALSE(form().emModoEntrega());
     EXPECT_EQ(conta("LOCAL_ENTREGA_CLIENTE"), 1);
@@ -1044,7 +1188,7 @@ TEST_F(CadCli, PesquisasF3F9ECadastroPrincipal)
             core::RESULTADO_PESQUISA_AVANCADA() = "21";
             return int(QDialog::Accepted);
         });
-        form().cmdPesqPrinc_Click();
+        clica("cmdPesqPrinc");
     }
     EXPECT_EQ(w<QLabel>("lblPrincipal")->text(), "21 - MATRIZ");
     const auto nada = [](QDialog*) {
@@ -1054,22 +1198,22 @@ TEST_F(CadCli, PesquisasF3F9ECadastroPrincipal)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expectModal("FrmPesquisaAvancada", nada);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja limpar o cadastro principal ?", Button::No);
-        form().cmdPesqPrinc_Click();
+        roteiro.expect(Icon::Question, "Atenção", "Deseja limpar o cadastro principal ?", Button::No, Button::No);
+        clica("cmdPesqPrinc");
     }
     EXPECT_EQ(w<QLabel>("lblPrincipal")->text(), "21 - MATRIZ");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Aviso de Ateração de Cadastro.", "alterações", Button::Yes);
-        form().btnSalvar_Click();
+        roteiro.expect(Icon::Information, "Aviso de Ateração de Cadastro.", ALTERACOES, Button::Yes, Button::No);
+        clica("btnSalvar");
     }
     EXPECT_EQ(coluna(22, "CLICADPRINCIPAL"), "21");
     carrega(22);
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expectModal("FrmPesquisaAvancada", nada);
-        roteiro.expect(Icon::Question, "Atenção", "Deseja limpar o cadastro principal ?", Button::Yes);
-        form().cmdPesqPrinc_Click();
+        roteiro.expect(Icon::Question, "Atenção", "Deseja limpar o cadastro principal ?", Button::Yes, Button::No);
+        clica("cmdPesqPrinc");
     }
     EXPECT_EQ(w<QLabel>("lblPrincipal")->text(), "");
 }
@@ -1128,7 +1272,7 @@ TEST_F(Telefones, PeloCadastroAdicionaEditaEExclui)
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, "Atenção", u"Cliente não cadastrado, impossivel acessar telefones"_qs,
                        Button::Ok);
-        form().cmdtel_Click();
+        clica("cmdtel");
     }
     insereCliente(5, "CINCO");
     insereCliente(6, "SEIS");
@@ -1150,35 +1294,41 @@ TEST_F(Telefones, PeloCadastroAdicionaEditaEExclui)
         {
             testsupport::ScriptedInteraction r2;
             r2.expect(Icon::Information, "Atenção", "Permitido somente numeros!", Button::Ok);
-            t->cmdAdd_Click();
+            registerstest::clica(d, "cmdAdd");
         }
-        // Editing: the number goes into the box; a second click is refused.
+        EXPECT_EQ(caixa->text(), "21-3333");   // refused, kept
+        caixa->clear();
+        QTest::keyClicks(caixa, "2144445555");
+        registerstest::clica(d, "cmdAdd");
+        EXPECT_EQ(grade(d)->Rows(), 3);
+        // Editing: the number leaves the grid for the box; a click on another is refused.
         {
             testsupport::ScriptedInteraction r2;
-            r2.expect(Icon::Question, "Atenção", "Deseja editar esse numero ?", Button::Yes);
-            t->GRIDTELEFONES_Click(1, 1);
+            r2.expect(Icon::Question, "Atenção", "Deseja editar esse numero ?", Button::Yes, Button::Yes);
+            registerstest::clique(grade(d), 1, 1);
+            EXPECT_EQ(grade(d)->Rows(), 2);
             r2.expect(Icon::Information, "Atenção", u"Um telefone já se encontra em edição!"_qs, Button::Ok);
-            t->GRIDTELEFONES_Click(1, 1);
+            registerstest::clique(grade(d), 1, 1);
         }
         EXPECT_EQ(caixa->text(), "2133334444");
         EXPECT_TRUE(d->findChild<QLabel*>("lblEdicao")->isVisibleTo(d));
         caixa->setText(" 2155556666 ");
-        t->cmdAdd_Click();
+        registerstest::clica(d, "cmdAdd");
         EXPECT_FALSE(d->findChild<QLabel*>("lblEdicao")->isVisibleTo(d));
         EXPECT_EQ(t->emEdicao(), "");
         // Deleting.
         QTest::keyClicks(caixa, "2177778888");
-        t->cmdAdd_Click();
+        registerstest::clica(d, "cmdAdd");
         {
             testsupport::ScriptedInteraction r2;
-            r2.expect(Icon::Question, "Atenção", "Deseja editar esse numero ?", Button::No);
-            r2.expect(Icon::Question, "Atenção", "Deseja excluir esse numero ?", Button::Yes);
-            t->GRIDTELEFONES_Click(1, 1);
+            r2.expect(Icon::Question, "Atenção", "Deseja editar esse numero ?", Button::No, Button::Yes);
+            r2.expect(Icon::Question, "Atenção", "Deseja excluir esse numero ?", Button::Yes, Button::Yes);
+            registerstest::clique(grade(d), 1, 1);
         }
         return 0;
     });
-    form().cmdtel_Click();
-    EXPECT_EQ(numeros(5), QStringList {"2177778888"});
+    clica("cmdtel");
+    EXPECT_EQ(numeros(5), (QStringList {"2144445555", "2177778888"}));   // the first row, the edited one, deleted
     EXPECT_EQ(numeros(6), QStringList {"999"});
     EXPECT_EQ(cx().consulta("SELECT tel_data FROM TELEFONES WHERE tel_cli = 5").campo(0).toDateTime(),
               QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
@@ -1195,18 +1345,18 @@ TEST_F(Telefones, DaJanelaDoChamadoEEdicaoAbandonada)
     auto* t = static_cast<registers::FrmTelAdicional*>(d.get());
     t->abreSemPortao();
     d->findChild<QLineEdit*>("TxtTFCli")->setText("11");
-    t->cmdAdd_Click();
+    registerstest::clica(d.get(), "cmdAdd");
     EXPECT_EQ(numeros(5), QStringList {"11"});
     EXPECT_TRUE(numeros(6).isEmpty());
     // Editing, then closing: the old number stays.
     {
         testsupport::ScriptedInteraction r2;
-        r2.expect(Icon::Question, "Atenção", "Deseja editar esse numero ?", Button::Yes);
-        t->GRIDTELEFONES_Click(1, 1);
+        r2.expect(Icon::Question, "Atenção", "Deseja editar esse numero ?", Button::Yes, Button::Yes);
+        registerstest::clique(grade(d.get()), 1, 1);
     }
     EXPECT_EQ(grade(d.get())->Rows(), 1);
     d->findChild<QLineEdit*>("TxtTFCli")->setText("22");
-    t->cmdSair_Click();
+    registerstest::clica(d.get(), "cmdSair");
     EXPECT_EQ(numeros(5), QStringList {"11"});
 }
 

@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -269,15 +270,21 @@ inline void duploClique(core::Grade* g, int linha, int coluna)
 }
 
 // The operator's choice of an entry of a box's list: the list opened, the
-// entry reached with the arrow keys and Enter pressed on it.
+// entry reached with the arrow keys and Enter pressed on it. The window that
+// was active before the list opened is active again once it closes, as on a
+// desktop.
 inline void escolheNaLista(QComboBox* caixa, int indice)
 {
+    QWidget* ativa = QApplication::activeWindow();
     caixa->showPopup();
     QAbstractItemView* lista = caixa->view();
     QTest::keyClick(lista, Qt::Key_Home);
     for (int i = 0; i < indice; ++i)
         QTest::keyClick(lista, Qt::Key_Down);
     QTest::keyClick(lista, Qt::Key_Return);
+    QApplication::processEvents();
+    if (ativa && QApplication::activeWindow() != ativa)
+        QApplication::setActiveWindow(ativa);
 }
 
 // The first note of the issuer's list of notes being typed opened for editing.

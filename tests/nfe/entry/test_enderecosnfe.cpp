@@ -110,13 +110,12 @@ struct Dialogo {
     QComboBox* uf(int l) const { return w<QComboBox>("cmbUF" + suf(l)); }
     QComboBox* municipio(int l) const { return w<QComboBox>("cmbMunicipio" + suf(l)); }
 
-    // A choice from a list, as a click on it.
+    // An entry chosen from the opened list.
     static void escolhe(QComboBox* c, const QString& texto)
     {
         const int i = c->findText(texto, Qt::MatchExactly);
         ASSERT_GE(i, 0) << texto.toStdString();
-        c->setCurrentIndex(i);
-        emit c->activated(i);
+        cenarionfe::escolheNaLista(c, i);
     }
     void marcaLugar(int l, bool marcado) const
     {

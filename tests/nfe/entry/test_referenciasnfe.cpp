@@ -474,8 +474,7 @@ TEST_F(ReferenciasTest, DocumentoTiradoDaGradeENaoAdicionadoSaiDoVetor)
     documentos({}, [&](nfe::entry::frmReferenciaNFe* d) {
         auto* g = em<core::Grade>(d, "GRID");
         // The trailing empty row does nothing.
-        g->setRow(5);
-        d->GRID_DblClick();
+        cenarionfe::duploClique(g, 5, 0);
         EXPECT_EQ(linhas(g).size(), 4);
         // A paper note back into its fields, by a real double click.
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(1, 0)).center());
@@ -488,14 +487,12 @@ TEST_F(ReferenciasTest, DocumentoTiradoDaGradeENaoAdicionadoSaiDoVetor)
         EXPECT_EQ(QApplication::focusWidget(), em(d, "txtSerie"));
         EXPECT_EQ(linhas(g).size(), 3);
         // Then a CT-e: the paper note is discarded from the fields, the key comes in.
-        g->setRow(2);
-        d->GRID_DblClick();
+        cenarionfe::duploClique(g, 2, 0);
         EXPECT_TRUE(em<QRadioButton>(d, "optCTe")->isChecked());
         EXPECT_EQ(em(d, "TXTCHAVE")->text(), CHAVE_2);
         EXPECT_EQ(em(d, "txtSerie")->text(), "");
         // Another type only leaves the grid.
-        g->setRow(2);
-        d->GRID_DblClick();
+        cenarionfe::duploClique(g, 2, 0);
         EXPECT_EQ(em(d, "TXTCHAVE")->text(), "");
         EXPECT_TRUE(em<QRadioButton>(d, "optCTe")->isChecked());
         // The CT-e added again comes back on top.
@@ -543,8 +540,7 @@ TEST_F(ReferenciasTest, ProdutorRecarregadoPeloTamanhoDoDocumentoEIsencao)
         EXPECT_FALSE(doc->isEnabled());
         EXPECT_EQ(doc->text(), "");
         // 18 characters: a CNPJ with its registration.
-        g->setRow(2);
-        d->GRID_DblClick();
+        cenarionfe::duploClique(g, 2, 0);
         EXPECT_EQ(tipo->currentText(), "CNPJ");
         EXPECT_EQ(doc->Mask(), "##.###.###/####-##");
         EXPECT_EQ(doc->text(), CNPJ_CLIENTE);
@@ -558,8 +554,7 @@ TEST_F(ReferenciasTest, ProdutorRecarregadoPeloTamanhoDoDocumentoEIsencao)
         EXPECT_EQ(em(d, "txtSerie")->text(), "001");
         EXPECT_EQ(QApplication::focusWidget(), em(d, "txtSerie"));
         // 14 characters: a CPF; exempt: ticked, the IE empty and closed.
-        g->setRow(1);
-        d->GRID_DblClick();
+        cenarionfe::duploClique(g, 1, 0);
         EXPECT_EQ(tipo->currentText(), "CPF");
         EXPECT_EQ(doc->text(), "123.456.789-09");
         EXPECT_TRUE(isento->isChecked());
@@ -601,19 +596,16 @@ TEST_F(ReferenciasTest, ProdutorCamposComSuasTeclas)
             QTest::keyClicks(tipo, "C");
             EXPECT_EQ(tipo->currentText(), "");
             // CNPJ typed, then CPF: emptied; CPF typed, then CPF again: kept.
-            tipo->setCurrentIndex(2);
-            emit tipo->activated(2);
+            cenarionfe::escolheNaLista(tipo, 2);
             EXPECT_TRUE(doc->isEnabled());
             doc->setText("11444777000161");
-            tipo->setCurrentIndex(1);
-            emit tipo->activated(1);
+            cenarionfe::escolheNaLista(tipo, 1);
             EXPECT_EQ(doc->text(), "___.___.___-__");
             doc->setText("12345678909");
-            emit tipo->activated(1);
+            cenarionfe::escolheNaLista(tipo, 1);
             EXPECT_EQ(doc->text(), "123.456.789-09");
             // The empty choice empties and closes the field.
-            tipo->setCurrentIndex(0);
-            emit tipo->activated(0);
+            cenarionfe::escolheNaLista(tipo, 0);
             EXPECT_EQ(doc->text(), "");
             EXPECT_FALSE(doc->isEnabled());
             // Model "1" refused on leaving and emptied; "04" kept.
@@ -634,8 +626,7 @@ TEST_F(ReferenciasTest, ProdutorCamposComSuasTeclas)
             uf->setEditText("SP");
             tab();
             // A CPF with a wrong check digit refused on leaving.
-            tipo->setCurrentIndex(1);
-            emit tipo->activated(1);
+            cenarionfe::escolheNaLista(tipo, 1);
             foca(doc);
             QTest::keyClicks(doc, "12345678900");
             tab();
@@ -682,8 +673,7 @@ TEST_F(ReferenciasTest, ProdutorConferidoAoAdicionar)
         adiciona(em<QWidget>(d, "txtModelo"));
         em<QComboBox>(d, "txtModelo")->setCurrentIndex(1);
         adiciona(tipo);
-        tipo->setCurrentIndex(2);
-        emit tipo->activated(2);
+        cenarionfe::escolheNaLista(tipo, 2);
         adiciona(em<QWidget>(d, "mskCnpj"));
         em<core::MascaraEdit>(d, "mskCnpj")->setText("11444777000161");
         adiciona(em<QWidget>(d, "cmbUF"));
@@ -701,8 +691,7 @@ TEST_F(ReferenciasTest, ProdutorConferidoAoAdicionar)
             em(d, "txtNumero")->setText("000000011");
             em<core::MascaraEdit>(d, "mskMesAno")->setText("04/26");
             em<QComboBox>(d, "txtModelo")->setCurrentIndex(2);
-            tipo->setCurrentIndex(1);
-            emit tipo->activated(1);
+            cenarionfe::escolheNaLista(tipo, 1);
             em<core::MascaraEdit>(d, "mskCnpj")->setText("12345678909");
             em<QComboBox>(d, "cmbUF")->setEditText("MG");
             tecla(Qt::Key_F2);
@@ -712,8 +701,7 @@ TEST_F(ReferenciasTest, ProdutorConferidoAoAdicionar)
         em(d, "txtNumero")->setText("000000012");
         em<core::MascaraEdit>(d, "mskMesAno")->setText("05/26");
         em<QComboBox>(d, "txtModelo")->setCurrentIndex(2);
-        tipo->setCurrentIndex(1);
-        emit tipo->activated(1);
+        cenarionfe::escolheNaLista(tipo, 1);
         em<core::MascaraEdit>(d, "mskCnpj")->setText("12345678909");
         em<QComboBox>(d, "cmbUF")->setEditText("SP");
         ie->setText("999");
@@ -806,8 +794,7 @@ struct ReferenciasNaNotaTest : ReferenciasTest {
                 em(d, "txtNumero")->setText("000000555");
                 em<core::MascaraEdit>(d, "mskMesAno")->setText("01/26");
                 em<QComboBox>(d, "txtModelo")->setCurrentIndex(2);
-                tipo->setCurrentIndex(tipoDoc);
-                emit tipo->activated(tipoDoc);
+                cenarionfe::escolheNaLista(tipo, tipoDoc);
                 em<core::MascaraEdit>(d, "mskCnpj")->setText(doc);
                 em<QComboBox>(d, "cmbUF")->setEditText("SP");
                 em(d, "txtIE")->setText(ie);

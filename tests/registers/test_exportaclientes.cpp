@@ -188,7 +188,10 @@ TEST_F(Exporta, DrivesQueNaoSeGravamAvisamSemArquivo)
     }
     testsupport::ScriptedInteraction roteiro;
     roteiro.expectModal("ActvClientExact");
-    roteiro.expect(Icon::Critical, "KORVANTO", u"A planilha de clientes não foi gravada."_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "KORVANTO",
+                   u"A planilha de clientes não foi gravada.\r\nNão foi possível criar a pasta C:\\Quarnel\\ para a "
+                   u"planilha."_qs,
+                   Button::Ok);
     m_dialogo->findChild<QPushButton*>("cmdRelExact")->click();
     roteiro.verifyDone();
     EXPECT_EQ(QDir(amb.drives()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {"c"});
@@ -200,7 +203,11 @@ TEST_F(Exporta, DrivesQueNaoSeGravamAvisamSemArquivo)
     QDir().mkpath(pasta() + "/CAIXA01 2026-03-04 10-20-30.xlsx");   // a folder of the file's name
     testsupport::ScriptedInteraction outro;
     outro.expectModal("ActvClientExact");
-    outro.expect(Icon::Critical, "KORVANTO", u"A planilha de clientes não foi gravada."_qs, Button::Ok);
+    outro.expect(Icon::Critical, "KORVANTO",
+                 u"A planilha de clientes não foi gravada.\r\nRelatório ActvClientExact (arquivo "
+                 u":/relatorios/registers/ActvClientExact.json): não foi possível gravar a planilha \""_qs
+                     + pasta() + u"/CAIXA01 2026-03-04 10-20-30.xlsx\""_qs,
+                 Button::Ok);
     m_dialogo->findChild<QPushButton*>("cmdRelExact")->click();
     outro.verifyDone();
     EXPECT_EQ(QDir(pasta()).entryList(QDir::Files | QDir::Hidden), QStringList {});

@@ -211,7 +211,10 @@ TEST_F(Mapa, PaginaLinhaALinhaComLogoENavegador)
     // A browser that does not start is said, the page stays written.
     lancador.iniciaResultado = false;
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Warning, "KORVANTO", u"navegador \"navegador-da-loja\" não pôde ser iniciado"_qs, Button::Ok);
+    roteiro.expect(Icon::Warning, "KORVANTO",
+                   u"O mapa foi gravado em C:\\MAPA.HTML, mas o navegador \"navegador-da-loja\" não pôde ser iniciado "
+                   u"(configuração NAVEGADOR)."_qs,
+                   Button::Ok);
     clicaMapa();
     roteiro.verifyDone();
     EXPECT_TRUE(QFileInfo::exists(pagina()));
@@ -305,7 +308,10 @@ TEST_F(Mapa, CentroQueNaoSaoDoisNumerosAvisaESemPagina)
         SCOPED_TRACE(centro);
         cx().executa("UPDATE CONFIGURA SET CONF_MAPA_CENTRO = ?", {QString(centro)});
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Warning, "KORVANTO", "CONF_MAPA_CENTRO", Button::Ok);
+        roteiro.expect(Icon::Warning, "KORVANTO",
+                       u"O centro do mapa (CONF_MAPA_CENTRO) não está configurado como latitude e longitude separadas "
+                       u"por vírgula (ex.: -23.55, -46.63).\r\nO mapa não foi gerado."_qs,
+                       Button::Ok);
         clicaMapa();
         roteiro.verifyDone();
         EXPECT_TRUE(arquivosDosDrives().isEmpty());
@@ -325,7 +331,9 @@ TEST_F(Mapa, DrivesQueNaoSeGravamAvisamSemArquivoPelaMetade)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, "KORVANTO", u"Não foi possível gravar o arquivo c:\\LogoMapa.png"_qs, Button::Ok);
+    // The rest of the text is the system's own words for the failure.
+    roteiro.expect(Icon::Critical, "KORVANTO", testsupport::contendo(u"Não foi possível gravar o arquivo c:\\LogoMapa.png: "),
+                   Button::Ok);
     clicaMapa();
     roteiro.verifyDone();
     EXPECT_EQ(QDir(amb.drives()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {"c"});
@@ -344,10 +352,15 @@ TEST(TextoHexadecimal, IdaEVoltaEPareNaoHexadecimal)
     EXPECT_EQ(lidos, QByteArray("\x0a\xff", 2));
     EXPECT_TRUE(registers::HexParaBytes("", lidos));
     EXPECT_TRUE(lidos.isEmpty());
-    for (const char* ruim : {"89 5G", "-1 00", "89 50 4X 47"}) {
+    const struct { const char* ruim; const char16_t* aviso; } casos[] = {
+        {"89 5G", u"Tipos incompatíveis: \"5G\" não é um número hexadecimal (byte 2)."},
+        {"-1 00", u"Tipos incompatíveis: \"-1\" não é um número hexadecimal (byte 1)."},
+        {"89 50 4X 47", u"Tipos incompatíveis: \"4X\" não é um número hexadecimal (byte 3)."},
+    };
+    for (const auto& [ruim, aviso] : casos) {
         SCOPED_TRACE(ruim);
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Warning, "KORVANTO", "hexadecimal", Button::Ok);
+        roteiro.expect(Icon::Warning, "KORVANTO", QString::fromUtf16(aviso), Button::Ok);
         EXPECT_FALSE(registers::HexParaBytes(ruim, lidos));
         roteiro.verifyDone();
     }

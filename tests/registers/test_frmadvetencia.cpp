@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/advertencias.h"
 #include "registers/frmadvetencia.h"
 #include "registers/frmcadfunc.h"
@@ -236,13 +238,13 @@ TEST_F(Adv, ExcluidoReativadoAoResponderSimEAdvertido)
     insereFunc(5, "CARLOS", "I");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs,
-                   u"Este funcionário foi excluido.\r\nDeseja ativar novamente?"_qs, Button::No);
+                   u"Este funcionário foi excluido.\r\nDeseja ativar novamente?"_qs, Button::No, Button::No);
     carrega(5);
     roteiro.verifyDone();
     EXPECT_EQ(texto("TXTNOMFU"), "");
     EXPECT_EQ(consulta("SELECT FUSTATUS FROM FUNCIONARIOS"), "I");
-    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs, u"Deseja ativar novamente?"_qs,
-                   Button::Yes);
+    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs,
+                   u"Este funcionário foi excluido.\r\nDeseja ativar novamente?"_qs, Button::Yes, Button::No);
     carrega(5);
     roteiro.verifyDone();
     EXPECT_EQ(texto("TXTNOMFU"), "CARLOS");
@@ -263,9 +265,17 @@ TEST_F(Adv, CodigoDesconhecidoPesquisaESairPergunta)
     roteiro.expectModal("FrmPesqDet");
     carrega(9);
     roteiro.verifyDone();
-    roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"Deseja realmente sair do formulário?"_qs, Button::No);
+    form().show();
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"Deseja realmente sair do formulário?"_qs, Button::No,
+                   Button::No);
     QTest::keyClick(&form(), Qt::Key_Escape);
     roteiro.verifyDone();
+    EXPECT_TRUE(form().isVisible());
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"Deseja realmente sair do formulário?"_qs, Button::Yes,
+                   Button::No);
+    w<QPushButton>("BtnExit")->click();
+    roteiro.verifyDone();
+    EXPECT_FALSE(form().isVisible());
     // The three buttons are protected by their tool-tip texts.
     for (const char* b : {"btnImpr", "btnImpAdv", "btnlistagem"})
         EXPECT_EQ(consulta("SELECT COUNT(*) FROM IT_AUTORIZADOS WHERE AUTORIZA = ? AND UPPER(TIPO_PROP) = 'TOOLTIPTEXT'",
@@ -283,9 +293,12 @@ TEST_F(Adv, RegistroDeFuncionariosAbreOFormulario)
         real = qobject_cast<registers::FrmAdvetencia*>(d) != nullptr;
         return int(QDialog::Rejected);
     });
-    registers::FrmCadFunc cadastro;
-    cadastro.abreSemPortao();
-    cadastro.btnAdvert_Click();
+    registerstest::concedeDireitos("FrmCadFunc", {"btnContrato", "btnTermoResp", "btnFundoG", "btnFichaFam",
+                                                  "btnAdvert", "btnCartao", "btnListagem", "btnNovo", "btnSalvar",
+                                                  "btnExcluir"});
+    const auto cadastro =
+        registerstest::abrePeloPortao<registers::FrmCadFunc>("FrmCadFunc", u"Cadastro de Funcionários"_qs);
+    registerstest::clica(cadastro.get(), "btnAdvert");
     roteiro.verifyDone();
     EXPECT_TRUE(real);
 }

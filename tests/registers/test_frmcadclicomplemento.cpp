@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/frmcadclicomplemento.h"
 
 #include "core/conexao.h"
@@ -5,13 +7,16 @@
 #include "core/grade.h"
 #include "core/mascara.h"
 #include "core/segredos.h"
+#include "platform/interaction.h"
 #include "platform/instalacao.h"
+#include "platform/relogio.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -24,7 +29,7 @@
 
 using platform::Button;
 using platform::Icon;
-using testsupport::qualquer;
+using testsupport::contendo;
 
 namespace {
 
@@ -56,7 +61,7 @@ void guardaLog(QtMsgType, const QMessageLogContext&, const QString& m)
 
 struct Complemento : testing::Test {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> m_dialogo;
+    std::unique_ptr<registers::FrmCadCliComplemento> m_form;
     QStringList log;
     QtMessageHandler anterior;
 
@@ -69,6 +74,7 @@ struct Complemento : testing::Test {
             cx().executa(QString("DELETE FROM ") + t);
         cx().executa("DROP TRIGGER IF EXISTS falha_modulos");
         cx().executa("INSERT INTO CLIENTES SET CLICOD = 5, CLINOM = 'LOJA', CLIRAZ = 'LOJA LTDA', CLISTATUS = 'A'");
+        registerstest::concedeDireitos("FrmCadCliComplemento", {"cmdExcluir", "cmdnovo", "CMDSALVAR", "cmdSalvarDados"});
         g_log = &log;
         anterior = qInstallMessageHandler(guardaLog);
     }
@@ -78,16 +84,25 @@ struct Complemento : testing::Test {
         g_log = nullptr;
     }
 
+    // The form as the customer register opens it for the customer shown there:
+    // from the registry, through the rights gate.
     registers::FrmCadCliComplemento& form(const QString& codigo = "5")
     {
-        if (!m_dialogo) {
-            m_dialogo.reset(core::criaFormulario("FrmCadCliComplemento", "Cadastro de Dados Adicionais Do Cliente"));
-            auto* f = static_cast<registers::FrmCadCliComplemento*>(m_dialogo.get());
-            f->defineCliente({codigo, "LOJA", "LOJA LTDA", "11.222.333/0001-81"});
-            f->abreSemPortao();
+        if (!m_form) {
+            m_form = registerstest::abrePeloPortao<registers::FrmCadCliComplemento>(
+                "FrmCadCliComplemento", "Cadastro de Dados Adicionais Do Cliente",
+                [&](registers::FrmCadCliComplemento& f) {
+                    f.defineCliente({codigo, "LOJA", "LOJA LTDA", "11.222.333/0001-81"});
+                });
+            m_form->show();
         }
-        return *static_cast<registers::FrmCadCliComplemento*>(m_dialogo.get());
+        return *m_form;
     }
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
+    // A click and a double click on a row, on its first visible column.
+    void clique(const char* nomeGrade, int linha) { registerstest::clique(grade(nomeGrade), linha, 1); }
+    void duploClique(const char* nomeGrade, int linha) { registerstest::duploClique(grade(nomeGrade), linha, 1); }
+    void escolhe(const char* opcao) { QTest::mouseClick(w<QRadioButton>(opcao), Qt::LeftButton); }
     template <class W = QLineEdit>
     W* w(const char* nome)
     {
@@ -108,12 +123,13 @@ struct Complemento : testing::Test {
     void salvaDados(bool sucesso = true)
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar dos dados?", Button::Yes);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar dos dados?", Button::Yes, Button::Yes);
         if (sucesso)
             roteiro.expect(Icon::Information, "Atenção", "Dados salvos com sucesso.", Button::Ok);
         else
-            roteiro.expect(Icon::Critical, "Atenção", qualquer, Button::Ok);
-        form().cmdSalvarDados_Click();
+            roteiro.expect(Icon::Critical, "Atenção",
+                           u"O banco de dados recusou a operação, que não foi concluída (erro 1644).", Button::Ok);
+        clica("cmdSalvarDados");
     }
     void sistemas()
     {
@@ -150,7 +166,7 @@ TEST_F(Complemento, CabecalhoContadorSistemasEModulosGravados)
     EXPECT_EQ(s->TextMatrix(2, 3), "");
     EXPECT_FALSE(grade("GRIDMODULOS")->isEnabled());
 
-    form().GRIDSISTEMAS_Click(1);
+    clique("GRIDSISTEMAS", 1);
     core::Grade* m = grade("GRIDMODULOS");
     ASSERT_EQ(m->Rows(), 4);
     EXPECT_EQ(m->TextMatrix(1, 1), "ESTOQUE");
@@ -158,12 +174,12 @@ TEST_F(Complemento, CabecalhoContadorSistemasEModulosGravados)
     EXPECT_EQ(m->TextMatrix(2, 1), "VENDAS");
     EXPECT_EQ(m->TextMatrix(2, 2), "");
     EXPECT_TRUE(m->isEnabled());
-    form().GRIDMODULOS_DblClick(2);   // VENDAS chosen
-    form().GRIDMODULOS_DblClick(3);   // the empty row: nothing
+    duploClique("GRIDMODULOS", 2);   // VENDAS chosen
+    duploClique("GRIDMODULOS", 3);   // the empty row: nothing
     EXPECT_EQ(s->TextMatrix(1, 3), "(10|X)(11|X)");
     // ZETA has no module and is marked alone; the empty system row marks nothing.
-    form().GRIDSISTEMAS_DblClick(3);
-    form().GRIDSISTEMAS_DblClick(4);
+    duploClique("GRIDSISTEMAS", 3);
+    duploClique("GRIDSISTEMAS", 4);
     EXPECT_EQ(s->TextMatrix(4, 2), "");
 
     w("txtcontador")->setText("MARIA D'AVILA \"CONTABIL\"");
@@ -184,27 +200,26 @@ TEST_F(Complemento, SistemaDesmarcadoEMaisDescartamMarcas)
     sistemas();
     form();
     // BETA marked, a module chosen, then BETA unmarked: neither is saved.
-    form().GRIDSISTEMAS_Click(2);
-    form().GRIDSISTEMAS_DblClick(2);
+    duploClique("GRIDSISTEMAS", 2);
     EXPECT_TRUE(grade("GRIDMODULOS")->isEnabled());
-    form().GRIDMODULOS_DblClick(1);
+    duploClique("GRIDMODULOS", 1);
     EXPECT_EQ(grade("GRIDSISTEMAS")->TextMatrix(2, 3), "(10|X)");
-    form().GRIDSISTEMAS_DblClick(2);
+    duploClique("GRIDSISTEMAS", 2);
     EXPECT_FALSE(grade("GRIDMODULOS")->isEnabled());
-    form().GRIDMODULOS_DblClick(1);   // disabled: no change
+    duploClique("GRIDMODULOS", 1);   // disabled: no change
     EXPECT_EQ(grade("GRIDSISTEMAS")->TextMatrix(2, 3), "(10|X)");
     salvaDados();
     EXPECT_EQ(conta("SISTEMAS_CLIENTES", "CODIGO_SISTEMA = 4"), 0);
     EXPECT_EQ(conta("SISTEMAS_CLIENTES_MODULOS", "CODIGO_SISTEMA = 4"), 0);
 
     // "+" (a placeholder until the helpdesk registers exist) reloads from the database.
-    form().GRIDSISTEMAS_DblClick(linhaDe("GRIDSISTEMAS", "ZETA"));
-    form().GRIDSISTEMAS_Click(linhaDe("GRIDSISTEMAS", "ALFA"));
+    duploClique("GRIDSISTEMAS", linhaDe("GRIDSISTEMAS", "ZETA"));
+    clique("GRIDSISTEMAS", linhaDe("GRIDSISTEMAS", "ALFA"));
     for (const char* botao : {"cmdcadsist", "cmdCadModulo"}) {
-        form().GRIDSISTEMAS_DblClick(linhaDe("GRIDSISTEMAS", "ZETA"));
+        duploClique("GRIDSISTEMAS", linhaDe("GRIDSISTEMAS", "ZETA"));
         testsupport::ScriptedInteraction roteiro;
         roteiro.expectModal(QString(botao) == "cmdcadsist" ? "frmCadSistemas" : "frmCadModulos");
-        w<QPushButton>(botao)->click();
+        clica(botao);
         EXPECT_EQ(grade("GRIDSISTEMAS")->TextMatrix(linhaDe("GRIDSISTEMAS", "ZETA"), 2), "") << botao;
         EXPECT_EQ(grade("GRIDMODULOS")->Rows(), 2) << botao;
     }
@@ -217,8 +232,8 @@ TEST_F(Complemento, ClienteSemLinhaRegravaSistemas)
     form("77");
     EXPECT_EQ(w("txtcontador")->text(), "");
     EXPECT_EQ(w("txttelcont")->text(), "(__)_____-____");
-    form().GRIDSISTEMAS_DblClick(linhaDe("GRIDSISTEMAS", "ZETA"));
-    form().GRIDSISTEMAS_DblClick(linhaDe("GRIDSISTEMAS", "BETA"));
+    duploClique("GRIDSISTEMAS", linhaDe("GRIDSISTEMAS", "ZETA"));
+    duploClique("GRIDSISTEMAS", linhaDe("GRIDSISTEMAS", "BETA"));
     w("txtcontador")->setText("NINGUEM");
     salvaDados();
     EXPECT_EQ(conta("CLIENTES"), 1);
@@ -236,7 +251,7 @@ TEST_F(Complemento, FalhaNoMeioMantemTudoSemSucesso)
                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha injetada'");
     form();
     w("txtcontador")->setText("NOVO");
-    form().GRIDSISTEMAS_DblClick(linhaDe("GRIDSISTEMAS", "ZETA"));
+    duploClique("GRIDSISTEMAS", linhaDe("GRIDSISTEMAS", "ZETA"));
     salvaDados(false);
     cx().executa("DROP TRIGGER IF EXISTS falha_modulos");
     EXPECT_EQ(linhas("SELECT CLI_COMP_CONTADOR FROM CLIENTES WHERE CLICOD = 5"), QStringList {"ANTIGO"});
@@ -246,6 +261,37 @@ TEST_F(Complemento, FalhaNoMeioMantemTudoSemSucesso)
     // The form goes on: the next save works.
     salvaDados();
     EXPECT_EQ(linhas("SELECT CLI_COMP_CONTADOR FROM CLIENTES WHERE CLICOD = 5"), QStringList {"NOVO"});
+}
+
+TEST_F(Complemento, SairOuEscPerguntamComSimProposto)
+{
+    const auto sair = [](testsupport::ScriptedInteraction& r, Button resposta) {
+        r.expect(Icon::Question, "Atenção", "Deseja realmente sair desse formulario?", resposta, Button::Yes);
+    };
+    form();
+    {
+        testsupport::ScriptedInteraction roteiro;
+        sair(roteiro, Button::No);
+        clica("cmdSair");
+        sair(roteiro, Button::No);
+        QTest::keyClick(&form(), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(form().isVisible());
+    {
+        testsupport::ScriptedInteraction roteiro;
+        sair(roteiro, Button::Yes);
+        QTest::keyClick(&form(), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(form().result(), QDialog::Accepted);
+
+    m_form.reset();
+    {
+        testsupport::ScriptedInteraction roteiro;
+        sair(roteiro, Button::Yes);
+        clica("cmdSair");
+    }
+    EXPECT_FALSE(form().isVisible());
 }
 
 // ---- SAT devices ----
@@ -298,12 +344,12 @@ struct Sat : Complemento {
     void salva(bool envia, const std::function<void(testsupport::ScriptedInteraction&)>& depois = {})
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar esse registro?", Button::Yes);
-        roteiro.expect(Icon::Question, qualquer, "Deseja enviar os dados para a ferramente on-line ?",
-                       envia ? Button::Yes : Button::No);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja salvar esse registro?", Button::Yes, Button::Yes);
+        roteiro.expect(Icon::Question, platform::programTitle(), "Deseja enviar os dados para a ferramente on-line ?",
+                       envia ? Button::Yes : Button::No, Button::Yes);
         if (depois)
             depois(roteiro);
-        form().CMDSALVAR_Click();
+        clica("CMDSALVAR");
     }
     void desmarca(const char* nome)
     {
@@ -341,7 +387,7 @@ TEST_F(Sat, GravaSemOpcaoCifradoDataInvalidaECarrega)
     core::Grade* g = grade("grdTipo");
     ASSERT_EQ(g->Rows(), 3);
     EXPECT_EQ(g->TextMatrix(1, 1), "S1");
-    form().grdTipo_DblClick(1);
+    duploClique("grdTipo", 1);
     EXPECT_EQ(w("txtcodativ")->text(), codigo);
     EXPECT_EQ(w("mskdtativ")->text(), "__/__/____");
     EXPECT_FALSE(form().dispositivoCarregado().isEmpty());
@@ -372,27 +418,40 @@ TEST_F(Sat, TerceiroCarregaAlteraEExclui)
     ASSERT_EQ(grade("grdTipo")->Rows(), 3);   // only the customer's device that is not deleted
     // Deleting with nothing loaded only clears the fields.
     w("txtSerie")->setText("X");
-    form().cmdExcluir_Click();
+    clica("cmdExcluir");
     EXPECT_EQ(w("txtSerie")->text(), "");
 
-    form().grdTipo_DblClick(1);
+    duploClique("grdTipo", 1);
     EXPECT_TRUE(w<QRadioButton>("optterc")->isChecked());
     EXPECT_EQ(w("txtTerceiro")->text(), "FULANO");
     EXPECT_TRUE(w("txtTerceiro")->isEnabled());
     EXPECT_TRUE(w<QRadioButton>("optinativ")->isChecked());
     EXPECT_EQ(w("mskdtativ")->text(), "05/03/2024");
+    // "Novo" forgets the device: a new one, from TOVIN, active, dated today.
+    platform::fixaAgora(QDateTime(QDate(2026, 7, 9), QTime(8, 0)));
+    clica("cmdnovo");
+    platform::fixaAgora(std::nullopt);
+    EXPECT_TRUE(w<QRadioButton>("opttovin")->isChecked());
+    EXPECT_EQ(w("txtTerceiro")->text(), "");
+    EXPECT_FALSE(w("txtTerceiro")->isEnabled());
+    EXPECT_TRUE(w<QRadioButton>("optativ")->isChecked());
+    EXPECT_EQ(w("txtSerie")->text(), "");
+    EXPECT_EQ(w("mskdtativ")->text(), "09/07/2026");
+    EXPECT_TRUE(form().dispositivoCarregado().isEmpty());
+
+    duploClique("grdTipo", 1);
     w("txtTerceiro")->setText("BELTRANO");
-    w<QRadioButton>("opttransf")->setChecked(true);
+    escolhe("opttransf");
     salva(false);
     EXPECT_EQ(conta("CAD_CLI_COMPLEMENTO"), 3);
     EXPECT_EQ(linhas("SELECT COMP_ADQUIR, COMP_STATUS, COMP_DTATIV FROM CAD_CLI_COMPLEMENTO WHERE COMP_ID = 40"),
               QStringList {"TERCEIRO:BELTRANO|TRANSFERIDO|2024-03-05"});
 
-    form().grdTipo_DblClick(1);
+    duploClique("grdTipo", 1);
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, "Atenção", "Deseja excluir esse registro?", Button::Yes);
-        form().cmdExcluir_Click();
+        roteiro.expect(Icon::Question, "Atenção", "Deseja excluir esse registro?", Button::Yes, Button::No);
+        clica("cmdExcluir");
     }
     EXPECT_EQ(linhas("SELECT COMP_STATUS FROM CAD_CLI_COMPLEMENTO WHERE COMP_ID = 40"), QStringList {"DELETADO"});
     EXPECT_EQ(grade("grdTipo")->Rows(), 2);
@@ -409,7 +468,7 @@ TEST_F(Sat, CamposLongosEAspas)
     EXPECT_LE(core::TamanhoCifrado(w("txtcodativ")->text().size()), 500);
     salva(false);
     EXPECT_EQ(linhas("SELECT COMP_NSERIE, LENGTH(COMP_OBS) FROM CAD_CLI_COMPLEMENTO"), QStringList {"S1|5000"});
-    form().grdTipo_DblClick(1);
+    duploClique("grdTipo", 1);
     EXPECT_EQ(w("txtcodativ")->text(), QString(w("txtcodativ")->maxLength(), 'c'));
 }
 
@@ -417,29 +476,29 @@ TEST_F(Sat, EnviaInsereDepoisAtualizaSemTocarOutros)
 {
     form();
     // An empty serial sends nothing and says nothing.
-    form().cmdEnviaDados_Click();
+    clica("cmdEnviaDados");
     preencheDispositivo();
-    salva(true, [](auto& r) { r.expect(Icon::Information, qualquer, "Dados incluídos com sucesso !", Button::Ok); });
+    salva(true, [](auto& r) { r.expect(Icon::Information, platform::programTitle(), "Dados incluídos com sucesso !", Button::Ok); });
     EXPECT_EQ(remotos(), (QStringList {"OUTRA|S9|C9|", "TERCEIRA|S8|C8|", "LOJA|S1|" + QString(codigo).remove('\'') + "|"}));
 
     // The same device again, with another code and still no signature: the same row.
-    form().grdTipo_DblClick(1);
+    duploClique("grdTipo", 1);
     w("txtcodativ")->setText("NOVO");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, qualquer, "Dados incluídos com sucesso !", Button::Ok);
-        form().cmdEnviaDados_Click();
+        roteiro.expect(Icon::Information, platform::programTitle(), "Dados incluídos com sucesso !", Button::Ok);
+        clica("cmdEnviaDados");
     }
     EXPECT_EQ(remotos(), (QStringList {"OUTRA|S9|C9|", "TERCEIRA|S8|C8|", "LOJA|S1|NOVO|"}));
     // A signature: matched by trade name and serial, then by the signature alone.
     w("txtass")->setText("ASS1");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, qualquer, "Dados incluídos com sucesso !", Button::Ok);
-        form().cmdEnviaDados_Click();
+        roteiro.expect(Icon::Information, platform::programTitle(), "Dados incluídos com sucesso !", Button::Ok);
+        clica("cmdEnviaDados");
         w("txtSerie")->setText("S1B");
-        roteiro.expect(Icon::Information, qualquer, "Dados incluídos com sucesso !", Button::Ok);
-        form().cmdEnviaDados_Click();
+        roteiro.expect(Icon::Information, platform::programTitle(), "Dados incluídos com sucesso !", Button::Ok);
+        clica("cmdEnviaDados");
     }
     EXPECT_EQ(remotos(), (QStringList {"OUTRA|S9|C9|", "TERCEIRA|S8|C8|", "LOJA|S1B|NOVO|ASS1"}));
     const QString senha = testsupport::servidorDeTeste().senha;
@@ -487,8 +546,9 @@ TEST_F(Sat, FalhasRemotasAvisamEMantemALinha)
         QElapsedTimer t;
         t.start();
         salva(true, [](auto& r) {
-            r.expect(Icon::Critical, "Atenção", "Não foi possível enviar os dados para a ferramenta on-line",
-                     Button::Ok);
+            // The rest is the client library's or the server's own words.
+            r.expect(Icon::Critical, "Atenção",
+                     contendo("Não foi possível enviar os dados para a ferramenta on-line: "), Button::Ok);
         });
         EXPECT_LT(t.elapsed(), 60000) << c.caso;
         ++linhasLocais;
@@ -503,7 +563,7 @@ TEST_F(Sat, FalhasRemotasAvisamEMantemALinha)
     platform::Instalacao::setValor("SAT_REMOTO_PORTA", porta);
     platform::Instalacao::setValor("SAT_REMOTO_TLS", "N");
     preencheDispositivo("OK1");
-    salva(true, [](auto& r) { r.expect(Icon::Information, qualquer, "Dados incluídos com sucesso !", Button::Ok); });
+    salva(true, [](auto& r) { r.expect(Icon::Information, platform::programTitle(), "Dados incluídos com sucesso !", Button::Ok); });
     EXPECT_EQ(remotos().size(), 3);
 }
 

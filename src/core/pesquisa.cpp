@@ -7,6 +7,7 @@
 #include "insertupdate.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace core {
 
@@ -31,6 +32,7 @@ const QList<ColunaSemMascara>& colunasSemMascara()
         {QStringLiteral("CLIENTES"), QStringLiteral("CLINOM"), QStringLiteral("CLINOM_SM")},
         {QStringLiteral("CLIENTES"), QStringLiteral("CLICPF"), QStringLiteral("CLICPF_SM")},
         {QStringLiteral("CLIENTES"), QStringLiteral("CLICNPJ"), QStringLiteral("CLICNPJ_SM")},
+        {QStringLiteral("PRODUTOS"), QStringLiteral("PROD_CODIGO"), QStringLiteral("PROD_CODIGO_SM")},
     };
     return c;
 }
@@ -147,7 +149,7 @@ Trecho DefinicaoPesquisa::condicao(const ColunaPesquisa& coluna, const QString& 
 }
 
 bool DefinicaoPesquisa::preenche(Construtor& c, const QString& tituloEscolhido, const QString& texto,
-                                 bool dinamica, const IndicesDaColuna& indices) const
+                                 bool dinamica, const IndicesDaColuna& indices, const QString& ordem) const
 {
     const ColunaPesquisa* escolhida = colunaPorTitulo(tituloEscolhido);
     if (!escolhida)
@@ -159,8 +161,26 @@ bool DefinicaoPesquisa::preenche(Construtor& c, const QString& tituloEscolhido, 
     c.adicionaCondicao(t.sql, t.valores);
     for (const QString& f : filtros)
         c.adicionaCondicao(f);
-    c.adicionaOrdem(escolhida->expressao);
+    c.adicionaOrdem(ordem.isEmpty() ? escolhida->expressao : ordem);
     return true;
+}
+
+QString DefinicaoPesquisa::ordemDoCorte(const ColunaPesquisa& coluna, bool dinamica,
+                                        const IndicesDaColuna& indices) const
+{
+    if (!coluna.pesquisavel || dinamica || indices.semMascara.isEmpty())
+        return {};
+    // The outer statement reads the cut rows by their column names: plain
+    // names, each once.
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QSet<QString> nomes;
+    for (const ColunaPesquisa& c : colunas) {
+        const QString n = maiusculas(c.expressao);
+        if (!nome.match(n).hasMatch() || nomes.contains(n))
+            return {};
+        nomes.insert(n);
+    }
+    return indices.semMascara;
 }
 
 Instrucao DefinicaoPesquisa::instrucao(const QString& tituloEscolhido, const QString& texto, bool dinamica) const
@@ -216,13 +236,29 @@ bool ExecutaPesquisaDefinida(const DefinicaoPesquisa& d, Registros& rs, const QS
     if (!escolhida)
         return false;
     Construtor c;
-    d.preenche(c, tituloEscolhido, texto, dinamica, d.indicesDa(conexaoDoModulo(), *escolhida));
+    const IndicesDaColuna indices = d.indicesDa(conexaoDoModulo(), *escolhida);
+    d.preenche(c, tituloEscolhido, texto, dinamica, indices);
     Instrucao i = c.montaSelect();
     ULTIMO_SELECT() = i.exibicao;
     // While typing only whether fewer rows than the limit match matters: the
     // server stops at the limit instead of sending every match.
-    if (!todas)
-        i.sql += QStringLiteral(" LIMIT %1").arg(DefinicaoPesquisa::LimiteDigitacao);
+    if (!todas) {
+        const QString limite = QStringLiteral(" LIMIT %1").arg(DefinicaoPesquisa::LimiteDigitacao);
+        if (const QString corte = d.ordemDoCorte(*escolhida, dinamica, indices); !corte.isEmpty()) {
+            // A starts-with search on the twin: the rows are cut in the twin's
+            // index order and only the rows kept are sorted, instead of every
+            // match. Fewer than the limit are every match, in the same order;
+            // at the limit the grid shows none of them.
+            Construtor k;
+            d.preenche(k, tituloEscolhido, texto, dinamica, indices, corte);
+            const Instrucao ki = k.montaSelect();
+            i.sql = QStringLiteral("Select * From (") + ki.sql + limite + QStringLiteral(") AS CORTE Order By ")
+                + escolhida->expressao;
+            i.valores = ki.valores;
+        } else {
+            i.sql += limite;
+        }
+    }
     rs = conexaoDoModulo().consulta(i.sql, i.valores);
     REGISTROS_AFETADOS() = rs.quantidade();
     return true;

@@ -80,10 +80,14 @@ public:
     Trecho condicao(const ColunaPesquisa& coluna, const QString& texto, bool dinamica,
                     const IndicesDaColuna& indices = {}) const;
     // Fills the builder's SELECT lists: columns, table, search condition,
-    // filters and the order by the chosen column. False when no column has
-    // that caption (nothing is added then).
+    // filters and the order by the chosen column (by `ordem` when given).
+    // False when no column has that caption (nothing is added then).
     bool preenche(Construtor& c, const QString& tituloEscolhido, const QString& texto, bool dinamica,
-                  const IndicesDaColuna& indices = {}) const;
+                  const IndicesDaColuna& indices = {}, const QString& ordem = {}) const;
+    // The indexed column that cuts the rows of a search while typing, before
+    // they are sorted by the chosen column: the twin a starts-with search
+    // compares; "" when the search is cut after its sort as written.
+    QString ordemDoCorte(const ColunaPesquisa& coluna, bool dinamica, const IndicesDaColuna& indices) const;
     // What the table offers a search on the column, read from the server once
     // per definition.
     IndicesDaColuna indicesDa(Conexao& cx, const ColunaPesquisa& coluna) const;

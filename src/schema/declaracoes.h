@@ -10,7 +10,10 @@ namespace schema {
 // The program's declarations of every table and column, in registry order.
 // The first group holds the tables of the original layout; the second the
 // tables and columns the screens use beyond them (further tables after the
-// last table of the first group, further columns at the end of their table).
+// last table of the first group, further columns at the end of their table),
+// and columns of the first group declared again with the index the program
+// adds to them (the columns the searches and the note lists read by), in
+// their place.
 struct Declaracoes {
     QStringList base;
     QStringList adicionais;

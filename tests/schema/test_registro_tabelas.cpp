@@ -116,11 +116,16 @@ TEST(DeclaracoesDoPrograma, AdicionaisSeguemOsBlocosEAsPosicoes)
                                    "cad_margem"};
     for (int i = 0; i < esperadas.size(); ++i)
         EXPECT_EQ(todas[178 + i].nome, esperadas[i]) << "position " << 179 + i;
-    // No column is declared twice: every added line is new.
+    // No column is declared twice: every added line is new, or a line of the
+    // original layout again with an index added and its type unchanged.
     Registro r;
     for (const QString& l : d.todas())
         r.registraLinha(l);
-    EXPECT_EQ(r.QTD_REGISTRO(), d.base.size() + d.adicionais.size());
+    qsizetype indexadas = 0;
+    for (const QString& l : d.adicionais)
+        if (l.endsWith("+MUL") && d.base.contains(l.chopped(4)))
+            ++indexadas;
+    EXPECT_EQ(r.QTD_REGISTRO(), d.base.size() + d.adicionais.size() - indexadas);
 }
 
 struct RegTabTeste : testing::Test {

@@ -81,14 +81,20 @@ QString CodigoEmitentePorCnpjENome(const QString& cnpj, const QString& nome)
 Numeracao ProximaNumeracao(const QString& cnpj, const QString& nome, bool olhaExcecoes)
 {
     const QString codigo = CodigoEmitentePorCnpj(cnpj);
+    // The highest series and number as the first row in the key's order, read
+    // backwards from the key's end (a maximum over the issuer's rows reads all
+    // of them): no row gives nothing, as the maximum's Null did.
     const std::optional<qint64> maiorSerie =
-        inteiro(QStringLiteral("SELECT MAX(NFE_SERIE) FROM NOTA_FISCAL_ELETRONICA WHERE NFE_EMITENTE = ?"), {codigo});
+        inteiro(QStringLiteral("SELECT NFE_SERIE FROM NOTA_FISCAL_ELETRONICA WHERE NFE_EMITENTE = ? "
+                               "ORDER BY NFE_SERIE DESC LIMIT 1"),
+                {codigo});
     qint64 serie = maiorSerie.value_or(0);
     Numeracao n {SerieComZeros(serie), NumeroComZeros(1)};
 
-    const std::optional<qint64> maior = inteiro(
-        QStringLiteral("SELECT MAX(NFE_NUMERO) FROM NOTA_FISCAL_ELETRONICA WHERE NFE_EMITENTE = ? AND NFE_SERIE = ?"),
-        {codigo, serie});
+    const std::optional<qint64> maior =
+        inteiro(QStringLiteral("SELECT NFE_NUMERO FROM NOTA_FISCAL_ELETRONICA WHERE NFE_EMITENTE = ? AND NFE_SERIE = ? "
+                               "ORDER BY NFE_NUMERO DESC LIMIT 1"),
+                {codigo, serie});
     if (!maior)
         return n;
     if (*maior < MaiorNumeroNFe) {
@@ -108,8 +114,8 @@ Numeracao ProximaNumeracao(const QString& cnpj, const QString& nome, bool olhaEx
         // goes on from the highest other number; alone in its series, from 1.
         const std::optional<qint64> outro =
             inteiro(QStringLiteral("SELECT MAX(NFE_NUMERO) FROM NOTA_FISCAL_ELETRONICA WHERE NFE_EMITENTE = ? "
-                                   "AND ABS(NFE_SERIE) = ? AND NFE_NUMERO <> ?"),
-                    {codigo, qAbs(serie), *maior});
+                                   "AND NFE_SERIE IN (?, ?) AND NFE_NUMERO <> ?"),
+                    {codigo, qAbs(serie), -qAbs(serie), *maior});
         n.numero = NumeroComZeros(outro ? *outro + 1 : 1);
         return n;
     }
@@ -124,11 +130,12 @@ Numeracao ProximaNumeracao(const QString& cnpj, const QString& nome, bool olhaEx
 bool ExisteNotaDoEmitente(const QString& cnpj, qint64 serie, qint64 numero)
 {
     const QString codigo = CodigoEmitentePorCnpj(cnpj);
-    if (codigo.isEmpty())
+    if (codigo.isEmpty() || serie < 0 || numero < 0)
         return false;
+    // Either sign of each, through the key.
     return inteiro(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_ELETRONICA WHERE NFE_EMITENTE = ? "
-                                  "AND ABS(NFE_SERIE) = ? AND ABS(NFE_NUMERO) = ?"),
-                   {codigo, serie, numero})
+                                  "AND NFE_SERIE IN (?, ?) AND NFE_NUMERO IN (?, ?)"),
+                   {codigo, serie, -serie, numero, -numero})
                .value_or(0)
         > 0;
 }

@@ -47,14 +47,17 @@ QVector<NotaListada> NotasTransmitidasRecentes(const QString& cnpj, const QStrin
     QVector<NotaListada> notas;
     if (cnpj.isEmpty())
         return notas;
-    const QString iso = QStringLiteral("yyyy-MM-dd");
+    // The days from today minus 7 to today, whole: from the first day's
+    // midnight to the midnight after today, on the column itself (its index),
+    // not on its first ten characters.
+    const QString inicio = QStringLiteral("yyyy-MM-dd 00:00:00");
     core::Registros r = cx().consulta(
         QStringLiteral("SELECT N.NFE_SERIE, N.NFE_NUMERO, N.NFE_NATUOPER, N.NFE_TOTALNOTA, N.NFE_DTEMISS, N.NFE_SITUACAO, ")
             + NOME_DESTINATARIO + QStringLiteral(" FROM NOTA_FISCAL_ELETRONICA N") + JUNCAO_DESTINATARIO
             + QStringLiteral(" WHERE N.NFE_EMITENTE = ? AND N.NFE_STATUS = 'S'"
-                             " AND LEFT(N.NFE_DTEMISS, 10) BETWEEN ? AND ?"
+                             " AND N.NFE_DTEMISS >= ? AND N.NFE_DTEMISS < ?"
                              " ORDER BY N.NFE_EMITENTE DESC, N.NFE_SERIE DESC, N.NFE_NUMERO ASC, N.NFE_DTEMISS DESC"),
-        {CodigoEmpresaEmitente(cnpj, nome), hoje.addDays(-7).toString(iso), hoje.toString(iso)});
+        {CodigoEmpresaEmitente(cnpj, nome), hoje.addDays(-7).toString(inicio), hoje.addDays(1).toString(inicio)});
     for (; !r.eof(); r.proximo()) {
         NotaListada n;
         n.codigo = codigoNota(r);

@@ -1,5 +1,6 @@
+#include "abertura.h"
+
 #include "registers/frmcadtransp.h"
-#include "registers/novocodigo.h"
 
 #include "core/codigos.h"
 #include "core/conexao.h"
@@ -66,8 +67,7 @@ TEST(RegraPlaca, ComoTabela)
 
 struct CadTransp : testing::Test {
     testsupport::AmbienteTemporario amb;
-    std::unique_ptr<QDialog> m_dialogo;
-    registers::frmcadtransp* m_form = nullptr;
+    std::unique_ptr<registers::frmcadtransp> m_form;
 
     CadTransp()
     {
@@ -78,16 +78,27 @@ struct CadTransp : testing::Test {
         cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'SAO PAULO')");
         cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SAO PAULO'), "
                      "('3548500', 'SP', 'SANTOS'), ('', 'SP', 'SEM CODIGO')");
+        registerstest::concedeDireitos("frmcadtransp", {"cmdNovo", "cmdSalvar", "CMDEXCLUIR"});
     }
+    // The form as the menu opens it: from the registry, through the rights gate.
     registers::frmcadtransp& form()
     {
         if (!m_form) {
-            m_dialogo.reset(core::criaFormulario("frmcadtransp", "Cadastro de Transportadora"));
-            m_form = qobject_cast<registers::frmcadtransp*>(m_dialogo.get());
-            EXPECT_NE(m_form, nullptr);
-            m_form->abreSemPortao();
+            m_form = registerstest::abrePeloPortao<registers::frmcadtransp>("frmcadtransp", "Cadastro de Transportadora");
+            m_form->show();
         }
         return *m_form;
+    }
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
+    // The state picked from the list with the keyboard (the one before it, then Down).
+    void escolheUf(const QString& uf)
+    {
+        auto* c = w<QComboBox>("cmbUFTransp");
+        const int i = c->findText(uf);
+        ASSERT_GT(i, 0) << uf.toStdString();
+        c->setCurrentIndex(i - 1);
+        QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(c->currentText(), uf);
     }
     template <class W = QLineEdit>
     W* w(const char* nome)
@@ -122,7 +133,7 @@ struct CadTransp : testing::Test {
     void carrega(const QString& codigo)
     {
         poe("txtCodigo", codigo);
-        form().txtCodigo_LostFocus();
+        registerstest::sai(w("txtCodigo"));
     }
     // A carrier that passes every check, natural person.
     void preenche(const QString& nome = "TRANSPORTES BETA")
@@ -141,10 +152,11 @@ struct CadTransp : testing::Test {
         poe("cmbUFVeiculo", uf);
         poe("txtRNTC", rntc);
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja adicionar esse veiculo a transportadora ?", Button::Yes);
+        roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja adicionar esse veiculo a transportadora ?", Button::Yes,
+                       Button::No);
         roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja adicionar outro veiculo a essa transportadora ?",
-                       outro ? Button::Yes : Button::No);
-        form().cmdadicionar_Click();
+                       outro ? Button::Yes : Button::No, Button::No);
+        clica("cmdadicionar");
         roteiro.verifyDone();
     }
     void salva(const QString& aviso = {})
@@ -152,7 +164,14 @@ struct CadTransp : testing::Test {
         testsupport::ScriptedInteraction roteiro;
         if (!aviso.isEmpty())
             roteiro.expect(Icon::Information, u"Atenção"_qs, aviso, Button::Ok);
-        form().cmdSalvar_Click();
+        clica("cmdSalvar");
+        roteiro.verifyDone();
+    }
+    void removeVeiculo(int linha)
+    {
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja remover o veiculo selecionado ?", Button::Yes, Button::No);
+        registerstest::duploClique(grade(), linha);
         roteiro.verifyDone();
     }
     static QString campo(const QString& coluna, const QString& cod)
@@ -192,7 +211,7 @@ TEST_F(CadTransp, CodigosLidosComoNumeros)
                  "('9', 'NOVE', 'A'), ('10', 'DEZ', 'A'), ('40000', 'QUARENTA MIL', 'E'), ('XYZ', 'TEXTO', 'A')");
     EXPECT_EQ(registers::ProximoCodigoTransportadora(cx()), "40001");
     EXPECT_EQ(texto("txtCodigo"), "40001");
-    form().cmdNovo_Click();
+    clica("cmdNovo");
     EXPECT_EQ(texto("txtCodigo"), "40001");
     EXPECT_TRUE(w<QRadioButton>("optFisica")->isChecked());
     EXPECT_EQ(registers::CodigoTransportadoraExistente(cx(), 10), "10");
@@ -231,14 +250,12 @@ TEST_F(CadTransp, SalvaCarregaEVeiculosNaGrade)
     EXPECT_EQ(veiculosDaGrade().size(), 3);
 
     // A vehicle removed from the grid stays 'D' and comes back as the same row.
+    removeVeiculo(veiculosDaGrade().indexOf("ABC1D23/RJ/RNTC2") + 1);
     {
-        testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja remover o veiculo selecionado ?", Button::Yes);
-        const int linha = veiculosDaGrade().indexOf("ABC1D23/RJ/RNTC2") + 1;
-        form().gridveiculos_DblClick(linha);
-        form().gridveiculos_DblClick(grade()->Rows() - 1);   // the empty row asks nothing
-        roteiro.verifyDone();
+        testsupport::ScriptedInteraction nada;   // the empty row asks nothing
+        registerstest::duploClique(grade(), grade()->Rows() - 1);
     }
+    EXPECT_EQ(veiculosDaGrade().size(), 2);
     salva();
     EXPECT_EQ(veiculos("1"), (QStringList {"ABC1234/RJ/RNTC3/A", "ABC1234/SP/RNTC9/A", "ABC1D23/RJ/RNTC2/D"}));
     carrega("1");
@@ -249,11 +266,8 @@ TEST_F(CadTransp, SalvaCarregaEVeiculosNaGrade)
 
     // A save without vehicles marks them all 'D'.
     carrega("1");
-    for (int i = 0; i < 3; ++i) {
-        testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção"_qs, testsupport::qualquer, Button::Yes);
-        form().gridveiculos_DblClick(1);
-    }
+    for (int i = 0; i < 3; ++i)
+        removeVeiculo(1);
     salva();
     EXPECT_EQ(veiculos("1"), (QStringList {"ABC1234/RJ/RNTC3/D", "ABC1234/SP/RNTC9/D", "ABC1D23/RJ/NOVO RNTC/D"}));
     EXPECT_EQ(contagem("TRANSPORTADORA"), 1);
@@ -274,7 +288,7 @@ TEST_F(CadTransp, PlacaRecusadaPeloFormularioNadaAdiciona)
         poe("cmbUFVeiculo", c.uf);
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, u"Atenção"_qs, c.mensagem, Button::Ok);
-        form().cmdadicionar_Click();
+        clica("cmdadicionar");
         roteiro.verifyDone();
         EXPECT_TRUE(veiculosDaGrade().isEmpty());
     }
@@ -282,7 +296,7 @@ TEST_F(CadTransp, PlacaRecusadaPeloFormularioNadaAdiciona)
     poe("txtPlaca", "");
     poe("cmbUFVeiculo", "");
     testsupport::ScriptedInteraction nada;
-    form().cmdadicionar_Click();
+    clica("cmdadicionar");
     EXPECT_TRUE(veiculosDaGrade().isEmpty());
     // The hyphen key is refused in the plate.
     poe("txtPlaca", "");
@@ -327,10 +341,14 @@ TEST_F(CadTransp, VerificacoesDoSalvar)
         {"cpf_errado", "5", "NOME", 1, "52998224724", u"Verifique o número do documento"_qs},
         {"cnpj_errado", "5", "NOME", 2, "11222333000180", u"Verifique o número do documento"_qs},
         {"cnpj_incompleto", "5", "NOME", 2, "11.222.333/0001-__", u"Verifique o número do documento"_qs},
+        // Two checks broken at once: only the earlier one speaks.
+        {"codigo_antes_do_nome", "", "  ", 1, "52998224725", u"Verifique o código"_qs},
+        {"nome_antes_do_tipo", "5", "", 0, "52998224725", u"Verifique o Nome | Razão"_qs},
+        {"tipo_antes_do_documento", "5", "NOME", 0, "529.982.247-__", u"Verifique o tipo de pessoa"_qs},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        form().cmdNovo_Click();
+        clica("cmdNovo");
         if (c.tipo == 0) {
             auto* f = w<QRadioButton>("optFisica");
             f->setAutoExclusive(false);
@@ -344,12 +362,12 @@ TEST_F(CadTransp, VerificacoesDoSalvar)
         poe("mskNumDoc", c.doc);
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, u"Atenção"_qs, c.msg, Button::Ok);
-        form().cmdSalvar_Click();
+        clica("cmdSalvar");
         roteiro.verifyDone();
         EXPECT_EQ(contagem("TRANSPORTADORA"), 0);
     }
     // A legal person with a valid CNPJ is saved.
-    form().cmdNovo_Click();
+    clica("cmdNovo");
     preenche();
     w<QRadioButton>("optJuridica")->click();
     poe("mskNumDoc", "11222333000181");
@@ -364,13 +382,12 @@ TEST_F(CadTransp, UfComTresLetrasRecusadaAoSair)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Critical, u"Atenção"_qs, "Dados invalidos na UF, verifique !", Button::Ok);
-        form().cmbUFTransp_LostFocus();
+        registerstest::sai(w<QComboBox>("cmbUFTransp"));
     }
     EXPECT_EQ(texto("cmbUFTransp"), "");
-    poe("cmbUFTransp", "SP");
     testsupport::ScriptedInteraction nada;
-    form().cmbUFTransp_LostFocus();
-    form().cmbUFTransp_Click();
+    escolheUf("SP");
+    registerstest::sai(w<QComboBox>("cmbUFTransp"));
     EXPECT_EQ(texto("cmbUFTransp"), "SP");
     auto* cidades = w<QComboBox>("cmbCidade");
     ASSERT_EQ(cidades->count(), 2);
@@ -403,18 +420,47 @@ TEST_F(CadTransp, ExcluidaDizQueNaoExisteESalvarAReativa)
     carrega("7");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja Excluir Os Dados ?", Button::Yes);
-        form().CMDEXCLUIR_Click();
+        roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja Excluir Os Dados ?", Button::Yes, Button::No);
+        clica("CMDEXCLUIR");
     }
     EXPECT_EQ(campo("trans_status", "7"), "E");
     EXPECT_EQ(texto("txtCodigo"), "8");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja Excluir Os Dados ?", Button::Yes);
-        form().CMDEXCLUIR_Click();
+        roteiro.expect(Icon::Question, u"Atenção"_qs, "Deseja Excluir Os Dados ?", Button::Yes, Button::No);
+        clica("CMDEXCLUIR");
     }
     EXPECT_EQ(contagem("TRANSPORTADORA"), 1);
     EXPECT_EQ(texto("txtRazao"), "");
+}
+
+TEST_F(CadTransp, SairOuEscPerguntamComNaoProposto)
+{
+    const auto sair = [](testsupport::ScriptedInteraction& r, Button resposta) {
+        r.expect(Icon::Question, u"Atenção"_qs, "Deseja Realmente Sair ?", resposta, Button::No);
+    };
+    form();
+    {
+        testsupport::ScriptedInteraction roteiro;
+        sair(roteiro, Button::No);
+        clica("cmbSair");
+        sair(roteiro, Button::No);
+        QTest::keyClick(w("txtRazao"), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(form().isVisible());
+    {
+        testsupport::ScriptedInteraction roteiro;
+        sair(roteiro, Button::Yes);
+        QTest::keyClick(w("txtRazao"), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(form().isVisible());
+    m_form.reset();
+    {
+        testsupport::ScriptedInteraction roteiro;
+        sair(roteiro, Button::Yes);
+        clica("cmbSair");
+    }
+    EXPECT_FALSE(form().isVisible());
 }
 
 TEST_F(CadTransp, DuasConexoesGravandoNovasTransportadorasFicamAmbas)
@@ -431,7 +477,7 @@ TEST_F(CadTransp, DuasConexoesGravandoNovasTransportadorasFicamAmbas)
         [](core::Conexao& c, bool atual) { return registers::ProximoCodigoTransportadora(c, atual); });
     preenche();
     adiciona("XYZ9876", "SP", "");
-    salva(registers::MensagemCodigoTrocado("1", "2"));
+    salva(u"O código 1 já foi usado em outro terminal; o registro foi gravado com o código 2."_qs);
     EXPECT_EQ(campo("trans_razao", "1"), "DA OUTRA");
     EXPECT_EQ(campo("trans_razao", "2"), "TRANSPORTES BETA");
     EXPECT_TRUE(veiculos("1").isEmpty());
@@ -456,8 +502,9 @@ TEST_F(CadTransp, FalhaNumVeiculoDeixaTudoComoEstava)
     adiciona("FAL1234", "SP", "");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, u"Atenção"_qs, testsupport::qualquer, Button::Ok);
-        form().cmdSalvar_Click();
+        roteiro.expect(Icon::Critical, u"Atenção"_qs,
+                       u"O banco de dados recusou a operação, que não foi concluída (erro 1644)."_qs, Button::Ok);
+        clica("cmdSalvar");
         roteiro.verifyDone();
     }
     testsupport::BancoDeTeste::instancia().admin().executa("DROP TRIGGER falha_veiculo");

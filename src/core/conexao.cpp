@@ -178,7 +178,8 @@ bool Conexao::abre(const QString& textoConexao, QString* erro)
     }
     m_transacoes = 0;
     m_pendentes.clear();
-    QString modo = platform::Instalacao::valor(platform::chaves::SqlMode, QString());
+    // The modes as a list, blanks after the commas allowed ("A, B").
+    QString modo = platform::Instalacao::valor(platform::chaves::SqlMode, QString()).remove(u' ');
     static const QRegularExpression so(QStringLiteral("^[A-Za-z_,]*$"));
     if (!modo.contains(so))
         modo.clear();

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -80,10 +82,44 @@ QString Instalacao::arquivo()
 
 void Instalacao::setArquivo(const QString& path) { g_arquivo = path; }
 
+namespace {
+
+// The text after "chave=" in the file, as written, trimmed: the settings
+// reader splits a value with commas into a list, which no key here means.
+std::optional<QString> valorComoEscrito(const QString& arquivo, const QString& chave)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const qsizetype barra = chave.lastIndexOf(u'/');
+    const QString grupo = barra < 0 ? QStringLiteral("General") : chave.left(barra);
+    const QString nome = chave.mid(barra + 1);
+    QString secao = QStringLiteral("General");
+    std::optional<QString> achado;
+    while (!f.atEnd()) {
+        const QString linha = QString::fromUtf8(f.readLine()).trimmed();
+        if (linha.startsWith(u'[') && linha.endsWith(u']')) {
+            secao = linha.mid(1, linha.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(u'=');
+        if (igual > 0 && secao.compare(grupo, Qt::CaseInsensitive) == 0 && linha.left(igual).trimmed() == nome)
+            achado = linha.mid(igual + 1).trimmed();   // the last one, as the reader takes it
+    }
+    return achado;
+}
+
+} // namespace
+
 QString Instalacao::valor(const QString& chave, const QString& padrao)
 {
     QSettings s(arquivo(), QSettings::IniFormat);
-    return s.value(chave, padrao).toString();
+    const QVariant v = s.value(chave, padrao);
+    if (v.typeId() == QMetaType::QStringList) {
+        const std::optional<QString> escrito = valorComoEscrito(arquivo(), chave);
+        return escrito ? *escrito : v.toStringList().join(u',');
+    }
+    return v.toString();
 }
 
 bool Instalacao::contem(const QString& chave)

@@ -15,6 +15,7 @@
 #include "taxation/forms/formularios.h"
 #include "nfe/entry/cadastros.h"
 #include "nfe/transmission/cadastros.h"
+#include "nfe/transmission/monitor/canalacbr.h"
 
 namespace programa {
 namespace {
@@ -54,6 +55,9 @@ void LigaPrograma()
     shell::ligaGanchosPrincipal();
     // Errors the program survives are told to the operator; the program goes on.
     platform::setTratadorErroEvento(trataErroDeEvento);
+    // A certificate request a program that ended during the exchange left in
+    // the monitor's input folder holds the password: it goes at the start.
+    nfe::monitor::RemovePedidoCertificadoDeixado();
 }
 
 } // namespace programa

@@ -12,8 +12,8 @@ namespace schema {
 // tables and columns the screens use beyond them (further tables after the
 // last table of the first group, further columns at the end of their table),
 // and columns of the first group declared again with the index the program
-// adds to them (the columns the searches and the note lists read by), in
-// their place.
+// adds to them (the terminal columns of the crash copy, and the columns the
+// searches and the note lists read by), in their place.
 struct Declaracoes {
     QStringList base;
     QStringList adicionais;

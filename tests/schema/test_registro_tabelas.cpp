@@ -121,10 +121,13 @@ TEST(DeclaracoesDoPrograma, AdicionaisSeguemOsBlocosEAsPosicoes)
     Registro r;
     for (const QString& l : d.todas())
         r.registraLinha(l);
-    qsizetype indexadas = 0;
+    qsizetype indexadas = 0, terminais = 0;
     for (const QString& l : d.adicionais)
-        if (l.endsWith("+MUL") && d.base.contains(l.chopped(4)))
+        if (l.endsWith("+MUL") && d.base.contains(l.chopped(4))) {
             ++indexadas;
+            terminais += l.startsWith("QUEDA_NFE") && l.contains("_TERMINAL*");
+        }
+    EXPECT_EQ(terminais, 7) << "the seven terminal columns of the crash copy";
     EXPECT_EQ(r.QTD_REGISTRO(), d.base.size() + d.adicionais.size() - indexadas);
 }
 

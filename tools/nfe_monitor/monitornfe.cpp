@@ -251,14 +251,34 @@ void MonitorNfe::passo()
         const bool cp1252 =
             texto(m_cenario, "codificacao").compare(QLatin1String("windows-1252"), Qt::CaseInsensitive) == 0;
         const QDateTime quando = platform::agora().addMSecs(regra.value(QLatin1String("atrasoMs")).toInteger());
-        m_pendentes.append({local(kSai + nomeResposta(nome)),
-                            cp1252 ? core::paraCp1252(resposta) : resposta.toUtf8(), quando});
+        const auto codifica = [cp1252](const QString& t) { return cp1252 ? core::paraCp1252(t) : t.toUtf8(); };
+        Pendente pendente {local(kSai + nomeResposta(nome)), codifica(resposta), quando};
+        if (regra.contains(QLatin1String("parcialAte")) || regra.contains(QLatin1String("restoMs"))) {
+            // Half an answer first, in place; the rest later.
+            const QByteArray corte = codifica(texto(regra, "parcialAte"));
+            const qsizetype em = corte.isEmpty() ? -1 : pendente.conteudo.indexOf(corte);
+            const qsizetype n = em < 0 ? pendente.conteudo.size() / 2 : em + corte.size();
+            pendente.resto = pendente.conteudo.mid(n);
+            pendente.conteudo.truncate(n);
+            pendente.noLugar = true;
+            pendente.restoMs = regra.value(QLatin1String("restoMs")).toInteger();
+        }
+        m_pendentes.append(pendente);
     }
     const QDateTime agora = platform::agora();
     for (qsizetype i = 0; i < m_pendentes.size();) {
         const Pendente& p = m_pendentes[i];
         if (p.quando > agora) {
             ++i;
+            continue;
+        }
+        if (p.noLugar) {
+            QFile f(p.arquivo);
+            if (f.open(QIODevice::WriteOnly | (p.acrescenta ? QIODevice::Append : QIODevice::Truncate)))
+                f.write(p.conteudo);
+            if (!p.resto.isEmpty())
+                m_pendentes.append({p.arquivo, p.resto, agora.addMSecs(p.restoMs), true, true});
+            m_pendentes.removeAt(i);
             continue;
         }
         // Written aside and renamed, so the system never reads half an answer.
@@ -352,8 +372,12 @@ QString MonitorNfe::responde(const QString& comando, const QStringList& args, co
     QString registrado = senhaNaLinha || args.isEmpty() ? comando : comando + u'(' + args.join(QStringLiteral(", ")) + u')';
     registrado.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
     m_registro << registrado;
-    if (regra.contains(QLatin1String("resposta")))
-        return texto(regra, "resposta");
+    if (regra.contains(QLatin1String("resposta"))) {
+        QString r = texto(regra, "resposta");
+        if (!r.isEmpty() && !r.endsWith(u'\n'))
+            r += QStringLiteral("\r\n");
+        return r;
+    }
     if (regra.contains(QLatin1String("erro")))
         return juntaLinhas({texto(regra, "erro")});
     const bool mx = mista();
@@ -389,25 +413,36 @@ QString MonitorNfe::responde(const QString& comando, const QStringList& args, co
         } else {
             chave = chaveDoXml(arg0);
         }
-        const QString cStat = texto(regra, "cStat", QStringLiteral("100"));
+        if (regra.contains(QLatin1String("paraNumero")) && chave.size() == 44) {
+            QString k = chave.left(43);
+            k.replace(25, 9, preenche(texto(regra, "paraNumero"), 9));
+            chave = k + digitoVerificador(k);
+        }
+        // A note the authority holds already: refused as a duplicate, no protocol.
+        const std::optional<Situacao> antes = situacao(chave);
+        const bool duplicada = m_cenario.value(QLatin1String("duplicidade")).toBool()
+            && !regra.contains(QLatin1String("cStat")) && antes && antes->cStat == QLatin1String("100");
+        const QString cStat = texto(regra, "cStat", duplicada ? QStringLiteral("204") : QStringLiteral("100"));
         const QString motivo = texto(regra, "xMotivo", cStat == QLatin1String("100")
                                                             ? QStringLiteral("Autorizado o uso da NF-e")
-                                                            : QStringLiteral("Rejeição"));
+                                                            : duplicada ? QStringLiteral("Rejeição: Duplicidade de NF-e")
+                                                                        : QStringLiteral("Rejeição"));
         if (cStat == QLatin1String("100")) {
             m_notas.insert(chave, {cStat, motivo, protocolo});
             gravaEstado();
         }
+        const QString nProt = duplicada ? QString() : protocolo;
         QStringList l {QStringLiteral("OK: Lote processado"), QStringLiteral("[ENVIO]"), QStringLiteral("CStat=103"),
                        QStringLiteral("XMotivo=Lote recebido com sucesso")};
         if (mx)
             l << QStringLiteral("[Retorno]") << QStringLiteral("versao=4.00") << "CStat=" + cStat
               << "XMotivo=" + motivo << QStringLiteral("nRec=351000000000001") << "chNFe=" + chave
-              << QStringLiteral("digVal=q1w2e3r4t5y6u7i8o9p0=") << "nProt=" + protocolo
+              << QStringLiteral("digVal=q1w2e3r4t5y6u7i8o9p0=") << "nProt=" + nProt
               << QStringLiteral("tpAmb=2");
         else
             l << QStringLiteral("[RETORNO]") << QStringLiteral("Versao=4.00") << QStringLiteral("TpAmb=2")
               << QStringLiteral("VerAplic=SP_NFE_PL009") << "CStat=" + cStat << "XMotivo=" + motivo
-              << QStringLiteral("CUF=35") << "ChNFe=" + chave << "DhRecbto=" + agora << "NProt=" + protocolo
+              << QStringLiteral("CUF=35") << "ChNFe=" + chave << "DhRecbto=" + agora << "NProt=" + nProt
               << QStringLiteral("DigVal=q1w2e3r4t5y6u7i8o9p0=");
         return juntaLinhas(l);
     }
@@ -449,14 +484,16 @@ QString MonitorNfe::responde(const QString& comando, const QStringList& args, co
             m_notas.insert(chave, {QStringLiteral("101"), QStringLiteral("Cancelamento de NF-e homologado"), protocolo});
             gravaEstado();
         }
+        // A refused event is given no protocol.
+        const QString nProt = jaCancelada ? QString() : protocolo;
         QStringList l {QStringLiteral("OK: Evento processado")};
         if (mx)
             l << QStringLiteral("[Cancelamento]") << "CStat=" + cStat << "XMotivo=" + motivo << "chNFe=" + chave
-              << "nProt=" + protocolo << "Arquivo=" + evento << QStringLiteral("XML=");
+              << "nProt=" + nProt << "Arquivo=" + evento << QStringLiteral("XML=");
         else
             l << QStringLiteral("[CANCELAMENTO]") << QStringLiteral("Versao=1.00") << QStringLiteral("TpAmb=2")
               << "CStat=" + cStat << "XMotivo=" + motivo << QStringLiteral("CUF=35") << "ChNFe=" + chave
-              << "DhRecbto=" + agora << "NProt=" + protocolo << "Arquivo=" + evento << QStringLiteral("XML=");
+              << "DhRecbto=" + agora << "NProt=" + nProt << "Arquivo=" + evento << QStringLiteral("XML=");
         return juntaLinhas(l);
     }
     if (c == QLatin1String("NFE.ENVIAREVENTO")) {

@@ -28,9 +28,18 @@
 //       "atrasoMs": 2000,                        answer after this time
 //       "naoRetira": true,                       leave the request where it is
 //       "deixaPedido": true,                     answer, but leave the request there
-//       "naoResponde": true }                    take the request and never answer
-//   ]
+//       "naoResponde": true,                     take the request and never answer
+//       "parcialAte": "CStat=10",                write the answer up to and including this
+//       "restoMs": 3000,                         text (half of it when absent) in place, and
+//                                                the rest that long after, as a monitor
+//                                                still writing its file
+//       "paraNumero": "124" }                    a send answered, and held by the authority,
+//                                                as if it were the note of this number
+//   ],
+//   "duplicidade": true                          a send of a note the authority already
+//                                                authorised is refused as a duplicate (204)
 // }
+// An answer given as "resposta" ends its last line as the monitor's do.
 // Without a rule every note is authorised (100), cancelled (135), voided (102).
 // It keeps what it did to each note (in Arqs\estado-substituto.json, so a restart
 // remembers): a consultation answers for the note whose XML it was given, 100
@@ -74,6 +83,10 @@ private:
         QString arquivo;      // local path of the answer
         QByteArray conteudo;
         QDateTime quando;
+        bool noLugar = false;      // written in place (a part of it), not aside and renamed
+        bool acrescenta = false;   // appended to what the file holds
+        QByteArray resto;          // written restoMs after this part
+        qint64 restoMs = 0;
     };
     QString local(const QString& windows) const;
     QJsonObject regraPara(const QString& comando, const QString& linha) const;

@@ -351,8 +351,11 @@ void FrmNotaFiscalEletronica::cmdConfirmar_Click()
     }
     GravacaoNFe gravacao;
     // A refused value or a failed statement is shown; nothing was written and
-    // the note stays on the screen with its crash copy.
-    if (!core::ExecutaGravacao(this, [&] { gravacao = GravaNotaNFe(cx, nota, destinatario, CASAS_DECIMAIS_NFE()); }))
+    // the note stays on the screen with its crash copy. A stored note takes
+    // this terminal's copy away in its own commit.
+    if (!core::ExecutaGravacao(this, [&] {
+            gravacao = GravaNotaNFe(cx, nota, destinatario, CASAS_DECIMAIS_NFE(), core::NomeComputador());
+        }))
         return;
     switch (gravacao.resultado) {
     case ResultadoGravacaoNFe::Transmitida:

@@ -2,6 +2,7 @@
 
 #include "codigosnfe.h"
 #include "numeracaonfe.h"
+#include "quedanfe.h"
 #include "reparosnfe.h"
 
 #include "core/conexao.h"
@@ -17,6 +18,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
 
 namespace nfe::entry {
 namespace {
@@ -229,12 +231,31 @@ void montaCabecalho(Escrita& e, core::Conexao& cx, const RascunhoNFe& r, const Q
         bruto << v.pesoBruto;
         liquido << v.pesoLiquido;
     }
-    par("NFE_QTD", ListaVolumes(qtd), QStringLiteral("Qtde. Vol."));
-    par("NFE_ESPECIE", ListaVolumes(especie), QStringLiteral("Espécie"));
-    par("NFE_MARCA", ListaVolumes(marca), QStringLiteral("Marca"));
-    par("NFE_NUMEROITENS", ListaVolumes(numeracao), QStringLiteral("Número Vol."));
-    par("NFE_PESOBRUTO", ListaVolumes(bruto), QStringLiteral("Peso Bruto"));
-    par("NFE_PESOLIQUIDO", ListaVolumes(liquido), QStringLiteral("Peso Liq."));
+    // A volume column holds each volume's value and a "|" after it: a list too
+    // long is told by what the operator typed, the separators left out.
+    const auto volumes = [&par](const char* coluna, const QStringList& valores, const QString& rotulo) {
+        const QString lista = ListaVolumes(valores);
+        const int largura =
+            core::larguraDaColuna(QStringLiteral("NOTA_FISCAL_ELETRONICA"), QString::fromLatin1(coluna));
+        const int k = int(valores.size());
+        if (largura > 0 && core::semAspas(lista).size() > largura && !core::CaractereNaoGravavel(lista)) {
+            if (k == 1)
+                throw core::ErroValorRecusado(
+                    QObject::tr("%1 aceita no máximo %2 caracteres, verifique.").arg(rotulo).arg(largura - 1));
+            throw core::ErroValorRecusado(
+                QObject::tr("%1 aceita no máximo %2 caracteres somando os %3 volumes, verifique.")
+                    .arg(rotulo)
+                    .arg(largura - k)
+                    .arg(k));
+        }
+        par(coluna, lista, rotulo);
+    };
+    volumes("NFE_QTD", qtd, QStringLiteral("Qtde. Vol."));
+    volumes("NFE_ESPECIE", especie, QStringLiteral("Espécie"));
+    volumes("NFE_MARCA", marca, QStringLiteral("Marca"));
+    volumes("NFE_NUMEROITENS", numeracao, QStringLiteral("Número Vol."));
+    volumes("NFE_PESOBRUTO", bruto, QStringLiteral("Peso Bruto"));
+    volumes("NFE_PESOLIQUIDO", liquido, QStringLiteral("Peso Liq."));
     par("NFE_SITUACAO", QStringLiteral("SALVO"));
     par("NFE_INFOADD", LimpaInfoAdicional(r.infoAdicional), QStringLiteral("INFORMAÇÕES ADICIONAIS"));
     par("NFE_MUNICIPIO", CodigoMunicipioNota(r.municipioNota));
@@ -310,7 +331,13 @@ void montaItens(Escrita& e, const RascunhoNFe& r)
             case Forma::Texto: valor = celula; break;
             case Forma::DuasCasas: valor = core::ValorParaSql(celula); break;
             case Forma::Vazio: break;
-            case Forma::Descricao: valor = DescricaoItemGravada(celula); break;
+            case Forma::Descricao:
+                // A NUL is refused as every other field refuses it, before the
+                // description's cleaning could drop it unseen.
+                if (celula.contains(QChar(u'\0')))
+                    core::VerificaValorGravavel(tItens, QString::fromLatin1(c.coluna), celula, campo(titulo));
+                valor = DescricaoItemGravada(celula);
+                break;
             }
             l << valorTexto(tItens, QString::fromLatin1(c.coluna), valor, campo(titulo));
         }
@@ -353,6 +380,9 @@ void insere(core::Conexao& cx, const QString& tabela, const QStringList& colunas
     if (!linhas.isEmpty())
         core::InsereVarios(cx, tabela, colunas, linhas);
 }
+
+GravacaoNFe gravaNota(core::Conexao& cx, const RascunhoNFe& r, Escrita e, const QString& terminalDaCopia,
+                      core::Transacao& tx);
 
 } // namespace
 
@@ -564,7 +594,8 @@ void TravaGravacaoNFe(core::Conexao& cx)
     cx.executaAoFimDaTransacao(chaveTrava, QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nome));
 }
 
-GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString& codigoDestinatario, int casas)
+GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString& codigoDestinatario, int casas,
+                         const QString& terminalDaCopia)
 {
     Escrita e;
     e.codigoCnpj = CodigoEmitentePorCnpj(r.emitenteCnpj);
@@ -591,7 +622,24 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
     montaItens(e, r);
 
     GravacaoNFe resultado;
-    core::Transacao tx(cx);
+    // A transaction the server ends for a deadlock or a lock wait runs again
+    // whole, from the lock on; the statements built above stay as they are.
+    // Committed rows only, no gap locks: the saves are one at a time anyway
+    // (the lock below), and this terminal's crash copy goes without locking
+    // the gap where another terminal writes its own.
+    core::EmTransacao(
+        cx, [&](core::Transacao& tx) { resultado = gravaNota(cx, r, e, terminalDaCopia, tx); },
+        core::Isolamento::LeituraConfirmada);
+    return resultado;
+}
+
+namespace {
+
+// Each try from a copy of what was built: the stamp goes into the header here.
+GravacaoNFe gravaNota(core::Conexao& cx, const RascunhoNFe& r, Escrita e, const QString& terminalDaCopia,
+                      core::Transacao& tx)
+{
+    GravacaoNFe resultado;
     // One note save at a time across workstations, until this transaction
     // ends: two saves never hold the same gaps of the child tables' keys (the
     // deletes of absent rows lock them), so they never deadlock on their inserts.
@@ -719,8 +767,15 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
         cx.executa(QStringLiteral("UPDATE EMPRESAS SET EMP_REG_SERIE_NFE = ? WHERE EMP_CNPJ = ?"),
                    {QString::number(e.serie), r.emitenteCnpj});
 
+    // The note typed is stored: its crash copy goes with the same commit, so
+    // an end of the program after it never brings the note back as a new one.
+    if (!terminalDaCopia.isEmpty())
+        ApagaQuedaNFe(cx, terminalDaCopia);
+
     tx.commit();
     return resultado;
 }
+
+} // namespace
 
 } // namespace nfe::entry

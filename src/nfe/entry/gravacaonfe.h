@@ -70,8 +70,12 @@ struct GravacaoNFe {
 // header, items and weapons, coupons (only when the note has none stored) and
 // the issuer's last series. Every value is checked against its column before
 // anything runs (ErroValorRecusado); a refused state writes nothing; a failed
-// statement rolls everything back and raises its error.
-GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString& codigoDestinatario, int casas);
+// statement rolls everything back and raises its error, after the retries of a
+// transaction the server ends for a deadlock or a lock wait. With a terminal,
+// that terminal's crash copy is dropped in the same transaction: a stored note
+// never leaves its copy behind.
+GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString& codigoDestinatario, int casas,
+                         const QString& terminalDaCopia = {});
 
 // NFE_DTEMISS as read, "yyyy-MM-dd HH:mm:ss" (empty for Null): the version
 // of a stored note that its save compares.

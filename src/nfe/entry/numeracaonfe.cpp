@@ -53,7 +53,13 @@ QString FiltraVersaoAcbr(const QString& resposta)
     return r;
 }
 
-void ConsultaVersaoMonitor() { nfe::monitor::VERSAO_ACBR() = FiltraVersaoAcbr(nfe::monitor::AcbrVersao()); }
+void ConsultaVersaoMonitor()
+{
+    // The window's first request: a certificate request an ended program left
+    // behind, password and all, goes before anything else is written there.
+    nfe::monitor::RemovePedidoCertificadoDeixado();
+    nfe::monitor::VERSAO_ACBR() = FiltraVersaoAcbr(nfe::monitor::AcbrVersao());
+}
 
 bool SerieValida(const QString& texto) { return texto.size() <= 3 && core::SoDigitos(texto); }
 

@@ -15,7 +15,8 @@ void CarregaCasasDecimaisNFe();
 
 // The monitor's answer with only letters A-Z and a-z, digits and "\-.:".
 QString FiltraVersaoAcbr(const QString& resposta);
-// Asks the monitor (the window waits) and keeps the filtered answer in VERSAO_ACBR.
+// Removes a left-over certificate request, then asks the monitor (the window
+// waits) and keeps the filtered answer in VERSAO_ACBR.
 void ConsultaVersaoMonitor();
 
 // Series are 1 to 3 digits, numbers 1 to 9; nothing else (no sign, separator

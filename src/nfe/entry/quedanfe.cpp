@@ -222,16 +222,25 @@ IdentidadeNFe IdentidadeDaOrigem(const QString& origem)
 
 void ApagaQuedaNFe(core::Conexao& cx, const QString& terminal)
 {
-    core::Transacao tx(cx);
-    for (const auto& [tabela, coluna] : TABELAS)
-        cx.executa(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(tabela), QLatin1String(coluna)),
-                   {terminal});
-    tx.commit();
+    // Found by the index on the terminal column and read as committed: the
+    // deletes lock this terminal's rows only, never the gaps another
+    // terminal's copy goes into.
+    core::EmTransacao(
+        cx,
+        [&](core::Transacao& tx) {
+            for (const auto& [tabela, coluna] : TABELAS)
+                cx.executa(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                               .arg(QLatin1String(tabela), QLatin1String(coluna)),
+                           {terminal});
+            tx.commit();
+        },
+        core::Isolamento::LeituraConfirmada);
 }
 
-void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n)
+namespace {
+
+void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n, core::Transacao& tx)
 {
-    core::Transacao tx(cx);
     ApagaQuedaNFe(cx, terminal);
 
     QString emitente;
@@ -422,6 +431,16 @@ void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe
                         QStringLiteral("QNFEEND_CIDADE"), QStringLiteral("QNFEEND_UF")},
                        linhas);
     tx.commit();
+}
+
+} // namespace
+
+// Read as committed, as the drop: this terminal's copy never waits for
+// another's, and a deadlock or lock wait writes the copy again.
+void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n)
+{
+    core::EmTransacao(cx, [&](core::Transacao& tx) { gravaQueda(cx, terminal, n, tx); },
+                      core::Isolamento::LeituraConfirmada);
 }
 
 std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, int casas)

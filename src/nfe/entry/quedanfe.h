@@ -25,13 +25,18 @@ struct QuedaNFe {
 };
 
 // Rewrites the copy of this terminal in one transaction: its rows deleted, the
-// new rows inserted with one multi-row insert per table. A failure leaves the
-// previous copy as it was and is raised. Texts longer than their column are cut.
+// new rows inserted with one multi-row insert per table. The transaction reads
+// committed rows only and finds the rows by the terminal columns' index, so it
+// locks this terminal's rows alone and never waits for another terminal's copy;
+// one the server ends for a deadlock or a lock wait runs again. A failure
+// leaves the previous copy as it was and is raised. Texts longer than their
+// column are cut.
 void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe& nota);
 // The copy of this terminal; empty when it has no header row. Amounts come back
 // with `casas` decimals where the NF-e decimals apply.
 std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, int casas);
-// Deletes this terminal's rows from the seven tables.
+// Deletes this terminal's rows from the seven tables, in the same way; inside a
+// running transaction (a save's) it joins it.
 void ApagaQuedaNFe(core::Conexao& cx, const QString& terminal);
 
 // QNFE_ORIGEM: "série|número|emitente|carimbo" of a stored note, empty for a new

@@ -27,6 +27,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
+#include <QRegularExpression>
+
+#include <exception>
+#include <functional>
 
 namespace nfe::transmission {
 
@@ -71,14 +75,41 @@ QString aposDoisPontos(const QString& resposta)
 
 bool chaveDeAcesso(const QString& chave) { return chave.size() == 44 && core::SoDigitos(chave); }
 
-// An answer as the operator sees it: the monitor's text verbatim, or a clear
-// word when there was none at all (the wait ended at its limit).
+// An answer as the operator sees it: the monitor's text verbatim or, when
+// there was none, what became of the exchange.
 QString textoDaResposta(const QString& resposta)
 {
     if (!resposta.trimmed().isEmpty())
         return resposta;
+    using monitor::FimDaTroca;
+    const monitor::UltimaTroca& t = monitor::UltimaTrocaAcbr();
+    switch (t.fim) {
+    case FimDaTroca::NaoGravada:
+        if (t.pedido.isEmpty())
+            return QObject::tr("Nenhum pedido foi gravado para o monitor ACBr; a nota não foi alterada.");
+        return QObject::tr("Não foi possível gravar o pedido %1 para o monitor ACBr; a nota não foi alterada.")
+            .arg(t.pedido);
+    case FimDaTroca::NaoRetirada:
+        return QObject::tr("O monitor ACBr não retirou o pedido %1 em 10 segundos e o pedido foi apagado; verifique "
+                           "se o monitor está em execução. A nota não foi alterada.")
+            .arg(t.pedido);
+    case FimDaTroca::Incompleta:
+        if (t.lidos.trimmed().isEmpty())
+            return QObject::tr("O monitor ACBr deixou a resposta %1 vazia até o limite de %2 segundos; a nota não "
+                               "foi alterada.")
+                .arg(t.resposta)
+                .arg(t.limiteSegundos);
+        return QObject::tr("A resposta %1 do monitor ACBr ficou incompleta até o limite de %2 segundos; a nota não "
+                           "foi alterada.")
+            .arg(t.resposta)
+            .arg(t.limiteSegundos);
+    case FimDaTroca::Respondida:
+        return QObject::tr("O monitor ACBr deixou a resposta %1 vazia; a nota não foi alterada.").arg(t.resposta);
+    case FimDaTroca::SemResposta:
+        break;
+    }
     return QObject::tr("O monitor ACBr não respondeu dentro do limite de %1 segundos; a nota não foi alterada.")
-        .arg(monitor::LimiteMonitorSegundos());
+        .arg(t.limiteSegundos);
 }
 
 void informa(QWidget* pai, const QString& texto) { platform::aviso(pai, texto, Icon::Information); }
@@ -117,6 +148,59 @@ QList<NotaEscolhida> notasEscolhidas(const QString& emitente, const QStringList*
     for (core::Registros r = core::CONEXAO_GERAL().consulta(sql, valores); !r.eof(); r.proximo())
         notas.append({r.texto(0), r.texto(1), r.texto(2)});
     return notas;
+}
+
+QString serieDaNota(const NotaEscolhida& n)
+{
+    return QStringLiteral("%1").arg(n.serie.trimmed().toLongLong(), 3, 10, QLatin1Char('0'));
+}
+
+QString numeroDaNota(const NotaEscolhida& n)
+{
+    return QStringLiteral("%1").arg(n.numero.trimmed().toLongLong(), 9, 10, QLatin1Char('0'));
+}
+
+// The note's row, found as AtualizaSituacaoNFe finds it.
+const QString OndeNota = QStringLiteral(" WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ?");
+
+// The send request a note went out with, kept on it from just before the
+// request is written until its answer is read: a note that still has one was
+// sent and never heard of (the program, or the wait, ended first).
+void marcaEnvio(const NotaEscolhida& n, const QString& pedido)
+{
+    core::CONEXAO_GERAL().executa(QStringLiteral("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_ENVIO_ACBR = ?") + OndeNota,
+                                  {pedido, serieDaNota(n), numeroDaNota(n), n.emitente});
+}
+
+void limpaEnvio(const NotaEscolhida& n) { marcaEnvio(n, QStringLiteral("")); }
+
+// The note's status as the database holds it now.
+QString statusGravado(const NotaEscolhida& n)
+{
+    const core::Registros r = core::CONEXAO_GERAL().consulta(
+        QStringLiteral("SELECT NFE_STATUS FROM NOTA_FISCAL_ELETRONICA") + OndeNota,
+        {serieDaNota(n), numeroDaNota(n), n.emitente});
+    return r.eof() ? QString() : r.texto(0);
+}
+
+// The send command, with its request's name kept on the note before the
+// request is written (a failure to keep it writes no request and goes on).
+QString enviaMarcada(const NotaEscolhida& n, const std::function<QString()>& envio)
+{
+    std::exception_ptr falha;
+    const monitor::AvisoDePedido aviso([&](const QString& pedido) {
+        try {
+            marcaEnvio(n, pedido);
+            return true;
+        } catch (...) {
+            falha = std::current_exception();
+            return false;
+        }
+    });
+    const QString resposta = envio();
+    if (falha)
+        std::rethrow_exception(falha);
+    return resposta;
 }
 
 // Running totals of the items (the tax builders add theirs while the item
@@ -198,13 +282,13 @@ void visualiza(const QString& arquivoIni, QWidget* pai)
 }
 
 // Sending: the answer of the send command, or of the create command when it failed.
-QString envia(const QString& arquivoIni, QWidget* pai, bool* enviada)
+QString envia(const QString& arquivoIni, const NotaEscolhida& n, QWidget* pai, bool* enviada)
 {
     *enviada = false;
     CorrigePermissaoPasta();
     if (EMITENTE_ACBR().UF == QLatin1String("SP")) {
         *enviada = true;
-        return monitor::AcbrCriarEnviarNFeIni(arquivoIni);
+        return enviaMarcada(n, [&] { return monitor::AcbrCriarEnviarNFeIni(arquivoIni); });
     }
     const QString criada = monitor::AcbrCriarNFe(arquivoIni);
     if (!monitor::RespostaOk(criada)) {
@@ -219,22 +303,140 @@ QString envia(const QString& arquivoIni, QWidget* pai, bool* enviada)
         return {};
     }
     *enviada = true;
-    return monitor::AcbrCriarEnviarNFeXml(xml);
+    return enviaMarcada(n, [&] { return monitor::AcbrCriarEnviarNFeXml(xml); });
 }
 
-// The authorised XML from the monitor's archive into the assinados month folder.
-void copiaAutorizada(const QString& cnpj, const QString& chave)
+// The monitor's archive of the issuer's XMLs made in a month.
+QString arquivoDoMonitor(const QString& cnpj, const QDate& mes)
+{
+    return PastaMonitor + QStringLiteral("Arqs\\") + cnpj + QStringLiteral("\\NFe\\")
+        + mes.toString(QStringLiteral("yyyyMM")) + QStringLiteral("\\NFe\\");
+}
+
+// The authorised XML from the monitor's archive (this month's, or the given
+// file) into the assinados month folder.
+void copiaAutorizada(const QString& cnpj, const QString& chave, const QString& xmlDoArquivo = {})
 {
     if (!chaveDeAcesso(chave))
         return;
     const QDate hoje = platform::hoje();
-    const QString mes = hoje.toString(QStringLiteral("yyyyMM"));
-    const QString origem = PastaMonitor + QStringLiteral("Arqs\\") + cnpj + QStringLiteral("\\NFe\\") + mes
-        + QStringLiteral("\\NFe\\") + chave + QStringLiteral("-nfe.xml");
+    const QString origem = xmlDoArquivo.isEmpty()
+        ? arquivoDoMonitor(cnpj, hoje) + chave + QStringLiteral("-nfe.xml")
+        : xmlDoArquivo;
     const QString destino = PastaAssinadosDoMes(RaizNFe(), cnpj, hoje);
     if (!CriaPastaOuAvisa(destino))
         return;
     core::CopiaArquivo(origem, destino + u'\\');
+}
+
+// Whether an access key is this note's: the issuer's CNPJ, model 55, the
+// note's series and number.
+bool chaveDestaNota(const QString& chave, const NotaEscolhida& n, const QString& cnpj)
+{
+    return chaveDeAcesso(chave) && chave.mid(6, 14) == cnpj && chave.mid(20, 2) == QLatin1String("55")
+        && chave.mid(22, 3) == serieDaNota(n) && chave.mid(25, 9) == numeroDaNota(n);
+}
+
+// Why an answer cannot be recorded on this note (empty when it can): its key
+// is another note's, or no key, or a settled code without the key.
+QString respostaDeOutraNota(const QString& chave, const QString& codigo, const NotaEscolhida& n,
+                            const QString& cnpj)
+{
+    if (chave.isEmpty() ? SituacaoDoCodigo(codigo).status != QLatin1String("S") : chaveDestaNota(chave, n, cnpj))
+        return {};
+    if (chave.isEmpty())
+        return QObject::tr("A resposta do monitor ACBr (%1) não traz a chave de acesso da nota; nada foi gravado na "
+                           "nota de série %2, número %3.")
+            .arg(codigo, serieDaNota(n), numeroDaNota(n));
+    if (chaveDeAcesso(chave))
+        return QObject::tr("A resposta do monitor ACBr é da nota de série %1, número %2, do CNPJ %3, e não desta "
+                           "nota de série %4, número %5; nada foi gravado nesta nota.")
+            .arg(chave.mid(22, 3), chave.mid(25, 9), chave.mid(6, 14), serieDaNota(n), numeroDaNota(n));
+    return QObject::tr("A resposta do monitor ACBr traz a chave de acesso \"%1\", que não é da nota de série %2, "
+                       "número %3; nada foi gravado nesta nota.")
+        .arg(chave, serieDaNota(n), numeroDaNota(n));
+}
+
+// The date of a request by its name (…ddmmyyhhmmss.TXT); no date otherwise.
+QDate dataDoPedido(const QString& pedido)
+{
+    static const QRegularExpression padrao(QStringLiteral("(\\d{2})(\\d{2})(\\d{2})\\d{6}\\.TXT$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = padrao.match(pedido);
+    if (!m.hasMatch())
+        return {};
+    return QDate(2000 + m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+// The XML the monitor made of this note, in its archive: the newest file whose
+// key is this note's (the given key when there is one), in the folder of this
+// month, of the request's month and of the month before.
+QString xmlNoArquivoDoMonitor(const QString& cnpj, const NotaEscolhida& n, const QString& chave,
+                              const QDate& doPedido)
+{
+    QList<QDate> meses {platform::hoje()};
+    if (doPedido.isValid())
+        meses << doPedido;
+    meses << platform::hoje().addMonths(-1);
+    QStringList vistas;
+    for (const QDate& mes : meses) {
+        const QString pasta = arquivoDoMonitor(cnpj, mes);
+        if (vistas.contains(pasta))
+            continue;
+        vistas << pasta;
+        const QFileInfoList arquivos =
+            QDir(platform::caminho(pasta)).entryInfoList({QStringLiteral("*-nfe.xml")}, QDir::Files, QDir::Time);
+        for (const QFileInfo& f : arquivos) {
+            const QString k = f.fileName().left(44);
+            if (f.fileName().size() == 52 && chaveDestaNota(k, n, cnpj) && (chave.isEmpty() || k == chave))
+                return pasta + f.fileName();
+        }
+    }
+    return {};
+}
+
+enum class Consulta { Registrada, NaoConsta, Falhou };
+
+// The authority's state of a note sent before, asked with the XML the monitor
+// kept of it: a settled state is recorded (the request mark cleared); any
+// other code means the authority does not hold the note.
+Consulta consultaEnviada(const QString& xml, const NotaEscolhida& n, const QString& cnpj, QWidget* pai,
+                         bool mostraFalha)
+{
+    using monitor::Valor;
+    const QString resposta = monitor::AcbrConsultarNFe(xml);
+    if (!monitor::RespostaOk(resposta)) {
+        if (mostraFalha)
+            platform::aviso(pai, textoDaResposta(resposta), Icon::Critical);
+        return Consulta::Falhou;
+    }
+    const QString codigo = monitor::LeValor(resposta, Valor::ConsultaStatus);
+    const QString motivo = monitor::LeValor(resposta, Valor::ConsultaMotivo);
+    const QString protocolo = monitor::LeValor(resposta, Valor::ConsultaProtocolo).trimmed();
+    const SituacaoNFe s = SituacaoDoCodigo(codigo);
+    if (s.status != QLatin1String("S"))
+        return Consulta::NaoConsta;
+    const QString chave = QFileInfo(platform::caminho(xml)).fileName().left(44);
+    core::LimpaCamposValores();
+    if (!protocolo.isEmpty())
+        pendente(QStringLiteral("NFE_RECIBO"), protocolo);
+    pendente(QStringLiteral("NFE_CHAVEACESSO"), QStringLiteral("NFe") + chave);
+    pendente(QStringLiteral("NFE_ENVIO_ACBR"), QString());
+    AtualizaSituacaoNFe(s.situacao, s.status, n.serie, n.numero, n.emitente, codigo + QLatin1Char('-') + motivo,
+                        QStringLiteral("RETORNO"), QStringLiteral("N"), pai);
+    if (codigo == QLatin1String("100"))
+        copiaAutorizada(cnpj, chave, xml);
+    return Consulta::Registrada;
+}
+
+// A duplicate refusal of a note still open: the authority holds a note of this
+// key, so its state is asked for and, when settled, recorded.
+bool duplicadaResolvida(const QString& chave, const NotaEscolhida& n, const QString& cnpj, QWidget* pai)
+{
+    if (statusGravado(n) != QLatin1String("N"))
+        return false;
+    const QString xml = xmlNoArquivoDoMonitor(cnpj, n, chave, {});
+    return !xml.isEmpty() && consultaEnviada(xml, n, cnpj, pai, false) == Consulta::Registrada;
 }
 
 // The answer of a send that began with "OK": the note's situation.
@@ -246,6 +448,15 @@ void registraRetorno(const QString& resposta, const NotaEscolhida& n, const QStr
     const QString chave = soCaracteresDeCaminho(monitor::LeValor(resposta, Valor::RetornoChave));
     const QString protocolo = monitor::LeValor(resposta, Valor::RetornoProtocolo).trimmed();
     const SituacaoNFe s = SituacaoDoCodigo(codigo);
+    // The send's answer is read: nothing of it is pending any more.
+    limpaEnvio(n);
+    const QString outra = respostaDeOutraNota(chave, codigo, n, cnpj);
+    if (!outra.isEmpty()) {
+        platform::aviso(pai, outra, Icon::Warning, QStringLiteral("RETORNO"));
+        return;
+    }
+    if (codigo == QLatin1String("204") && duplicadaResolvida(chave, n, cnpj, pai))
+        return;
     core::LimpaCamposValores();
     // An answer without protocol or key (a duplicate, for one) never erases the stored ones.
     if (!protocolo.isEmpty())
@@ -258,6 +469,35 @@ void registraRetorno(const QString& resposta, const NotaEscolhida& n, const QStr
                         codigo + QLatin1Char('-') + motivo, QStringLiteral("RETORNO"), QStringLiteral("N"), pai);
     if (codigo == QLatin1String("100"))
         copiaAutorizada(cnpj, chave);
+}
+
+// A note sent before whose answer was never read is not sent again blindly:
+// the answer waiting in the monitor's folder is read, a request the monitor
+// never took is withdrawn, and otherwise the authority is asked. True when the
+// note is not to be sent now (settled, or its state still unknown).
+bool envioDeixado(const NotaNFe& nota, const NotaEscolhida& n, const QString& cnpj, QWidget* pai)
+{
+    const QString pedido = nota[QStringLiteral("NFE_ENVIO_ACBR")].trimmed();
+    if (pedido.isEmpty())
+        return false;
+    if (const std::optional<QString> deixada = monitor::RespostaDeixada(pedido)) {
+        if (monitor::RespostaOk(*deixada)) {
+            registraRetorno(*deixada, n, cnpj, pai);
+            return true;
+        }
+        limpaEnvio(n);   // refused by the monitor: it goes again
+        return false;
+    }
+    if (monitor::PedidoNaEntrada(pedido)) {
+        monitor::RemovePedido(pedido);
+        limpaEnvio(n);
+        return false;
+    }
+    const QString xml = xmlNoArquivoDoMonitor(cnpj, n, {}, dataDoPedido(pedido));
+    const Consulta c = xml.isEmpty() ? Consulta::NaoConsta : consultaEnviada(xml, n, cnpj, pai, true);
+    if (c == Consulta::NaoConsta)
+        limpaEnvio(n);
+    return c != Consulta::NaoConsta;
 }
 
 } // namespace
@@ -494,6 +734,12 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
         if (!EMITENTE_ACBR().NSERIECERTIFICADO.trimmed().isEmpty())
             enviaCertificado(EMITENTE_ACBR());
 
+        if (!pedido.visualizar && envioDeixado(nota, n, cnpj, pai)) {
+            progresso(200);
+            ZeraTotaisNFe();
+            continue;
+        }
+
         const QString arquivo =
             pastaMes + u'\\' + monitor::troca::NomeRequisicao(QStringLiteral("CRIAR_NFE_"), QStringLiteral(".ini"));
         if (!GravaArquivoNFe(arquivo, texto)) {
@@ -508,9 +754,13 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
             aguarde(false);
         } else {
             bool enviada = false;
-            const QString resposta = envia(arquivo, pai, &enviada);
+            const QString resposta = envia(arquivo, n, pai, &enviada);
             if (enviada) {
                 if (!monitor::RespostaOk(resposta)) {
+                    // A refusal read, or a request withdrawn untaken: nothing is pending.
+                    const monitor::FimDaTroca fim = monitor::UltimaTrocaAcbr().fim;
+                    if (fim == monitor::FimDaTroca::Respondida || fim == monitor::FimDaTroca::NaoRetirada)
+                        limpaEnvio(n);
                     progresso(200);
                     informa(pai, textoDaResposta(resposta));
                 } else {

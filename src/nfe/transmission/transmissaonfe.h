@@ -72,7 +72,12 @@ struct PedidoTransmissao {
     int casas = 3;         // CASAS_DECIMAIS_NFE
 };
 
-// GeraTransmiteNFeACBr: the run over the chosen notes.
+// GeraTransmiteNFeACBr: the run over the chosen notes. A send's request name
+// stays on its note (NFE_ENVIO_ACBR) until the answer is read; a note that
+// still has one is settled from the answer left for it, or from the
+// authority's state, before it is sent again. An answer is recorded only on
+// the note its access key names, and a duplicate refusal of a note the
+// authority holds records the authority's state.
 void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao& tela);
 
 } // namespace nfe::transmission

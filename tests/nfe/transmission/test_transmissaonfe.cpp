@@ -507,7 +507,7 @@ TEST_F(TransmissaoTest, CodigoDaRespostaDecideASituacao)
     const CasoResposta casos[] = {
         {"autorizada", "100", "AUTORIZADO", "S"},   {"cancelada", "101", "CANCELADO", "S"},
         {"inutilizada", "102", "INUTILIZADO", "S"}, {"denegada", "110", "DENEGADO", "S"},
-        {"lote", "656", "À CONSULTAR LOTE", "S"},   {"duplicidade", "204", "REJEITADO", "N"},
+        {"lote", "656", "À CONSULTAR LOTE", "S"},   {"esquema", "225", "REJEITADO", "N"},
         {"letras", "ABC", "REJEITADO", "N"},
     };
     int numero = 0;
@@ -935,10 +935,15 @@ TEST_F(TransmissaoTest, ChaveComSubidaNaoCopiaNadaDeFora)
     abre();
     ScriptedInteraction roteiro;
     roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
-    roteiro.expect(Icon::Information, RETORNO, "100-Autorizado", Button::Ok);
+    // A key that is no key of this note: nothing is recorded.
+    roteiro.expect(Icon::Warning, RETORNO,
+                   "A resposta do monitor ACBr traz a chave de acesso \"..\\..\\..\\..\\..\\segredo\", que não é da "
+                   "nota de série 001, número 000000001; nada foi gravado nesta nota.",
+                   Button::Ok);
     clica("CMDEXPORTASELEC");
     roteiro.verifyDone();
-    EXPECT_EQ(situacao(1, 1).situacao, "AUTORIZADO");
+    EXPECT_EQ(situacao(1, 1).situacao, "SALVO");
+    EXPECT_EQ(situacao(1, 1).status, "N");
     EXPECT_TRUE(QDir(platform::caminho(ASSINADOS)).entryList(QDir::Files).isEmpty());
 }
 

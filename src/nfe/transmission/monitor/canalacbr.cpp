@@ -19,6 +19,7 @@
 #include <QStringDecoder>
 
 #include <optional>
+#include <utility>
 
 namespace nfe::monitor {
 namespace {
@@ -144,6 +145,49 @@ QByteArray leArquivo(const QString& caminhoLocal)
     return f.readAll();
 }
 
+UltimaTroca& ultima()
+{
+    static UltimaTroca u;
+    return u;
+}
+
+AvisoDePedido::Aviso& avisoDePedido()
+{
+    static AvisoDePedido::Aviso aviso;
+    return aviso;
+}
+
+const QString kPedidoCertificado = QStringLiteral("ACBR_SET_NFE_CERTIFICADO.TXT");
+
+// An exchange begins: the request about to be written is told first, and a
+// refusal writes nothing.
+bool comeca(const QString& nome)
+{
+    ultima() = {FimDaTroca::NaoGravada, entrada(nome), saida(NomeArquivoResposta(nome)), LimiteMonitorSegundos(), {}};
+    const AvisoDePedido::Aviso& aviso = avisoDePedido();
+    return !aviso || aviso(nome);
+}
+
+// The answer once the monitor has finished it: the same bytes at two looks a
+// step apart, and its last line ended. A file still empty or unfinished when
+// the limit (counted from inicio) has passed gives nothing; what it held is kept
+// in the exchange's record.
+std::optional<QByteArray> respostaCompleta(const QString& caminhoLocal, const QDateTime& inicio, qint64 limiteMs)
+{
+    QByteArray anterior = leArquivo(caminhoLocal);
+    for (;;) {
+        platform::aguarda(kIntervaloMs);
+        QByteArray atual = leArquivo(caminhoLocal);
+        if (!atual.isEmpty() && atual == anterior && atual.endsWith('\n'))
+            return atual;
+        anterior = std::move(atual);
+        if (inicio.msecsTo(platform::agora()) > limiteMs) {
+            ultima().lidos = anterior;
+            return std::nullopt;
+        }
+    }
+}
+
 enum class Leitura { Linha1, Todas, Bruta };
 
 struct PedidoA {
@@ -178,14 +222,16 @@ QString trocaA(const PedidoA& p)
             platform::aguarda(kPausaExclusaoMs);
         }
     }
-    if (!gravaRequisicao(req, p.linha, p.sigilosa))
+    if (!comeca(p.nome) || !gravaRequisicao(req, p.linha, p.sigilosa))
         return {};
+    ultima().fim = FimDaTroca::SemResposta;
     const QDateTime inicio = platform::agora();
     const qint64 limite = qint64(LimiteMonitorSegundos()) * 1000;
     while (!QFileInfo::exists(resp)) {
         const qint64 passado = inicio.msecsTo(platform::agora());
         if (passado > kNaoRetiradoMs && QFileInfo::exists(req)) {
             remove(req);
+            ultima().fim = FimDaTroca::NaoRetirada;
             return {};
         }
         if (passado > limite) {
@@ -196,11 +242,17 @@ QString trocaA(const PedidoA& p)
         platform::aguarda(kIntervaloMs);
     }
     platform::aguarda(kPausaRespostaMs);
-    const QByteArray bytes = leArquivo(resp);
+    const std::optional<QByteArray> completa = respostaCompleta(resp, inicio, limite);
     if (p.sigilosa) {
         remove(req);
         remove(resp);
     }
+    if (!completa) {
+        ultima().fim = FimDaTroca::Incompleta;
+        return {};
+    }
+    ultima().fim = FimDaTroca::Respondida;
+    const QByteArray& bytes = *completa;
     const QStringList linhas = linhasResposta(bytes);
     if (linhas.isEmpty())
         return {};
@@ -219,19 +271,28 @@ QString trocaB(const QString& nome, const QString& linhaComando, bool limitePedi
     const QString nomeResp = NomeArquivoResposta(nome);
     const QString req = local(entrada(nome));
     const QString resp = local(saida(nomeResp));
-    if (!gravaRequisicao(req, linhaComando, false))
+    if (!comeca(nome) || !gravaRequisicao(req, linhaComando, false))
         return {};
+    ultima().fim = FimDaTroca::SemResposta;
     const QDateTime inicio = platform::agora();
     qint64 limite = qint64(LimiteMonitorSegundos()) * 1000;
     if (limitePedido)
         limite = qMin<qint64>(limite, kLimitePedidoMs);
+    ultima().limiteSegundos = int(limite / 1000);
     while (!QFileInfo::exists(resp)) {
         if (inicio.msecsTo(platform::agora()) > limite)
             return QStringLiteral("TIMEOUT: ") + saida(nomeResp);
         platform::aguarda(kIntervaloMs);
     }
     platform::aguarda(kPausaRespostaMs);
-    const QByteArray bytes = leArquivo(resp);
+    // An answer still unfinished at the limit is no answer.
+    const std::optional<QByteArray> completa = respostaCompleta(resp, inicio, limite);
+    if (!completa) {
+        ultima().fim = FimDaTroca::Incompleta;
+        return QStringLiteral("TIMEOUT: ") + saida(nomeResp);
+    }
+    ultima().fim = FimDaTroca::Respondida;
+    const QByteArray& bytes = *completa;
     const QString texto = linhasResposta(bytes).join(QStringLiteral("\r\n"));
     return decodifica(texto, bytes, decodificar);
 }
@@ -250,6 +311,7 @@ template <class F> auto seguro(F f) -> decltype(f())
 
 QString comArquivo(const QString& arquivo, const QString& prefixo, const QString& linhaComando, Leitura leitura)
 {
+    ultima() = {};   // refused before any request: nothing was written
     if (!existeArquivo(arquivo)) {
         mostra(kArquivoInvalido, platform::Icon::Information);
         return {};
@@ -264,6 +326,53 @@ int LimiteMonitorSegundos()
     bool ok = false;
     const int s = platform::Instalacao::valor(QLatin1String(ChaveLimiteMonitor)).trimmed().toInt(&ok);
     return ok && s > 0 ? s : LimiteMonitorPadrao;
+}
+
+const UltimaTroca& UltimaTrocaAcbr() { return ultima(); }
+
+AvisoDePedido::AvisoDePedido(Aviso aviso) : m_anterior(std::exchange(avisoDePedido(), std::move(aviso))) {}
+
+AvisoDePedido::~AvisoDePedido() { avisoDePedido() = std::move(m_anterior); }
+
+bool PedidoNaEntrada(const QString& nomePedido)
+{
+    return seguro([&] { return !nomePedido.isEmpty() && QFileInfo::exists(local(entrada(nomePedido))); });
+}
+
+void RemovePedido(const QString& nomePedido)
+{
+    seguro([&] {
+        if (!nomePedido.isEmpty())
+            remove(local(entrada(nomePedido)));
+        return true;
+    });
+}
+
+std::optional<QString> RespostaDeixada(const QString& nomePedido)
+{
+    return seguro([&]() -> std::optional<QString> {
+        if (nomePedido.isEmpty())
+            return std::nullopt;
+        const QString resp = local(saida(NomeArquivoResposta(nomePedido)));
+        if (!QFileInfo::exists(resp))
+            return std::nullopt;
+        const std::optional<QByteArray> bytes =
+            respostaCompleta(resp, platform::agora(), qint64(LimiteMonitorSegundos()) * 1000);
+        if (!bytes)
+            return std::nullopt;
+        QString texto;
+        for (const QString& l : linhasResposta(*bytes))
+            texto += l + QStringLiteral("\r\n");
+        return decodifica(texto, *bytes, true);
+    });
+}
+
+void RemovePedidoCertificadoDeixado()
+{
+    seguro([] {
+        remove(local(entrada(kPedidoCertificado)));
+        return true;
+    });
 }
 
 QString GeraIdArquivoAcbr()
@@ -417,8 +526,7 @@ QString AcbrValidarNFeRegraNegocios(const QString& xml)
 QString AcbrSetCertificado(const QString& serie, const QString& senha)
 {
     return seguro([&] {
-        return trocaA({QStringLiteral("ACBR_SET_NFE_CERTIFICADO.TXT"), linha::SetCertificado(serie, senha),
-                       Leitura::Todas, true});
+        return trocaA({kPedidoCertificado, linha::SetCertificado(serie, senha), Leitura::Todas, true});
     });
 }
 
@@ -614,11 +722,13 @@ Resposta trocaCom(const Pedido& p, bool ativo)
             }
         }
     }
-    r.gravada = gravaRequisicao(req, p.texto, false);
+    r.gravada = comeca(p.nome) && gravaRequisicao(req, p.texto, false);
     if (!r.gravada)
         return r;
+    ultima().fim = FimDaTroca::SemResposta;
     const qint64 geral = qint64(LimiteMonitorSegundos()) * 1000;
     const qint64 limite = p.limiteMs > 0 ? qMin(p.limiteMs, geral) : geral;
+    ultima().limiteSegundos = int(limite / 1000);
     const QDateTime inicio = platform::agora();
     while (!QFileInfo::exists(resp)) {
         if (inicio.msecsTo(platform::agora()) > limite) {
@@ -628,9 +738,17 @@ Resposta trocaCom(const Pedido& p, bool ativo)
         }
         platform::aguarda(kIntervaloMs);
     }
-    r.respondida = true;
     platform::aguarda(p.pausaMs);
-    r.bytes = leArquivo(resp);
+    const std::optional<QByteArray> completa = respostaCompleta(resp, inicio, limite);
+    if (!completa) {
+        ultima().fim = FimDaTroca::Incompleta;
+        if (ativo)
+            remove(req);
+        return r;
+    }
+    ultima().fim = FimDaTroca::Respondida;
+    r.respondida = true;
+    r.bytes = *completa;
     r.texto = linhasResposta(r.bytes).join(QStringLiteral("\r\n"));
     return r;
 }

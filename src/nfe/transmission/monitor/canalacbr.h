@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 // The command channel of the fiscal-document monitor: one-line request files in
 // its input folder, answer files in its output folder. Every call is synchronous
@@ -28,6 +32,54 @@ QString ReduzVersaoAcbr(const QString& resposta);   // letters, digits and "\-.:
 inline constexpr const char* VersaoGrafiaMista = "OK:1.2.0.16";
 // An answer of the monitor that reports success: it begins with "OK".
 inline bool RespostaOk(const QString& resposta) { return resposta.startsWith(QLatin1String("OK")); }
+
+// How the channel's last exchange ended, for a caller that tells the operator
+// what happened when it got no answer. An answer is read only once complete:
+// its size the same at two looks and its last line ended.
+enum class FimDaTroca {
+    Respondida,    // a complete answer was read
+    NaoGravada,    // no request was written
+    NaoRetirada,   // the monitor left the request in its input folder (kind A: deleted after 10 seconds)
+    SemResposta,   // taken, and no answer file within the limit
+    Incompleta,    // an answer file that was still empty or unfinished at the limit
+};
+struct UltimaTroca {
+    FimDaTroca fim = FimDaTroca::NaoGravada;
+    QString pedido;     // the request file, as a Windows path
+    QString resposta;   // its answer file, as a Windows path
+    int limiteSegundos = 0;   // the limit of the wait
+    QByteArray lidos;   // what an incomplete answer held at the limit
+};
+const UltimaTroca& UltimaTrocaAcbr();
+
+// While one lives, every request the channel is about to write is first told
+// to it by its file name (in the input folder); when it returns false, no
+// request is written (FimDaTroca::NaoGravada). The transmission run keeps the
+// name on the note before its send goes out.
+class AvisoDePedido {
+public:
+    using Aviso = std::function<bool(const QString& nomePedido)>;
+    explicit AvisoDePedido(Aviso aviso);
+    ~AvisoDePedido();
+    AvisoDePedido(const AvisoDePedido&) = delete;
+    AvisoDePedido& operator=(const AvisoDePedido&) = delete;
+private:
+    Aviso m_anterior;
+};
+
+// A request of an earlier exchange (its file name in the input folder): whether
+// it is still there, untaken, and its removal.
+bool PedidoNaEntrada(const QString& nomePedido);
+void RemovePedido(const QString& nomePedido);
+// The answer an earlier exchange left unread, once complete (awaited within the
+// overall limit while it is being written), decoded from UTF-8 when it is
+// UTF-8; nothing when there is no answer file.
+std::optional<QString> RespostaDeixada(const QString& nomePedido);
+
+// The certificate request carries the password: one left in the input folder
+// by a program that ended during the exchange is removed (at the program's
+// start and before the NF-e window writes its first request).
+void RemovePedidoCertificadoDeixado();
 
 // Kind A (".TXT" files).
 bool AcbrAtivo();

@@ -542,9 +542,10 @@ TEST_F(CanalTest, RespostasVaziasBinariasOuUtf8Invalido)
     };
     const Caso casos[] = {
         {"empty", QByteArray(), ""},
-        {"binary", QByteArray("OK:\0\x01\x02\xff\xfe bin\r\n\x00\x00", 15), "OK:ÿþ bin"},
+        {"binary", QByteArray("OK:\0\x01\x02\xff\xfe bin\r\n\x00\x00\r\n", 18), "OK:ÿþ bin"},
         {"invalid utf-8", QByteArray("OK: Rejei\xc3\xa7\xc3 \xff\r\n"), "OK: RejeiÃ§Ã ÿ"},
-        {"lone CR", QByteArray("OK: um\rdois"), "OK: um"},
+        // A last line never ended is an answer never finished: none.
+        {"lone CR", QByteArray("OK: um\rdois"), ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

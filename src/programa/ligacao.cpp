@@ -1,5 +1,6 @@
 #include "ligacao.h"
 
+#include "core/conexao.h"
 #include "core/erros.h"
 #include "core/faltaesquema.h"
 #include "platform/fim.h"
@@ -29,10 +30,14 @@ bool trataErroDeEvento(QObject* receptor, const std::exception& erro)
     if (core::TrataFaltaNoEsquema(receptor, erro))
         return true;
     platform::Icon icone = platform::Icon::Critical;
+    const auto* banco = dynamic_cast<const core::ErroBanco*>(&erro);
     if (dynamic_cast<const core::ErroRegistroAlterado*>(&erro))
         icone = platform::Icon::Warning;
+    // A deadlock or a lock wait that outlasted its retries ended its statement
+    // or its whole transaction: nothing of it stays, so the operator is told
+    // and may try again; the program goes on.
     else if (!dynamic_cast<const core::ErroConexaoInterrompida*>(&erro)
-             && !dynamic_cast<const core::ErroValorRecusado*>(&erro))
+             && !dynamic_cast<const core::ErroValorRecusado*>(&erro) && !(banco && core::ErroDeImpasse(*banco)))
         return false;
     platform::aviso(nullptr, core::MensagemParaOperador(erro), icone);
     return true;

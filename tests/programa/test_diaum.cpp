@@ -13,6 +13,7 @@
 
 #include "core/configini.h"
 #include "core/conexao.h"
+#include "core/erros.h"
 #include "core/formularios.h"
 #include "core/registros.h"
 #include "core/sessao.h"
@@ -24,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -311,6 +313,54 @@ TEST_F(DiaUm, RecriarChavesNomeiaOIndiceRemovido)
                     .eof())
         << "the index is gone, as the report says";
     core::CONEXAO_GERAL().fecha();
+}
+
+// ---------------------------------------------------------------- a deadlock that outlasted its retries
+
+// The data core runs a statement or a transaction the server ended for a
+// deadlock or a lock wait again a few times; one that still fails reaches the
+// window's event as the server's error. Nothing of it stayed, so the operator
+// is told and the program goes on; any other refusal still ends the event.
+TEST_F(DiaUm, ImpasseQueSobraDasTentativasEDitoEOProgramaSegue)
+{
+    const struct {
+        const char* numero;
+        const char* estado;
+        const char* texto;
+    } casos[] = {
+        {"1213", "40001", "O banco de dados recusou a operação, que não foi concluída (erro 1213)."},
+        {"1205", "HY000", "O banco de dados recusou a operação, que não foi concluída (erro 1205)."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        QDialog janela;
+        auto* botao = new QPushButton(QStringLiteral("Salvar"), &janela);
+        int vezes = 0;
+        QObject::connect(botao, &QPushButton::clicked, &janela, [&] {
+            ++vezes;
+            throw core::ErroBanco(QStringLiteral("Deadlock found when trying to get lock"), QString::fromLatin1(c.numero),
+                                  QString::fromLatin1(c.estado));
+        });
+        janela.show();
+        ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Critical, platform::programTitle(), QString::fromUtf8(c.texto), Button::Ok);
+        EXPECT_NO_THROW(QTest::mouseClick(botao, Qt::LeftButton));
+        roteiro.verifyDone();
+        EXPECT_EQ(vezes, 1);
+        // The window is still there and answers the next press.
+        ScriptedInteraction outra;
+        outra.expect(Icon::Critical, platform::programTitle(), QString::fromUtf8(c.texto), Button::Ok);
+        EXPECT_NO_THROW(QTest::mouseClick(botao, Qt::LeftButton));
+        EXPECT_EQ(vezes, 2);
+    }
+    // A statement refused for another reason is not told here: it goes on.
+    QDialog janela;
+    auto* botao = new QPushButton(QStringLiteral("Salvar"), &janela);
+    QObject::connect(botao, &QPushButton::clicked, &janela,
+                     [] { throw core::ErroBanco(QStringLiteral("You have an error in your SQL syntax"), "1064", "42000"); });
+    janela.show();
+    ScriptedInteraction nada;
+    EXPECT_THROW(QTest::mouseClick(botao, Qt::LeftButton), core::ErroBanco);
 }
 
 } // namespace

@@ -16,20 +16,27 @@ namespace nfe::entry {
 EscritaNotaGravada EscreveNaNotaGravada(core::Conexao& cx, const IdentidadeNFe& nota,
                                         const std::function<void()>& escreve)
 {
-    core::Transacao tx(cx);
-    const core::Registros atual = cx.consulta(
-        QStringLiteral("SELECT NFE_STATUS, DATE_FORMAT(NFE_DTEMISS, '%Y-%m-%d %H:%i:%s') FROM NOTA_FISCAL_ELETRONICA "
-                       "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ? FOR UPDATE"),
-        {nota.serie, nota.numero, nota.emitente});
-    if (atual.eof())
-        return EscritaNotaGravada::Alterada;
-    if (atual.texto(0) == QLatin1String("S"))
-        return EscritaNotaGravada::Transmitida;
-    if (atual.texto(1) != nota.carimbo)
-        return EscritaNotaGravada::Alterada;
-    escreve();
-    tx.commit();
-    return EscritaNotaGravada::Escrita;
+    // A write the server ends for a deadlock or a lock wait runs again whole,
+    // from the check of the stored note on.
+    EscritaNotaGravada resultado = EscritaNotaGravada::Alterada;
+    core::EmTransacao(cx, [&](core::Transacao& tx) {
+        const core::Registros atual = cx.consulta(
+            QStringLiteral("SELECT NFE_STATUS, DATE_FORMAT(NFE_DTEMISS, '%Y-%m-%d %H:%i:%s') FROM NOTA_FISCAL_ELETRONICA "
+                           "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ? FOR UPDATE"),
+            {nota.serie, nota.numero, nota.emitente});
+        if (atual.eof())
+            resultado = EscritaNotaGravada::Alterada;
+        else if (atual.texto(0) == QLatin1String("S"))
+            resultado = EscritaNotaGravada::Transmitida;
+        else if (atual.texto(1) != nota.carimbo)
+            resultado = EscritaNotaGravada::Alterada;
+        else {
+            escreve();
+            tx.commit();
+            resultado = EscritaNotaGravada::Escrita;
+        }
+    });
+    return resultado;
 }
 
 std::optional<QDate> LeVencimento(const QString& texto)

@@ -22,7 +22,8 @@ namespace nfe::entry {
 
 // A stored note's side rows are written in a short transaction that first
 // locks its header: a transmitted note or one saved or removed elsewhere since
-// it was loaded writes nothing.
+// it was loaded writes nothing. One the server ends for a deadlock or a lock
+// wait runs again whole, so escreve may run more than once: it only writes.
 enum class EscritaNotaGravada { Escrita, Transmitida, Alterada };
 EscritaNotaGravada EscreveNaNotaGravada(core::Conexao& cx, const IdentidadeNFe& nota,
                                         const std::function<void()>& escreve);

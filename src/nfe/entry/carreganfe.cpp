@@ -417,26 +417,35 @@ QString MensagemReferenciasCortadas()
 
 ResultadoExclusaoNFe ExcluiNotaNFe(core::Conexao& cx, qint64 serie, qint64 numero, const QString& emitente)
 {
-    core::Transacao tx(cx);
-    TravaGravacaoNFe(cx);
-    const core::Registros r = cx.consulta(QStringLiteral("SELECT NFE_STATUS FROM NOTA_FISCAL_ELETRONICA "
-                                                         "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ? "
-                                                         "FOR UPDATE"),
-                                          {serie, numero, emitente});
-    if (r.eof())
-        return ResultadoExclusaoNFe::Ausente;
-    for (int i = 0; i < r.quantidade(); ++i)
-        if (core::NuloParaVazio(r.linha(i)[0]) == QLatin1String("S"))
-            return ResultadoExclusaoNFe::Transmitida;
-    const QString codigo = SerieComZeros(serie) + NumeroComZeros(numero);
-    cx.executa(QStringLiteral("DELETE FROM NOTA_FISCAL_ELETRONICA WHERE NFE_SERIE = ? AND NFE_NUMERO = ? "
-                              "AND NFE_EMITENTE = ?"),
-               {serie, numero, emitente});
-    cx.executa(QStringLiteral("DELETE FROM ITEM_NFE WHERE ITEMNFE_COD = ? AND ITEMNFE_EMI = ?"), {codigo, emitente});
-    cx.executa(QStringLiteral("DELETE FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"), {codigo, emitente});
-    cx.executa(QStringLiteral("DELETE FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ?"), {codigo, emitente});
-    tx.commit();
-    return ResultadoExclusaoNFe::Excluida;
+    // A deletion the server ends for a deadlock or a lock wait runs again whole.
+    ResultadoExclusaoNFe resultado = ResultadoExclusaoNFe::Ausente;
+    core::EmTransacao(cx, [&](core::Transacao& tx) {
+        TravaGravacaoNFe(cx);
+        const core::Registros r =
+            cx.consulta(QStringLiteral("SELECT NFE_STATUS FROM NOTA_FISCAL_ELETRONICA "
+                                       "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ? "
+                                       "FOR UPDATE"),
+                        {serie, numero, emitente});
+        resultado = ResultadoExclusaoNFe::Ausente;
+        if (r.eof())
+            return;
+        for (int i = 0; i < r.quantidade(); ++i)
+            if (core::NuloParaVazio(r.linha(i)[0]) == QLatin1String("S")) {
+                resultado = ResultadoExclusaoNFe::Transmitida;
+                return;
+            }
+        const QString codigo = SerieComZeros(serie) + NumeroComZeros(numero);
+        cx.executa(QStringLiteral("DELETE FROM NOTA_FISCAL_ELETRONICA WHERE NFE_SERIE = ? AND NFE_NUMERO = ? "
+                                  "AND NFE_EMITENTE = ?"),
+                   {serie, numero, emitente});
+        cx.executa(QStringLiteral("DELETE FROM ITEM_NFE WHERE ITEMNFE_COD = ? AND ITEMNFE_EMI = ?"), {codigo, emitente});
+        cx.executa(QStringLiteral("DELETE FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
+                   {codigo, emitente});
+        cx.executa(QStringLiteral("DELETE FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ?"), {codigo, emitente});
+        tx.commit();
+        resultado = ResultadoExclusaoNFe::Excluida;
+    });
+    return resultado;
 }
 
 } // namespace nfe::entry

@@ -334,22 +334,24 @@ void FrmNotaFiscalEletronica::adicionaItem()
                 && pergunta(this, QStringLiteral("ALTERAÇÃO DE PRODUTO"),
                             QStringLiteral("DESEJA SALVAR AS ALTERAÇÕES FEITAS NESSE PRODUTO (") + mudou.join(QLatin1Char(','))
                                 + QStringLiteral(") ?"))) {
-                core::Transacao t(cx);
-                const auto grava = [&](const QString& coluna, const QString& valor, const QString& rotulo) {
-                    core::LimpaCamposValores();
-                    core::AdicionaCampoValor(coluna, valor, rotulo);
-                    core::ExecutaUpdate(QStringLiteral("PRODUTOS"), QStringLiteral("PROD_CODIGO = ?"), {codigo});
-                };
-                if (!CMBPRODCFOP->text().isEmpty())
-                    grava(colunaCfop, CMBPRODCFOP->text(), QStringLiteral("CFOP"));
-                if (!TXTPRODVALUNI->text().isEmpty())
-                    grava(QStringLiteral("PROD_PRECOVENDA"), core::ValorParaSql(TXTPRODVALUNI->text()),
-                          QStringLiteral("Valor unitário"));
-                if (!TXTPRODDESCRICAO->text().isEmpty())
-                    grava(QStringLiteral("PROD_NOME"), TXTPRODDESCRICAO->text().trimmed(), QStringLiteral("Descrição"));
-                if (!TXTNCMPROD->text().isEmpty())
-                    grava(QStringLiteral("PROD_NCM"), TXTNCMPROD->text(), QStringLiteral("NCM"));
-                t.commit();
+                // Run again whole when the server ends it for a deadlock or a lock wait.
+                core::EmTransacao(cx, [&](core::Transacao& t) {
+                    const auto grava = [&](const QString& coluna, const QString& valor, const QString& rotulo) {
+                        core::LimpaCamposValores();
+                        core::AdicionaCampoValor(coluna, valor, rotulo);
+                        core::ExecutaUpdate(QStringLiteral("PRODUTOS"), QStringLiteral("PROD_CODIGO = ?"), {codigo});
+                    };
+                    if (!CMBPRODCFOP->text().isEmpty())
+                        grava(colunaCfop, CMBPRODCFOP->text(), QStringLiteral("CFOP"));
+                    if (!TXTPRODVALUNI->text().isEmpty())
+                        grava(QStringLiteral("PROD_PRECOVENDA"), core::ValorParaSql(TXTPRODVALUNI->text()),
+                              QStringLiteral("Valor unitário"));
+                    if (!TXTPRODDESCRICAO->text().isEmpty())
+                        grava(QStringLiteral("PROD_NOME"), TXTPRODDESCRICAO->text().trimmed(), QStringLiteral("Descrição"));
+                    if (!TXTNCMPROD->text().isEmpty())
+                        grava(QStringLiteral("PROD_NCM"), TXTNCMPROD->text(), QStringLiteral("NCM"));
+                    t.commit();
+                });
             }
         }
     }

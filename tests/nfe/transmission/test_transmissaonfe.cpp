@@ -541,6 +541,25 @@ TEST_F(TransmissaoTest, CodigoDaRespostaDecideASituacao)
     }
 }
 
+// A duplicate refusal sends the program to the authority's state of the note;
+// when the authority holds none (217), the refusal is recorded as any other.
+TEST_F(TransmissaoTest, DuplicidadeDeNotaQueAAutoridadeNaoTemFicaRejeitada)
+{
+    notaSimples(1);
+    liga(cenario({regra("NFE.CriarEnviarNFe", {{"cStat", "204"}, {"xMotivo", "Rejeição: Duplicidade de NF-e"}}),
+                  regra("NFE.ConsultarNFe", {{"cStat", "217"}, {"xMotivo", "Rejeição: NF-e não consta na base"}})}));
+    abre();
+    ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Question, "ATENÇÃO", SELECIONADAS, Button::Yes, Button::No);
+    roteiro.expect(Icon::Information, RETORNO, u"204-Rejeição: Duplicidade de NF-e"_qs, Button::Ok);
+    clica("CMDEXPORTASELEC");
+    roteiro.verifyDone();
+    const Situacao s = situacao(1, 1);
+    EXPECT_EQ(s.situacao, "REJEITADO");
+    EXPECT_EQ(s.status, "N");
+    EXPECT_EQ(pedidos("CONSULTAR_NFE_").size(), 1) << "the authority was asked once";
+}
+
 TEST_F(TransmissaoTest, DuasGrafiasDaResposta)
 {
     for (const QString& versao : {QStringLiteral("OK: 1.4.0.0"), QStringLiteral("OK: 1.2.0.16")}) {

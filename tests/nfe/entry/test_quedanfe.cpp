@@ -488,6 +488,40 @@ TEST_F(QuedaTest, SairDeUmCampoRegravaACopia)
     }
 }
 
+// A copy the server refuses is a lost safety net, not a lost note: the
+// operator is told nothing and goes on typing, and the next field left
+// writes the whole copy again.
+TEST_F(QuedaTest, CopiaRecusadaNaoInterrompeADigitacao)
+{
+    abre();
+    QApplication::setActiveWindow(frm);
+    QTRY_VERIFY(frm->isActiveWindow());
+    w<QTabWidget>("SSTab2")->setCurrentIndex(0);
+    cx().executa("DELETE FROM QUEDA_NFE");
+    cx().executa("CREATE TRIGGER FALHA_QUEDA_CABECALHO BEFORE INSERT ON QUEDA_NFE FOR EACH ROW "
+                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'");
+    const auto saiDaNatureza = [&] {
+        w<QWidget>("txtNaturezaOperacao")->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(w<QWidget>("txtNaturezaOperacao")->hasFocus());
+        w<QWidget>("cmdNovaNota")->setFocus();
+        QApplication::processEvents();
+    };
+    {
+        ScriptedInteraction nada;   // no message at all
+        EXPECT_NO_THROW(saiDaNatureza());
+        nada.verifyDone();
+    }
+    EXPECT_EQ(conta("QUEDA_NFE"), 0);
+    EXPECT_TRUE(frm->isVisible()) << "the window stays open";
+    cx().executa("DROP TRIGGER FALHA_QUEDA_CABECALHO");
+    {
+        ScriptedInteraction nada;
+        saiDaNatureza();
+    }
+    EXPECT_EQ(conta("QUEDA_NFE"), 1) << "the next copy is written";
+}
+
 // ---------------------------------------------------------------- the write
 
 TEST_F(QuedaTest, FalhaDepoisDosDeletesDeixaACopiaAnteriorInteira)

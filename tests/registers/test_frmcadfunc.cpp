@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
@@ -29,9 +30,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -115,6 +118,26 @@ struct Func : BaseFunc {
         ASSERT_EQ(achados.size(), 1) << nome.toStdString();
         lista->scrollToItem(achados[0]);
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(achados[0]).center());
+    }
+    // A click on the folder in the photo's folder tree, opened down to it as
+    // the operator opens it.
+    void clicaPasta(const QString& pasta)
+    {
+        auto* arvore = w<QTreeView>("DirCaminho");
+        auto* modelo = qobject_cast<QFileSystemModel*>(arvore->model());
+        ASSERT_TRUE(modelo);
+        ASSERT_TRUE(arvore->isVisible() && arvore->isEnabled());
+        QModelIndex i = modelo->index(pasta);
+        ASSERT_TRUE(i.isValid()) << pasta.toStdString();
+        arvore->scrollTo(i);
+        // The folders above load their lists while they open; click once they stand still.
+        QTest::qWait(200);
+        i = modelo->index(pasta);
+        arvore->scrollTo(i);
+        const QRect r = arvore->visualRect(i);
+        ASSERT_TRUE(arvore->viewport()->rect().contains(r.topLeft() + QPoint(4, 4))) << pasta.toStdString();
+        QTest::mouseClick(arvore->viewport(), Qt::LeftButton, {},
+                          QPoint(r.left() + std::min(20, r.width() / 2), r.center().y()));
     }
     template <class W = QLineEdit>
     W* w(const char* nome)
@@ -450,10 +473,11 @@ TEST_F(Func, FotoEscolhidaNaPastaEGravadaOuRecusadaQuandoLongaDemais)
         ASSERT_TRUE(falsa.open(QIODevice::WriteOnly));
         falsa.write("nao sou uma imagem");
     }
-    form();
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     clica("btnFoto");
     EXPECT_TRUE(w<QWidget>("Arquivos")->isEnabled());
-    form().DirCaminho_Change(pasta.path());
+    clicaPasta(pasta.path());
     auto* arquivos = w<QListWidget>("Arquivos");
     ASSERT_EQ(arquivos->count(), 2);   // image files only
     EXPECT_EQ(arquivos->item(0)->text(), "falsa.png");
@@ -477,13 +501,17 @@ TEST_F(Func, FotoEscolhidaNaPastaEGravadaOuRecusadaQuandoLongaDemais)
     clicaArquivo("falsa.png");
     EXPECT_EQ(form().caminhoFoto(), "");
 
-    // A path longer than the column holds is refused with a message.
-    QString funda = pasta.path();
-    while (funda.size() <= 260)
-        funda += "/pasta_de_fotos_do_rh";
+    // A path longer than the column holds is refused with a message (one folder
+    // of a long name, so that the tree shows it without scrolling sideways).
+    QString longa;
+    while (longa.size() < 240)
+        longa += "pasta_de_fotos_do_rh_";
+    const QString funda = pasta.filePath(longa.left(240));
+    ASSERT_GT(funda.size() + QString("/rosto.png").size(), 250);
     ASSERT_TRUE(QDir().mkpath(funda));
     ASSERT_TRUE(imagem.save(funda + "/rosto.png"));
-    form().DirCaminho_Change(funda);
+    clicaPasta(funda);
+    ASSERT_EQ(w<QListWidget>("Arquivos")->count(), 1);
     testsupport::ScriptedInteraction roteiro;
     roteiro.expect(Icon::Critical, "Atenção", u"O caminho da foto aceita no máximo 250 caracteres, verifique."_qs,
                    Button::Ok);

@@ -1,3 +1,5 @@
+#include "abertura.h"
+
 #include "registers/frmcadcli.h"
 #include "registers/listagensclientes.h"
 
@@ -24,7 +26,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +83,8 @@ struct Listagens : testing::Test {
         cx().executa("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'ONLY_FULL_GROUP_BY')");
         excelAntes = core::ini().INI_GERA_EXCEL;
         core::ini().INI_GERA_EXCEL.clear();
+        registerstest::concedeDireitos("FrmCadCli", {"BtnNovo", "btnSalvar", "btnExcluir", "btnclicid",
+                                                     "btnListagem", "SkinButton1"});
     }
     ~Listagens() override { core::ini().INI_GERA_EXCEL = excelAntes; }
 
@@ -88,13 +95,24 @@ struct Listagens : testing::Test {
                      {sim ? QString("S") : QString("N")});
     }
 
+    // The register as the menu opens it: from the registry, through the rights gate.
     registers::FrmCadCli& form()
     {
-        if (!m_dialogo)
-            m_dialogo = testsupport::abreComTodosOsControles<registers::FrmCadCli>([] {
-                return static_cast<registers::FrmCadCli*>(core::criaFormulario("FrmCadCli", "Cadastro de Clientes"));
-            });
+        if (!m_dialogo) {
+            m_dialogo = registerstest::abrePeloPortao<registers::FrmCadCli>("FrmCadCli", "Cadastro de Clientes");
+            m_dialogo->show();
+        }
         return *m_dialogo;
+    }
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
+    // A click on the check box's box, where the mouse ticks or unticks it.
+    void marca(const char* nome)
+    {
+        auto* c = w<QCheckBox>(nome);
+        QStyleOptionButton opcao;
+        opcao.initFrom(c);
+        const QRect caixa = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opcao, c);
+        QTest::mouseClick(c, Qt::LeftButton, {}, caixa.center());
     }
     template <class W>
     W* w(const char* nome)
@@ -141,8 +159,8 @@ TEST_F(Listagens, ClientesComDtCadastroSaiSemOrdemRazaoNoLugarDoNomeVazioETelefo
     registers::FiltrosListagemClientes f;
     f.ordem = "Dt. Cadastro";
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No, Button::No);
     reports::Relatorio r = registers::RelatorioListagemClientes(nullptr, f);
     roteiro.verifyDone();
     const QStringList p = paginas(r);
@@ -168,8 +186,8 @@ TEST_F(Listagens, ClientesComDtCadastroSaiSemOrdemRazaoNoLugarDoNomeVazioETelefo
 
     // "Nome" orders by the trade name: the empty one first.
     f.ordem = "Nome";
-    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No, Button::No);
     reports::Relatorio porNome = registers::RelatorioListagemClientes(nullptr, f);
     emOrdem(texto(porNome), {"RAZAO DO DOIS", "ALFA MERCADO", "ZULU BAR"});
 }
@@ -203,7 +221,7 @@ TEST_P(StatusDasListas, AdmitemOsCodigosEsperados)
 
     testsupport::ScriptedInteraction roteiro;
     for (const auto& [pergunta, resposta] : caso.respostas)
-        roteiro.expect(Icon::Question, ATENCAO, pergunta, resposta);
+        roteiro.expect(Icon::Question, ATENCAO, pergunta, resposta, Button::No);
     registers::FiltrosListagemClientes f;
     reports::Relatorio r = caso.cidades ? registers::RelatorioClientesPorCidade(nullptr, f)
                                         : registers::RelatorioListagemClientes(nullptr, f);
@@ -253,8 +271,8 @@ TEST_F(Listagens, CidadesFiltraCidadeMarcasESegmentoComAspasLigadas)
     f.segmento = "LOJA D'AGUA";
     f.bloqueado = true;
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No, Button::No);
     reports::Relatorio r = registers::RelatorioClientesPorCidade(nullptr, f);
     const QString t = texto(r);
     EXPECT_TRUE(t.contains("DA CIDADE"));
@@ -262,8 +280,8 @@ TEST_F(Listagens, CidadesFiltraCidadeMarcasESegmentoComAspasLigadas)
 
     // A segment no customer has: the message, nothing printed.
     f.segmento = "' OR ''='";
-    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No, Button::No);
     reports::Relatorio vazio = registers::RelatorioClientesPorCidade(nullptr, f);
     roteiro.expect(Icon::Information, "Aviso..", u"Não há informações para este solicitado."_qs, Button::Ok);
     const QString pdf = dir.filePath("vazio.pdf");
@@ -291,8 +309,8 @@ struct Pagamentos : Listagens {
     reports::Relatorio lista(bool agrupa, bool instalacao, const registers::FiltrosListagemClientes& f)
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, AGRUPA, agrupa ? Button::Yes : Button::No);
-        roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, instalacao ? Button::Yes : Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, AGRUPA, agrupa ? Button::Yes : Button::No, Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, instalacao ? Button::Yes : Button::No, Button::No);
         reports::Relatorio r = registers::RelatorioPagamentosClientes(nullptr, f);
         roteiro.verifyDone();
         return r;
@@ -376,10 +394,10 @@ TEST_F(Pagamentos, PlanilhaSoComGeraExcelELidaDeVolta)
     const QString xlsx = QDir(platform::pastaPrograma()).filePath("ActvClient_bol.xlsx");
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, AGRUPA, Button::No);
-        roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, AGRUPA, Button::No, Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, Button::No, Button::No);
         roteiro.expectModal("ActvClient_bol");
-        w<QPushButton>("SkinButton1")->click();
+        clica("SkinButton1");
         roteiro.verifyDone();
     }
     EXPECT_FALSE(QFile::exists(xlsx));
@@ -387,18 +405,18 @@ TEST_F(Pagamentos, PlanilhaSoComGeraExcelELidaDeVolta)
     core::ini().INI_GERA_EXCEL = "S";
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, AGRUPA, Button::No);
-        roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, AGRUPA, Button::No, Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, Button::No, Button::No);
         roteiro.expectModal("ActvClient_bol");
-        roteiro.expect(Icon::Question, u"Relatório"_qs, "Deseja exportar este relatório para o excel?", Button::No);
-        w<QPushButton>("SkinButton1")->click();
+        roteiro.expect(Icon::Question, u"Relatório"_qs, "Deseja exportar este relatório para o excel?", Button::No, Button::No);
+        clica("SkinButton1");
         roteiro.verifyDone();
         EXPECT_FALSE(QFile::exists(xlsx));
-        roteiro.expect(Icon::Question, ATENCAO, AGRUPA, Button::No);
-        roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, AGRUPA, Button::No, Button::No);
+        roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, Button::No, Button::No);
         roteiro.expectModal("ActvClient_bol");
-        roteiro.expect(Icon::Question, u"Relatório"_qs, "Deseja exportar este relatório para o excel?", Button::Yes);
-        w<QPushButton>("SkinButton1")->click();
+        roteiro.expect(Icon::Question, u"Relatório"_qs, "Deseja exportar este relatório para o excel?", Button::Yes, Button::No);
+        clica("SkinButton1");
         roteiro.verifyDone();
     }
     ASSERT_TRUE(QFile::exists(xlsx));
@@ -412,11 +430,11 @@ TEST_F(Pagamentos, SemLinhasAvisaENaoMostra)
 {
     cx().executa("DELETE FROM CLIENTES");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, AGRUPA, Button::Yes);
-    roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, AGRUPA, Button::Yes, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, INSTALACAO, Button::No, Button::No);
     roteiro.expect(Icon::Information, ATENCAO, u"Nenhuma informação encontrada."_qs, Button::Ok);
     core::ini().INI_GERA_EXCEL = "S";
-    form().SkinButton1_Click();
+    clica("SkinButton1");
     roteiro.verifyDone();
 }
 
@@ -434,7 +452,7 @@ TEST_F(Listagens, EntregasPedeACidadeDepoisListaPorBairroContados)
     {
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::None, "KORVANTO", "Tem que escolher uma cidade.", Button::Ok);
-        w<QPushButton>("btnentregas")->click();
+        clica("btnentregas");
         roteiro.verifyDone();
     }
     registers::FiltrosListagemClientes f;
@@ -454,8 +472,8 @@ TEST_F(Listagens, EntregasPedeACidadeDepoisListaPorBairroContados)
     w<QComboBox>("txtcidcli")->setEditText("NITEROI");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expectModal("ActvClient_bol2");
-    roteiro.expect(Icon::Question, u"Relatório"_qs, "Deseja exportar este relatório para o excel?", Button::Yes);
-    w<QPushButton>("btnentregas")->click();
+    roteiro.expect(Icon::Question, u"Relatório"_qs, "Deseja exportar este relatório para o excel?", Button::Yes, Button::No);
+    clica("btnentregas");
     roteiro.verifyDone();
     const QString folha = testsupport::parteDoXlsx(QDir(platform::pastaPrograma()).filePath("ActvClient_bol2.xlsx"),
                                                    "xl/worksheets/sheet1.xml");
@@ -488,9 +506,9 @@ struct Sistemas : Listagens {
                              const registers::FiltrosListagemClientes& f = {})
     {
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, excluidos);
+        roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, excluidos, Button::No);
         if (resumido)
-            roteiro.expect(Icon::Question, ATENCAO, RESUMIDO, *resumido);
+            roteiro.expect(Icon::Question, ATENCAO, RESUMIDO, *resumido, Button::No);
         reports::Relatorio r = registers::RelatorioClientesPorSistema(nullptr, f);
         roteiro.verifyDone();
         return r;
@@ -547,9 +565,9 @@ TEST_F(Sistemas, CobrancaComLimiteESemLinhas)
     registers::FiltrosListagemClientes f;
     f.boleto = true;
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, INATIVOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, RESUMIDO, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, INATIVOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, RESUMIDO, Button::No, Button::No);
     reports::Relatorio r = registers::RelatorioClientesPorSistema(nullptr, f);
     const QString t = texto(r);
     // Two admitted: the percentages count only them.
@@ -559,8 +577,8 @@ TEST_F(Sistemas, CobrancaComLimiteESemLinhas)
 
     // Nothing admitted: the message, and no summary question.
     f.segmento = "NENHUM";
-    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, INATIVOS, Button::Yes);
+    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, INATIVOS, Button::Yes, Button::No);
     roteiro.expect(Icon::Information, ATENCAO, u"Nenhuma informação encontrada."_qs, Button::Ok);
     reports::Relatorio vazio = registers::RelatorioClientesPorSistema(nullptr, f);
     EXPECT_FALSE(vazio.visualiza(nullptr));
@@ -579,34 +597,38 @@ TEST_F(Listagens, BotoesDoQuadroRelatorios)
     cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3303302', 'RJ', 'NITEROI'), "
                  "('3304557', 'RJ', 'ANGRA'), ('', 'RJ', 'SEM CODIGO')");
     auto* cidade = w<QComboBox>("txtcidcli");
-    QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(cidade, &entra);
+    // The operator enters the city box.
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ASSERT_EQ(cidade->count(), 0);
+    cidade->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(cidade->hasFocus());
     QStringList itens;
     for (int i = 0; i < cidade->count(); ++i)
         itens << cidade->itemText(i);
     EXPECT_EQ(itens, (QStringList {"ANGRA", "NITEROI"}));
-    w<QCheckBox>("chkFiltro")->click();
+    marca("chkFiltro");
     itens.clear();
     for (int i = 0; i < cidade->count(); ++i)
         itens << cidade->itemText(i);
     itens.sort();
     EXPECT_EQ(itens, (QStringList {"NITEROI", "RIO DE JANEIRO"}));
-    w<QCheckBox>("chkFiltro")->click();
+    marca("chkFiltro");
     EXPECT_EQ(cidade->count(), 2);
 
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No, Button::No);
     roteiro.expectModal("ActvClient");
-    w<QPushButton>("btnListagem")->click();
-    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No);
+    clica("btnListagem");
+    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, NFE, Button::No, Button::No);
     roteiro.expectModal("ActvClient");
-    w<QPushButton>("btnclicid")->click();
-    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No);
-    roteiro.expect(Icon::Question, ATENCAO, RESUMIDO, Button::Yes);
+    clica("btnclicid");
+    roteiro.expect(Icon::Question, ATENCAO, EXCLUIDOS, Button::No, Button::No);
+    roteiro.expect(Icon::Question, ATENCAO, RESUMIDO, Button::Yes, Button::No);
     roteiro.expectModal("ActvDadosAdicClientes");
-    w<QPushButton>("cmdSitemas")->click();
+    clica("cmdSitemas");
     roteiro.verifyDone();
 }
 
@@ -756,7 +778,7 @@ TEST_F(Ficha, CodigoSemClienteMostraContatosELocal)
     w<QLineEdit>("txtCod")->setText("77");
     testsupport::ScriptedInteraction roteiro;
     roteiro.expectModal("Activclientecompleto");
-    botao->click();
+    clica("SkinButton4");
     roteiro.verifyDone();
 }
 

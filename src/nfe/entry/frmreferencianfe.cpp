@@ -49,7 +49,7 @@ constexpr int COLUNAS = 8;
 } // namespace
 
 frmReferenciaNFe::frmReferenciaNFe(QWidget* parent)
-    : QDialog(parent)
+    : DialogoReferencias(parent)
     , optNFe(nomeado(new QRadioButton(QStringLiteral("NF-e")), "optNFe"))
     , optCTe(nomeado(new QRadioButton(QStringLiteral("CT-e")), "optCTe"))
     , optNF(nomeado(new QRadioButton(QStringLiteral("Nota Fiscal")), "optNF"))
@@ -62,10 +62,6 @@ frmReferenciaNFe::frmReferenciaNFe(QWidget* parent)
     , txtModelo(nomeado(new QLineEdit, "txtModelo"))
     , txtSerie(nomeado(new QLineEdit, "txtSerie"))
     , txtNumero(nomeado(new QLineEdit, "txtNumero"))
-    , cmdAdicionar(nomeado(new QPushButton(QStringLiteral("Adicionar")), "cmdAdicionar"))
-    , cmdRemover(nomeado(new QPushButton(QStringLiteral("Remover")), "cmdRemover"))
-    , cmdSair(nomeado(new QPushButton(QStringLiteral("Sair")), "cmdSair"))
-    , GRID(nomeado(new core::Grade, "GRID"))
 {
     setObjectName(QStringLiteral("frmReferenciaNFe"));
     setWindowTitle(QStringLiteral("Notas e Conhecimentos Fiscais Referenciados"));
@@ -88,35 +84,20 @@ frmReferenciaNFe::frmReferenciaNFe(QWidget* parent)
     chave->addWidget(new QLabel(QStringLiteral("Chave de Acesso")));
     chave->addWidget(TXTCHAVE);
 
-    auto* nota = new QGridLayout(frameNotaFiscal);
-    const std::pair<const char*, QWidget*> campos[] = {{"UF", cmbUF},         {"Emissão", mskMesAno},
-                                                       {"CNPJ", mskCnpj},      {"Modelo", txtModelo},
-                                                       {"Série", txtSerie},    {"Número", txtNumero}};
-    int coluna = 0;
-    for (const auto& [legenda, campo] : campos) {
-        nota->addWidget(new QLabel(QString::fromUtf8(legenda)), 0, coluna);
-        nota->addWidget(campo, 1, coluna);
-        ++coluna;
-    }
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(cmdAdicionar);
-    botoes->addWidget(cmdRemover);
-    botoes->addWidget(cmdSair);
-
-    auto* rodape = new QHBoxLayout;
-    rodape->addWidget(new QLabel(QStringLiteral("F1-Muda Tipo Referencia  |  F2-Adicionar  |  F3-Remover")));
-    rodape->addStretch();
-    rodape->addWidget(new QLabel(QStringLiteral("ESC-sair")));
+    PoeCampos(new QGridLayout(frameNotaFiscal), {{"UF", cmbUF},
+                                                 {"Emissão", mskMesAno},
+                                                 {"CNPJ", mskCnpj},
+                                                 {"Modelo", txtModelo},
+                                                 {"Série", txtSerie},
+                                                 {"Número", txtNumero}});
 
     auto* raiz = new QVBoxLayout(this);
     raiz->addLayout(tipos);
     raiz->addWidget(frameChave);
     raiz->addWidget(frameNotaFiscal);
-    raiz->addLayout(botoes);
+    raiz->addLayout(LinhaDeBotoes());
     raiz->addWidget(GRID, 1);
-    raiz->addLayout(rodape);
+    raiz->addLayout(LinhaDeTeclas(QStringLiteral("F1-Muda Tipo Referencia  |  F2-Adicionar  |  F3-Remover")));
 
     QWidget* ordem[] = {optNFe,   optCTe,    optNF,   TXTCHAVE,     txtSerie,   txtNumero, txtModelo, cmbUF,
                         mskMesAno, mskCnpj, cmdAdicionar, cmdRemover, cmdSair, GRID};
@@ -133,16 +114,10 @@ frmReferenciaNFe::frmReferenciaNFe(QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*> {txtSerie, txtNumero, mskMesAno, mskCnpj})
         core::ComportamentoCampo::aplica(w, comSelecao);
 
-    // The dialog's keys act from every control; the fields' own handling comes
-    // after the filters installed before this one.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
-
+    Liga({[this] { cmdAdicionar_Click(); }, [this] { cmdRemover_Click(); }, [this] { GRID_DblClick(); },
+          [this] { GuardaReferenciasNFe(); }});
     for (QRadioButton* o : {optNFe, optCTe, optNF})
         connect(o, &QRadioButton::clicked, this, &frmReferenciaNFe::AjustaTipoReferencia);
-    connect(cmdAdicionar, &QPushButton::clicked, this, &frmReferenciaNFe::cmdAdicionar_Click);
-    connect(cmdRemover, &QPushButton::clicked, this, &frmReferenciaNFe::cmdRemover_Click);
-    connect(cmdSair, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(core::TwipsParaPixels(14000, this), core::TwipsParaPixels(7500, this));
 
@@ -153,16 +128,8 @@ frmReferenciaNFe::frmReferenciaNFe(QWidget* parent)
 
 void frmReferenciaNFe::MontaGradeReferencias()
 {
-    const QString e = QStringLiteral("E");
-    core::DefineColunaGrid(QStringLiteral("TIPO"), 1300, e);
-    core::DefineColunaGrid(CHAVE, 5100, e);
-    core::DefineColunaGrid(QStringLiteral("UF"), 500, e);
-    core::DefineColunaGrid(QStringLiteral("EMISSÃO"), 1100, e);
-    core::DefineColunaGrid(QStringLiteral("CNPJ"), 2100, e);
-    core::DefineColunaGrid(QStringLiteral("MODELO"), 1100, e);
-    core::DefineColunaGrid(QStringLiteral("SÉRIE"), 900, e);
-    core::DefineColunaGrid(QStringLiteral("NÚMERO"), 1300, e);
-    core::MontaCabecalhoGrid(GRID, QStringLiteral("TAHOMA"), 10);
+    MontaGrade({{"TIPO", 1300}, {"CHAVE DE ACESSO", 5100}, {"UF", 500}, {"EMISSÃO", 1100}, {"CNPJ", 2100},
+                {"MODELO", 1100}, {"SÉRIE", 900}, {"NÚMERO", 1300}});
 }
 
 void frmReferenciaNFe::CarregaReferenciasNFe()
@@ -210,12 +177,6 @@ void frmReferenciaNFe::AlternaTipoReferencia()
         escolheTipo(optNF);
     else
         escolheTipo(optNFe);
-}
-
-void frmReferenciaNFe::recusa(QWidget* campo, const QString& texto)
-{
-    AvisoDialogoNFe(this, texto);
-    campo->setFocus();
 }
 
 void frmReferenciaNFe::cmdAdicionar_Click()
@@ -294,15 +255,6 @@ void frmReferenciaNFe::GuardaReferenciasNFe()
     GuardaGradeNoVetor(GRID, VET_NOTAS_REFERENCIADAS(), COLUNAS);
 }
 
-void frmReferenciaNFe::done(int r)
-{
-    // Fields that lose the focus while the dialog goes are not checked.
-    m_fechando = true;
-    GuardaReferenciasNFe();
-    QDialog::done(r);
-    m_fechando = false;
-}
-
 void frmReferenciaNFe::saiuDoCampo(QWidget* campo)
 {
     if (campo == TXTCHAVE) {
@@ -330,60 +282,23 @@ void frmReferenciaNFe::saiuDoCampo(QWidget* campo)
     }
 }
 
-bool frmReferenciaNFe::teclaDoDialogo(int tecla)
+bool frmReferenciaNFe::teclaPropria(int tecla)
 {
-    switch (tecla) {
-    case Qt::Key_F1:
-        AlternaTipoReferencia();
-        return true;
-    case Qt::Key_F2:
-        cmdAdicionar_Click();
-        return true;
-    case Qt::Key_F3:
-        cmdRemover_Click();
-        return true;
-    default:
+    if (tecla != Qt::Key_F1)
         return false;
-    }
+    AlternaTipoReferencia();
+    return true;
 }
 
-bool frmReferenciaNFe::eventFilter(QObject* objeto, QEvent* evento)
+bool frmReferenciaNFe::filtraTecla(QObject* objeto, QKeyEvent* tecla)
 {
-    if (evento->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && teclaDoDialogo(k->key()))
-            return true;
-        const int codigo = core::codigoDaTecla(k);
-        if (objeto == TXTCHAVE || objeto == mskCnpj) {
-            if (codigo == 13) {
-                cmdAdicionar->setFocus();
-                return true;
-            }
-        }
-        if (objeto == TXTCHAVE || objeto == txtSerie || objeto == txtNumero)
-            return !TeclaAceita(k, QString());
-    } else if (evento->type() == QEvent::FocusOut && !m_fechando && !m_saindo && isVisible()) {
-        auto* campo = qobject_cast<QWidget*>(objeto);
-        if (campo && DeixaOCampo(static_cast<QFocusEvent*>(evento))) {
-            m_saindo = true;
-            saiuDoCampo(campo);
-            m_saindo = false;
-        }
-    } else if (objeto == GRID->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
-        const int linha = GRID->LinhaDoClique(evento);
-        if (linha >= 0)
-            GRID->setRow(linha);
-        GRID_DblClick();
+    if ((objeto == TXTCHAVE || objeto == mskCnpj) && core::codigoDaTecla(tecla) == 13) {
+        cmdAdicionar->setFocus();
         return true;
     }
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void frmReferenciaNFe::keyPressEvent(QKeyEvent* evento)
-{
-    if (teclaDoDialogo(evento->key()))
-        return;
-    QDialog::keyPressEvent(evento);   // Esc closes
+    if (objeto == TXTCHAVE || objeto == txtSerie || objeto == txtNumero)
+        return !TeclaAceita(tecla, QString());
+    return false;
 }
 
 } // namespace nfe::entry

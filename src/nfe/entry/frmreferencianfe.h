@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogoreferencias.h"
 
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace core {
-class Grade;
 class MascaraEdit;
 }
 
@@ -19,7 +17,7 @@ namespace nfe::entry {
 // key) and the paper notes of model 1/1A the note being typed refers to. It
 // works on VET_NOTAS_REFERENCIADAS only: the grid is built from the array when
 // the dialog opens and the array from the grid when it closes.
-class frmReferenciaNFe : public QDialog {
+class frmReferenciaNFe : public DialogoReferencias {
     Q_OBJECT
 public:
     explicit frmReferenciaNFe(QWidget* parent = nullptr);
@@ -34,22 +32,16 @@ public:
     void GRID_DblClick();
     void GuardaReferenciasNFe();
 
-    void done(int r) override;
-
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
+    // What leaving a field does; a refusal sends the focus back to it.
+    void saiuDoCampo(QWidget* campo) override;
+    // F1 changes the type of reference.
+    bool teclaPropria(int tecla) override;
+    bool filtraTecla(QObject* objeto, QKeyEvent* tecla) override;
 
 private:
     void escolheTipo(QRadioButton* opcao);
     bool tipoChave() const;
-    // What leaving a field does; a refusal sends the focus back to it.
-    void saiuDoCampo(QWidget* campo);
-    void recusa(QWidget* campo, const QString& texto);
-    bool teclaDoDialogo(int tecla);
-
-    bool m_fechando = false;
-    bool m_saindo = false;
 
     QRadioButton* optNFe;
     QRadioButton* optCTe;
@@ -63,10 +55,6 @@ private:
     QLineEdit* txtModelo;
     QLineEdit* txtSerie;
     QLineEdit* txtNumero;
-    QPushButton* cmdAdicionar;
-    QPushButton* cmdRemover;
-    QPushButton* cmdSair;
-    core::Grade* GRID;
 };
 
 } // namespace nfe::entry

@@ -55,7 +55,7 @@ bool modeloValido(const QString& modelo)
 } // namespace
 
 frmReferenciaNFeProdutor::frmReferenciaNFeProdutor(QWidget* parent)
-    : QDialog(parent)
+    : DialogoReferencias(parent)
     , frameNotaFiscal(nomeado(new QGroupBox(QStringLiteral("Nota Fiscal")), "frameNotaFiscal"))
     , txtSerie(nomeado(new QLineEdit, "txtSerie"))
     , txtNumero(nomeado(new QLineEdit, "txtNumero"))
@@ -66,10 +66,6 @@ frmReferenciaNFeProdutor::frmReferenciaNFeProdutor(QWidget* parent)
     , cmbUF(nomeado(new QComboBox, "cmbUF"))
     , txtIE(nomeado(new QLineEdit, "txtIE"))
     , chkIsento(nomeado(new QCheckBox(QStringLiteral("Isento")), "chkIsento"))
-    , cmdAdicionar(nomeado(new QPushButton(QStringLiteral("Adicionar")), "cmdAdicionar"))
-    , cmdRemover(nomeado(new QPushButton(QStringLiteral("Remover")), "cmdRemover"))
-    , cmdSair(nomeado(new QPushButton(QStringLiteral("Sair")), "cmdSair"))
-    , GRID(nomeado(new core::Grade, "GRID"))
 {
     setObjectName(QStringLiteral("frmReferenciaNFeProdutor"));
     setWindowTitle(QStringLiteral("Notas Fiscais Referenciadas de Produtor"));
@@ -86,33 +82,21 @@ frmReferenciaNFeProdutor::frmReferenciaNFeProdutor(QWidget* parent)
     schema::LimitaLargura(txtIE, QStringLiteral("NOTA_FISCAL_NFP_VINCULADAS"), QStringLiteral("VINC_NFP_IE"));
 
     auto* nota = new QGridLayout(frameNotaFiscal);
-    const std::pair<const char*, QWidget*> campos[] = {
-        {"Série", txtSerie}, {"Número", txtNumero},     {"Emissão", mskMesAno}, {"Modelo", txtModelo},
-        {"Tipo Doc", cmbTipoDoc}, {"CPF/CNPJ", mskCnpj}, {"UF", cmbUF},          {"IE", txtIE}};
-    int coluna = 0;
-    for (const auto& [legenda, campo] : campos) {
-        nota->addWidget(new QLabel(QString::fromUtf8(legenda)), 0, coluna);
-        nota->addWidget(campo, 1, coluna);
-        ++coluna;
-    }
+    const int coluna = PoeCampos(nota, {{"Série", txtSerie},
+                                        {"Número", txtNumero},
+                                        {"Emissão", mskMesAno},
+                                        {"Modelo", txtModelo},
+                                        {"Tipo Doc", cmbTipoDoc},
+                                        {"CPF/CNPJ", mskCnpj},
+                                        {"UF", cmbUF},
+                                        {"IE", txtIE}});
     nota->addWidget(chkIsento, 1, coluna);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(cmdAdicionar);
-    botoes->addWidget(cmdRemover);
-    botoes->addWidget(cmdSair);
-
-    auto* rodape = new QHBoxLayout;
-    rodape->addWidget(new QLabel(QStringLiteral("F2-Adicionar  |  F3-Remover")));
-    rodape->addStretch();
-    rodape->addWidget(new QLabel(QStringLiteral("ESC-sair")));
 
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(frameNotaFiscal);
-    raiz->addLayout(botoes);
+    raiz->addLayout(LinhaDeBotoes());
     raiz->addWidget(GRID, 1);
-    raiz->addLayout(rodape);
+    raiz->addLayout(LinhaDeTeclas(QStringLiteral("F2-Adicionar  |  F3-Remover")));
 
     QWidget* ordem[] = {txtSerie, txtNumero, mskMesAno,    txtModelo,  cmbTipoDoc, mskCnpj, cmbUF,
                         txtIE,    chkIsento, cmdAdicionar, cmdRemover, cmdSair,    GRID};
@@ -125,19 +109,13 @@ frmReferenciaNFeProdutor::frmReferenciaNFeProdutor(QWidget* parent)
                                                        cmbUF, txtIE})
         core::ComportamentoCampo::aplica(w, opcoes);
 
-    // The dialog's keys act from every control; the fields' own handling comes
-    // after the filters installed before this one.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
-
+    Liga({[this] { cmdAdicionar_Click(); }, [this] { cmdRemover_Click(); }, [this] { GRID_DblClick(); },
+          [this] { GuardaReferenciasProdutor(); }});
     connect(cmbTipoDoc, &QComboBox::activated, this, &frmReferenciaNFeProdutor::cmbTipoDoc_Click);
     connect(chkIsento, &QCheckBox::toggled, this, [this](bool isento) {
         txtIE->clear();
         txtIE->setEnabled(!isento);
     });
-    connect(cmdAdicionar, &QPushButton::clicked, this, &frmReferenciaNFeProdutor::cmdAdicionar_Click);
-    connect(cmdRemover, &QPushButton::clicked, this, &frmReferenciaNFeProdutor::cmdRemover_Click);
-    connect(cmdSair, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(core::TwipsParaPixels(12000, this), core::TwipsParaPixels(7000, this));
 
@@ -148,15 +126,8 @@ frmReferenciaNFeProdutor::frmReferenciaNFeProdutor(QWidget* parent)
 
 void frmReferenciaNFeProdutor::MontaGradeProdutor()
 {
-    const QString e = QStringLiteral("E");
-    core::DefineColunaGrid(QStringLiteral("UF"), 500, e);
-    core::DefineColunaGrid(QStringLiteral("EMISSÃO"), 1100, e);
-    core::DefineColunaGrid(QStringLiteral("CPF/CNPJ"), 2100, e);
-    core::DefineColunaGrid(QStringLiteral("IE"), 2100, e);
-    core::DefineColunaGrid(QStringLiteral("MODELO"), 1100, e);
-    core::DefineColunaGrid(QStringLiteral("NÚMERO"), 1300, e);
-    core::DefineColunaGrid(QStringLiteral("SÉRIE"), 900, e);
-    core::MontaCabecalhoGrid(GRID, QStringLiteral("TAHOMA"), 10);
+    MontaGrade({{"UF", 500}, {"EMISSÃO", 1100}, {"CPF/CNPJ", 2100}, {"IE", 2100}, {"MODELO", 1100},
+                {"NÚMERO", 1300}, {"SÉRIE", 900}});
 }
 
 void frmReferenciaNFeProdutor::CarregaReferenciasProdutor()
@@ -185,12 +156,6 @@ void frmReferenciaNFeProdutor::LimpaCamposProdutor()
 void frmReferenciaNFeProdutor::cmbTipoDoc_Click()
 {
     TrocaTipoDocumento(mskCnpj, cmbTipoDoc->currentText());
-}
-
-void frmReferenciaNFeProdutor::recusa(QWidget* campo, const QString& texto)
-{
-    AvisoDialogoNFe(this, texto);
-    campo->setFocus();
 }
 
 void frmReferenciaNFeProdutor::cmdAdicionar_Click()
@@ -261,15 +226,6 @@ void frmReferenciaNFeProdutor::GuardaReferenciasProdutor()
     GuardaGradeNoVetor(GRID, VET_NOTAS_PRODUTOR(), COLUNAS);
 }
 
-void frmReferenciaNFeProdutor::done(int r)
-{
-    // Fields that lose the focus while the dialog goes are not checked.
-    m_fechando = true;
-    GuardaReferenciasProdutor();
-    QDialog::done(r);
-    m_fechando = false;
-}
-
 void frmReferenciaNFeProdutor::saiuDoCampo(QWidget* campo)
 {
     if (campo == txtSerie || campo == txtNumero) {
@@ -318,57 +274,18 @@ void frmReferenciaNFeProdutor::saiuDoCampo(QWidget* campo)
     }
 }
 
-bool frmReferenciaNFeProdutor::teclaDoDialogo(int tecla)
+bool frmReferenciaNFeProdutor::filtraTecla(QObject* objeto, QKeyEvent* tecla)
 {
-    switch (tecla) {
-    case Qt::Key_F2:
-        cmdAdicionar_Click();
-        return true;
-    case Qt::Key_F3:
-        cmdRemover_Click();
-        return true;
-    default:
-        return false;
+    if (objeto == txtSerie || objeto == txtNumero)
+        return !TeclaAceita(tecla, QString());
+    if (objeto == txtIE)
+        return !TeclaAceita(tecla, QStringLiteral("P"));
+    if (objeto == cmbTipoDoc) {
+        // Only the list chooses: typed characters are dropped.
+        const int codigo = core::codigoDaTecla(tecla);
+        return codigo != 0 && codigo != 13 && codigo != 27;
     }
-}
-
-bool frmReferenciaNFeProdutor::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (evento->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && teclaDoDialogo(k->key()))
-            return true;
-        if (objeto == txtSerie || objeto == txtNumero)
-            return !TeclaAceita(k, QString());
-        if (objeto == txtIE)
-            return !TeclaAceita(k, QStringLiteral("P"));
-        if (objeto == cmbTipoDoc) {
-            // Only the list chooses: typed characters are dropped.
-            const int codigo = core::codigoDaTecla(k);
-            return codigo != 0 && codigo != 13 && codigo != 27;
-        }
-    } else if (evento->type() == QEvent::FocusOut && !m_fechando && !m_saindo && isVisible()) {
-        auto* campo = qobject_cast<QWidget*>(objeto);
-        if (campo && DeixaOCampo(static_cast<QFocusEvent*>(evento))) {
-            m_saindo = true;
-            saiuDoCampo(campo);
-            m_saindo = false;
-        }
-    } else if (objeto == GRID->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
-        const int linha = GRID->LinhaDoClique(evento);
-        if (linha >= 0)
-            GRID->setRow(linha);
-        GRID_DblClick();
-        return true;
-    }
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void frmReferenciaNFeProdutor::keyPressEvent(QKeyEvent* evento)
-{
-    if (teclaDoDialogo(evento->key()))
-        return;
-    QDialog::keyPressEvent(evento);   // Esc closes
+    return false;
 }
 
 } // namespace nfe::entry

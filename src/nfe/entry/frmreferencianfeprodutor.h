@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogoreferencias.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 
 namespace core {
-class Grade;
 class MascaraEdit;
 }
 
@@ -19,7 +17,7 @@ namespace nfe::entry {
 // 01 and 04) the note being typed refers to. It works on VET_NOTAS_PRODUTOR
 // only: the grid is built from the array when the dialog opens and the array
 // from the grid when it closes.
-class frmReferenciaNFeProdutor : public QDialog {
+class frmReferenciaNFeProdutor : public DialogoReferencias {
     Q_OBJECT
 public:
     explicit frmReferenciaNFeProdutor(QWidget* parent = nullptr);
@@ -34,20 +32,11 @@ public:
     void GRID_DblClick();
     void GuardaReferenciasProdutor();
 
-    void done(int r) override;
-
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
+    void saiuDoCampo(QWidget* campo) override;
+    bool filtraTecla(QObject* objeto, QKeyEvent* tecla) override;
 
 private:
-    void saiuDoCampo(QWidget* campo);
-    void recusa(QWidget* campo, const QString& texto);
-    bool teclaDoDialogo(int tecla);
-
-    bool m_fechando = false;
-    bool m_saindo = false;
-
     QGroupBox* frameNotaFiscal;
     QLineEdit* txtSerie;
     QLineEdit* txtNumero;
@@ -58,10 +47,6 @@ private:
     QComboBox* cmbUF;
     QLineEdit* txtIE;
     QCheckBox* chkIsento;
-    QPushButton* cmdAdicionar;
-    QPushButton* cmdRemover;
-    QPushButton* cmdSair;
-    core::Grade* GRID;
 };
 
 } // namespace nfe::entry

@@ -1,8 +1,11 @@
+#include "abertura.h"
+
 #include "registers/folhapagamento.h"
 #include "registers/frmfolhapag.h"
 
 #include "core/conexao.h"
 #include "core/editmonetario.h"
+#include "core/formularios.h"
 #include "core/grade.h"
 #include "core/mascara.h"
 #include "platform/relogio.h"
@@ -10,7 +13,6 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/documentosgerados.h"
-#include "support/formularios.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -20,8 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +69,15 @@ void insereLanc(int folha, int func, const QString& data, const QString& hextra 
                  {folha, func, data, vale, boni, hextra, flag});
 }
 
+const QString TITULO = u"Lançamento e Consulta de Folha de Pagamento - Funcionários"_qs;
+// The buttons the rights gate protects: every one but "Sair".
+const QStringList BOTOES {"btnNovo", "btnsalvar", "btnexcluir", "btnPagtoFolha", "btnIndv",
+                          "btnlistagem", "Command3", "btnReImpr"};
+const QString INATIVO = u"Este funcionário foi excluido.\r\nDeseja reativar novamente?"_qs;
+const QString EXCLUIR = u"Desja realmente excluir esta movimentação da folha de pagamento?"_qs;
+const QString PAGAR = u"Deseja realmente fazer o pagamento deste funcionario?"_qs;
+const QString SEM_INFORMACOES = u"Não há informações para este solicitado."_qs;
+
 struct Folha : testing::Test {
     testsupport::AmbienteTemporario amb;
     std::unique_ptr<registers::FrmFolhaPag> m_form;
@@ -77,14 +91,25 @@ struct Folha : testing::Test {
             cx().executa(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
         cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM) VALUES (1, 'PADARIA ESTRELA')");
         platform::fixaAgora(QDateTime(QDate(2026, 12, 17), QTime(10, 0, 0)));
+        registerstest::concedeDireitos("FrmFolhaPag", BOTOES);
     }
     ~Folha() override { platform::fixaAgora(std::nullopt); }
 
+    // The form as the main window's entry opens it: from the registry, through
+    // the rights gate, on the screen and active.
     registers::FrmFolhaPag& form()
     {
-        if (!m_form)
-            m_form = testsupport::abreComTodosOsControles<registers::FrmFolhaPag>();
+        if (!m_form) {
+            m_form = registerstest::abrePeloPortao<registers::FrmFolhaPag>("FrmFolhaPag", TITULO);
+            mostra();
+        }
         return *m_form;
+    }
+    void mostra()
+    {
+        m_form->show();
+        m_form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
     }
     template <class W = QLineEdit>
     W* w(const char* nome)
@@ -95,17 +120,55 @@ struct Folha : testing::Test {
     }
     QString texto(const char* nome) { return w(nome)->text(); }
     void poe(const char* nome, const QString& t) { w(nome)->setText(t); }
-    void foco(const char* nome, QEvent::Type tipo)
+    void clica(const char* botao) { registerstest::clica(&form(), botao); }
+    // A mouse click into the box: the focus comes to it (and leaves the box that had it).
+    void clicaNaCaixa(const char* nome) { QTest::mouseClick(w<QWidget>(nome), Qt::LeftButton); }
+    // A mouse click on the round of an attendance option.
+    void clicaOpcao(const char* nome)
     {
-        QFocusEvent fe(tipo, Qt::TabFocusReason);
-        QApplication::sendEvent(w(nome), &fe);
+        auto* o = w<QRadioButton>(nome);
+        QStyleOptionButton opcao;
+        opcao.initFrom(o);
+        const QRect bolinha = o->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opcao, o);
+        QTest::mouseClick(o, Qt::LeftButton, {}, bolinha.center());
     }
-    void entra(const char* nome) { foco(nome, QEvent::FocusIn); }
-    void sai(const char* nome) { foco(nome, QEvent::FocusOut); }
+    // A key pressed where the focus is, and what it sets going (Enter moves on by a posted Tab).
+    void tecla(Qt::Key k)
+    {
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco);
+        QTest::keyClick(foco, k);
+        QApplication::processEvents();
+    }
+    bool comFoco(const char* nome) { return QApplication::focusWidget() == w<QWidget>(nome); }
+    // The operator clicks into the code box and types the code over what it shows.
+    void digitaCodigo(const QString& codigo)
+    {
+        clicaNaCaixa("txtCod");
+        QTest::keyClick(w("txtCod"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w("txtCod"), codigo);
+    }
+    // The code typed and Enter: the employee loads as the focus leaves for the date box.
     void carrega(int codigo)
     {
-        poe("txtCod", QString::number(codigo));
-        sai("txtCod");
+        digitaCodigo(QString::number(codigo));
+        ASSERT_TRUE(comFoco("txtCod"));
+        tecla(Qt::Key_Return);
+    }
+    // The operator enters the date box, which then shows the current moment.
+    void entraNaData()
+    {
+        ASSERT_FALSE(comFoco("MskLan")) << "already in the date box";
+        clicaNaCaixa("MskLan");
+        ASSERT_TRUE(comFoco("MskLan"));
+    }
+    // Enter in the remarks box, the operator's way to save.
+    void enterNasObservacoes()
+    {
+        if (!comFoco("TxtObs"))
+            clicaNaCaixa("TxtObs");
+        ASSERT_TRUE(comFoco("TxtObs"));
+        tecla(Qt::Key_Return);
     }
     core::Grade* grade() { return w<core::Grade>("GrdMov"); }
     QString pdf(const char* nome) { return dir.filePath(QString::fromLatin1(nome)); }
@@ -174,17 +237,21 @@ TEST_F(Folha, LancamentoDigitadoMostraOsTotais)
 {
     insereFunc(1, "ANA", "1500", "8");
     EXPECT_EQ(texto("txtIdFolha"), "122026");
-    carrega(1);
+    // The code typed, then a click on "Integral": the employee loads as the code box
+    // is left, the date of today in the date box; the option sends the focus to the advances.
+    digitaCodigo("1");
+    clicaOpcao("OptInte");
     EXPECT_EQ(texto("TXTNOMFU"), "ANA");
     EXPECT_EQ(texto("MskLan"), "17/12/2026");
-    entra("MskLan");
+    EXPECT_TRUE(w<QRadioButton>("OptInte")->isChecked());
+    EXPECT_TRUE(comFoco("MskVales"));
+    entraNaData();
     EXPECT_EQ(texto("MskLan"), "17/12/2026 10:00:00");
-    w<QRadioButton>("OptInte")->click();
     poe("MskVales", "200,00");
     poe("mskBoni", "100,00");
     {
         testsupport::ScriptedInteraction roteiro;
-        w<QPushButton>("btnsalvar")->click();
+        clica("btnsalvar");
         EXPECT_TRUE(roteiro.messages().isEmpty());
     }
     EXPECT_EQ(lancamentos(), 1);
@@ -235,12 +302,13 @@ TEST_F(Folha, NumeroDaFolhaDoMesEDoAno)
     platform::fixaAgora(QDateTime(QDate(2019, 5, 3), QTime(9, 15, 0)));
     EXPECT_EQ(texto("txtIdFolha"), "052019");
     carrega(1);
-    w<QPushButton>("btnsalvar")->click();
+    clica("btnsalvar");
     EXPECT_EQ(consulta("SELECT ID_FO FROM FOLHA_PAGTO"), "52019");
-    // A sheet with entries is shown as stored.
-    form().btnNovo_Click();
+    // A sheet with entries is shown as stored; "Novo" leaves the operator in the sheet number.
+    clica("btnNovo");
     EXPECT_EQ(texto("txtIdFolha"), "52019");
     EXPECT_EQ(texto("txtCod"), "");
+    EXPECT_TRUE(comFoco("txtIdFolha"));
 }
 
 // --- Saving ---
@@ -248,16 +316,19 @@ TEST_F(Folha, NumeroDaFolhaDoMesEDoAno)
 TEST_F(Folha, SegundoLancamentoNoMesmoMomentoRecusadoComMensagem)
 {
     insereFunc(1, "ANA", "1000", "8");
-    carrega(1);
-    entra("MskLan");
+    carrega(1);   // Enter: the date box, entered, takes the moment
+    ASSERT_TRUE(comFoco("MskLan"));
     poe("MskVales", "50,00");
-    w<QPushButton>("btnsalvar")->click();
+    clica("btnsalvar");
     ASSERT_EQ(lancamentos(), 1);
     poe("MskVales", "70,00");
     poe("TxtObs", "SEGUNDO");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Warning, u"Atenção......!"_qs, u"não foi gravado"_qs, Button::Ok);
-    w<QPushButton>("btnsalvar")->click();
+    roteiro.expect(Icon::Warning, u"Atenção......!"_qs,
+                   u"Já existe um lançamento deste funcionário nesta folha em 17/12/2026 10:00:00; "
+                   u"este lançamento não foi gravado."_qs,
+                   Button::Ok);
+    clica("btnsalvar");
     roteiro.verifyDone();
     EXPECT_EQ(lancamentos(), 1);
     EXPECT_EQ(consulta("SELECT FO_VALE FROM FOLHA_PAGTO"), "50");
@@ -266,8 +337,8 @@ TEST_F(Folha, SegundoLancamentoNoMesmoMomentoRecusadoComMensagem)
     EXPECT_EQ(texto("TxtObs"), "SEGUNDO");
     // A later moment records it.
     platform::fixaAgora(QDateTime(QDate(2026, 12, 17), QTime(10, 0, 1)));
-    entra("MskLan");
-    w<QPushButton>("btnsalvar")->click();
+    entraNaData();
+    clica("btnsalvar");
     EXPECT_EQ(lancamentos(), 2);
 }
 
@@ -277,23 +348,24 @@ TEST_F(Folha, EnterNasObservacoesGravaOuDizOQueFalta)
     testsupport::ScriptedInteraction roteiro;
     poe("txtIdFolha", "");
     roteiro.expect(Icon::Critical, "Erro...!", u"Falta número da folha"_qs, Button::Ok);
-    QTest::keyClick(w("TxtObs"), Qt::Key_Return);
+    enterNasObservacoes();
     roteiro.verifyDone();
     EXPECT_TRUE(w<QRadioButton>("OptTrab")->isChecked());   // any key chooses "Trabalhando"
     poe("txtIdFolha", "122026");
     roteiro.expect(Icon::Critical, "Erro...!", u"Falta código do funcionário."_qs, Button::Ok);
-    QTest::keyClick(w("TxtObs"), Qt::Key_Return);
+    enterNasObservacoes();
     roteiro.verifyDone();
     EXPECT_EQ(lancamentos(), 0);
 
     carrega(1);
-    entra("MskLan");
     const auto antes = roteiro.messages().size();
+    clicaNaCaixa("TxtObs");
     QTest::keyClicks(w("TxtObs"), "ADIANTAMENTO");
-    QTest::keyClick(w("TxtObs"), Qt::Key_Return);
+    enterNasObservacoes();
     EXPECT_EQ(roteiro.messages().size(), antes);
     EXPECT_EQ(lancamentos("FO_FALT = 'TRABALHANDO' AND FO_OBS = 'ADIANTAMENTO'"), 1);
     // The focus went to the date box, which took the current moment again.
+    EXPECT_TRUE(comFoco("MskLan"));
     EXPECT_EQ(w<core::MascaraEdit>("MskLan")->Mask(), "##/##/#### ##:##:##");
     EXPECT_EQ(texto("MskLan"), "17/12/2026 10:00:00");
 }
@@ -302,9 +374,9 @@ TEST_F(Folha, EntradasRuinsNaoGravamNada)
 {
     insereFunc(1, "ANA", "1000", "8");
     testsupport::ScriptedInteraction roteiro;
-    const auto salva = [&] { w<QPushButton>("btnsalvar")->click(); };
+    const auto salva = [&] { clica("btnsalvar"); };
     carrega(1);
-    entra("MskLan");
+    ASSERT_TRUE(comFoco("MskLan"));
     poe("txtIdFolha", "12A026");
     salva();
     poe("txtIdFolha", "122026");
@@ -317,24 +389,29 @@ TEST_F(Folha, EntradasRuinsNaoGravamNada)
     EXPECT_TRUE(roteiro.messages().isEmpty());
 
     // Letters do not get into the money and hours boxes.
-    entra("MskLan");
-    form().show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    w("MskVales")->setFocus();
-    ASSERT_TRUE(w("MskVales")->hasFocus());
+    entraNaData();
+    clicaNaCaixa("MskVales");
+    ASSERT_TRUE(comFoco("MskVales"));
     w("MskVales")->clear();
     QTest::keyClicks(w("MskVales"), "abc");
     EXPECT_FALSE(texto("MskVales").contains(QRegularExpression("[a-z]")));
-    entra("MsKHExt");
+    // Into the hours box with Tab from the overtime value: the mask, all of it chosen.
+    clicaNaCaixa("MskValHExt");
+    tecla(Qt::Key_Tab);
+    ASSERT_TRUE(comFoco("MsKHExt"));
     QTest::keyClicks(w("MsKHExt"), "xy");
     EXPECT_EQ(texto("MsKHExt"), "__:__");
     // Hours typed halfway are refused with a message.
     QTest::keyClicks(w("MsKHExt"), "1");
-    roteiro.expect(Icon::Critical, "Erro...!", u"Horas Extras inválidas"_qs, Button::Ok);
+    roteiro.expect(Icon::Critical, "Erro...!",
+                   u"Horas Extras inválidas (1_:__), use hh:mm; o lançamento não foi gravado."_qs, Button::Ok);
     salva();
     roteiro.verifyDone();
     EXPECT_EQ(lancamentos(), 0);
-    QTest::keyClicks(w("MsKHExt"), "230");
+    clicaNaCaixa("MskValHExt");
+    tecla(Qt::Key_Tab);
+    ASSERT_TRUE(comFoco("MsKHExt"));
+    QTest::keyClicks(w("MsKHExt"), "1230");
     EXPECT_EQ(texto("MsKHExt"), "12:30");
 
     // The remarks box holds what the column holds.
@@ -350,11 +427,30 @@ TEST_F(Folha, EntradasRuinsNaoGravamNada)
 TEST_F(Folha, SemPermissaoNaoSalva)
 {
     insereFunc(1, "ANA", "1000", "8");
+    // An operator granted the form and every button but "Salvar".
+    QStringList semSalvar = BOTOES;
+    semSalvar.removeAll("btnsalvar");
+    registerstest::concedeDireitos("FrmFolhaPag", semSalvar);
+    {
+        std::unique_ptr<QDialog> criado(core::criaFormulario("FrmFolhaPag", TITULO));
+        auto* f = qobject_cast<registers::FrmFolhaPag*>(criado.get());
+        ASSERT_TRUE(f);
+        criado.release();
+        m_form.reset(f);
+    }
+    ASSERT_TRUE(m_form->abrePeloPortao(false));
+    mostra();
+    auto* salvar = w<QPushButton>("btnsalvar");
+    EXPECT_EQ(salvar->text(), "#Salvar#");
+    EXPECT_FALSE(salvar->isEnabled());
     carrega(1);
-    w<QPushButton>("btnsalvar")->setText("#Salvar#");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Critical, testsupport::qualquer, u"Você não tem permissão para salvar."_qs, Button::Ok);
-    form().btnsalvar_Click();
+    QTest::mouseClick(salvar, Qt::LeftButton);   // a disabled button does nothing
+    EXPECT_TRUE(roteiro.messages().isEmpty());
+    EXPECT_EQ(lancamentos(), 0);
+    // Enter in the remarks saves through the same rule, which refuses.
+    roteiro.expect(Icon::Critical, platform::programTitle(), u"Você não tem permissão para salvar."_qs, Button::Ok);
+    enterNasObservacoes();
     roteiro.verifyDone();
     EXPECT_EQ(lancamentos(), 0);
     // The buttons that do nothing are there.
@@ -368,14 +464,13 @@ TEST_F(Folha, FuncionarioExcluidoReativadoAoResponderSim)
 {
     insereFunc(1, "ANA", "1000", "8", "I");
     testsupport::ScriptedInteraction roteiro;
-    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs,
-                   u"Este funcionário foi excluido.\r\nDeseja reativar novamente?"_qs, Button::No);
+    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs, INATIVO, Button::No, Button::No);
     carrega(1);
     roteiro.verifyDone();
     EXPECT_EQ(texto("TXTNOMFU"), "");
     EXPECT_EQ(consulta("SELECT FUSTATUS FROM FUNCIONARIOS"), "I");
-    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs, u"Deseja reativar novamente?"_qs,
-                   Button::Yes);
+    EXPECT_TRUE(comFoco("txtCod"));   // No: back to the code
+    roteiro.expect(Icon::Question, u"Atenção aviso de funcionário inativo"_qs, INATIVO, Button::Yes, Button::No);
     carrega(1);
     roteiro.verifyDone();
     EXPECT_EQ(texto("TXTNOMFU"), "ANA");
@@ -393,9 +488,11 @@ TEST_F(Folha, CodigoDesconhecidoAbreAPesquisa)
     carrega(9);
     roteiro.verifyDone();
     EXPECT_EQ(texto("TXTNOMFU"), "");
+    EXPECT_TRUE(comFoco("txtCod"));
     roteiro.expectModal("FrmPesqDet");
-    QTest::keyClick(w("MskVales"), Qt::Key_F5);
+    tecla(Qt::Key_F5);
     roteiro.verifyDone();
+    EXPECT_TRUE(comFoco("txtCod"));
 }
 
 TEST_F(Folha, TituloComAEmpresaUmaVez)
@@ -421,22 +518,23 @@ TEST_F(Folha, DuploCliqueExcluiLancamentoMesmoPago)
     ASSERT_EQ(grade()->Rows(), 4);
     EXPECT_TRUE(form().pago());
     testsupport::ScriptedInteraction roteiro;
-    form().GrdMov_DblClick(3);   // the empty row
-    roteiro.expect(Icon::Question, u"Atenção......!"_qs,
-                   u"Desja realmente excluir esta movimentação da folha de pagamento?"_qs, Button::No);
-    form().GrdMov_DblClick(1);
+    registerstest::duploClique(grade(), 3);   // the empty row
+    EXPECT_TRUE(roteiro.messages().isEmpty());
+    roteiro.expect(Icon::Question, u"Atenção......!"_qs, EXCLUIR, Button::No, Button::No);
+    registerstest::duploClique(grade(), 1);
     roteiro.verifyDone();
     EXPECT_EQ(lancamentos(), 2);
-    roteiro.expect(Icon::Question, u"Atenção......!"_qs, u"Desja realmente excluir"_qs, Button::Yes);
-    form().GrdMov_DblClick(1);
+    roteiro.expect(Icon::Question, u"Atenção......!"_qs, EXCLUIR, Button::Yes, Button::No);
+    registerstest::duploClique(grade(), 1);
     roteiro.verifyDone();
     EXPECT_EQ(lancamentos(), 1);
     EXPECT_EQ(lancamentos("FO_FLAG = 'A'"), 1);
     EXPECT_EQ(grade()->Rows(), 3);
     EXPECT_EQ(texto("MskTotVales"), "50,00");
     // Deleting the last entry empties the grid and leaves the salary alone.
-    roteiro.expect(Icon::Question, u"Atenção......!"_qs, u"Desja realmente excluir"_qs, Button::Yes);
-    form().GrdMov_DblClick(1);
+    roteiro.expect(Icon::Question, u"Atenção......!"_qs, EXCLUIR, Button::Yes, Button::No);
+    registerstest::duploClique(grade(), 1);
+    roteiro.verifyDone();
     EXPECT_EQ(lancamentos(), 0);
     EXPECT_EQ(grade()->Rows(), 2);
     EXPECT_EQ(texto("MskTotVales"), "0,00");
@@ -451,22 +549,27 @@ TEST_F(Folha, PagamentoMarcaSoOsAbertosEImprimeORecibo)
     insereLanc(122026, 2, "2026-12-01 08:00:00");
     carrega(1);
     EXPECT_FALSE(form().pago());
-    form().tmLab_Timer();
-    EXPECT_EQ(w<QLabel>("lblpago")->text(), "");
+    // The paid label's timer runs every 300 ms; nothing paid, the label stays empty.
+    auto* pisca = form().findChild<QTimer*>("tmLab");
+    ASSERT_TRUE(pisca);
+    EXPECT_TRUE(pisca->isActive());
+    EXPECT_EQ(pisca->interval(), 300);
+    auto* rotulo = w<QLabel>("lblpago");
+    QTest::qWait(700);
+    EXPECT_EQ(rotulo->text(), "");
 
     testsupport::ScriptedInteraction roteiro;
     QString recibo;
-    roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"Deseja realmente fazer o pagamento deste funcionario?"_qs,
-                   Button::No);
-    form().btnPagtoFolha_Click();
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, PAGAR, Button::No, Button::No);
+    clica("btnPagtoFolha");
     roteiro.verifyDone();
     EXPECT_EQ(lancamentos("FO_FLAG = 'P'"), 0);
-    roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"pagamento deste funcionario"_qs, Button::Yes)
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, PAGAR, Button::Yes, Button::No)
         .expectModal("ActvReciboFolha", [&](QDialog* d) {
             recibo = testsupport::textoDaPrevia(d, pdf("recibo.pdf"));
             return int(QDialog::Accepted);
         });
-    form().btnPagtoFolha_Click();
+    clica("btnPagtoFolha");
     roteiro.verifyDone();
     EXPECT_EQ(lancamentos("FO_FLAG = 'P'"), 1);
     EXPECT_EQ(lancamentos("FO_FUN = 2 AND FO_FLAG = 'A'"), 1);   // another employee's entry stays open
@@ -481,23 +584,22 @@ TEST_F(Folha, PagamentoMarcaSoOsAbertosEImprimeORecibo)
     EXPECT_TRUE(recibo.contains(QRegularExpression("Valor Total de Vales R\\$\\s+200,00")));
     EXPECT_TRUE(recibo.contains(QRegularExpression("Total a Receber R\\$\\s+1.280,00")));
 
-    // The paid label blinks.
+    // The paid label blinks on its timer.
     EXPECT_TRUE(form().pago());
-    form().tmLab_Timer();
-    EXPECT_EQ(w<QLabel>("lblpago")->text(), "Pagamento Efetuado");
-    form().tmLab_Timer();
-    EXPECT_EQ(w<QLabel>("lblpago")->text(), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rotulo->text() == "Pagamento Efetuado"; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rotulo->text().isEmpty(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rotulo->text() == "Pagamento Efetuado"; }, 1000));
 
     // A later entry stays open until the next payment.
     platform::fixaAgora(QDateTime(QDate(2026, 12, 20), QTime(11, 0, 0)));
-    entra("MskLan");
+    entraNaData();
     poe("MskVales", "10,00");
-    w<QPushButton>("btnsalvar")->click();
+    clica("btnsalvar");
     EXPECT_EQ(lancamentos("FO_FUN = 1 AND FO_FLAG = 'A'"), 1);
     EXPECT_EQ(lancamentos("FO_FUN = 1 AND FO_FLAG = 'P'"), 1);
-    roteiro.expect(Icon::Question, u"Atenção...!"_qs, u"pagamento deste funcionario"_qs, Button::Yes)
+    roteiro.expect(Icon::Question, u"Atenção...!"_qs, PAGAR, Button::Yes, Button::No)
         .expectModal("ActvReciboFolha");
-    form().btnPagtoFolha_Click();
+    clica("btnPagtoFolha");
     roteiro.verifyDone();
     EXPECT_EQ(lancamentos("FO_FUN = 1 AND FO_FLAG = 'P'"), 2);
     EXPECT_EQ(lancamentos("FO_FUN = 2 AND FO_FLAG = 'A'"), 1);
@@ -540,20 +642,41 @@ TEST_F(Folha, RelatorioIndividualEListagemDaFolha)
     // From the form: the previews, or the message when the sheet has nothing.
     testsupport::ScriptedInteraction roteiro;
     roteiro.expectModal("ActvFolhaListagem");
-    form().btnlistagem_Click();
+    clica("btnlistagem");
     roteiro.expectModal("ActvFolhaIndv", [&](QDialog* d) {
         const QString t = testsupport::textoDaPrevia(d, pdf("todos.pdf"));
         EXPECT_TRUE(t.contains("300,00")) << t.toStdString();   // no code: every employee of the sheet
         return int(QDialog::Accepted);
     });
-    form().btnIndv_Click();
+    clica("btnIndv");
+    roteiro.verifyDone();
+    // The employee's code typed: his entries only.
+    roteiro.expectModal("ActvFolhaIndv", [&](QDialog* d) {
+        const QString t = testsupport::textoDaPrevia(d, pdf("um.pdf"));
+        EXPECT_TRUE(t.contains("JOSE SILVA")) << t.toStdString();
+        EXPECT_FALSE(t.contains("300,00")) << t.toStdString();
+        return int(QDialog::Accepted);
+    });
+    carrega(1);
+    clica("btnIndv");
     roteiro.verifyDone();
     poe("txtIdFolha", "012026");
-    roteiro.expect(Icon::Information, "Aviso..", u"Não há informações para este solicitado."_qs, Button::Ok);
-    form().btnIndv_Click();
-    roteiro.expect(Icon::Information, "Aviso..", u"Não há informações para este solicitado."_qs, Button::Ok);
-    form().btnlistagem_Click();
+    roteiro.expect(Icon::Information, "Aviso..", SEM_INFORMACOES, Button::Ok);
+    clica("btnIndv");
+    roteiro.expect(Icon::Information, "Aviso..", SEM_INFORMACOES, Button::Ok);
+    clica("btnlistagem");
     roteiro.verifyDone();
+}
+
+// "Sair" and Esc close the form.
+TEST_F(Folha, SairEEscFecham)
+{
+    clica("btnExit");
+    EXPECT_FALSE(form().isVisible());
+    mostra();
+    ASSERT_TRUE(form().isVisible());
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(form().isVisible());
 }
 
 } // namespace

@@ -6,7 +6,7 @@ KORVANTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KORVANTO_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev libqt6sql6-odbc qt6-translations-l10n libgl-dev fontconfig fonts-dejavu-core
-    mariadb-server mariadb-client odbc-mariadb unixodbc unixodbc-dev
+    mariadb-server mariadb-client odbc-mariadb unixodbc unixodbc-dev galera-4 rsync
     libboost-dev libsodium-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libssl-dev
     libxlsxwriter-dev zlib1g-dev libzint-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev libmariadb-dev
@@ -116,7 +116,7 @@ INI
 korvanto_db_init() {
     local datadir=$1
     mkdir -p "$datadir"
-    mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$datadir" \
+    mariadb-install-db --no-defaults --user="${KORVANTO_DB_USER:-$(id -un)}" --datadir="$datadir" \
         --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve --force \
         --lower-case-table-names=1 >"$datadir.install.log" 2>&1 \
         || { cat "$datadir.install.log" >&2; return 1; }
@@ -128,7 +128,7 @@ korvanto_db_start() {
     # A temporary folder of its own: other servers and programs on this machine
     # may clean the shared one while a statement still uses its files.
     mkdir -p "$datadir.tmp"
-    mariadbd --no-defaults --user="$(id -un)" --datadir="$datadir" --port="$port" \
+    mariadbd --no-defaults --user="${KORVANTO_DB_USER:-$(id -un)}" --datadir="$datadir" --port="$port" \
         --bind-address=127.0.0.1 --socket="$socket" --pid-file="$datadir/mariadbd.pid" --tmpdir="$datadir.tmp" \
         --lower-case-table-names=1 --skip-name-resolve --skip-log-bin --log-error="$datadir/error.log" \
         --max-connections=500 "$@" >/dev/null 2>&1 &
@@ -234,4 +234,92 @@ korvanto_db_stop() {
     if [ -f "$datadir/mariadbd.pid" ]; then
         kill "$(cat "$datadir/mariadbd.pid")" 2>/dev/null || true
     fi
+}
+
+# A MariaDB Galera cluster of three nodes on loopback, for the tests of more than
+# one server. korvanto_galera_start <folder> starts them (node 1 founds the
+# cluster, nodes 2 and 3 join it by an rsync state transfer) and writes each
+# node's SQL port, one a line, to <folder>/portas; when the cluster cannot start
+# on this machine it returns 1 and leaves the reason in <folder>/motivo.
+# The joiner's rsync daemon writes as an unprivileged user when it runs as root,
+# so root starts the nodes as the server's own account (mysql) over a folder it
+# owns; another user starts them as itself. korvanto_galera_stop <folder> stops them.
+KORVANTO_GALERA_PROVIDER=/usr/lib/galera/libgalera_smm.so
+
+korvanto_galera_why() {
+    echo "$2" > "$1/motivo"
+    echo "korvanto: the Galera cluster did not start: $2" >&2
+    return 1
+}
+
+korvanto_galera_start() {
+    local dir=$1 n address= user
+    mkdir -p "$dir"
+    rm -f "$dir/portas" "$dir/motivo"
+    [ -r "$KORVANTO_GALERA_PROVIDER" ] \
+        || { korvanto_galera_why "$dir" "$KORVANTO_GALERA_PROVIDER is missing (Debian package galera-4)"; return 1; }
+    command -v rsync >/dev/null || { korvanto_galera_why "$dir" "rsync is missing; the state transfer needs it"; return 1; }
+    user=$(id -un)
+    if [ "$(id -u)" = 0 ]; then
+        getent passwd mysql >/dev/null \
+            || { korvanto_galera_why "$dir" "no mysql account to run the nodes as (root cannot serve an rsync state transfer)"; return 1; }
+        user=mysql
+        chown "$user" "$dir"
+        runuser -u "$user" -- test -w "$dir" \
+            || { korvanto_galera_why "$dir" "the $user account cannot write in $dir (a parent folder shuts it out)"; return 1; }
+    fi
+    local -a ports gports iports sports
+    for n in 1 2 3; do
+        ports[n]=$(korvanto_free_port) gports[n]=$(korvanto_free_port)
+        iports[n]=$(korvanto_free_port) sports[n]=$(korvanto_free_port)
+        address+="${address:+,}127.0.0.1:${gports[n]}"
+    done
+    for n in 1 2 3; do
+        local datadir=$dir/no$n
+        local -a args=(--wsrep-on=ON --wsrep-provider="$KORVANTO_GALERA_PROVIDER"
+            --wsrep-cluster-name=korvanto --wsrep-cluster-address="gcomm://$address"
+            --wsrep-node-name="no$n" --wsrep-node-address="127.0.0.1:${gports[n]}"
+            --wsrep-node-incoming-address="127.0.0.1:${ports[n]}"
+            --wsrep-provider-options="base_host=127.0.0.1;base_port=${gports[n]};ist.recv_addr=127.0.0.1:${iports[n]};gcache.size=64M"
+            --wsrep-sst-method=rsync --wsrep-sst-receive-address="127.0.0.1:${sports[n]}"
+            --binlog-format=ROW --innodb-autoinc-lock-mode=2 --default-storage-engine=InnoDB
+            --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --innodb-buffer-pool-size=128M
+            --sync-frm=0 --wsrep-slave-threads=2)
+        if [ "$n" = 1 ]; then
+            KORVANTO_DB_USER=$user korvanto_db_init "$datadir" \
+                || { korvanto_galera_why "$dir" "mariadb-install-db failed, see $datadir.install.log"; return 1; }
+            args+=(--wsrep-new-cluster)
+        fi
+        mkdir -p "$datadir" "$datadir.tmp"
+        [ "$user" = "$(id -un)" ] || chown -R "$user" "$datadir" "$datadir.tmp"
+        if ! KORVANTO_DB_USER=$user korvanto_db_start "$datadir" "${ports[n]}" "$dir/no$n.sock" "${args[@]}"; then
+            korvanto_galera_why "$dir" "node $n did not start: $(grep -m2 -E 'ERROR' "$datadir/error.log" | tr '\n' ' ' | cut -c1-400)"
+            return 1
+        fi
+        local i ok= estado
+        for i in $(seq 1 120); do
+            estado=$(mariadb --no-defaults --socket="$dir/no$n.sock" -uroot -N -B -e \
+                "SELECT MAX(IF(VARIABLE_NAME = 'WSREP_READY', VARIABLE_VALUE, NULL)),
+                        MAX(IF(VARIABLE_NAME = 'WSREP_CLUSTER_SIZE', VARIABLE_VALUE, NULL))
+                 FROM information_schema.GLOBAL_STATUS" 2>/dev/null || true)
+            [ "$estado" = "$(printf 'ON\t%s' "$n")" ] && { ok=1; break; }
+            sleep 0.5
+        done
+        [ -n "$ok" ] || { korvanto_galera_why "$dir" "node $n did not join the cluster, see $datadir/error.log"; return 1; }
+        echo "${ports[n]}" >> "$dir/portas"
+    done
+    return 0
+}
+
+korvanto_galera_stop() {
+    local dir=$1 n i
+    # The joiners first, the founder last, each waited for.
+    for n in 3 2 1; do
+        [ -d "$dir/no$n" ] || continue
+        korvanto_db_stop "$dir/no$n.sock" "$dir/no$n"
+        for i in $(seq 1 60); do
+            [ -f "$dir/no$n/mariadbd.pid" ] && kill -0 "$(cat "$dir/no$n/mariadbd.pid")" 2>/dev/null || break
+            sleep 0.5
+        done
+    done
 }

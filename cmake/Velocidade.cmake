@@ -1,5 +1,5 @@
-# Build speed: precompiled headers and unity builds, applied in one place to every
-# target of the tree once all of them are declared.
+# Build speed: precompiled headers, unity builds and a faster linker, applied in one
+# place to every target of the tree once all of them are declared.
 #
 # One set of precompiled headers (the standard library, Qt and GoogleTest, which
 # most units parse again and again) is compiled once for the libraries and once for
@@ -7,20 +7,123 @@
 # position-independence flags it was made with, and libraries and executables differ
 # there. A target with other Qt modules or definitions still gets the shared PCH;
 # where the compiler finds it does not fit, it reads the headers as text, so the
-# result never depends on it.
+# result never depends on it. The moc file of each target (mocs_compilation.cpp,
+# empty in nearly every test program) is compiled without it: loading the headers
+# took some 3 s a program, for nothing.
 #
 # The libraries named in KORVANTO_UNITY_ALVOS are unity builds: their sources are
 # compiled a few at a time in one unit, in batches small enough that a change
-# rebuilds little. The others keep one unit per source: their forms each carry
-# file-local helpers under the same names (ehEnter, cx, TABELA, atencao, ...), which
-# would clash in one unit. A source of a listed library that cannot share a unit
-# sets SKIP_UNITY_BUILD_INCLUSION in its own CMakeLists.txt, with a comment saying why.
+# rebuilds little. A source that cannot share a unit with the others of its library
+# is listed in KORVANTO_FORA_DA_UNIDADE below, with the reason, and is compiled on
+# its own (SKIP_UNITY_BUILD_INCLUSION). Most such reasons are file-local helpers
+# (in an anonymous namespace) under a name another source of the same library also
+# uses: in one unit they are redefinitions, or, worse, overloads of each other that
+# the compiler may pick silently. The list keeps every remaining pair apart, so the
+# batches can be cut anywhere; a new source whose helper clashes fails to compile
+# with "redefinition of" or "ambiguous", and is added to the list (or its helper
+# renamed). scripts/windows-check checks the same units for Windows.
 
 option(KORVANTO_PCH "Precompiled headers shared by the targets" ON)
 option(KORVANTO_UNITY "Unity builds of the areas' libraries" ON)
 set(KORVANTO_UNITY_BATCH 6 CACHE STRING "Sources per unit of a unity build")
-set(KORVANTO_UNITY_ALVOS korvanto_platform korvanto_schema korvanto_reports korvanto_programa
-    korvanto_nfe_monitor korvanto_taxation)
+set(KORVANTO_UNITY_ALVOS korvanto_platform korvanto_core korvanto_schema korvanto_reports korvanto_shell
+    korvanto_registers korvanto_products korvanto_taxation korvanto_taxation_forms korvanto_nfe_monitor
+    korvanto_nfe_codigos korvanto_nfe_entry korvanto_nfe_transmission korvanto_programa)
+
+# <target>|<source, from the target's folder>|why it is compiled on its own.
+set(KORVANTO_FORA_DA_UNIDADE
+    "korvanto_platform|instalacao.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
+    "korvanto_core|impressoras.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
+    "korvanto_core|odbc.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
+    "korvanto_core|sons.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
+    "korvanto_core|cbanco.cpp|abre(), also in pesquisasprontas.cpp and registro.cpp"
+    "korvanto_core|pesquisasprontas.cpp|abre(), also in cbanco.cpp and registro.cpp"
+    "korvanto_core|registro.cpp|abre() and leArquivo(), also in cbanco.cpp and configini.cpp"
+    "korvanto_core|conversoes.cpp|horaDe(), also in odbc.cpp"
+    "korvanto_core|cp1252.cpp|codigo(), also in codificacao.cpp"
+    "korvanto_core|datas.cpp|doisDigitos() and pintaFundo(), also in extenso.cpp and calendario.cpp"
+    "korvanto_core|textos.cpp|leTexto(), also in odbc.cpp"
+    "korvanto_core|frmpesquisa.cpp|its own template nomeado() against nomeado.h's, and ehEnter()"
+    "korvanto_shell|cargasreferencia.cpp|padrao(), also in instalacao_shell.cpp"
+    "korvanto_shell|direitos.cpp|cx() and erro(), as in the forms"
+    "korvanto_shell|frmcadoperador.cpp|cx(), as in the other forms"
+    "korvanto_shell|frmpermissao.cpp|cx(), as in the other forms"
+    "korvanto_shell|senhas.cpp|erro(), overloading frmlogin.cpp's"
+    "korvanto_registers|agenda.cpp|TABELA, as in the forms"
+    "korvanto_registers|folhapagamento.cpp|TABELA, cx(), alternaFundo() and dataEmissao(), also in funcionarios.cpp"
+    "korvanto_registers|funcionarios.cpp|cx(), alternaFundo() and dataEmissao(), also in folhapagamento.cpp"
+    "korvanto_registers|frmadvetencia.cpp|cx(), as in the other forms"
+    "korvanto_registers|frmagenda.cpp|TABELA, cx(), semMascara(), titulo() and other helpers of the forms"
+    "korvanto_registers|frmcadcentrocusto.cpp|TABELA, cx(), colunasGravadas(), quantia(), titulo()"
+    "korvanto_registers|frmcadclicomplemento.cpp|atencao(), cx(), kMascaraTelefone"
+    "korvanto_registers|frmcadformpag.cpp|TABELA, cx(), codigoValido() (as novocodigo.cpp), colunasGravadas()"
+    "korvanto_registers|frmcadforn.cpp|TABELA, cx(), the MASCARA_ constants, hojeTexto()"
+    "korvanto_registers|frmcadfunc.cpp|TABELA, cx(), Ampulheta, semMascara()"
+    "korvanto_registers|frmcadtransp.cpp|TABELA, cx(), the MASCARA_ constants, atencao()"
+    "korvanto_registers|frmcontatosclientes.cpp|atencao(), cx(), kMascaraTelefone"
+    "korvanto_registers|frmfolhapag.cpp|COLUNAS (as advertencias.cpp), cx(), MASCARA_DATA, quantia()"
+    "korvanto_registers|frmteladicional.cpp|atencao(), cx()"
+    "korvanto_registers|listagensclientes.cpp|cx(), Ampulheta, hojeTexto()"
+    "korvanto_registers|operadoras.cpp|TABELA, cx()"
+    "korvanto_products|frmatualizacaoprecos.cpp|cx(), as in the other forms"
+    "korvanto_products|frmprodutos.cpp|TABELA, atencao(), cx()"
+    "korvanto_products|frmprodutostributacao.cpp|atencao(), cx(), and an enum against produtostributacao.cpp's Numero"
+    "korvanto_taxation_forms|frmcadastrocategoria.cpp|cx(), ehEnter(), lista(), pergunta() and other helpers of the forms"
+    "korvanto_taxation_forms|frmcadcfop.cpp|TABELA, cx(), titulo()"
+    "korvanto_taxation_forms|frmconferetributacao.cpp|REGIME_NORMAL and REGIME_SIMPLES against tributacao.h's, cx(), semVazio()"
+    "korvanto_taxation_forms|frmregracst.cpp|TABELA, cx(), titulo()"
+    "korvanto_taxation_forms|frmselecionatributacao.cpp|cx(), ehEnter(), erro(), pergunta()"
+    "korvanto_taxation_forms|frmtabelaconversao.cpp|TABELA, cx(), titulo()"
+    "korvanto_taxation_forms|frmtribsat.cpp|TABELA, cx(), ehEnter(), lista(), pergunta() and other helpers"
+    "korvanto_taxation_forms|frmtributacaoemtela.cpp|atencao(), ehEnter(), lista(), rotulo() and other helpers"
+    "korvanto_nfe_entry|destinatarionfe.cpp|cx(), as in the forms"
+    "korvanto_nfe_entry|frmcodigoanp.cpp|ATENCAO, cx(), mensagem() (as frmseriearmamento.cpp)"
+    "korvanto_nfe_entry|frmseriearmamento.cpp|ATENCAO, cx(), mensagem() (as frmcodigoanp.cpp)"
+    "korvanto_nfe_entry|frmnotafiscaleletronica.cpp|MASCARA_DATA, MASCARA_HORA, poe(), texto()"
+    "korvanto_nfe_entry|frmnotafiscaleletronica_adicao.cpp|ATENCAO, campo(), erro(), numero(), pergunta()"
+    "korvanto_nfe_entry|frmnotafiscaleletronica_duplicatas.cpp|ATENCAO, as in the other parts of the window"
+    "korvanto_nfe_entry|frmnotafiscaleletronica_edicao.cpp|ATENCAO, erro()"
+    "korvanto_nfe_entry|frmnotafiscaleletronica_itens.cpp|deixaOCampo(), erro()"
+    "korvanto_nfe_entry|frmreferencianfeprodutor.cpp|CNPJ, CPF, COLUNAS and the masks of frmreferencianfe.cpp"
+    "korvanto_nfe_entry|quedanfe.cpp|campo(), comZeros(), texto()"
+    "korvanto_nfe_entry|tributacaoitemnfe.cpp|ATENCAO, erro(), pergunta()"
+    "korvanto_nfe_transmission|modulocte.cpp|using namespace detalhe (its DataBr() against secoesnfe.cpp's), FimDeLinha"
+    "korvanto_nfe_transmission|valorescte.cpp|using namespace detalhe, which would reach the sources after it"
+    "korvanto_nfe_transmission|cancelamentonfe.cpp|celula(), codigoDaNota()"
+    "korvanto_nfe_transmission|cartacorrecao.cpp|ATENCAO, NotaDaLinha (as consultanfe.cpp)"
+    "korvanto_nfe_transmission|emailnfe.cpp|ATENCAO, EmailInvalido (a function in comandoscte.cpp), cx(), mostraErro()"
+    "korvanto_nfe_transmission|emitentenfe.cpp|SemMarcas(), also in secoesnfe.cpp"
+    "korvanto_nfe_transmission|exportaxmlnfe.cpp|ATENCAO, PastaPdfMonitor, cx(), mostraErro()"
+    "korvanto_nfe_transmission|frmacertanfe.cpp|botao(), overloading abatransmissao.cpp's"
+    "korvanto_nfe_transmission|frminutilizacao.cpp|ATENCAO, botao(), ehEnter()"
+    "korvanto_nfe_transmission|frmrelatnfe.cpp|ATENCAO, ehEnter()"
+    "korvanto_nfe_transmission|importanfetexto.cpp|codigoDaNota(), importa()"
+    "korvanto_nfe_transmission|listasnfe.cpp|cx(), as in the other parts of the window"
+    "korvanto_nfe_transmission|pisconfinsnfe.cpp|Zero2, also in icmsnfe.cpp"
+    "korvanto_nfe_transmission|transmissaonfe.cpp|PastaMonitor (as pastasnfe.cpp), textoDaResposta()"
+)
+
+# The linker: lld, else gold, when the compiler can use them; a test program links
+# in about half the time of the default one, and there are a hundred and fifty.
+# KORVANTO_LINKER names another (the -fuse-ld= word), or "default" for the compiler's.
+set(KORVANTO_LINKER "" CACHE STRING "Linker for -fuse-ld= (empty: lld, else gold, when they work)")
+if(NOT MSVC AND NOT KORVANTO_LINKER STREQUAL "default")
+    include(CheckLinkerFlag)
+    set(candidatos ${KORVANTO_LINKER})
+    if(NOT candidatos)
+        set(candidatos lld gold)
+    endif()
+    foreach(ld IN LISTS candidatos)
+        string(MAKE_C_IDENTIFIER "KORVANTO_LD_${ld}" teste)
+        check_linker_flag(CXX -fuse-ld=${ld} ${teste})
+        if(${teste})
+            add_link_options(-fuse-ld=${ld})
+            break()
+        elseif(KORVANTO_LINKER)
+            message(WARNING "KORVANTO_LINKER: the compiler cannot link with -fuse-ld=${ld}; using its own linker")
+        endif()
+    endforeach()
+endif()
 
 set(KORVANTO_PCH_COMUNS
     <algorithm> <array> <functional> <map> <memory> <optional> <string> <utility> <vector>
@@ -104,8 +207,24 @@ function(korvanto_acelera_build)
             continue()
         endif()
         korvanto_usa_widgets(${alvo} widgets)
+        get_target_property(pasta ${alvo} SOURCE_DIR)
+        get_target_property(pasta_build ${alvo} BINARY_DIR)
         if(KORVANTO_UNITY AND alvo IN_LIST KORVANTO_UNITY_ALVOS)
             set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVANTO_UNITY_BATCH})
+            foreach(linha IN LISTS KORVANTO_FORA_DA_UNIDADE)
+                string(REPLACE "|" ";" campos "${linha}")
+                list(GET campos 0 dono)
+                list(GET campos 1 fonte)
+                if(dono STREQUAL alvo)
+                    set_source_files_properties(${pasta}/${fonte} TARGET_DIRECTORY ${alvo}
+                        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+                endif()
+            endforeach()
+        endif()
+        get_target_property(automoc ${alvo} AUTOMOC)
+        if(KORVANTO_PCH AND automoc)
+            set_source_files_properties(${pasta_build}/${alvo}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${alvo}
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         endif()
         # A shared library's own <name>_EXPORTS definition would make every other
         # target's compiler refuse the shared headers; nothing here reads it.

@@ -64,12 +64,63 @@ korvanto_jobs() {
     echo "$jobs"
 }
 
+# korvanto_test_jobs: how many test programs run at once. KORVANTO_TEST_JOBS, when it is
+# a whole number of at least 1, decides; otherwise three a core up to 16 (never fewer
+# than the cores), since a test spends most of its time waiting on the database server
+# and on timers (on 2 cores the tests took 9 min 39 s two at a time), and no more than
+# the memory free now holds at about 600 MB a program with the sanitizers.
+korvanto_test_jobs() {
+    local cores avail jobs
+    if [ -n "${KORVANTO_TEST_JOBS:-}" ]; then
+        if [[ $KORVANTO_TEST_JOBS =~ ^[0-9]+$ ]] && [ "$KORVANTO_TEST_JOBS" -ge 1 ]; then
+            echo "$KORVANTO_TEST_JOBS"
+            return 0
+        fi
+        echo "korvanto: KORVANTO_TEST_JOBS must be a whole number of at least 1 (it is" \
+            "\"$KORVANTO_TEST_JOBS\"); choosing from the cores and the free memory" >&2
+    fi
+    cores=$(nproc 2>/dev/null || echo 1)
+    jobs=$(( cores * 3 ))
+    [ "$jobs" -gt 16 ] && jobs=16
+    [ "$jobs" -lt "$cores" ] && jobs=$cores
+    avail=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo 2>/dev/null || true)
+    if [ -n "$avail" ] && [ $(( avail / 600 )) -lt "$jobs" ]; then
+        jobs=$(( avail / 600 ))
+    fi
+    [ "$jobs" -lt 1 ] && jobs=1
+    echo "$jobs"
+}
+
+# korvanto_job_mb <default>: the memory counted for each compile, in MB. KORVANTO_JOB_MB,
+# when it is a whole number of at least 1, decides; otherwise the default.
+korvanto_job_mb() {
+    local default=$1
+    if [ -n "${KORVANTO_JOB_MB:-}" ]; then
+        if [[ $KORVANTO_JOB_MB =~ ^[0-9]+$ ]] && [ "$KORVANTO_JOB_MB" -ge 1 ]; then
+            echo "$KORVANTO_JOB_MB"
+            return 0
+        fi
+        echo "korvanto: KORVANTO_JOB_MB must be a whole number of megabytes, at least 1 (it is" \
+            "\"$KORVANTO_JOB_MB\"); counting $default MB for each compile" >&2
+    fi
+    echo "$default"
+}
+
+# Lines a build prints when the kernel killed a compiler or linker for want of memory:
+# gcc's driver and cc1plus, collect2 for the linker, clang's driver for its front end
+# and for the linker, and a linker run by itself.
+KORVANTO_OOM_PATTERN='Killed signal terminated program|internal compiler error: Killed|fatal error: Killed'
+KORVANTO_OOM_PATTERN+='|terminated with signal 9|unable to execute command: Killed'
+KORVANTO_OOM_PATTERN+='|clang[^ :]*: error: .*(Killed|due to signal 9)|(^|[ /])(ld|ld\.[a-z]+|lld|ld64\.lld|mold): .*Killed'
+
 # korvanto_build <build dir> [cmake options...]; KORVANTO_JOB_MB, when set, is the memory
-# counted for each compile (scripts/test counts more, for the sanitizers).
+# counted for each compile, else KORVANTO_DEFAULT_JOB_MB or 1200 (scripts/test counts
+# more, for the sanitizers).
 korvanto_build() {
     local dir=$1; shift
-    local jobs log rc
-    jobs=$(korvanto_jobs "${KORVANTO_JOB_MB:-1200}")
+    local jobs log rc per_job
+    per_job=$(korvanto_job_mb "${KORVANTO_DEFAULT_JOB_MB:-1200}")
+    jobs=$(korvanto_jobs "$per_job")
     cmake -S "$KORVANTO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     echo "korvanto: building in $dir with $jobs parallel jobs" >&2
     log=$(mktemp "${TMPDIR:-/tmp}/korvanto-build.XXXXXX")
@@ -77,9 +128,9 @@ korvanto_build() {
     cmake --build "$dir" -j "$jobs" 2>&1 | tee "$log"
     rc=${PIPESTATUS[0]}
     set -e
-    # The compiler killed for want of memory prints this, and nothing else explains it.
-    if [ "$rc" -ne 0 ] && grep -qE 'Killed signal terminated program|internal compiler error: Killed|fatal error: Killed' "$log"; then
-        echo "korvanto: the build ran out of memory: a compiler was killed with $jobs jobs at once." >&2
+    # A compiler or linker killed for want of memory prints one of these, and nothing else explains it.
+    if [ "$rc" -ne 0 ] && grep -qE "$KORVANTO_OOM_PATTERN" "$log"; then
+        echo "korvanto: the build ran out of memory: a compiler or linker was killed with $jobs jobs at once." >&2
         echo "korvanto: retry with fewer, e.g. KORVANTO_JOBS=$(( jobs > 2 ? jobs / 2 : 1 )) $0" >&2
     fi
     rm -f "$log"

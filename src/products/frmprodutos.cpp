@@ -1009,6 +1009,11 @@ bool FrmProdutos::teclaDoFormulario(int tecla)
 
 bool FrmProdutos::eventFilter(QObject* obj, QEvent* ev)
 {
+    // An open list takes its own keys: Esc closes the list, never the form
+    // with what was typed in it.
+    const auto* alvo = qobject_cast<QWidget*>(obj);
+    if (ev->type() == QEvent::KeyPress && alvo && alvo->window()->windowType() == Qt::Popup)
+        return FormularioProtegido::eventFilter(obj, ev);
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         // Only the first filter that sees a key acts on it (the form filters

@@ -20,6 +20,7 @@
 #include "support/documentosgerados.h"
 #include "support/scriptedinteraction.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,6 +213,27 @@ TEST_F(Produtos, TituloComAEmpresa)
 {
     cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM) VALUES (1, 'LOJA MODELO')");
     EXPECT_EQ(form().windowTitle().toStdString(), "CADASTROS DE PRODUTOS - LOJA MODELO");
+}
+
+// Esc closes the register, but Esc in an open list closes only the list:
+// the name typed is still there.
+TEST_F(Produtos, EscNaListaAbertaSoFechaALista)
+{
+    form().show();
+    QApplication::setActiveWindow(&form());
+    QTRY_VERIFY(form().isActiveWindow());
+    poe("TXTDSCPRO", "PAO DE QUEIJO");
+    auto* unidade = w<QComboBox>("CMBUNIDADE");
+    unidade->showPopup();
+    QTRY_VERIFY(unidade->view()->isVisible());
+    testsupport::ScriptedInteraction nada;
+    QTest::keyClick(unidade->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!unidade->view()->isVisible());
+    EXPECT_TRUE(form().isVisible()) << "the register stays open";
+    EXPECT_EQ(texto("TXTDSCPRO"), "PAO DE QUEIJO");
+    // With no list open, Esc closes the register.
+    QTest::keyClick(w("TXTDSCPRO"), Qt::Key_Escape);
+    EXPECT_FALSE(form().isVisible());
 }
 
 TEST_F(Produtos, CheckDeTipoDesmarcaOsOutros)

@@ -680,7 +680,13 @@ void AbaTransmissao::cmdconsultar_Click()
     ConsultaSituacaoNFe(notasEmitidas());
 }
 
-void AbaTransmissao::cmdimprimirdanfe_Click() { ImprimeDanfe(notasEmitidas()); }
+void AbaTransmissao::cmdimprimirdanfe_Click()
+{
+    ImprimeDanfe(notasEmitidas());
+    // The notes just printed open the actions that need their PDF, without
+    // being marked again.
+    HabilitaAcoesPorSituacao();
+}
 
 void AbaTransmissao::CmdCancelarnota_Click()
 {

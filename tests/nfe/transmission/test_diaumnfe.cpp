@@ -97,13 +97,16 @@ TEST_F(DiaUm, DanfeImpressoEExportadoComOXml)
     ASSERT_EQ(lancador.pedidos.size(), 1);
     EXPECT_EQ(lancador.pedidos[0].argumentos, QStringList {platform::caminho(PDF_DO_MES + chave(1) + "-nfe.pdf")});
 
-    // Marked again, the printed note opens the actions that need its PDF.
-    alterna(1);
-    alterna(1);
+    // Once printed, the note still marked opens the actions that need its PDF.
     ASSERT_EQ(celula(1, "SELEC"), "X");
     EXPECT_TRUE(habilitado("CMDXML"));
     EXPECT_TRUE(habilitado("cmdemail"));
     EXPECT_TRUE(habilitado("CMDCCE"));
+    // And so after it is marked again.
+    alterna(1);
+    alterna(1);
+    ASSERT_EQ(celula(1, "SELEC"), "X");
+    EXPECT_TRUE(habilitado("CMDXML"));
 
     ScriptedInteraction roteiro;
     roteiro.expect(Icon::Question, ATENCAO, "Deseja gerar os xml de um periodo ?", Button::No, Button::No);

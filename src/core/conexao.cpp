@@ -218,6 +218,13 @@ bool Conexao::abre(const QString& textoConexao, QString* erro)
             *erro = falha;
         return false;
     }
+    // A server built without the replication has no wsrep_on at all.
+    m_noDeCluster = false;
+    try {
+        const Registros r = odbc::executa(db, QStringLiteral("SELECT @@wsrep_on"), {}).registros;
+        m_noDeCluster = !r.eof() && r.campo(0).toLongLong() == 1;
+    } catch (const ErroBanco&) {
+    }
     m_textoConexao = textoConexao;
     return true;
 }
@@ -399,12 +406,32 @@ bool Conexao::iniciaTransacao()
 
 bool Conexao::confirmaTransacao()
 {
-    const bool ok = banco().commit();
-    if (ok && m_transacoes > 0)
+    m_erroConfirmacao = nullptr;
+    try {
+        odbc::confirma(banco());
+    } catch (const ErroBanco& e) {
+        qWarning().noquote() << "confirmação recusada pelo banco de dados:" << e.detalhe();
+        if (conexaoPerdida(e) && !m_textoConexao.isEmpty()) {
+            perdeConexao();
+            m_erroConfirmacao = std::make_exception_ptr(
+                ErroConexaoInterrompida(mensagemInterrompida(), e.numero(), e.estado(), e.detalhe()));
+        } else {
+            m_erroConfirmacao = std::make_exception_ptr(ErroConfirmacao(e.texto(), e.numero(), e.estado(), e.detalhe()));
+        }
+        return false;
+    }
+    if (m_transacoes > 0)
         --m_transacoes;
-    if (ok)
-        executaPendentes();
-    return ok;
+    executaPendentes();
+    return true;
+}
+
+Registros Conexao::consultaDecisiva(const QString& sql, const QVariantList& valores)
+{
+    if (!m_noDeCluster)
+        return consulta(sql, valores);
+    // For this statement alone: every other read takes the node as it is.
+    return consulta(QStringLiteral("SET STATEMENT wsrep_sync_wait = 1 FOR ") + sql, valores);
 }
 
 bool Conexao::desfazTransacao()
@@ -436,8 +463,11 @@ Transacao::~Transacao()
 
 void Transacao::commit()
 {
-    if (!m_externa && !m_cx.confirmaTransacao())
-        throw ErroBanco(m_cx.banco().lastError().text());
+    if (!m_externa && !m_cx.confirmaTransacao()) {
+        if (m_cx.m_erroConfirmacao)
+            std::rethrow_exception(std::exchange(m_cx.m_erroConfirmacao, nullptr));
+        throw ErroConfirmacao(m_cx.banco().lastError().text());
+    }
     m_aberta = false;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QVariantList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +102,8 @@ public:
     qint64 ultimoIdInserido();
 
     bool iniciaTransacao();
+    // False when the server refused the commit; Transacao::commit() then
+    // raises what it said (ErroConfirmacao, or ErroConexaoInterrompida).
     bool confirmaTransacao();
     bool desfazTransacao();
     bool emTransacao() const { return m_transacoes > 0; }
@@ -119,6 +122,14 @@ public:
     // connection changes tables or the database (CREATE, ALTER, DROP, RENAME, USE).
     std::optional<QVariant> lembrado(const QString& chave) const;
     void lembra(const QString& chave, const QVariant& valor);
+
+    // Whether the server is a node of a Galera cluster (wsrep_on), read when
+    // the session opened.
+    bool noDeCluster() const { return m_noDeCluster; }
+    // A read that decides a write (an edit's check, whether a number is free):
+    // on a cluster node it first waits until the node has applied every commit
+    // the cluster made before it (wsrep_sync_wait); elsewhere a plain consulta.
+    Registros consultaDecisiva(const QString& sql, const QVariantList& valores = {});
 
     // Whether a server that stays away ends the program (CONEXAO_GERAL does).
     void defineEncerraSemServidor(bool encerra) { m_encerraSemServidor = encerra; }
@@ -150,6 +161,8 @@ private:
     QList<Pendente> m_pendentes;
     QHash<QString, QVariant> m_lembrados;
     QString m_erroEsperado;   // see ErroEsperado
+    bool m_noDeCluster = false;
+    std::exception_ptr m_erroConfirmacao;   // why the last commit was refused
     friend class Transacao;
     friend class ErroEsperado;
 };

@@ -48,6 +48,11 @@ private:
 // rolled back). The text is for the operator.
 class ErroConexaoInterrompida : public ErroBanco { public: using ErroBanco::ErroBanco; };
 
+// The server refused to commit a transaction, with its number and SQLSTATE (a
+// Galera cluster refuses a write set that conflicts with another node's commit
+// with 1213); nothing of the transaction stays.
+class ErroConfirmacao : public ErroBanco { public: using ErroBanco::ErroBanco; };
+
 // A value the tables cannot hold as typed (a character outside Windows-1252,
 // a NUL, a text longer than its column): refused before anything ran.
 class ErroValorRecusado : public Erro { public: using Erro::Erro; };

@@ -40,24 +40,34 @@ void GravaEdicao(Conexao& cx, const QString& tabela, const LinhaCarregada& carre
     verificaIdentificador(tabela, QObject::tr("tabela"));
     for (const QString& c : carregada.colunas)
         verificaIdentificador(c, QObject::tr("coluna"));
-    // a deadlock or lock wait reads, compares and writes again (see EmTransacao)
-    EmTransacao(cx, [&](Transacao& t) {
-        if (!carregada.vazia()) {
-            QString sql = QStringLiteral("SELECT ") + carregada.colunas.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                + tabela;
-            if (!condicao.isEmpty())
-                sql += QStringLiteral(" WHERE ") + condicao;
-            sql += QStringLiteral(" FOR UPDATE");
-            const Registros atual = cx.consulta(sql, valoresCondicao);
-            if (atual.eof())
-                throw ErroRegistroAlterado(MensagemRegistroAlterado());
-            for (int i = 0; i < carregada.colunas.size(); ++i)
-                if (!mesmoValor(atual.campo(i), carregada.valores.value(i)))
+    // A deadlock or lock wait reads, compares and writes again (see EmTransacao),
+    // and so does a commit a Galera cluster refuses because another node wrote
+    // the row first: the read then sees that node's commit and says so.
+    try {
+        EmTransacao(cx, [&](Transacao& t) {
+            if (!carregada.vazia()) {
+                QString sql = QStringLiteral("SELECT ") + carregada.colunas.join(QLatin1Char(','))
+                    + QStringLiteral(" FROM ") + tabela;
+                if (!condicao.isEmpty())
+                    sql += QStringLiteral(" WHERE ") + condicao;
+                sql += QStringLiteral(" FOR UPDATE");
+                const Registros atual = cx.consultaDecisiva(sql, valoresCondicao);
+                if (atual.eof())
                     throw ErroRegistroAlterado(MensagemRegistroAlterado());
-        }
-        grava();
-        t.commit();
-    });
+                for (int i = 0; i < carregada.colunas.size(); ++i)
+                    if (!mesmoValor(atual.campo(i), carregada.valores.value(i)))
+                        throw ErroRegistroAlterado(MensagemRegistroAlterado());
+            }
+            grava();
+            t.commit();
+        });
+    } catch (const ErroConfirmacao& e) {
+        // Refused at every commit: another workstation keeps writing this row.
+        if (!ErroDeImpasse(e))
+            throw;
+        qWarning().noquote() << "edição recusada na confirmação:" << e.detalhe();
+        throw ErroRegistroAlterado(MensagemRegistroAlterado());
+    }
 }
 
 bool ExecutaGravacao(QWidget* janela, const std::function<void()>& grava)

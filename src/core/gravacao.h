@@ -35,7 +35,10 @@ QString MensagemRegistroAlterado();
 // (written in code, with its values; empty for a single-row table), compare
 // them with what was loaded, then grava() and commit. A changed or missing row
 // raises ErroRegistroAlterado and nothing is written. A transaction the server
-// ends for a deadlock or a lock wait runs again whole (EmTransacao), grava too.
+// ends for a deadlock or a lock wait runs again whole (EmTransacao), grava too;
+// so does one whose commit a Galera cluster refuses (1213, another node wrote
+// first), whose read waits for the cluster's latest commit, and a refusal at
+// every try is ErroRegistroAlterado too.
 void GravaEdicao(Conexao& cx, const QString& tabela, const LinhaCarregada& carregada, const QString& condicao,
                  const QVariantList& valoresCondicao, const std::function<void()>& grava);
 

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTime>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <list>
 #include <optional>
 #include <vector>
@@ -29,6 +31,22 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must b
 
 namespace core::odbc {
 namespace {
+
+#if defined(__GLIBC__)
+// Every DATETIME read becomes a local-time QDateTime, and Qt resolves the
+// local time zone for each one; with TZ unset, the C library then checks
+// /etc/localtime again every time (a file status per value). Naming that same
+// file once, before main and any thread, resolves the zone once per process
+// with the same rules, so every date and time reads as before. A TZ already
+// set is left as it is.
+const bool fusoResolvido = [] {
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        return false;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
+    return true;
+}();
+#endif
 
 QString deWide(const SQLWCHAR* s, qsizetype n) { return QString::fromUtf16(reinterpret_cast<const char16_t*>(s), n); }
 
@@ -1107,6 +1125,15 @@ qint64 executaLote(const QSqlDatabase& db, const QString& sql, std::span<const Q
         desde += n;
     }
     return afetados;
+}
+
+void confirma(const QSqlDatabase& db)
+{
+    SQLHDBC hdbc = handleDe(db);
+    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, hdbc, SQL_COMMIT)))
+        falha(SQL_HANDLE_DBC, hdbc, QStringLiteral("COMMIT"));
+    if (!SQL_SUCCEEDED(SQLSetConnectAttr(hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0)))
+        falha(SQL_HANDLE_DBC, hdbc, QStringLiteral("SET autocommit = 1"));
 }
 
 } // namespace core::odbc

@@ -51,4 +51,11 @@ Resultado executa(const QSqlDatabase& db, const QString& sql, const QVariantList
 qint64 executaLote(const QSqlDatabase& db, const QString& sql, std::span<const QVariantList> linhas,
                    Comandos* comandos = nullptr);
 
+// Commits the transaction of the ODBC connection under a Qt SQL connection and
+// gives the session its autocommit again. A commit the server refuses (on a
+// Galera cluster, a write set that lost its certification: 1213) raises
+// ErroBanco with the server's native number and SQLSTATE; the transaction is
+// then still counted open, for the caller to roll back.
+void confirma(const QSqlDatabase& db);
+
 } // namespace core::odbc

@@ -1,0 +1,130 @@
+// Two workstations on different nodes of a Galera cluster: every node takes
+// writes and a commit that conflicts with another node's is refused at its
+// certification (1213). What the operator sees is what one server gives, and
+// the three nodes hold the same rows afterwards.
+#include "cluster.h"
+
+#include "core/codigos.h"
+#include "core/conexao.h"
+#include "core/erros.h"
+#include "core/gravacao.h"
+#include "core/registros.h"
+#include "support/bancodeteste.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <set>
+
+using testsupport::BancoDeTeste;
+using testsupport::EstacaoNoNo;
+using testsupport::linhasNoNo;
+
+namespace {
+
+struct ClusterTest : testing::Test {
+    void SetUp() override
+    {
+        PulaSemCluster();
+        testsupport::usaNoUm();
+        BancoDeTeste::instancia().conectaGeral();
+    }
+    static void criaTabela(const QString& nome, const QString& colunas)
+    {
+        core::Conexao& cx = core::CONEXAO_GERAL();
+        cx.executa(QStringLiteral("DROP TABLE IF EXISTS %1").arg(nome));
+        cx.executa(QStringLiteral("CREATE TABLE %1 (%2) ENGINE=InnoDB").arg(nome, colunas));
+    }
+    // The rows of sql on each node, which must be the same; one line a row.
+    static std::string mesmasLinhasNosTres(const QString& sql)
+    {
+        const std::string um = linhasNoNo(1, sql).join(u'\n').toStdString();
+        EXPECT_EQ(linhasNoNo(2, sql).join(u'\n').toStdString(), um) << "node 2 differs from node 1";
+        EXPECT_EQ(linhasNoNo(3, sql).join(u'\n').toStdString(), um) << "node 3 differs from node 1";
+        return um;
+    }
+};
+
+// A commit the cluster refuses carries the server's number and SQLSTATE, and
+// the operator reads a Portuguese line, never the driver's English text.
+TEST_F(ClusterTest, ConfirmacaoRecusadaTrazNumeroEEstadoDoServidor)
+{
+    criaTabela("CONFIRMA", "ID int NOT NULL PRIMARY KEY, V int NOT NULL");
+    core::CONEXAO_GERAL().executa("INSERT INTO CONFIRMA VALUES (1, 0)");
+    std::latch escreveu(1), confirmou(1);
+    std::optional<core::ErroConfirmacao> recusa;
+    EstacaoNoNo b;
+    b.roda(2, [&](core::Conexao& cx) {
+        core::Transacao t(cx);
+        cx.executa("UPDATE CONFIRMA SET V = 2 WHERE ID = 1");
+        escreveu.count_down();
+        confirmou.wait();
+        try {
+            t.commit();
+        } catch (const core::ErroConfirmacao& e) {
+            recusa = e;
+        }
+    });
+    escreveu.wait();
+    core::CONEXAO_GERAL().executa("UPDATE CONFIRMA SET V = 1 WHERE ID = 1");   // node 1, committed at once
+    confirmou.count_down();
+    b.espera();
+    ASSERT_FALSE(b.erro) << *b.erro;
+    ASSERT_TRUE(recusa);
+    EXPECT_EQ(recusa->numero(), "1213");
+    EXPECT_EQ(recusa->estado(), "40001");
+    EXPECT_EQ(core::MensagemParaOperador(*recusa),
+              "O banco de dados recusou a operação, que não foi concluída (erro 1213).");
+    EXPECT_EQ(mesmasLinhasNosTres("SELECT ID, V FROM CONFIRMA"), "1|1");
+    // The refused session goes on: its next transaction commits.
+    EstacaoNoNo c;
+    c.roda(2, [](core::Conexao& cx) {
+        core::EmTransacao(cx, [&](core::Transacao& t) {
+            cx.executa("UPDATE CONFIRMA SET V = V + 10 WHERE ID = 1");
+            t.commit();
+        });
+    });
+    c.espera();
+    ASSERT_FALSE(c.erro) << *c.erro;
+    EXPECT_EQ(mesmasLinhasNosTres("SELECT ID, V FROM CONFIRMA"), "1|11");
+}
+
+// Two workstations load one record, each on its node, and save it at the same
+// moment: one is saved, the other is told the record changed, every time.
+TEST_F(ClusterTest, DuasEdicoesDoMesmoRegistroEmNosDiferentes)
+{
+    criaTabela("EDICAO", "ID int NOT NULL PRIMARY KEY, NOME varchar(40) NOT NULL");
+    core::CONEXAO_GERAL().executa("INSERT INTO EDICAO VALUES (1, 'INICIO')");
+    const QString mensagem = "Este registro foi alterado em outro terminal depois de carregado. Carregue-o novamente.";
+    for (int rodada = 1; rodada <= 10; ++rodada) {
+        SCOPED_TRACE(rodada);
+        const QString antes = linhasNoNo(1, "SELECT NOME FROM EDICAO WHERE ID = 1").value(0);
+        core::LinhaCarregada carregada {{"NOME"}, {antes}};
+        std::latch gravaram(2);
+        EstacaoNoNo a, b;
+        std::atomic<int> gravou[2] {0, 0};
+        auto edita = [&](int quem, const QString& nome) {
+            return [&, quem, nome](core::Conexao& cx) {
+                core::GravaEdicao(cx, "EDICAO", carregada, "ID = ?", {1}, [&] {
+                    cx.executa("UPDATE EDICAO SET NOME = ? WHERE ID = 1", {nome});
+                    // Both have written before either commits, on the first try.
+                    if (gravou[quem]++ == 0)
+                        gravaram.arrive_and_wait();
+                });
+            };
+        };
+        a.roda(1, edita(0, QStringLiteral("A%1").arg(rodada)));
+        b.roda(2, edita(1, QStringLiteral("B%1").arg(rodada)));
+        a.espera();
+        b.espera();
+        const int recusadas = int(a.erro.has_value()) + int(b.erro.has_value());
+        ASSERT_EQ(recusadas, 1) << (a.erro ? *a.erro : std::string()) << " / " << (b.erro ? *b.erro : std::string());
+        EXPECT_EQ(QString::fromStdString(a.erro ? *a.erro : *b.erro), mensagem);
+        const QString vencedor = QStringLiteral("%1%2").arg(a.erro ? "B" : "A").arg(rodada);
+        EXPECT_EQ(mesmasLinhasNosTres("SELECT ID, NOME FROM EDICAO"), ("1|" + vencedor).toStdString());
+    }
+}
+
+} // namespace

@@ -587,10 +587,13 @@ void TravaGravacaoNFe(core::Conexao& cx)
     const QString chaveTrava = QStringLiteral("trava-grava-nfe");
     if (cx.pendenteAoFimDaTransacao(chaveTrava))
         return;
+    // A courtesy among the workstations of one server (or of one cluster node):
+    // the note's key decides, and a save that waited its short while goes on
+    // without the lock (a deadlock it then meets runs the save again).
     static const QString nome = QStringLiteral("CONCAT('kv_grava_nfe_', SHA1(DATABASE()))");
-    const core::Registros t = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, 30)").arg(nome));
+    const core::Registros t = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, %2)").arg(nome).arg(EsperaTravaNFeSegundos));
     if (t.eof() || t.campo(0).isNull() || t.campo(0).toLongLong() != 1)
-        throw core::ErroBanco(QStringLiteral("Outro terminal está gravando uma nota; tente de novo."));
+        return;
     cx.executaAoFimDaTransacao(chaveTrava, QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nome));
 }
 
@@ -653,7 +656,8 @@ GravacaoNFe gravaNota(core::Conexao& cx, const RascunhoNFe& r, Escrita e, const 
                                            "FROM NOTA_FISCAL_ELETRONICA "
                                            "WHERE NFE_SERIE = ? AND NFE_NUMERO = ? AND NFE_EMITENTE = ?");
     const QVariantList chave {e.serie, e.numero, e.codigoCnpj};
-    core::Registros atual = cx.consulta(leitura, chave);
+    // Whether the number is free, as the cluster committed it last (a cluster node).
+    core::Registros atual = cx.consultaDecisiva(leitura, chave);
     if (!atual.eof())
         atual = cx.consulta(leitura + QStringLiteral(" FOR UPDATE"), chave);
     const bool existe = !atual.eof();

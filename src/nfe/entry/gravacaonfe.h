@@ -80,8 +80,12 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
 // NFE_DTEMISS as read, "yyyy-MM-dd HH:mm:ss" (empty for Null): the version
 // of a stored note that its save compares.
 QString CarimboNFe(const QVariant& valor);
-// One write of a note at a time across workstations, until the running
-// transaction ends (the save and the delete take it first).
+// One write of a note at a time across the workstations of one server, until
+// the running transaction ends (the save and the delete take it first): a
+// courtesy that spares them deadlocks, waited for at most EsperaTravaNFeSegundos;
+// no result depends on it (the keys decide, and on a Galera cluster each node
+// has locks of its own).
+inline constexpr int EsperaTravaNFeSegundos = 3;
 void TravaGravacaoNFe(core::Conexao& cx);
 
 // "Essa nota foi alterada em outra estação, carregue-a novamente."

@@ -57,6 +57,7 @@ void FrmAbertura::Timer1_Timer()
         if (!core::CONEXAO_GERAL().aberta())
             core::TrataErroConexao(QLatin1String(core::ErroFalhaConexao));
         AvisaTabelasAusentes();
+        AvisaMyIsamNoCluster();
         MostraLogin();
     }
 }

@@ -111,6 +111,32 @@ void AvisaTabelasAusentes()
         platform::encerraPrograma(1);
 }
 
+void AvisaMyIsamNoCluster()
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    if (!cx.aberta() || !cx.noDeCluster())
+        return;
+    const core::Registros r = cx.consulta(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                                         "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE = 'MyISAM' "
+                                                         "ORDER BY TABLE_NAME"));
+    if (r.eof())
+        return;
+    QStringList exemplo;
+    for (int i = 0; i < r.quantidade() && i < 5; ++i)
+        exemplo << r.linha(i).value(0).toString().toUpper();
+    if (r.quantidade() > exemplo.size())
+        exemplo << QStringLiteral("...");
+    const QString texto =
+        QStringLiteral("O servidor %1 é um nó de um cluster Galera e a base de dados %2 tem %3 tabelas MyISAM (%4), "
+                       "cujas linhas não passam aos outros nós.\r\nConverta-as para InnoDB num servidor sozinho, "
+                       "antes que ele entre no cluster, com o sistema fechado em todas as estações e uma cópia de "
+                       "segurança feita: no cluster a conversão muda só a cópia de cada nó.")
+            .arg(core::ini().INI_IP, core::ini().INI_BANCO)
+            .arg(r.quantidade())
+            .arg(exemplo.join(QStringLiteral(", ")));
+    platform::aviso(nullptr, texto, platform::Icon::Warning, QStringLiteral("Atenção"));
+}
+
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmLogin"), [](QWidget* parent) { return new FrmLogin(parent); });

@@ -9,7 +9,10 @@
 #include "core/erros.h"
 #include "core/gravacao.h"
 #include "core/registros.h"
+#include "core/configini.h"
+#include "shell/inicio.h"
 #include "support/bancodeteste.h"
+#include "support/scriptedinteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,33 @@ TEST_F(ClusterTest, DuasEdicoesDoMesmoRegistroEmNosDiferentes)
         const QString vencedor = QStringLiteral("%1%2").arg(a.erro ? "B" : "A").arg(rodada);
         EXPECT_EQ(mesmasLinhasNosTres("SELECT ID, NOME FROM EDICAO"), ("1|" + vencedor).toStdString());
     }
+}
+
+// A base with MyISAM tables on a cluster node is told at login, with what to
+// do; InnoDB tables alone say nothing.
+TEST_F(ClusterTest, TabelasMyIsamNumNoDoClusterSaoAvisadasNoLogin)
+{
+    criaTabela("VELHA_B", "ID int NOT NULL PRIMARY KEY");
+    criaTabela("VELHA_A", "ID int NOT NULL PRIMARY KEY");
+    {
+        testsupport::ScriptedInteraction roteiro;
+        shell::AvisaMyIsamNoCluster();
+        roteiro.verifyDone();
+    }
+    core::CONEXAO_GERAL().executa("ALTER TABLE VELHA_B ENGINE=MyISAM");
+    core::CONEXAO_GERAL().executa("ALTER TABLE VELHA_A ENGINE=MyISAM");
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expect(platform::Icon::Warning, "Atenção",
+                   "O servidor " + core::ini().INI_IP + " é um nó de um cluster Galera e a base de dados "
+                       + core::ini().INI_BANCO
+                       + " tem 2 tabelas MyISAM (VELHA_A, VELHA_B), cujas linhas não passam aos outros nós.\r\n"
+                         "Converta-as para InnoDB num servidor sozinho, antes que ele entre no cluster, com o sistema "
+                         "fechado em todas as estações e uma cópia de segurança feita: no cluster a conversão muda só "
+                         "a cópia de cada nó.",
+                   platform::Button::Ok);
+    shell::AvisaMyIsamNoCluster();
+    roteiro.verifyDone();
+    core::CONEXAO_GERAL().executa("DROP TABLE VELHA_A, VELHA_B");
 }
 
 } // namespace

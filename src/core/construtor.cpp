@@ -48,9 +48,13 @@ bool colunaSecreta(const QString& nome)
 
 QString semAspas(const QString& valor)
 {
-    QString s = valor;
-    s.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-    return s;
+    for (const QChar c : valor)
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            QString s = valor;
+            s.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+            return s;
+        }
+    return valor;   // nothing to delete: the same text, not a copy
 }
 
 QString escapaLike(const QString& texto)

@@ -164,10 +164,7 @@ QString FormataNumero(QString& texto, QString& casas)
     return FormataNumero(texto, n ? int(n->paraInteiro()) : 2);
 }
 
-QString FormataNumero(const QString& texto, int casas)
-{
-    return Decimal::le(texto).value_or(Decimal()).formata(casas);
-}
+QString FormataNumero(const QString& texto, int casas) { return Decimal::formataTela(texto, casas); }
 
 QString FormataTresCasas(const QString& texto) { return FormataNumero(texto, 3); }
 
@@ -175,14 +172,10 @@ QString ValorParaSql(QString& texto)
 {
     if (!Decimal::ehNumero(texto))
         texto = QStringLiteral("0,00");
-    return Decimal::le(texto)->paraSql(2);
+    return Decimal::formataTela(texto, 2, true);
 }
 
-QString ValorParaSql(const QString& texto)
-{
-    QString copia = texto;
-    return ValorParaSql(copia);
-}
+QString ValorParaSql(const QString& texto) { return Decimal::formataTela(texto, 2, true); }
 
 QString ValorParaSqlCasas(const QVariant& valor, int casas)
 {

@@ -5,8 +5,10 @@
 #include <QObject>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace core {
 namespace {
@@ -54,7 +56,201 @@ QString agrupa(const QString& inteiros)
     return out;
 }
 
+// The digits of a value's magnitude as text: `digitos` (ASCII, no sign, no
+// separators), the decimal point after the first `ponto` of them (which may
+// be beyond them: zeros follow; or before them: zeros lead).
+struct Algarismos {
+    bool negativo = false;
+    char digitos[48];
+    int quantos = 0;
+    int ponto = 0;
+};
+
+// The most significant digits the quick path takes, and the most the value
+// may reach scaled to its decimals: well inside the decimal type's 40, so
+// both ways give the same digits.
+constexpr int MaisAlgarismos = 30;
+
+// The text formata() or paraSql() write for the value, rounded half away from
+// zero to casas decimals; false (nothing written) when the value is too long
+// for the quick path.
+bool escreveArredondado(const Algarismos& a, int casas, bool sql, bool milhares, QString& out)
+{
+    casas = limitaCasas(casas);
+    int inicio = 0;   // the first significant digit
+    while (inicio < a.quantos && a.digitos[inicio] == '0')
+        ++inicio;
+    if (a.quantos - inicio > MaisAlgarismos || a.ponto - inicio + casas > MaisAlgarismos)
+        return false;
+    // Digit j of the value weighs 10^(ponto - 1 - j). Kept are the whole
+    // places (none below 1) and casas decimals, after one place for a carry:
+    // kept place p is digit p + desloca (a zero outside the digits).
+    const int inteiros = a.ponto > 0 ? a.ponto : 0;
+    const int desloca = a.ponto - inteiros;
+    char k[1 + 2 * MaisAlgarismos + 48];
+    int n = 0;
+    k[n++] = '0';
+    for (int p = 0; p < inteiros + casas; ++p) {
+        const int j = p + desloca;
+        k[n++] = j >= 0 && j < a.quantos ? a.digitos[j] : '0';
+    }
+    // Half away from zero: the first digit left out decides.
+    const int seguinte = inteiros + casas + desloca;
+    if (seguinte >= 0 && seguinte < a.quantos && a.digitos[seguinte] >= '5') {
+        int i = n - 1;
+        while (k[i] == '9')
+            k[i--] = '0';
+        ++k[i];
+    }
+    // The whole part without leading zeros (one zero at least), then the decimals.
+    const int fimInteiros = n - casas;
+    int c = 0;
+    while (c < fimInteiros - 1 && k[c] == '0')
+        ++c;
+    bool zero = true;
+    for (int i = c; i < n && zero; ++i)
+        zero = k[i] == '0';
+    char16_t t[2 * (1 + 2 * MaisAlgarismos + 48)];
+    int m = 0;
+    if (a.negativo && !zero)
+        t[m++] = u'-';
+    for (int i = c; i < fimInteiros; ++i) {
+        if (milhares && !sql && i > c && (fimInteiros - i) % 3 == 0)
+            t[m++] = u'.';
+        t[m++] = char16_t(k[i]);
+    }
+    if (casas > 0) {
+        t[m++] = sql ? u'.' : u',';
+        for (int i = fimInteiros; i < n; ++i)
+            t[m++] = char16_t(k[i]);
+    }
+    out = QString(reinterpret_cast<const QChar*>(t), m);
+    return true;
+}
+
+// The digits of a screen-form text as le() reads it; false when it is no
+// number (no digit, or a character le() refuses) or holds more digits than
+// the quick path takes.
+bool algarismosDaTela(QStringView texto, Algarismos& a, bool& numero)
+{
+    const QStringView t = texto.trimmed();
+    qsizetype i = 0;
+    numero = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+        a.negativo = t[i] == u'-';
+        ++i;
+    }
+    bool virgula = false, algum = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            algum = true;
+            if (!virgula && a.quantos == 0 && c == u'0')
+                continue;   // leading zeros of the whole part carry nothing
+            if (a.quantos == int(sizeof a.digitos))
+                return false;
+            a.digitos[a.quantos++] = char(c);
+            if (!virgula)
+                ++a.ponto;
+        } else if (c == u'.' && !virgula) {
+            continue;
+        } else if (c == u',' && !virgula) {
+            virgula = true;
+        } else {
+            return true;   // no number
+        }
+    }
+    numero = algum;
+    return true;
+}
+
 } // namespace
+
+QString Decimal::formataTela(QStringView texto, int casas, bool sql, bool milhares)
+{
+    Algarismos a;
+    bool numero = false;
+    QString out;
+    if (algarismosDaTela(texto, a, numero)) {
+        if (!numero)
+            a = Algarismos();   // zero
+        if (escreveArredondado(a, casas, sql, milhares, out))
+            return out;
+    }
+    const Decimal v = le(texto).value_or(Decimal());
+    return sql ? v.paraSql(casas) : v.formata(casas, milhares);
+}
+
+namespace {
+
+// The 15 significant digits deDouble() takes of a finite, non-zero double.
+// The shortest digits that read back as the double are those digits, without
+// their trailing zeros, whenever there are at most 15 of them (the double
+// lies within half a unit of the fifteenth digit of them); else the same text
+// deDouble() reads gives them.
+void algarismosDoDouble(double d, Algarismos& a)
+{
+    char curto[64];
+    const auto [fim, erro] = std::to_chars(curto, curto + sizeof curto, d, std::chars_format::scientific);
+    std::string_view t(curto, erro == std::errc() ? size_t(fim - curto) : 0);
+    std::string quinze;
+    const auto digitos = [](std::string_view m) {
+        int n = 0;
+        for (const char c : m.substr(0, m.find('e')))
+            n += c >= '0' && c <= '9';
+        return n;
+    };
+    if (t.empty() || digitos(t) > 15) {
+        quinze = QString::number(d, 'e', 14).toStdString();   // "-1.23456789012345e+03"
+        t = quinze;
+    }
+    size_t i = 0;
+    if (i < t.size() && t[i] == '-') {
+        a.negativo = true;
+        ++i;
+    }
+    for (; i < t.size() && t[i] != 'e'; ++i)
+        if (t[i] != '.')
+            a.digitos[a.quantos++] = t[i];
+    int expoente = 0;
+    if (i + 1 < t.size())
+        std::from_chars(t.data() + i + 1 + (t[i + 1] == '+'), t.data() + t.size(), expoente);
+    a.ponto = expoente + 1;
+}
+
+} // namespace
+
+QString Decimal::formataDouble(double d, int casas, bool sql, bool milhares)
+{
+    Algarismos a;
+    if (std::isfinite(d) && d != 0)
+        algarismosDoDouble(d, a);
+    QString out;
+    if (escreveArredondado(a, casas, sql, milhares, out))
+        return out;
+    const Decimal v = deDouble(d);
+    return sql ? v.paraSql(casas) : v.formata(casas, milhares);
+}
+
+QString Decimal::textoDeDouble(double d)
+{
+    if (!std::isfinite(d) || d == 0)
+        return QStringLiteral("0");
+    Algarismos a;
+    algarismosDoDouble(d, a);
+    // texto(): every decimal down to the fifteenth digit (at most 30), no
+    // grouping, the zeros after the separator dropped.
+    QString out;
+    if (!escreveArredondado(a, limitaCasas(15 - a.ponto), false, false, out))
+        return deDouble(d).texto();
+    if (out.contains(u',')) {
+        while (out.endsWith(u'0'))
+            out.chop(1);
+        if (out.endsWith(u','))
+            out.chop(1);
+    }
+    return out == QLatin1String("-0") ? QStringLiteral("0") : out;
+}
 
 bool Decimal::ehNumero(QStringView texto) { return le(texto).has_value(); }
 

@@ -37,6 +37,16 @@ public:
     // A binary double taken at the 15 significant digits it carries.
     static Decimal deDouble(double d);
 
+    // The text le(texto).value_or(Decimal()) gives through formata(casas,
+    // milhares), or through paraSql(casas) when sql is true, worked out on the
+    // text's own digits without building the number (the decimal type only
+    // for more digits than an amount has).
+    static QString formataTela(QStringView texto, int casas, bool sql = false, bool milhares = true);
+    // The same for deDouble(d): its 15 significant digits rounded as text.
+    static QString formataDouble(double d, int casas, bool sql = false, bool milhares = true);
+    // deDouble(d).texto(), the same way.
+    static QString textoDeDouble(double d);
+
     // Half away from zero on the decimal value, or cut towards zero.
     Decimal arredonda(int casas) const;
     Decimal trunca(int casas) const;

@@ -29,24 +29,49 @@ int larguraDoTipo(const QString& tipo)
     return 0;
 }
 
-const QHash<QString, int>& larguras()
+// The widths by table and then by column, both by upper-case names: built
+// once, never changed, so every thread reads them as they are.
+using LargurasDaTabela = QHash<QString, int>;
+const QHash<QString, LargurasDaTabela>& larguras()
 {
-    static const QHash<QString, int> mapa = [] {
-        QHash<QString, int> m;
+    static const QHash<QString, LargurasDaTabela> mapa = [] {
+        QHash<QString, LargurasDaTabela> m;
         for (const Tabela& t : tabelasDeclaradas())
             for (const Coluna& c : t.colunas)
                 if (const int n = larguraDoTipo(c.tipo); n > 0)
-                    m.insert(t.nome.toUpper() + QLatin1Char('.') + c.nome.toUpper(), n);
+                    m[t.nome.toUpper()].insert(c.nome.toUpper(), n);
         return m;
     }();
     return mapa;
+}
+
+// Whether a name is already as the maps keep it, ASCII without lower-case
+// letters (as the program spells its tables and columns): then it is looked
+// up itself, and no text is built.
+bool emMaiusculas(const QString& nome)
+{
+    for (const QChar c : nome)
+        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
+            return false;
+    return true;
+}
+
+template <class Mapa>
+auto procura(const Mapa& mapa, const QString& nome)
+{
+    return emMaiusculas(nome) ? mapa.constFind(nome) : mapa.constFind(nome.toUpper());
 }
 
 } // namespace
 
 int LarguraDeclarada(const QString& tabela, const QString& coluna)
 {
-    return larguras().value(tabela.toUpper() + QLatin1Char('.') + coluna.toUpper(), 0);
+    const auto& m = larguras();
+    const auto t = procura(m, tabela);
+    if (t == m.constEnd())
+        return 0;
+    const auto c = procura(*t, coluna);
+    return c == t->constEnd() ? 0 : *c;
 }
 
 void LimitaLargura(QLineEdit* caixa, const QString& tabela, const QString& coluna)

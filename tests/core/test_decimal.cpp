@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using core::Decimal;
 
 namespace {
@@ -121,6 +124,74 @@ TEST(Decimal, MantissaIgualALeituraSql)
         EXPECT_EQ(lido.textoExato(), esperado.textoExato()) << QString::fromUtf16(c.sql).toStdString();
         EXPECT_EQ(lido.textoExato(30, true), esperado.textoExato(30, true));
     }
+}
+
+// The quick forms of a typed text and of a double write what the number
+// writes: the same rounding, grouping, sign of zero and "0" for no number.
+TEST(Decimal, FormasRapidasComoONumero)
+{
+    const struct { const char16_t* texto; int casas; const char16_t* tela; const char* sql; } casos[] = {
+        {u"1.234,565", 2, u"1.234,57", "1234.57"},
+        {u"-1.234,565", 2, u"-1.234,57", "-1234.57"},
+        {u"999,995", 2, u"1.000,00", "1000.00"},
+        {u"-0,004", 2, u"0,00", "0.00"},
+        {u"0,005", 2, u"0,01", "0.01"},
+        {u"007,5", 3, u"7,500", "7.500"},
+        {u" +12.34 ", 0, u"1.234", "1234"},
+        {u",5", 0, u"1", "1"},
+        {u"5,", 2, u"5,00", "5.00"},
+        {u"abc", 2, u"0,00", "0.00"},
+        {u"", 3, u"0,000", "0.000"},
+        {u"1,2.3", 2, u"0,00", "0.00"},
+        {u"123456789012345678,9", 1, u"123.456.789.012.345.678,9", "123456789012345678.9"},
+        {u"0,00000000000000000000000000001", 30, u"0,000000000000000000000000000010",
+         "0.000000000000000000000000000010"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString::fromUtf16(c.texto).toStdString() + " " + std::to_string(c.casas));
+        EXPECT_EQ(Decimal::formataTela(QStringView(c.texto), c.casas), QString::fromUtf16(c.tela));
+        EXPECT_EQ(Decimal::formataTela(QStringView(c.texto), c.casas, true), c.sql);
+    }
+    EXPECT_EQ(Decimal::formataTela(u"1.234.567,5", 1, false, false), "1234567,5");
+
+    // Against the number itself over many texts and doubles: amounts of every
+    // size and sign, halves at each place, more digits than the quick path takes.
+    QStringList textos {u"1234567890123456789012345678901234567890,5"_qs, u"-0,0000000000000000000000000000000000000049"_qs,
+                        u"99999999999999999999999999999,995"_qs, u"0,"_qs, u"-"_qs, u"1 234"_qs};
+    std::vector<double> doubles {0.0, -0.0, 0.005, 1.005, 2.675, -2.675, 1e-300, 1e20, 1e30, -1e22, 123456789.125,
+                                 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e15 + 0.5, 9.995, std::nan(""), HUGE_VAL,
+                                 std::ldexp(1.0, -22), 1.5e-20, 123456789012345678.0, 0.30000000000000004};
+    unsigned semente = 12345;
+    const auto sorteio = [&semente] { return semente = semente * 1103515245u + 12345u; };
+    for (int i = 0; i < 3000; ++i) {
+        const unsigned r = sorteio();
+        const long long inteiro = (long long)(sorteio() % 1000000000u) * (r % 3 == 0 ? 1000000LL : 1);
+        const int decimais = int(r % 9);
+        QString t = QString::number(inteiro);
+        if (decimais)
+            t += u',' + QString::number(sorteio() % 1000000000u).rightJustified(9, u'0').left(decimais);
+        if (r % 5 == 0)
+            t.prepend(u'-');
+        textos << t;
+        doubles.push_back((r % 2 ? -1.0 : 1.0) * double(inteiro) / std::pow(10.0, double(decimais)));
+    }
+    for (const QString& t : textos)
+        for (int casas : {0, 1, 2, 3, 6, 10}) {
+            const Decimal v = Decimal::le(t).value_or(Decimal());
+            EXPECT_EQ(Decimal::formataTela(t, casas), v.formata(casas)) << t.toStdString() << " " << casas;
+            EXPECT_EQ(Decimal::formataTela(t, casas, true), v.paraSql(casas)) << t.toStdString() << " " << casas;
+        }
+    for (const double d : doubles)
+        for (int casas : {0, 2, 3, 6}) {
+            const Decimal v = Decimal::deDouble(d);
+            EXPECT_EQ(Decimal::formataDouble(d, casas), v.formata(casas)) << d << " " << casas;
+            EXPECT_EQ(Decimal::formataDouble(d, casas, true), v.paraSql(casas)) << d << " " << casas;
+        }
+    for (const double d : doubles)
+        EXPECT_EQ(Decimal::textoDeDouble(d), Decimal::deDouble(d).texto()) << d;
+    EXPECT_EQ(Decimal::textoDeDouble(0.1 + 0.2), "0,3");
+    EXPECT_EQ(Decimal::textoDeDouble(-1234.5), "-1234,5");
+    EXPECT_EQ(Decimal::formataDouble(2.675, 2), "2,68");   // 2,67499999999999982236431605997495353221893310546875
 }
 
 } // namespace

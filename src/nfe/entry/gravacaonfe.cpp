@@ -18,7 +18,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
+
+#include <iterator>
+#include <vector>
 
 namespace nfe::entry {
 namespace {
@@ -312,46 +316,85 @@ void montaReferencias(Escrita& e, const RascunhoNFe& r)
     }
 }
 
+// A value of an item column: quotes deleted as the statement builder does,
+// then checked against the column's width resolved once for the save; the
+// field's name is put together only for a refusal.
+template <class Campo>
+QString valorDoItem(const QString& valor, int largura, const Campo& campo)
+{
+    QString v = core::semAspas(valor);
+    if (core::CaractereNaoGravavel(v) || (largura > 0 && v.size() > largura))
+        core::VerificaTextoGravavel(campo(), v, largura);
+    return v;
+}
+
 void montaItens(Escrita& e, const RascunhoNFe& r)
 {
     const QString tItens = QStringLiteral("ITEM_NFE");
     const QString tArmas = QStringLiteral("NOTA_FISCAL_ELETRONICA_ARMAMENTO");
+    // Each column once for the save: its cell's place, its name and its width.
+    struct Coluna {
+        const ColunaItem* item;
+        QString titulo;
+        QString nome;
+        int celula;
+        int largura;
+    };
+    std::vector<Coluna> colunas;
+    colunas.reserve(std::size(COLUNAS_ITEM));
+    for (const ColunaItem& c : COLUNAS_ITEM) {
+        Coluna k {&c, c.titulo ? QString::fromUtf16(c.titulo) : QString(), QString::fromLatin1(c.coluna), -1, 0};
+        k.celula = c.titulo ? ItensNFe::coluna(k.titulo) : -1;
+        k.largura = core::larguraDaColuna(tItens, k.nome);
+        colunas.push_back(std::move(k));
+    }
+    const int celulaItem = ItensNFe::coluna(QStringLiteral("ITEM"));
+    const int celulaArma = ItensNFe::coluna(QStringLiteral("CODIGO ARMA"));
+    const int celulaCodigo = ItensNFe::coluna(QStringLiteral("CÓDIGO."));
+    const int larguraItem = core::larguraDaColuna(tItens, QStringLiteral("ITEMNFE_ITEM"));
+    const int larguraArmaItem = core::larguraDaColuna(tArmas, QStringLiteral("ARM_ITEM"));
+    const int larguraArmaProd = core::larguraDaColuna(tArmas, QStringLiteral("ARM_PROD"));
+    const int larguraArmaSerie = core::larguraDaColuna(tArmas, QStringLiteral("ARM_CODIGO_SERIE"));
+    const QString vazia;
+    const auto celula = [&](int i, int c) -> const QString& { return c < 0 ? vazia : r.itens.celulaEm(i, c); };
+    e.itens.reserve(r.itens.quantidade());
     for (int i = 0; i < r.itens.quantidade(); ++i) {
-        const QString item = r.itens.celula(i, QStringLiteral("ITEM"));
+        const QString& item = celula(i, celulaItem);
         const auto campo = [&item](const QString& titulo) {
-            return QStringLiteral("%1 do item %2").arg(titulo, item);
+            return [&item, &titulo] { return QStringLiteral("%1 do item %2").arg(titulo, item); };
         };
-        QVariantList l {e.codigoNome, valorTexto(tItens, QStringLiteral("ITEMNFE_ITEM"), item, campo("ITEM")),
-                        e.codigoItens};
-        for (const ColunaItem& c : COLUNAS_ITEM) {
-            const QString titulo = c.titulo ? QString::fromUtf16(c.titulo) : QString();
-            const QString celula = c.titulo ? r.itens.celula(i, titulo) : QString();
+        const QString tituloItem = QStringLiteral("ITEM");
+        QVariantList l;
+        l.reserve(3 + qsizetype(colunas.size()));
+        l << e.codigoNome << valorDoItem(item, larguraItem, campo(tituloItem)) << e.codigoItens;
+        for (const Coluna& c : colunas) {
+            const QString& texto = celula(i, c.celula);
             QString valor;
-            switch (c.forma) {
-            case Forma::Texto: valor = celula; break;
-            case Forma::DuasCasas: valor = core::ValorParaSql(celula); break;
+            switch (c.item->forma) {
+            case Forma::Texto: valor = texto; break;
+            case Forma::DuasCasas: valor = core::ValorParaSql(texto); break;
             case Forma::Vazio: break;
             case Forma::Descricao:
                 // A NUL is refused as every other field refuses it, before the
                 // description's cleaning could drop it unseen.
-                if (celula.contains(QChar(u'\0')))
-                    core::VerificaValorGravavel(tItens, QString::fromLatin1(c.coluna), celula, campo(titulo));
-                valor = DescricaoItemGravada(celula);
+                if (texto.contains(QChar(u'\0')))
+                    core::VerificaTextoGravavel(campo(c.titulo)(), texto, c.largura);
+                valor = DescricaoItemGravada(texto);
                 break;
             }
-            l << valorTexto(tItens, QString::fromLatin1(c.coluna), valor, campo(titulo));
+            l << valorDoItem(valor, c.largura, campo(c.titulo));
         }
         e.itens << l;
-        const QString arma = r.itens.celula(i, QStringLiteral("CODIGO ARMA"));
-        if (!arma.isEmpty())
+        const QString& arma = celula(i, celulaArma);
+        if (!arma.isEmpty()) {
+            const QString tCodigo = QStringLiteral("CÓDIGO."), tArma = QStringLiteral("CODIGO ARMA");
             e.armas << QVariantList {e.serieSimples,
                                      e.numeroSimples,
                                      e.codigoNome,
-                                     valorTexto(tArmas, QStringLiteral("ARM_ITEM"), item, campo("ITEM")),
-                                     valorTexto(tArmas, QStringLiteral("ARM_PROD"),
-                                                r.itens.celula(i, QStringLiteral("CÓDIGO.")), campo("CÓDIGO.")),
-                                     valorTexto(tArmas, QStringLiteral("ARM_CODIGO_SERIE"), arma,
-                                                campo("CODIGO ARMA"))};
+                                     valorDoItem(item, larguraArmaItem, campo(tituloItem)),
+                                     valorDoItem(celula(i, celulaCodigo), larguraArmaProd, campo(tCodigo)),
+                                     valorDoItem(arma, larguraArmaSerie, campo(tArma))};
+        }
     }
     for (int i = 0; i < r.cupons.size(); ++i) {
         const QString& cupom = r.cupons[i];
@@ -484,6 +527,8 @@ std::optional<platform::Message> VerificaItensNota(core::Conexao& cx, const Rasc
     else
         esperada = QStringLiteral("REGIME_NORMAL");
     const QChar tipo = r.tipoDocumentoNota.isEmpty() ? QChar() : r.tipoDocumentoNota[0];
+    // Each rule named by the items is read once for the whole note.
+    QHash<QString, QString> condicoes;
     for (int i = 0; i < r.itens.quantidade(); ++i) {
         const QString item = r.itens.celula(i, QStringLiteral("ITEM"));
         const QString cfop = r.itens.celula(i, QStringLiteral("CFOP"));
@@ -497,10 +542,14 @@ std::optional<platform::Message> VerificaItensNota(core::Conexao& cx, const Rasc
             return critica(QStringLiteral("ATENÇÃO"),
                            QStringLiteral("O CFOP DO ITEM NÚMERO") + item
                                + QStringLiteral(" NÃO CONFERE COM O TIPO DE DOCUMENTO, VERIFIQUE"));
-        const core::Registros regra =
-            cx.consulta(QStringLiteral("SELECT TRIB_CONDICAO_USO FROM TRIBUTACAO WHERE TRIB_DESCRICAO = ? LIMIT 1"),
-                        {r.itens.celula(i, QStringLiteral("TRIB."))});
-        const QString condicao = regra.eof() ? QString() : regra.texto(0).toUpper();
+        const QString descricao = r.itens.celula(i, QStringLiteral("TRIB."));
+        auto lida = condicoes.constFind(descricao);
+        if (lida == condicoes.constEnd()) {
+            const core::Registros regra = cx.consulta(
+                QStringLiteral("SELECT TRIB_CONDICAO_USO FROM TRIBUTACAO WHERE TRIB_DESCRICAO = ? LIMIT 1"), {descricao});
+            lida = condicoes.insert(descricao, regra.eof() ? QString() : regra.texto(0).toUpper());
+        }
+        const QString& condicao = *lida;
         if (!condicao.isEmpty() && condicao != esperada)
             return critica(QStringLiteral("Atenção"),
                            QStringLiteral("A condição de uso da tributação do item '") + item
@@ -527,13 +576,7 @@ QString CodigoDestinatarioNota(core::Conexao& cx, const RascunhoNFe& r)
     return {};
 }
 
-QString ValorNFeParaSql(const QString& tela, int casas)
-{
-    QString t = core::FormataNumero(tela, casas);
-    t.remove(u'.');
-    t.replace(u',', u'.');
-    return t;
-}
+QString ValorNFeParaSql(const QString& tela, int casas) { return core::Decimal::formataTela(tela, casas, true); }
 
 QString NumeroSimples(const QString& texto) { return QString::number(qAbs(texto.toLongLong())); }
 

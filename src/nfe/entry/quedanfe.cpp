@@ -5,6 +5,7 @@
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
+#include "core/erros.h"
 #include "core/inserevarios.h"
 #include "core/registros.h"
 
@@ -114,7 +115,14 @@ QString valorExato(const QString& texto)
 // The number a stored amount holds; 0 for Null, blank or anything else.
 core::Decimal numeroLido(const QVariant& v) { return core::NumeroDoValor(v).value_or(core::Decimal()); }
 
-QString numeroFormatado(const QVariant& v, int casas) { return numeroLido(v).formata(casas); }
+// A double column's amount is written from its own digits, as the number
+// would write it.
+QString numeroFormatado(const QVariant& v, int casas)
+{
+    if (v.typeId() == QMetaType::Double && !v.isNull())
+        return core::Decimal::formataDouble(v.toDouble(), casas);
+    return numeroLido(v).formata(casas);
+}
 
 // A screen text of digits in a fixed width ("000"); any other text as it is.
 QString comZeros(const QString& texto, int digitos)
@@ -191,6 +199,26 @@ core::Registros linhasDoTerminal(core::Conexao& cx, const char* tabela, const ch
 {
     return cx.consulta(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(tabela), QLatin1String(coluna)),
                        {terminal});
+}
+
+// The item rows of the copy: the columns the copy writes, by name (the
+// table's other columns, a long binary one among them, would have every field
+// of the 990 rows read on its own); every column where a database lacks one of
+// them, which then reads as empty.
+core::Registros itensDoTerminal(core::Conexao& cx, const QString& terminal)
+{
+    QString colunas = QStringLiteral("QNFEPROD_ORDEM");
+    for (const ColunaProduto& c : COLUNAS_PRODUTOS)
+        colunas += u',' + QLatin1String(c.nome);
+    try {
+        core::ErroEsperado semColuna(cx, QStringLiteral("1054"));
+        return cx.consulta(QStringLiteral("SELECT %1 FROM QUEDA_NFE_PRODUTOS WHERE QNFEPROD_TERMINAL = ?").arg(colunas),
+                           {terminal});
+    } catch (const core::ErroBanco& erro) {
+        if (erro.numero() != QLatin1String("1054"))
+            throw;
+    }
+    return linhasDoTerminal(cx, "QUEDA_NFE_PRODUTOS", "QNFEPROD_TERMINAL", terminal);
 }
 
 } // namespace
@@ -540,7 +568,7 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
     for (int i : emOrdem(r, QStringLiteral("QNFEPLACA_ORDEM")))
         n.veiculos.append({texto(r, i, "QNFEPLACA_SELECAO"), texto(r, i, "QNFEPLACA_PLACA")});
 
-    r = linhasDoTerminal(cx, "QUEDA_NFE_PRODUTOS", "QNFEPROD_TERMINAL", terminal);
+    r = itensDoTerminal(cx, terminal);
     int colunas[COLUNAS_COPIADAS];
     for (int c = 0; c < COLUNAS_COPIADAS; ++c)
         colunas[c] = r.indiceColuna(QString::fromLatin1(COLUNAS_PRODUTOS[c].nome));
@@ -553,7 +581,8 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
             if (c == UNITARIO || c == TOTAL)
                 s = numeroFormatado(cel, casas);
             else if (c == QTD)
-                s = numeroLido(cel).texto();
+                s = cel.typeId() == QMetaType::Double && !cel.isNull() ? core::Decimal::textoDeDouble(cel.toDouble())
+                                                                        : numeroLido(cel).texto();
             else
                 s = core::NuloParaVazio(cel);
             n.itens.setCelulaEm(item, c, s);

@@ -413,6 +413,30 @@ TEST_F(GravacaoTest, VerificacoesDosItens)
     }
 }
 
+// Forty items under two rules: each rule is read from the database once for
+// the whole note, and the item whose rule refuses is still the one named.
+TEST_F(GravacaoTest, CadaRegraDosItensLidaUmaVezPorNota)
+{
+    cx().executa("INSERT INTO TRIBUTACAO (TRIB_CODIGO, TRIB_DESCRICAO, TRIB_CONDICAO_USO) VALUES "
+                 "('3', 'REGRA S', ''), ('4', 'REGRA I', 'INTERESTADUAL')");
+    RascunhoNFe r = notaCompleta();
+    for (int i = 3; i <= 40; ++i)
+        poeItem(r, QString::number(i), "P" + QString::number(i), "ITEM " + QString::number(i));
+    for (int i = 0; i < r.itens.quantidade(); ++i)
+        r.itens.setCelula(i, "TRIB.", i == 39 ? "REGRA I" : "REGRA S");
+    const auto consultas = [] {
+        return cx().consulta("SHOW SESSION STATUS LIKE 'Com_select'").campo(1).toLongLong();
+    };
+    const qint64 antes = consultas();
+    const auto falha = nfe::entry::VerificaItensNota(cx(), r);
+    EXPECT_EQ(consultas() - antes, 2);
+    ASSERT_TRUE(falha.has_value());
+    EXPECT_EQ(falha->title, "Atenção");
+    EXPECT_EQ(falha->text, "A condição de uso da tributação do item '40' não permite sua utilização, verifique.\r\n"
+                           "Condição de uso atual: INTERESTADUAL\r\nTipo de nota: SIMPLES_NACIONAL");
+    EXPECT_EQ(falha->icon, Icon::Critical);
+}
+
 TEST_F(GravacaoTest, DuplicatasQueNaoBatemEFreteQueAModalidadeNaoAceita)
 {
     abre();

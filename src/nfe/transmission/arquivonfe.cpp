@@ -68,7 +68,10 @@ SecaoNFe::SecaoNFe(const QString& nome, int numero)
 
 SecaoNFe& SecaoNFe::linha(const QString& chave, const QString& valor)
 {
-    m_texto += chave + QLatin1Char('=') + TextoNFe(valor) + FimDeLinha;
+    m_texto += chave;
+    m_texto += QLatin1Char('=');
+    m_texto += TextoNFe(valor);
+    m_texto += FimDeLinha;
     return *this;
 }
 

@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace nfe::transmission {
 
 namespace {
@@ -41,6 +43,14 @@ core::Decimal NumeroDaColuna(const ItemNFe& item, const QString& coluna)
 
 // ---- Item rows ---------------------------------------------------------------------------
 
+QString ItemNFe::chave(const QString& coluna)
+{
+    for (const QChar c : coluna)
+        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
+            return coluna.toUpper();
+    return coluna;
+}
+
 QString ItemNFe::operator[](const QString& coluna) const
 {
     return core::NuloParaVazio(valor(coluna));
@@ -53,7 +63,11 @@ std::optional<core::Decimal> ItemNFe::numero(const QString& coluna) const
 
 int ItemNFe::numeroItem() const
 {
-    return int(NumeroNFe((*this)[QStringLiteral("ITEMNFE_ITEM")]).trunca(0).paraInteiro());
+    const QString t = (*this)[QStringLiteral("ITEMNFE_ITEM")];
+    // A plain number of a few digits, as the item numbers are, read as it is.
+    if (!t.isEmpty() && t.size() <= 9 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return t.toInt();
+    return int(NumeroNFe(t).trunca(0).paraInteiro());
 }
 
 QList<ItemNFe> LeItensNFe(const QString& codigoNota, const QString& emitente)
@@ -68,6 +82,7 @@ QList<ItemNFe> LeItensNFe(const QString& codigoNota, const QString& emitente)
     const QStringList& nomes = r.nomesColunas();
     for (const auto& linha : r.linhas()) {
         ItemNFe item;
+        item.reserva(nomes.size());
         for (int c = 0; c < nomes.size(); ++c)
             item.define(nomes[c], linha[c]);
         itens.append(item);

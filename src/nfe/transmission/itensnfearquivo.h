@@ -28,15 +28,19 @@ class ExecucaoItensNFe;
 class ItemNFe {
 public:
     ItemNFe() = default;
-    QVariant valor(const QString& coluna) const { return m_colunas.value(coluna.toUpper()); }
+    QVariant valor(const QString& coluna) const { return m_colunas.value(chave(coluna)); }
     // The column's text ("" for Null, numbers with a decimal comma).
     QString operator[](const QString& coluna) const;
     // The number a number column holds; empty for Null.
     std::optional<core::Decimal> numero(const QString& coluna) const;
-    void define(const QString& coluna, const QVariant& valor) { m_colunas.insert(coluna.toUpper(), valor); }
+    void define(const QString& coluna, const QVariant& valor) { m_colunas.insert(chave(coluna), valor); }
+    void reserva(qsizetype colunas) { m_colunas.reserve(colunas); }
     // ITEMNFE_ITEM as a number (0 when it holds none).
     int numeroItem() const;
 private:
+    // The column's upper-case name: the name itself when it already is (the
+    // program's and the server's spelling), so that no text is built.
+    static QString chave(const QString& coluna);
     QHash<QString, QVariant> m_colunas;
 };
 

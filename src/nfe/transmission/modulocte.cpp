@@ -198,6 +198,15 @@ namespace detalhe {
 
 QString Limpo(const QString& texto)
 {
+    // Printable ASCII is kept as it is: the text itself, no copy.
+    bool simples = true;
+    for (const QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+            simples = false;
+            break;
+        }
+    if (simples)
+        return texto;
     QString saida;
     saida.reserve(texto.size());
     for (qsizetype i = 0; i < texto.size(); ++i) {

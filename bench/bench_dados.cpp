@@ -3,8 +3,10 @@
 // driver's own block fetch, with no value built), InsereVarios against one
 // hand-written multi-row INSERT, new codes from 8 workstations on an empty and
 // on a 100,000-row table (one statement choosing the code and writing the row;
-// a lookup and then the insert; the table's code lock) against an
-// AUTO_INCREMENT insert through our own layer.
+// the code chosen and reserved, then the insert; the table's code lock) and a
+// register's save in its transaction (a proposed code, a new code, the
+// table's code lock) against an AUTO_INCREMENT insert through our own layer,
+// alone or in a transaction of its own.
 //
 // Needs a server: bench/com-servidor.sh bench_dados starts a private one. Makes
 // its own database and drops it at the end.
@@ -12,6 +14,7 @@
 #include "capi.h"
 #include "proporcoes.h"
 
+#include "core/buscas.h"
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "core/construtor.h"
@@ -20,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
@@ -74,7 +78,10 @@ void preparaLeitura()
     for (int i = 1; i <= kLinhas; ++i)
         linhas.append({i, QStringLiteral("CLIENTE %1 DA CONCEIÇÃO").arg(i), QStringLiteral("SÃO PAULO"),
                        QStringLiteral("SP"), QStringLiteral("%1.25").arg(i), QStringLiteral("%1.125").arg(i % 100),
-                       QDate(2024, 1, 1).addDays(i % 365), QStringLiteral("2024-03-04 05:06:07"),
+                       QDate(2024, 1, 1).addDays(i % 365),
+                       // a moment of its own in every row, as a shop's records have
+                       QDateTime(QDate(2024, 3, 4), QTime(5, 6, 7)).addSecs(qint64(i) * 3671)
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                        i % 4 ? QVariant(QStringLiteral("observação %1").arg(i)) : QVariant(),
                        QStringLiteral("S")});
     core::InsereVarios(cx(), QStringLiteral("BENCH_LER"),
@@ -304,8 +311,12 @@ void tabelaDeCodigos(int linhas)
 
 enum class ModoDoCodigo {
     NoServidor,   // InsereComNovoCodigo of a builder's row: one statement chooses the code and writes it
-    PorConsulta,  // InsereComNovoCodigo with a write of its own: a lookup, then the insert
+    PorConsulta,  // InsereComNovoCodigo with a write of its own: the code chosen and reserved, then the insert
     ComTrava,     // GravaComNovoCodigo: the table's code lock around the lookup and the insert
+    // A register's save: in a transaction, the row with the new code, then the commit.
+    RegistroProposto,  // InsereComCodigoProposto with the code the form showed when it opened
+    RegistroNovo,      // InsereComNovoCodigo
+    RegistroComTrava,  // GravaComNovoCodigo, as the registers saved before
 };
 
 // The code column is the primary key.
@@ -326,10 +337,36 @@ void novosCodigos(benchmark::State& st, int linhas, ModoDoCodigo modo)
                 c.executa(QStringLiteral("INSERT INTO BENCH_COD (CLICOD, CLINOM, TERMINAL) VALUES (?, ?, ?)"),
                           {codigo, nome, t});
             };
-            if (modo == ModoDoCodigo::ComTrava)
-                core::GravaComNovoCodigo(c, QStringLiteral("BENCH_COD"), QStringLiteral("CLICOD"), grava);
-            else
-                core::InsereComNovoCodigo(c, QStringLiteral("BENCH_COD"), QStringLiteral("CLICOD"), grava);
+            const QString tabela = QStringLiteral("BENCH_COD"), coluna = QStringLiteral("CLICOD");
+            switch (modo) {
+            case ModoDoCodigo::ComTrava:
+                core::GravaComNovoCodigo(c, tabela, coluna, grava);
+                return;
+            case ModoDoCodigo::PorConsulta:
+                core::InsereComNovoCodigo(c, tabela, coluna, grava);
+                return;
+            case ModoDoCodigo::RegistroProposto: {
+                const QString proposto = core::proximoCodigoEm(c, coluna, tabela, false);
+                core::Transacao tx(c);
+                core::InsereComCodigoProposto(c, tabela, coluna, proposto, grava);
+                tx.commit();
+                return;
+            }
+            case ModoDoCodigo::RegistroNovo: {
+                core::Transacao tx(c);
+                core::InsereComNovoCodigo(c, tabela, coluna, grava);
+                tx.commit();
+                return;
+            }
+            case ModoDoCodigo::RegistroComTrava: {
+                core::Transacao tx(c);
+                core::GravaComNovoCodigo(c, tabela, coluna, grava);
+                tx.commit();
+                return;
+            }
+            case ModoDoCodigo::NoServidor:
+                return;
+            }
         });
         st.SetIterationTime(s);
         const core::Registros r = cx().consulta(QStringLiteral(
@@ -349,6 +386,10 @@ void CodigosPorConsultaTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, M
 void CodigosPorConsultaTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, ModoDoCodigo::PorConsulta); }
 void CodigosComTravaTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, ModoDoCodigo::ComTrava); }
 void CodigosComTravaTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, ModoDoCodigo::ComTrava); }
+void RegistroPropostoTabelaVazia(benchmark::State& st) { novosCodigos(st, 0, ModoDoCodigo::RegistroProposto); }
+void RegistroPropostoTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, ModoDoCodigo::RegistroProposto); }
+void RegistroNovoTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, ModoDoCodigo::RegistroNovo); }
+void RegistroComTravaTabela100Mil(benchmark::State& st) { novosCodigos(st, 100000, ModoDoCodigo::RegistroComTrava); }
 
 void AutoIncremento(benchmark::State& st)
 {
@@ -359,6 +400,25 @@ void AutoIncremento(benchmark::State& st)
         const double s = emOitoTerminais([](core::Conexao& c, int t, int i) {
             c.executa(QStringLiteral("INSERT INTO BENCH_AI (CLINOM, TERMINAL) VALUES (?, ?)"),
                       {QStringLiteral("NOVO %1.%2").arg(t).arg(i), t});
+        });
+        st.SetIterationTime(s);
+        st.counters["codigos_por_s"] = double(kTerminais * kCodigosPorTerminal) / s;
+    }
+}
+
+// The floor of a register's save: the AUTO_INCREMENT insert in a transaction
+// of its own.
+void AutoIncrementoEmTransacao(benchmark::State& st)
+{
+    for (auto _ : st) {
+        cx().executa(QStringLiteral("DROP TABLE IF EXISTS BENCH_AI"));
+        cx().executa(QStringLiteral("CREATE TABLE BENCH_AI (ID INT AUTO_INCREMENT PRIMARY KEY, CLINOM VARCHAR(100), "
+                                    "TERMINAL INT) ENGINE=InnoDB DEFAULT CHARSET=latin1"));
+        const double s = emOitoTerminais([](core::Conexao& c, int t, int i) {
+            core::Transacao tx(c);
+            c.executa(QStringLiteral("INSERT INTO BENCH_AI (CLINOM, TERMINAL) VALUES (?, ?)"),
+                      {QStringLiteral("NOVO %1.%2").arg(t).arg(i), t});
+            tx.commit();
         });
         st.SetIterationTime(s);
         st.counters["codigos_por_s"] = double(kTerminais * kCodigosPorTerminal) / s;
@@ -379,6 +439,11 @@ BENCHMARK(CodigosPorConsultaTabelaVazia)->Unit(benchmark::kMillisecond)->UseManu
 BENCHMARK(CodigosPorConsultaTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CodigosComTravaTabelaVazia)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CodigosComTravaTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(AutoIncrementoEmTransacao)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(RegistroPropostoTabelaVazia)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(RegistroPropostoTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(RegistroNovoTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(RegistroComTravaTabela100Mil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
@@ -393,7 +458,7 @@ int main(int argc, char** argv)
         preparaInsercao();
         benchmark::RunSpecifiedBenchmarks(&coleta);
         bench::imprimeProporcoes(coleta, {
-            {"LeituraRegistros", "LeituraCApi", 2.5},
+            {"LeituraRegistros", "LeituraCApi", 1.5},
             // how much of that the installed driver takes before any value is built
             {"LeituraDriverOdbc", "LeituraCApi", 0},
             {"LeituraRegistros", "LeituraDriverOdbc", 0},
@@ -406,7 +471,14 @@ int main(int argc, char** argv)
             {"CodigosPorConsultaTabela100Mil", "CodigosPorConsultaTabelaVazia", 1.5},
             {"CodigosPorConsultaTabela100Mil", "AutoIncremento", 0},
             {"CodigosComTravaTabela100Mil", "CodigosComTravaTabelaVazia", 1.5},
-            {"CodigosComTravaTabela100Mil", "AutoIncremento", 0},
+            // GravaComNovoCodigo keeps the table's lock around all that its
+            // caller writes (saves that check other rows under it)
+            {"CodigosComTravaTabela100Mil", "AutoIncremento", 4.0},
+            // a register's save, in its transaction
+            {"RegistroPropostoTabela100Mil", "RegistroPropostoTabelaVazia", 1.5},
+            {"RegistroPropostoTabela100Mil", "AutoIncrementoEmTransacao", 4.0},
+            {"RegistroNovoTabela100Mil", "AutoIncrementoEmTransacao", 4.0},
+            {"RegistroComTravaTabela100Mil", "AutoIncrementoEmTransacao", 0},
         });
     }, /*roda=*/false);
     if (g_capi)

@@ -1,8 +1,17 @@
+// The grid against its floor, in the same run: a row set of 10,000 rows of 20
+// columns loaded as list forms load it, against a plain QTableWidget filled
+// with the same texts from the same row set (as such code is written, and
+// with the model's signals held during the fill).
+#include "proporcoes.h"
+
 #include "core/grade.h"
 #include "core/modgrade.h"
 #include "core/registros.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +63,73 @@ void CarregaRecordset(benchmark::State& state)
 }
 BENCHMARK(CarregaRecordset)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
+// The floor: a plain QTableWidget of the same size, its rows made at once and
+// each cell's text taken from the same row set (the money columns with two
+// decimals).
+void TabelaSimples(benchmark::State& state)
+{
+    const int linhas = int(state.range(0));
+    const core::Registros base = registros(linhas);
+    QTableWidget t;
+    t.resize(800, 600);
+    t.show();
+    QStringList titulos;
+    for (int c = 0; c < kColunas; ++c)
+        titulos << QStringLiteral("COLUNA %1").arg(c);
+    for (auto _ : state) {
+        t.clear();
+        t.setRowCount(0);
+        t.setColumnCount(kColunas);
+        t.setHorizontalHeaderLabels(titulos);
+        t.setRowCount(linhas);
+        for (int r = 0; r < linhas; ++r) {
+            const QVector<QVariant>& l = base.linha(r);
+            for (int c = 0; c < kColunas; ++c)
+                t.setItem(r, c, new QTableWidgetItem(c % 4 == 3 ? QString::number(l[c].toDouble(), 'f', 2)
+                                                                : l[c].toString()));
+        }
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(t.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * linhas);
+}
+BENCHMARK(TabelaSimples)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+// The same with the model's signals held while the cells are set (one change
+// for the whole fill instead of one per cell), the quickest plain fill.
+void TabelaSimplesSemSinais(benchmark::State& state)
+{
+    const int linhas = int(state.range(0));
+    const core::Registros base = registros(linhas);
+    QTableWidget t;
+    t.resize(800, 600);
+    t.show();
+    QStringList titulos;
+    for (int c = 0; c < kColunas; ++c)
+        titulos << QStringLiteral("COLUNA %1").arg(c);
+    for (auto _ : state) {
+        t.clear();
+        t.setRowCount(0);
+        t.setColumnCount(kColunas);
+        t.setHorizontalHeaderLabels(titulos);
+        t.setRowCount(linhas);
+        {
+            const QSignalBlocker bloqueio(t.model());
+            for (int r = 0; r < linhas; ++r) {
+                const QVector<QVariant>& l = base.linha(r);
+                for (int c = 0; c < kColunas; ++c)
+                    t.setItem(r, c, new QTableWidgetItem(c % 4 == 3 ? QString::number(l[c].toDouble(), 'f', 2)
+                                                                    : l[c].toString()));
+            }
+        }
+        t.viewport()->update();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(t.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * linhas);
+}
+BENCHMARK(TabelaSimplesSemSinais)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
 // Rows built cell by cell and inserted at index Rows - 1 (last) or 1 (top), redraw off.
 void AdicionaLinhas(benchmark::State& state)
 {
@@ -85,7 +161,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::ColetaTempos coleta;
+    benchmark::RunSpecifiedBenchmarks(&coleta);
+    bench::imprimeProporcoes(coleta, {{"CarregaRecordset", "TabelaSimples", 1.3},
+                                      {"CarregaRecordset", "TabelaSimplesSemSinais", 1.3}});
     benchmark::Shutdown();
     return 0;
 }

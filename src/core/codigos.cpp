@@ -321,9 +321,10 @@ QString insereReservando(Conexao& cx, const QString& tabela, const QString& colu
     // the end, so there it saves under the table's lock, as before.
     if (transacao && escolhe)
         return comTrava();
-    const std::optional<RegraCodigo> regra =
-        escolhe ? std::nullopt : std::optional<RegraCodigo>(regraDoCodigo(cx, coluna, tabela));
-    if (regra && !regraInteira(*regra) && transacao)
+    // the column's rule where this chooses the code itself
+    const RegraCodigo regra = escolhe ? RegraCodigo::Expressao : regraDoCodigo(cx, coluna, tabela);
+    const bool inteira = !escolhe && regraInteira(regra);
+    if (!escolhe && !inteira && transacao)
         return comTrava();
     static const QString duplicado = QStringLiteral("1062");
     const QString chave = tabela.toLower();
@@ -334,8 +335,8 @@ QString insereReservando(Conexao& cx, const QString& tabela, const QString& colu
         // current rows (a locking read, whose locks end with its statement)
         const bool atual = tentativa > 0;
         std::optional<Reservado> r;
-        if (!escolhe && regraInteira(*regra)) {
-            r = escolheEReserva(cx, tabela, coluna, *regra, atual, propostoLivre);
+        if (inteira) {
+            r = escolheEReserva(cx, tabela, coluna, regra, atual, propostoLivre);
         } else {
             const QString c = escolhe ? escolhe(cx, atual)
                                       : escolheProposto(propostoLivre.value_or(QString()), tabela, coluna)(cx, atual);

@@ -310,6 +310,30 @@ void Grade::adicionaCelulas(const QStringList& celulas, int indice)
     sincronizaAtual();
 }
 
+void Grade::adicionaLinhas(const QList<QStringList>& linhas, int indice)
+{
+    if (linhas.isEmpty())
+        return;
+    if (indice < m_fixedRows || indice > Rows())
+        throw Erro(tr("Valor de linha inválido: %1 (a grade tem %2 linhas).").arg(indice).arg(Rows()));
+    const int primeira = indice - m_fixedRows;
+    model()->insertRows(primeira, int(linhas.size()));
+    {
+        const QSignalBlocker bloqueio(model());
+        const int colunas = Cols();
+        for (int l = 0; l < linhas.size(); ++l) {
+            const QStringList& celulas = linhas[l];
+            const int n = qMin(int(celulas.size()), colunas);
+            for (int c = 0; c < n; ++c)
+                if (!celulas[c].isEmpty())
+                    setItem(primeira + l, c, new QTableWidgetItem(celulas[c]));
+        }
+    }
+    if (m_redraw)
+        viewport()->update();
+    sincronizaAtual();
+}
+
 void Grade::RemoveItem(int indice)
 {
     verificaLinha(indice);

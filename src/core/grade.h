@@ -49,6 +49,9 @@ public:
     void AddItem(const QString& texto) { AddItem(texto, Rows()); }
     // The same from the cell texts themselves (no tab splitting).
     void adicionaCelulas(const QStringList& celulas, int indice);
+    // The rows one after the other from the index, as adicionaCelulas of each
+    // at indice, indice + 1, ... gives them, the rows made at once.
+    void adicionaLinhas(const QList<QStringList>& linhas, int indice);
     void RemoveItem(int indice);
     // Empties every cell and caption and drops the cell colours; rows and
     // columns stay.

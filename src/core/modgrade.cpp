@@ -134,6 +134,9 @@ std::optional<QString> textoDaCarga(const QVariant& valor, const QString& format
         // A number is taken by its value (the same as its text read back, without the round trip); a
         // text as the grid reads texts.
         const bool texto = valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray;
+        // a double written from its own digits, the same text as through the decimal type
+        if (valor.typeId() == QMetaType::Double)
+            return Decimal::formataDouble(valor.toDouble(), casas);
         const auto n = texto ? LeNumeroTelaOuSql(ValorOuPadrao(valor, QStringLiteral("0"))) : NumeroDoValor(valor);
         return n.value_or(Decimal()).formata(casas);
     }
@@ -334,14 +337,19 @@ void CarregaGridRecordset(Grade* grade, Registros& registros)
     }
     const bool redesenhava = grade->Redraw();
     grade->setRedraw(false);
-    QStringList celulas;
+    // every row's texts first, then the rows into the grid at once, where
+    // adding them one by one before the last row puts them
+    QList<QStringList> linhas;
+    linhas.reserve(registros.quantidade());
     for (; !registros.eof(); registros.proximo()) {
-        celulas.clear();
+        QStringList celulas;
+        celulas.reserve(plano.size());
         for (const Coluna& c : plano)
             if (auto texto = textoDaCarga(registros.campo(c.indice), c.formato))
                 celulas.append(texto->remove(u'\t'));
-        grade->adicionaCelulas(celulas, grade->Rows() - 1);
+        linhas.append(std::move(celulas));
     }
+    grade->adicionaLinhas(linhas, grade->Rows() - 1);
     carga().clear();
     grade->setRedraw(redesenhava);
 }

@@ -1,5 +1,5 @@
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "core/registros.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "cp1252.h"
 #include "erros.h"
-#include "formularios.h"
+#include "widgets/formularios.h"
 
 #include "platform/caminhos.h"
 #include "platform/fim.h"

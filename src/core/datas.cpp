@@ -3,7 +3,7 @@
 #include "conversoes.h"
 #include "globais.h"
 #include "mascara.h"
-#include "twips.h"
+#include "widgets/twips.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
 

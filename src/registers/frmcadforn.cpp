@@ -5,7 +5,7 @@
 #include "operadoras.h"
 
 #include "core/buscas.h"
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/celular.h"
 #include "core/codigos.h"
 #include "core/configura.h"
@@ -19,7 +19,7 @@
 #include "core/gravavel.h"
 #include "core/mascara.h"
 #include "core/nomeado.h"
-#include "core/pesquisasprontas.h"
+#include "widgets/pesquisasprontas.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
 #include "reports/engine/relatorio.h"

@@ -2,7 +2,7 @@
 
 #include "novocodigo.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
@@ -11,12 +11,12 @@
 #include "core/erros.h"
 #include "core/estados.h"
 #include "core/filtros.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/insertupdate.h"
 #include "core/mascara.h"
-#include "core/modgrade.h"
+#include "widgets/modgrade.h"
 #include "core/nomeado.h"
-#include "core/pesquisasprontas.h"
+#include "widgets/pesquisasprontas.h"
 #include "platform/interaction.h"
 #include "schema/larguras.h"
 

@@ -4,11 +4,11 @@
 #include "operadoras.h"
 
 #include "core/filtros.h"
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/celular.h"
 #include "core/codigos.h"
 #include "core/conexao.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/gravacao.h"
 #include "core/insertupdate.h"
 #include "core/mascara.h"

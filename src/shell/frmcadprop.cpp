@@ -3,7 +3,7 @@
 
 #include "certificado.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/cp1252.h"
@@ -11,12 +11,12 @@
 #include "core/erros.h"
 #include "core/estados.h"
 #include "core/faltaesquema.h"
-#include "core/frmpesquisa.h"
+#include "widgets/frmpesquisa.h"
 #include "core/gravacao.h"
 #include "core/codigos.h"
 #include "core/buscas.h"
 #include "core/globais.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/insertupdate.h"
 #include "core/mascara.h"
 #include "core/segredos.h"

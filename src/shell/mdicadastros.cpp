@@ -9,7 +9,7 @@
 #include "core/conversoes.h"
 #include "core/erros.h"
 #include "core/faltaesquema.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/insertupdate.h"
 #include "core/registros.h"
 #include "core/sessao.h"

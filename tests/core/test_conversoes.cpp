@@ -10,7 +10,7 @@
 #include "platform/relogio.h"
 #include "support/bancodeteste.h"
 
-#include "impressao.h"
+#include "support/impressao.h"
 
 #include <QComboBox>
 #include <QDialog>

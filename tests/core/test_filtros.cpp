@@ -1,7 +1,7 @@
 #include "core/filtros.h"
 #include "core/globais.h"
 
-#include "impressao.h"
+#include "support/impressao.h"
 
 #include <QLineEdit>
 

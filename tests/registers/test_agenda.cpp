@@ -5,7 +5,7 @@
 
 #include "core/conexao.h"
 #include "core/erros.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/mascara.h"
 #include "core/sessao.h"
 #include "programa/ligacao.h"

@@ -3,8 +3,8 @@
 #include "registers/frmcadclicomplemento.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 #include "core/mascara.h"
 #include "core/segredos.h"
 #include "platform/interaction.h"

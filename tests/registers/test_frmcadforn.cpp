@@ -5,7 +5,7 @@
 
 #include "core/codigos.h"
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/mascara.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"

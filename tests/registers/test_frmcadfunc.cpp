@@ -5,8 +5,8 @@
 #include "registers/novocodigo.h"
 
 #include "core/conexao.h"
-#include "core/editmonetario.h"
-#include "core/impressoras.h"
+#include "widgets/editmonetario.h"
+#include "widgets/impressoras.h"
 #include "core/mascara.h"
 #include "core/sessao.h"
 #include "platform/relogio.h"

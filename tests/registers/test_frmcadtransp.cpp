@@ -4,8 +4,8 @@
 
 #include "core/codigos.h"
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 #include "core/mascara.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"

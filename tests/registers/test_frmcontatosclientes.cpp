@@ -3,8 +3,8 @@
 #include "registers/frmcontatosclientes.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 #include "core/mascara.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"

@@ -4,9 +4,9 @@
 #include "registers/frmfolhapag.h"
 
 #include "core/conexao.h"
-#include "core/editmonetario.h"
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/editmonetario.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 #include "core/mascara.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"

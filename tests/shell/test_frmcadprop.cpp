@@ -4,7 +4,7 @@
 
 #include "core/codigos.h"
 #include "core/conexao.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/mascara.h"
 #include "core/segredos.h"
 #include "core/sessao.h"

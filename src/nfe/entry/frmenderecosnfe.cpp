@@ -6,7 +6,7 @@
 #include "estadonfe.h"
 #include "gravacaonfe.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/conexao.h"
 #include "core/datas.h"
 #include "core/erros.h"

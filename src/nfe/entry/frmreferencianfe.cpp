@@ -5,16 +5,16 @@
 #include "documentonfe.h"
 #include "estadonfe.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/datas.h"
 #include "core/documentos.h"
 #include "core/estados.h"
 #include "core/filtros.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/mascara.h"
-#include "core/modgrade.h"
+#include "widgets/modgrade.h"
 #include "core/nomeado.h"
-#include "core/twips.h"
+#include "widgets/twips.h"
 #include "platform/interaction.h"
 
 #include <QComboBox>

@@ -1,17 +1,17 @@
 #include "frmrelatnfe.h"
 
 #include "core/buscas.h"
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/conexao.h"
 #include "core/datas.h"
 #include "core/filtros.h"
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 #include "core/insertupdate.h"
 #include "core/mascara.h"
-#include "core/modgrade.h"
+#include "widgets/modgrade.h"
 #include "core/nomeado.h"
-#include "core/pesquisasprontas.h"
+#include "widgets/pesquisasprontas.h"
 #include "platform/interaction.h"
 
 #include <QCheckBox>

@@ -15,7 +15,7 @@
 #include "registers/frmcadcli.h"
 
 #include "core/cp1252.h"
-#include "core/frmpesquisaavancada.h"
+#include "widgets/frmpesquisaavancada.h"
 #include "core/inserevarios.h"
 #include "core/mascara.h"
 #include "core/registro.h"

@@ -2,9 +2,9 @@
 #include "nfe/transmission/relatorionfe.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/frmpesquisaavancada.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/frmpesquisaavancada.h"
+#include "widgets/grade.h"
 #include "core/mascara.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"

@@ -2,7 +2,7 @@
 
 #include "core/conexao.h"
 #include "core/erros.h"
-#include "core/faltaesquema.h"
+#include "widgets/faltaesquema.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
 #include "products/cadastros.h"

@@ -5,6 +5,7 @@
 #include "widgets/campos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "widgets/camposformulario.h"
 #include "widgets/frmpesquisa.h"
 #include "core/globais.h"
 #include "core/gravacao.h"

@@ -8,7 +8,7 @@
 #include "widgets/grade.h"
 #include "core/gravacao.h"
 #include "core/insertupdate.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "widgets/modgrade.h"
 #include "core/nomeado.h"
 #include "core/segredos.h"

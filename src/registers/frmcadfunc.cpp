@@ -17,7 +17,7 @@
 #include "core/gravacao.h"
 #include "widgets/impressoras.h"
 #include "core/insertupdate.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/nomeado.h"
 #include "widgets/pesquisasprontas.h"
 #include "platform/interaction.h"

@@ -11,7 +11,7 @@
 #include "widgets/grade.h"
 #include "core/gravacao.h"
 #include "core/insertupdate.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/nomeado.h"
 #include "platform/interaction.h"
 #include "schema/larguras.h"

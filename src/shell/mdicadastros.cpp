@@ -8,7 +8,7 @@
 #include "core/configura.h"
 #include "core/conversoes.h"
 #include "core/erros.h"
-#include "core/faltaesquema.h"
+#include "widgets/faltaesquema.h"
 #include "widgets/formularios.h"
 #include "core/insertupdate.h"
 #include "core/registros.h"

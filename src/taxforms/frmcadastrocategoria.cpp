@@ -11,6 +11,7 @@
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/filtros.h"
+#include "widgets/camposformulario.h"
 #include "widgets/formularios.h"
 #include "core/globais.h"
 #include "widgets/grade.h"

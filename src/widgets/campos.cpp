@@ -5,7 +5,7 @@
 #include "editmonetario.h"
 #include "core/erros.h"
 #include "grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "twips.h"
 
 #include <QAbstractButton>

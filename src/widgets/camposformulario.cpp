@@ -1,8 +1,6 @@
-// The helpers of the value and text modules that act on a form or a field;
-// the rules they apply live in widget-free files.
+#include "camposformulario.h"
+
 #include "core/conexao.h"
-#include "core/conversoes.h"
-#include "core/filtros.h"
 
 #include <QLineEdit>
 #include <QVariant>

@@ -4,6 +4,7 @@
 #include "campos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "widgets/camposformulario.h"
 #include "core/filtros.h"
 #include "core/globais.h"
 #include "grade.h"

@@ -4,6 +4,7 @@
 #include "core/conversoes.h"
 #include "dimensiona.h"
 #include "core/filtros.h"
+#include "widgets/camposformulario.h"
 #include "grade.h"
 #include "core/insertupdate.h"
 #include "modgrade.h"

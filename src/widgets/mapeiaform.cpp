@@ -3,7 +3,7 @@
 #include "core/filtros.h"
 #include "campos.h"
 #include "core/erros.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 
 #include "platform/interaction.h"
 

@@ -1,4 +1,5 @@
 #include "core/filtros.h"
+#include "widgets/camposformulario.h"
 #include "core/globais.h"
 
 #include "support/impressao.h"

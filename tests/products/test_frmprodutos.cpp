@@ -10,7 +10,7 @@
 #include "widgets/frmpesquisaavancada.h"
 #include "widgets/grade.h"
 #include "core/insertupdate.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "widgets/modgrade.h"
 #include "core/sessao.h"
 #include "platform/relogio.h"

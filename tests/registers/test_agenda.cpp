@@ -6,7 +6,7 @@
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/sessao.h"
 #include "programa/ligacao.h"
 #include "shell/mdicadastros.h"

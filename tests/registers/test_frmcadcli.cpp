@@ -9,7 +9,7 @@
 #include "widgets/editmonetario.h"
 #include "widgets/formularios.h"
 #include "widgets/frmpesquisaavancada.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
 #include "shell/mdicadastros.h"

@@ -5,7 +5,7 @@
 #include "core/conexao.h"
 #include "widgets/formularios.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/segredos.h"
 #include "platform/interaction.h"
 #include "platform/instalacao.h"

@@ -6,7 +6,7 @@
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "widgets/formularios.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"
 #include "reports/engine/relatorio.h"

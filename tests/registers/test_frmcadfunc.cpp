@@ -7,7 +7,7 @@
 #include "core/conexao.h"
 #include "widgets/editmonetario.h"
 #include "widgets/impressoras.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/sessao.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"

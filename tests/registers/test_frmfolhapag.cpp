@@ -7,7 +7,7 @@
 #include "widgets/editmonetario.h"
 #include "widgets/formularios.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"

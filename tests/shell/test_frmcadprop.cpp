@@ -5,7 +5,7 @@
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
 #include "platform/lancador.h"

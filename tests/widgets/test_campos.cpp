@@ -2,7 +2,7 @@
 #include "widgets/editmonetario.h"
 #include "core/erros.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "widgets/twips.h"
 
 #include "support/impressao.h"

@@ -1,6 +1,6 @@
 #include "widgets/campos.h"
 #include "widgets/mapeiaform.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "widgets/twips.h"
 
 #include "platform/interaction.h"

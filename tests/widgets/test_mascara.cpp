@@ -1,6 +1,6 @@
 #include "widgets/editmonetario.h"
 #include "core/erros.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 
 #include "support/impressao.h"
 

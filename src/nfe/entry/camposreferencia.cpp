@@ -6,7 +6,7 @@
 #include "core/erros.h"
 #include "core/filtros.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "widgets/modgrade.h"
 #include "platform/interaction.h"
 

@@ -8,12 +8,13 @@
 
 #include "widgets/campos.h"
 #include "core/conexao.h"
-#include "core/datas.h"
+#include "widgets/datas.h"
 #include "core/erros.h"
 #include "core/estados.h"
 #include "core/filtros.h"
+#include "widgets/camposformulario.h"
 #include "core/insertupdate.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/nomeado.h"
 #include "core/registros.h"
 

@@ -10,7 +10,7 @@
 #include "core/configura.h"
 #include "widgets/formularios.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/nomeado.h"
 #include "widgets/pesquisasprontas.h"
 #include "core/registros.h"

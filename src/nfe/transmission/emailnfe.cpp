@@ -8,7 +8,7 @@
 #include "core/configura.h"
 #include "core/conversoes.h"
 #include "core/cp1252.h"
-#include "core/datas.h"
+#include "widgets/datas.h"
 #include "core/erros.h"
 #include "widgets/grade.h"
 #include "core/insertupdate.h"

@@ -6,7 +6,7 @@
 #include "core/arquivos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
-#include "core/datas.h"
+#include "widgets/datas.h"
 #include "core/erros.h"
 #include "widgets/espera.h"
 #include "widgets/grade.h"

@@ -14,7 +14,7 @@
 #include "widgets/formularios.h"
 #include "widgets/frmpesquisaavancada.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "platform/caminhos.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"

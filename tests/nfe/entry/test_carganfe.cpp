@@ -16,7 +16,7 @@
 #include "core/conexao.h"
 #include "widgets/formularios.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "widgets/modgrade.h"
 #include "core/registro.h"
 #include "core/registros.h"

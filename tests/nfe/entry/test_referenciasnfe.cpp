@@ -17,7 +17,7 @@
 #include "core/conexao.h"
 #include "widgets/formularios.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/registro.h"
 #include "core/registros.h"
 #include "platform/relogio.h"

@@ -17,7 +17,7 @@
 #include "core/cp1252.h"
 #include "widgets/frmpesquisaavancada.h"
 #include "core/inserevarios.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/registro.h"
 #include "support/documentosgerados.h"
 

@@ -14,7 +14,7 @@
 #include "core/cp1252.h"
 #include "widgets/formularios.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "widgets/modgrade.h"
 #include "core/registro.h"
 #include "core/registros.h"
@@ -27,6 +27,7 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
+#include "widgets/datas.h"
 
 #include <QDir>
 #include <QDirIterator>

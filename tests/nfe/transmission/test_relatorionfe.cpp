@@ -5,7 +5,7 @@
 #include "widgets/formularios.h"
 #include "widgets/frmpesquisaavancada.h"
 #include "widgets/grade.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"

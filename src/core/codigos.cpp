@@ -167,6 +167,224 @@ std::optional<QString> insereEscolhendoNoServidor(Conexao& cx, const QString& ta
     return codigoEscrito();
 }
 
+// The reservation of one code of a table: a server lock named after the
+// database, the table and the code, taken without waiting.
+const QString& nomeDaReserva()
+{
+    static const QString n = QStringLiteral("CONCAT('kv_res_', MD5(CONCAT(DATABASE(), '.', ?, '.', ?)))");
+    return n;
+}
+
+bool reserva(Conexao& cx, const QString& chave, const QString& codigo)
+{
+    const Registros r =
+        cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(nomeDaReserva()), {chave, codigo});
+    return !r.eof() && !r.campo(0).isNull() && r.campo(0).toLongLong() == 1;
+}
+
+// Released once the row is committed: at the end of the transaction, or at
+// once outside one.
+void liberaReserva(Conexao& cx, const QString& chave, const QString& codigo)
+{
+    try {
+        cx.executaAoFimDaTransacao(QStringLiteral("reserva-codigo:%1:%2").arg(chave, codigo),
+                                   QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nomeDaReserva()), {chave, codigo});
+    } catch (const Erro&) {
+        // a lost session has dropped its locks already
+    }
+}
+
+bool regraInteira(RegraCodigo r) { return r != RegraCodigo::Expressao && r != RegraCodigo::Gemea; }
+
+// Codes stepped past, in flight on other workstations, before a save waits
+// for them instead.
+constexpr int ReservasTentadas = 64;
+
+// A proposed code that may be kept: a whole number above zero of at most nine
+// digits, blanks around it ignored.
+std::optional<QString> propostoValido(const QString& proposto)
+{
+    const QString codigo = proposto.trimmed();
+    if (codigo.isEmpty() || codigo.size() > 9)
+        return std::nullopt;
+    for (QChar c : codigo)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    if (codigo.toLongLong() <= 0)
+        return std::nullopt;
+    return codigo;
+}
+
+// The chooser of a proposed code: the code while no row holds it, else the
+// next code as proximoCodigoEm gives it.
+EscolheCodigo escolheProposto(const QString& proposto, const QString& tabela, const QString& coluna)
+{
+    const std::optional<QString> codigo = propostoValido(proposto);
+    return [=](Conexao& cx, bool leituraAtual) -> QString {
+        if (codigo) {
+            // a shared lock: it waits for a row another workstation has not
+            // committed, and never for one that a refused save holds shared
+            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(coluna, tabela)
+                + (leituraAtual ? QStringLiteral(" LOCK IN SHARE MODE") : QString());
+            if (cx.consulta(sql, {*codigo}).eof())
+                return *codigo;
+        }
+        return proximoCodigoEm(cx, coluna, tabela, leituraAtual);
+    };
+}
+
+// The code of a new row of a whole-number column, reserved: the proposed code
+// while no row holds it and no workstation has it reserved, else the next
+// code (as proximoCodigoEm reads it), stepping past the codes other
+// workstations hold reserved. atual makes the reads locking reads of the
+// current rows. One statement where the server runs compound statements.
+// Nothing when every code tried is reserved.
+struct Reservado {
+    QString codigo;
+    bool proposto = false;
+};
+std::optional<Reservado> escolheEReserva(Conexao& cx, const QString& tabela, const QString& coluna, RegraCodigo regra,
+                                         bool atual, const std::optional<QString>& proposto)
+{
+    const QString chave = tabela.toLower();
+    const QString trava = atual ? QStringLiteral(" LOCK IN SHARE MODE") : QString();
+    if (!recursosDoServidor(cx).instrucaoComposta) {
+        if (proposto
+            && cx.consulta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(tabela, coluna) + trava,
+                           {*proposto})
+                       .campo(0)
+                       .toLongLong()
+                   == 0
+            && reserva(cx, chave, QString::number(proposto->toLongLong())))
+            return Reservado {*proposto, true};
+        qlonglong c = proximoCodigoEm(cx, coluna, tabela, atual, nullptr, regra).toLongLong();
+        for (int n = 0; n < ReservasTentadas; ++n, ++c)
+            if (reserva(cx, chave, QString::number(c)))
+                return Reservado {QString::number(c)};
+        return std::nullopt;
+    }
+    const ExtremosDoCodigo e = extremosDoCodigo(regra, coluna);
+    QStringList absolutos;
+    for (const QString& a : e.agregados)
+        absolutos << QStringLiteral("ABS(%1)").arg(a);
+    // SELECT ... INTO, never a variable's DEFAULT: a subquery there is a
+    // locking read, whose gap lock would stop other workstations' inserts
+    // until this transaction ends
+    QString maior = QStringLiteral("SELECT COALESCE(GREATEST(%1), 0) + 1 INTO c FROM %2")
+                        .arg(absolutos.join(QStringLiteral(", ")), tabela);
+    if (!e.condicao.isEmpty())
+        maior += QStringLiteral(" WHERE ") + e.condicao;
+    maior += trava;
+    QVariantList valores;
+    QString sql = QStringLiteral("BEGIN NOT ATOMIC DECLARE c BIGINT DEFAULT NULL; DECLARE n, t INT DEFAULT 0; "
+                                 "DECLARE p BIGINT DEFAULT ?; ");
+    valores << (proposto ? QVariant(proposto->toLongLong()) : QVariant());
+    if (proposto) {
+        sql += QStringLiteral("SELECT COUNT(*) INTO t FROM %1 WHERE %2 = p%3; "
+                              "IF t = 0 AND IFNULL(GET_LOCK(CONCAT('kv_res_', MD5(CONCAT(DATABASE(), '.', ?, '.', p))), "
+                              "0), 0) THEN SET c = p; END IF; ")
+                   .arg(tabela, coluna, trava);
+        valores << chave;
+    }
+    sql += QStringLiteral("IF c IS NULL THEN %1; WHILE n < %2 AND NOT IFNULL(GET_LOCK(CONCAT('kv_res_', "
+                          "MD5(CONCAT(DATABASE(), '.', ?, '.', c))), 0), 0) DO SET c = c + 1; SET n = n + 1; "
+                          "END WHILE; SET p = NULL; END IF; SELECT IF(n < %2, c, NULL), p IS NOT NULL; END")
+               .arg(maior)
+               .arg(ReservasTentadas);
+    valores += e.limites;
+    valores << chave;
+    const Registros r = cx.consulta(sql, valores);
+    if (r.eof() || r.campo(0).isNull())
+        return std::nullopt;
+    if (r.campo(1).toLongLong() != 0)
+        return Reservado {*proposto, true};
+    return Reservado {QString::number(r.campo(0).toLongLong())};
+}
+
+// The save of a row with a new code without the table's lock (see
+// InsereComNovoCodigo): escolhe, a proposed code, or neither (the next code).
+QString insereReservando(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
+                         const EscolheCodigo& escolhe, const std::optional<QString>& proposto)
+{
+    const auto comTrava = [&] {
+        return GravaComNovoCodigo(cx, tabela, coluna, grava,
+                                  escolhe ? escolhe
+                                  : proposto ? escolheProposto(*proposto, tabela, coluna)
+                                             : EscolheCodigo {});
+    };
+    if (!TemChaveUnica(cx, tabela, coluna))
+        return comTrava();
+    const bool transacao = cx.emTransacao();
+    // A chooser of its own reads the rows in its own statements: inside a
+    // transaction it would read them from the transaction's snapshot and
+    // could not be asked again from the current rows without locking them to
+    // the end, so there it saves under the table's lock, as before.
+    if (transacao && escolhe)
+        return comTrava();
+    const std::optional<RegraCodigo> regra =
+        escolhe ? std::nullopt : std::optional<RegraCodigo>(regraDoCodigo(cx, coluna, tabela));
+    if (regra && !regraInteira(*regra) && transacao)
+        return comTrava();
+    static const QString duplicado = QStringLiteral("1062");
+    const QString chave = tabela.toLower();
+    std::optional<QString> propostoLivre = proposto;
+    QString recusado;
+    for (int tentativa = 0;; ++tentativa) {
+        // outside a transaction a code refused is chosen again from the
+        // current rows (a locking read, whose locks end with its statement)
+        const bool atual = tentativa > 0;
+        std::optional<Reservado> r;
+        if (!escolhe && regraInteira(*regra)) {
+            r = escolheEReserva(cx, tabela, coluna, *regra, atual, propostoLivre);
+        } else {
+            const QString c = escolhe ? escolhe(cx, atual)
+                                      : escolheProposto(propostoLivre.value_or(QString()), tabela, coluna)(cx, atual);
+            if (reserva(cx, chave, c))
+                r = Reservado {c};
+        }
+        // every code tried is being saved by another workstation: this one
+        // waits for them under the table's lock and chooses again, as before
+        if (!r)
+            return comTrava();
+        const QString reservado = r->proposto ? QString::number(r->codigo.toLongLong()) : r->codigo;
+        const bool mesmo = tentativa > 0 && r->codigo == recusado;
+        try {
+            // a newly chosen code refused is expected (and not logged); the
+            // same code refused twice is an error as any other
+            const ErroEsperado esperado(cx, mesmo ? QString() : duplicado);
+            grava(r->codigo);
+        } catch (const ErroBanco& e) {
+            liberaReserva(cx, chave, reservado);
+            if (mesmo || e.numero() != duplicado)
+                throw;
+            if (transacao) {
+                // Another workstation committed that code after this
+                // transaction's snapshot, which cannot show the rows saved
+                // since: the save goes on under the table's lock, reading the
+                // current rows (a refused proposal counts as taken). A
+                // refusal by another key is the caller's.
+                const Registros existe = cx.consulta(
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? LOCK IN SHARE MODE").arg(tabela, coluna),
+                    {r->codigo});
+                if (existe.eof() || existe.campo(0).toLongLong() == 0)
+                    throw;
+                return GravaComNovoCodigo(cx, tabela, coluna, grava);
+            }
+            if (tentativa >= 10000)
+                throw ErroBanco(QObject::tr("Outro terminal está gravando em %1; tente de novo.").arg(tabela));
+            recusado = r->codigo;
+            if (r->proposto)
+                propostoLivre.reset();   // taken: the next code
+            continue;
+        } catch (...) {
+            liberaReserva(cx, chave, reservado);
+            throw;
+        }
+        liberaReserva(cx, chave, reservado);
+        return r->codigo;
+    }
+}
+
 } // namespace
 
 QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
@@ -180,8 +398,19 @@ QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& co
     // lookup and the write
     const std::optional<RegraCodigo> regra =
         escolhe ? std::nullopt : std::optional<RegraCodigo>(regraDoCodigo(cx, coluna, tabela));
+    // Where saves without the lock may run (the code column has a key), the
+    // code is also reserved as they reserve theirs, so that they step past it
+    // instead of taking it too and waiting for this save; one of them holding
+    // it already is settled by the key.
+    const bool comReservas = TemChaveUnica(cx, tabela, coluna);
+    bool reservado = false;
     auto escolha = [&] {
-        return escolhe ? escolhe(cx, transacao) : proximoCodigoEm(cx, coluna, tabela, transacao, nullptr, regra);
+        const QString codigo =
+            escolhe ? escolhe(cx, transacao) : proximoCodigoEm(cx, coluna, tabela, transacao, nullptr, regra);
+        reservado = comReservas && reserva(cx, chave, codigo);
+        if (reservado && transacao)
+            liberaReserva(cx, chave, codigo);   // at the end of the transaction
+        return codigo;
     };
     if (transacao) {
         const QString pendencia = QStringLiteral("trava-codigo:") + chave;
@@ -194,14 +423,23 @@ QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& co
         return codigo;
     }
     trava(cx, chave);
+    QString codigo;
+    // the table's lock and the code's reservation end in one statement
+    const auto libera = [&] {
+        if (reservado)
+            cx.consulta(QStringLiteral("SELECT RELEASE_LOCK(%1), RELEASE_LOCK(%2)").arg(nomeDaTrava(), nomeDaReserva()),
+                        {chave, chave, codigo});
+        else
+            cx.consulta(liberacao(), {chave});
+    };
     try {
-        const QString codigo = escolha();
+        codigo = escolha();
         grava(codigo);
-        cx.consulta(liberacao(), {chave});
+        libera();
         return codigo;
     } catch (...) {
         try {
-            cx.consulta(liberacao(), {chave});
+            libera();
         } catch (const Erro&) {
         }
         throw;
@@ -237,37 +475,17 @@ bool TemChaveUnica(Conexao& cx, const QString& tabela, const QString& coluna)
 QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
                             const EscolheCodigo& escolhe)
 {
-    if (cx.emTransacao() || !TemChaveUnica(cx, tabela, coluna))
-        return GravaComNovoCodigo(cx, tabela, coluna, grava, escolhe);
-    // Outside a transaction the first lookup reads the rows committed when it
-    // runs, and the key refuses a code saved since: every refusal means another
-    // workstation has saved a row, so the loop ends; the bound only stops a
-    // driver that reports something else as a duplicate. After a refusal the
-    // lookup is a locking read of the current rows: a plain read may not see
-    // yet the row that refused the code, and would choose that code again
-    // (seen with eight workstations on a table of 100,000 rows).
-    static const QString duplicado = QStringLiteral("1062");
-    const std::optional<RegraCodigo> regra =
-        escolhe ? std::nullopt : std::optional<RegraCodigo>(regraDoCodigo(cx, coluna, tabela));
-    QString recusado;
-    for (int tentativa = 0;; ++tentativa) {
-        const bool atual = tentativa > 0;
-        const QString codigo = escolhe ? escolhe(cx, atual) : proximoCodigoEm(cx, coluna, tabela, atual, nullptr, regra);
-        const bool mesmo = tentativa > 0 && codigo == recusado;
-        try {
-            // a newly chosen code refused is expected (and not logged); the
-            // same code refused twice is an error as any other
-            const ErroEsperado esperado(cx, mesmo ? QString() : duplicado);
-            grava(codigo);
-            return codigo;
-        } catch (const ErroBanco& e) {
-            if (mesmo || e.numero() != duplicado)
-                throw;
-            if (tentativa >= 10000)
-                throw ErroBanco(QObject::tr("Outro terminal está gravando em %1; tente de novo.").arg(tabela));
-            recusado = codigo;
-        }
-    }
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    return insereReservando(cx, tabela, coluna, grava, escolhe, std::nullopt);
+}
+
+QString InsereComCodigoProposto(Conexao& cx, const QString& tabela, const QString& coluna, const QString& proposto,
+                                const GravaComCodigo& grava)
+{
+    verificaIdentificador(tabela, QObject::tr("tabela"));
+    verificaIdentificador(coluna, QObject::tr("coluna"));
+    return insereReservando(cx, tabela, coluna, grava, {}, propostoValido(proposto));
 }
 
 QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, Construtor& linha, int lista)

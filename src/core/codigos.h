@@ -17,23 +17,48 @@ class Construtor;
 // Outside a transaction the lock ends right after grava; inside one it is held
 // until the transaction ends, and the code is chosen from the current rows
 // (a locking read), so a code another workstation has not committed yet is
-// waited for, never reused. Errors of grava go to the caller.
+// waited for, never reused. Errors of grava go to the caller. The lock covers
+// all that grava does, so a check of other rows made in it (a row of the same
+// name, a count of rows) holds until the row is in; a save that needs the
+// lock only for the code goes through InsereComNovoCodigo, without it.
 using GravaComCodigo = std::function<void(const QString& codigo)>;
 using EscolheCodigo = std::function<QString(Conexao& cx, bool leituraAtual)>;
 QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
                            const EscolheCodigo& escolhe = {});
 
-// For a save whose one write is the row with the new code, and that needs the
-// lock for nothing else (no check of other rows made under it): where the code
-// column alone has a unique key and no transaction is open, no lock is taken.
-// The code is chosen as GravaComNovoCodigo chooses it and grava(codigo) writes
-// the row; when another workstation saved that code in between, the server
-// refuses the row (a duplicate key), the code is chosen again and grava runs
-// again. grava must therefore write nothing before the row itself. A duplicate
-// on another key (the code chosen again is the same) goes to the caller. In a
-// transaction, or without such a key, this is GravaComNovoCodigo.
+// For a save whose one write with the code is the row itself, and that needs
+// the lock for nothing else (no check of other rows made under it), in or
+// outside a transaction: where the code column alone has a unique key, no
+// table lock is taken. The code is chosen as GravaComNovoCodigo chooses it,
+// but from a plain read, and reserved for this workstation until its row is
+// committed (at the end of the transaction, or right after grava outside
+// one): a workstation choosing meanwhile takes the next code instead of
+// waiting. grava(codigo) writes the row; when another workstation saved that
+// code in between, the server refuses the row (a duplicate key) and, outside
+// a transaction, the code is chosen again from the current rows and grava
+// runs again; inside one the save goes on as GravaComNovoCodigo's, under the
+// table's lock, and so does a save whose chooser gives a code another
+// workstation holds reserved. grava must therefore write nothing before the
+// row itself. A duplicate on another key (the code chosen again is the same)
+// goes to the caller. Without such a key this is GravaComNovoCodigo.
+//
+// Inside a transaction the code comes from the transaction's snapshot; a
+// chooser of its own (escolhe) cannot be asked again from the current rows
+// there without locking them to the end, so with one the save takes the
+// table's lock as GravaComNovoCodigo does. A transaction that ends without
+// its row frees its code; a workstation that took the next one meanwhile
+// keeps it, so that code stays free until it is typed.
 QString InsereComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
                             const EscolheCodigo& escolhe = {});
+
+// The same with the code a form proposed (or the operator typed) kept while no
+// row holds it and no other workstation is saving it: a whole number above
+// zero of at most nine digits, blanks around it ignored; else the next code.
+// The code returned is the proposed text (trimmed) when it was kept. Inside a
+// transaction a save with a chooser of its own (InsereComNovoCodigo with
+// escolhe) takes the table's lock; this one does not.
+QString InsereComCodigoProposto(Conexao& cx, const QString& tabela, const QString& coluna, const QString& proposto,
+                                const GravaComCodigo& grava);
 
 // The same for a row whose other columns are a pair list of a builder (its
 // values checked as every typed value is); the list is emptied once the row is

@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace core {
 namespace {
@@ -15,15 +17,48 @@ constexpr std::array<char16_t, 32> k80 = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The byte of every UTF-16 unit from 0x0100 up that the code page holds (the
+// 27 letters and signs of 0x80..0x9F above 0xFF), in order, for a search.
+struct Especial {
+    char16_t unidade;
+    unsigned char byte;
+};
+constexpr std::array<Especial, 27> especiais()
+{
+    std::array<Especial, 27> t {};
+    int n = 0;
+    for (int i = 0; i < 32; ++i)
+        if (k80[i] > 0xFF)
+            t[n++] = {k80[i], static_cast<unsigned char>(0x80 + i)};
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && t[j - 1].unidade > t[j].unidade; --j)
+            std::swap(t[j - 1], t[j]);
+    return t;
+}
+constexpr std::array<Especial, 27> kEspeciais = especiais();
+
+// The byte of each unit below 0x0100, -1 where the code page lacks it (the C1
+// controls other than the five unassigned positions).
+constexpr std::array<short, 256> baixos()
+{
+    std::array<short, 256> t {};
+    for (int u = 0; u < 256; ++u)
+        t[u] = short(u < 0x80 || u >= 0xA0 ? u : -1);
+    for (int i = 0; i < 32; ++i)
+        if (k80[i] < 0x100)
+            t[k80[i]] = short(0x80 + i);
+    return t;
+}
+constexpr std::array<short, 256> kBaixos = baixos();
+
 int codigo(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    for (int i = 0; i < 32; ++i)
-        if (k80[i] == u)
-            return 0x80 + i;
-    return -1;
+    if (u < 0x100)
+        return kBaixos[u];
+    const auto it = std::lower_bound(kEspeciais.begin(), kEspeciais.end(), u,
+                                     [](const Especial& e, char16_t v) { return e.unidade < v; });
+    return it != kEspeciais.end() && it->unidade == u ? it->byte : -1;
 }
 
 } // namespace
@@ -41,11 +76,20 @@ QString deCp1252(const QByteArray& bytes)
 
 QByteArray paraCp1252(const QString& texto)
 {
-    QByteArray out;
-    out.reserve(texto.size());
-    for (QChar c : texto) {
-        const int b = codigo(c);
-        out += b < 0 ? '?' : static_cast<char>(b);
+    // the whole text at once: a run of units below 0x80 (most of any file) is
+    // copied as it is, the rest goes through the tables
+    const qsizetype n = texto.size();
+    QByteArray out(n, Qt::Uninitialized);
+    const char16_t* u = reinterpret_cast<const char16_t*>(texto.utf16());
+    char* o = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            o[i] = static_cast<char>(c);
+            continue;
+        }
+        const int b = codigo(QChar(c));
+        o[i] = b < 0 ? '?' : static_cast<char>(b);
     }
     return out;
 }

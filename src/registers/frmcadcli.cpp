@@ -1037,15 +1037,16 @@ void FrmCadCli::CADASTRA_clientes()
                              {m_txtFant->text().trimmed(), codigo});
             });
         } else if (grava) {
-            gravado = core::GravaComNovoCodigo(
-                cx(), TABELA, QStringLiteral("CLICOD"),
+            // only the row needs the new code: no table lock, the typed code
+            // kept while no row holds it and no other workstation is saving it
+            gravado = core::InsereComCodigoProposto(
+                cx(), TABELA, QStringLiteral("CLICOD"), codigo,
                 [&](const QString& novo) {
                     core::LimpaCamposValores();
                     core::AdicionaCampoValor(QStringLiteral("CLICOD"), novo);
                     campos(true);
                     core::ExecutaInsert(TABELA);
-                },
-                MantemCodigoDigitado(codigo, TABELA, QStringLiteral("CLICOD")));
+                });
         }
         RegistraAgenda(cx(), OrigemContato::Cliente, contato);
         t.commit();

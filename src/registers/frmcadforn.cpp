@@ -468,8 +468,10 @@ bool FrmCadForn::CADASTRA_FORNECEDORES()
             });
             gravado = codigo;
         } else {
-            gravado = core::GravaComNovoCodigo(
-                cx(), TABELA, QStringLiteral("FORCOD"),
+            // only the row needs the new code: no table lock, the typed code
+            // kept while no row holds it and no other workstation is saving it
+            gravado = core::InsereComCodigoProposto(
+                cx(), TABELA, QStringLiteral("FORCOD"), codigo,
                 [&](const QString& novo) {
                     QString marcas;
                     for (int i = 0; i < colunas.size(); ++i)
@@ -479,8 +481,7 @@ bool FrmCadForn::CADASTRA_FORNECEDORES()
                                      .arg(colunas.join(QStringLiteral(", ")), marcas),
                                  QVariantList {novo} << dados << dataSql);
                     RegistraAgenda(cx(), OrigemContato::Fornecedor, contato);
-                },
-                MantemCodigoDigitado(codigo, TABELA, QStringLiteral("FORCOD")));
+                });
         }
         t.commit();
     });

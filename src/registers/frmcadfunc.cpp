@@ -542,15 +542,16 @@ void FrmCadFunc::GravaFuncionario()
                 core::ExecutaUpdate(TABELA, QStringLiteral("FUCOD = ?"), {codigo});
             });
         } else {
-            gravado = core::GravaComNovoCodigo(
-                cx(), TABELA, QStringLiteral("FUCOD"),
+            // only the row needs the new code: no table lock, the typed code
+            // kept while no row holds it and no other workstation is saving it
+            gravado = core::InsereComCodigoProposto(
+                cx(), TABELA, QStringLiteral("FUCOD"), codigo,
                 [&](const QString& novo) {
                     core::LimpaCamposValores();
                     core::AdicionaCampoValor(QStringLiteral("FUCOD"), novo);
                     camposDoFuncionario();
                     core::ExecutaInsert(TABELA);
-                },
-                MantemCodigoDigitado(codigo, TABELA, QStringLiteral("FUCOD")));
+                });
         }
         t.commit();
     });

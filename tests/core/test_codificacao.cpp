@@ -3,6 +3,8 @@
 
 #include "support/impressao.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -55,6 +57,74 @@ TEST(Hexadecimal, IdaEVolta)
     EXPECT_EQ(HexParaTexto(""), "");
     const QString tudo = deCp1252([] { QByteArray b; for (int i = 1; i < 256; ++i) b += char(i); return b; }());
     EXPECT_EQ(HexParaTexto(TextoParaHex(tudo)), tudo);
+}
+
+// The bytes of texts written in Windows-1252, as literal bytes: the letters
+// and signs the code page holds, its five unassigned positions kept as the C1
+// controls of the same number, and a "?" for every UTF-16 unit it lacks (two
+// for a character beyond the basic plane, one for a lone surrogate).
+struct CasoCp1252 {
+    const char* nome;
+    const char16_t* texto;
+    QByteArray bytes;
+};
+
+class ParaCp1252Teste : public testing::TestWithParam<CasoCp1252> {};
+
+TEST_P(ParaCp1252Teste, BytesDoTexto)
+{
+    const QByteArray b = paraCp1252(QString::fromUtf16(GetParam().texto));
+    EXPECT_EQ(b.toHex(' ').toStdString(), GetParam().bytes.toHex(' ').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ParaCp1252Teste, testing::Values(
+    CasoCp1252{"vazio", u"", QByteArray()},
+    CasoCp1252{"ascii", u"NFE.CRIARNFE(\"C:\\ACBr\\ENT\")\r\n", QByteArray("NFE.CRIARNFE(\"C:\\ACBr\\ENT\")\r\n")},
+    CasoCp1252{"controles_ascii", u"\t\x01\x1f\x7f", QByteArray("\t\x01\x1f\x7f")},
+    CasoCp1252{"portugues", u"Ação É ÿ nº 10° ½", QByteArray("A\xe7\xe3o \xc9 \xff n\xba 10\xb0 \xbd")},
+    CasoCp1252{"sinais_de_0x80_a_0x9f",
+               u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ",
+               QByteArray("\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\x92\x93\x94\x95\x96\x97\x98"
+                          "\x99\x9a\x9b\x9c\x9e\x9f")},
+    CasoCp1252{"posicoes_sem_letra", u"\u0081\u008d\u008f\u0090\u009d", QByteArray("\x81\x8d\x8f\x90\x9d")},
+    CasoCp1252{"outros_controles_c1", u"\u0080\u0085\u009f", QByteArray("???")},
+    CasoCp1252{"de_0xa0_a_0xff", u"\u00a0\u00ad\u00d7\u00f7", QByteArray("\xa0\xad\xd7\xf7")},
+    CasoCp1252{"fora_da_pagina", u"日本 Ā ‑ \u2028\ufeff\ufffd", QByteArray("?? ? ? ???")},
+    CasoCp1252{"alem_do_plano_basico", u"a😀b", QByteArray("a??b")},
+    CasoCp1252{"substituto_solto", u"a\xd800" u"b\xdc00", QByteArray("a?b?")}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// A NUL is a byte like any other, and a long text (a whole file) comes out
+// with the same bytes as its characters one at a time.
+TEST(ParaCp1252, NulETextoLongo)
+{
+    EXPECT_EQ(paraCp1252(QString(QChar(0)) + u"é"_qs + QChar(0)), QByteArray("\0\xe9\0", 3));
+    QString texto;
+    QByteArray esperado;
+    for (int i = 0; i < 20000; ++i) {
+        texto += QStringLiteral(u"[DET%1]\r\nxProd=CAFÉ “ESPECIAL” 500g – €%2 ★\r\n").arg(i).arg(i % 7);
+        esperado += "[DET" + QByteArray::number(i) + "]\r\nxProd=CAF\xc9 \x93" "ESPECIAL\x94 500g \x96 \x80"
+                    + QByteArray::number(i % 7) + " ?\r\n";
+    }
+    EXPECT_EQ(paraCp1252(texto), esperado);
+}
+
+// Every unit of the basic plane outside the surrogates against the system's
+// own Windows-1252 table (ICU): the same byte wherever it has one, "?" where
+// it has none (ICU would write its substitute there).
+TEST(ParaCp1252, ComoATabelaDoSistema)
+{
+    for (int u = 0; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u < 0xE000)
+            continue;
+        const QString c {QChar(char16_t(u))};
+        QStringEncoder sistema("windows-1252");
+        ASSERT_TRUE(sistema.isValid());
+        const QByteArray deles = sistema.encode(c);
+        const QByteArray esperado = sistema.hasError() ? QByteArray("?") : deles;
+        ASSERT_EQ(paraCp1252(c), esperado) << "U+" << QString::number(u, 16).toStdString();
+        ASSERT_EQ(cabeEmCp1252(c[0]), !sistema.hasError()) << "U+" << QString::number(u, 16).toStdString();
+    }
 }
 
 } // namespace

@@ -456,6 +456,7 @@ struct ModoDeGravar {
     const char* nome;
     QString (*grava)(Conexao& cx, const QString& origem, const QString& nome);
     bool outroEmTransacao;
+    bool outroEspera;   // the second workstation waits for the first one's commit
 };
 
 class GravacaoComChave : public testing::TestWithParam<ModoDeGravar> {
@@ -485,10 +486,11 @@ TEST_P(GravacaoComChave, DuplicadoEmOutraChaveOuValorRecusadoSobe)
     EXPECT_EQ(grava(a.cx, "A", "BIA"), "2");
 }
 
-// Inside a transaction the table's lock is taken as GravaComNovoCodigo takes
-// it: a second workstation waits for the first one's uncommitted code and
-// never takes it again.
-TEST_P(GravacaoComChave, DentroDeTransacaoUsaATrava)
+// A code saved inside a transaction that has not committed yet is never taken
+// again: a second workstation saving inside a transaction steps past it at
+// once (it is reserved); the builder's one statement outside a transaction
+// waits for the commit and then takes the next code.
+TEST_P(GravacaoComChave, CodigoNaoConfirmadoNaoSeRepete)
 {
     Terminal a("TERMINAL_A");
     Transacao ta(a.cx);
@@ -511,18 +513,127 @@ TEST_P(GravacaoComChave, DentroDeTransacaoUsaATrava)
         terminou = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(terminou);
+    EXPECT_EQ(terminou.load(), !GetParam().outroEspera);
     ta.commit();
     b.join();
     EXPECT_EQ(falhaB, "");
     EXPECT_EQ(deB, "2");
+    EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT GROUP_CONCAT(COD, ORIGEM ORDER BY COD) FROM CODIGOS_CHAVE").texto(0),
+              "1A,2B");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, GravacaoComChave, testing::Values(
     ModoDeGravar{"grava_propria", [](Conexao& cx, const QString& o, const QString& n) {
-                     return insereLinha(cx, o, n.isEmpty() ? QVariant() : QVariant(n)); }, true},
-    ModoDeGravar{"linha_do_construtor", &insereLinhaDoConstrutor, true},
-    ModoDeGravar{"linha_do_construtor_outro_fora_de_transacao", &insereLinhaDoConstrutor, false}),
+                     return insereLinha(cx, o, n.isEmpty() ? QVariant() : QVariant(n)); }, true, false},
+    ModoDeGravar{"linha_do_construtor", &insereLinhaDoConstrutor, true, false},
+    ModoDeGravar{"linha_do_construtor_outro_fora_de_transacao", &insereLinhaDoConstrutor, false, true}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// A transaction rolled back frees its code for the next save; a code a
+// workstation took while an earlier one was still open stays its own, and
+// the freed code below it stays free.
+TEST_F(CodigoSemTrava, TransacaoDesfeitaLiberaSeuCodigo)
+{
+    Terminal a("TERMINAL_A"), b("TERMINAL_B");
+    {
+        Transacao t(a.cx);
+        EXPECT_EQ(insereLinha(a.cx, "A"), "1");
+    }
+    EXPECT_EQ(insereLinha(b.cx, "B"), "1");
+    {
+        Transacao t(a.cx);
+        EXPECT_EQ(insereLinha(a.cx, "A"), "2");
+        Transacao tb(b.cx);
+        EXPECT_EQ(insereLinha(b.cx, "B"), "3");
+        tb.commit();
+    }
+    EXPECT_EQ(insereLinha(a.cx, "A"), "4");
+    EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT GROUP_CONCAT(COD, ORIGEM ORDER BY COD) FROM CODIGOS_CHAVE").texto(0),
+              "1B,3B,4A");
+}
+
+// A register's save from eight workstations at once: inside a transaction,
+// the row with its new code and a row of another table that carries the
+// code, then the commit (or, every seventh save, a rollback). The saves
+// through InsereComNovoCodigo, or InsereComCodigoProposto with the code the
+// form showed when it opened, alone or mixed with saves through
+// GravaComNovoCodigo (an import of registers) on the same table.
+struct CasoRegistro {
+    const char* nome;
+    bool comTrava;        // the even workstations save through GravaComNovoCodigo
+    bool proposto;        // the others keep the code proposed when the form opened while free
+    bool desfazAlgumas;   // every seventh save is rolled back after its rows are in
+};
+
+class OitoTerminaisEmTransacao : public testing::TestWithParam<CasoRegistro> {};
+
+TEST_P(OitoTerminaisEmTransacao, NaoRepetemCodigoNemPerdemLinhaNemDeixamMetade)
+{
+    const CasoRegistro& caso = GetParam();
+    criaTabelaComChave("InnoDB");
+    CONEXAO_GERAL().executa("DROP TABLE IF EXISTS CODIGOS_FILHOS");
+    CONEXAO_GERAL().executa("CREATE TABLE CODIGOS_FILHOS (COD INT NOT NULL PRIMARY KEY, ORIGEM VARCHAR(20)) "
+                            "ENGINE=InnoDB CHARACTER SET latin1");
+    constexpr int vezes = 120;
+    std::atomic<int> contador {0};
+    const auto [obtidos, falhas] = emOitoTerminais(vezes, [&](Conexao& cx, const QString& origem) {
+        const int vez = ++contador;
+        const bool desfaz = caso.desfazAlgumas && vez % 7 == 0;
+        const bool comTrava = caso.comTrava && origem.mid(1).toInt() % 2 == 0;
+        // the code the form showed when it opened
+        const QString proposto = caso.proposto ? proximoCodigoEm(cx, "COD", "CODIGOS_CHAVE", false) : QString();
+        const auto grava = [&](const QString& codigo) {
+            cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, ?)", {codigo, origem});
+            cx.executa("INSERT INTO CODIGOS_FILHOS (COD, ORIGEM) VALUES (?, ?)", {codigo, origem});
+        };
+        Transacao t(cx);
+        const QString codigo = comTrava ? GravaComNovoCodigo(cx, "CODIGOS_CHAVE", "COD", grava)
+                               : caso.proposto ? InsereComCodigoProposto(cx, "CODIGOS_CHAVE", "COD", proposto, grava)
+                                               : InsereComNovoCodigo(cx, "CODIGOS_CHAVE", "COD", grava);
+        if (desfaz)
+            return "-" + codigo;   // rolled back
+        t.commit();
+        return codigo;
+    });
+    QSet<QString> todos;
+    int desfeitas = 0;
+    for (int t = 0; t < Terminais; ++t) {
+        EXPECT_EQ(falhas[t], "") << "terminal " << t;
+        ASSERT_EQ(obtidos[t].size(), vezes);
+        QStringList ditos;
+        for (const QString& c : obtidos[t])
+            if (c.startsWith('-'))
+                ++desfeitas;
+            else
+                ditos << c;
+        std::sort(ditos.begin(), ditos.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        for (const char* tabela : {"CODIGOS_CHAVE", "CODIGOS_FILHOS"}) {
+            QStringList gravados;
+            for (Registros r = CONEXAO_GERAL().consulta(
+                     QString("SELECT COD FROM %1 WHERE ORIGEM = ? ORDER BY COD").arg(tabela), {QString("T%1").arg(t)});
+                 !r.eof(); r.proximo())
+                gravados << r.texto(0);
+            EXPECT_EQ(ditos, gravados) << "terminal " << t << " " << tabela;
+        }
+        for (const QString& c : ditos)
+            todos.insert(c);
+    }
+    const int gravadas = Terminais * vezes - desfeitas;
+    EXPECT_EQ(todos.size(), gravadas);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_CHAVE"), gravadas);
+    if (!caso.desfazAlgumas) {
+        // no code skipped
+        EXPECT_EQ(valor("SELECT MIN(COD) FROM CODIGOS_CHAVE"), 1);
+        EXPECT_EQ(valor("SELECT MAX(COD) FROM CODIGOS_CHAVE"), gravadas);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Casos, OitoTerminaisEmTransacao, testing::Values(
+    CasoRegistro{"codigo_novo", false, false, false},
+    CasoRegistro{"codigo_proposto", false, true, false},
+    CasoRegistro{"misturado_com_a_trava_da_tabela", true, false, false},
+    CasoRegistro{"misturado_com_codigo_proposto", true, true, false},
+    CasoRegistro{"algumas_desfeitas", false, false, true},
+    CasoRegistro{"algumas_desfeitas_misturado", true, true, true}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 // The builder's row is first written under READ COMMITTED for its statement

@@ -459,6 +459,46 @@ TEST_F(ConexaoTest, ValoresRepetidosNaColunaVoltamCadaUmComOSeu)
     }
 }
 
+// Dates and times all different, from 1900 to past 2038, in a block and read
+// field by field (a long text column beside them), each the same local date
+// and time that QDateTime builds from its parts: equal, in local time, with
+// the same offset and text; Null and the zero date as before.
+TEST_F(ConexaoTest, DataHoraLocalComoQDateTimeDasPartes)
+{
+    const QString sql =
+        "SELECT IF(i % 97 = 0, NULL, IF(i % 89 = 0, CAST('0000-00-00 00:00:00' AS DATETIME), "
+        "TIMESTAMP('1900-01-01 00:00:00') + INTERVAL (i * 2654435) SECOND)) AS dh%1 FROM n ORDER BY i";
+    core::CONEXAO_GERAL().executa("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'");
+    const core::Registros bloco = sobreNumeros(5000, sql.arg(""));
+    const core::Registros campos = sobreNumeros(5000, sql.arg(", REPEAT('x', 3000) AS l"));
+    ASSERT_EQ(bloco.quantidade(), 5000);
+    ASSERT_EQ(campos.quantidade(), 5000);
+    const QDateTime inicio(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 1; i <= 5000; ++i) {
+        SCOPED_TRACE(i);
+        for (const core::Registros* r : {&bloco, &campos}) {
+            const QVariant v = r->linha(i - 1)[0];
+            if (i % 97 == 0) {
+                EXPECT_TRUE(v.isNull());
+                continue;
+            }
+            ASSERT_EQ(v.metaType(), QMetaType::fromType<QDateTime>());
+            const QDateTime lido = v.toDateTime();
+            if (i % 89 == 0) {
+                EXPECT_FALSE(lido.isValid());
+                continue;
+            }
+            const QDateTime partes = inicio.addSecs(qint64(i) * 2654435);
+            const QDateTime local(partes.date(), partes.time());
+            EXPECT_EQ(lido, local);
+            EXPECT_EQ(lido.timeSpec(), Qt::LocalTime);
+            EXPECT_EQ(lido.offsetFromUtc(), local.offsetFromUtc());
+            EXPECT_EQ(lido.toString(Qt::ISODate), local.toString(Qt::ISODate));
+        }
+    }
+    core::CONEXAO_GERAL().fecha();   // the next test gets the session's own settings back
+}
+
 // Zero dates, Null, dates with a zero month or day, days a month does not
 // have, and real dates mixed in one block, and again in a second block and after a row that is not a date:
 // each comes back as the field-by-field reading gives it (a zero date is an

@@ -1,5 +1,6 @@
 #include "schema/criacao.h"
 #include "schema/declaracoes.h"
+#include "schema/larguras.h"
 
 #include "core/conexao.h"
 #include "core/erros.h"
@@ -183,4 +184,31 @@ TEST(CriaTabelas, EsquemaPelaMetadeEhCompletadoNaProximaVez)
     EXPECT_TRUE(CriaTabelasAusentes(cx).isEmpty()) << "a complete schema is left alone";
     cx.executa(QString("DROP DATABASE `%1`").arg(banco));
     cx.executa(QString("USE `%1`").arg(BancoDeTeste::instancia().nome()));
+}
+
+// The declared width of a text column, whatever the letter case of the names
+// asked (table and column, as the declarations spell them or not); 0 for a
+// column that is no text, is not declared or belongs to no declared table.
+TEST(LarguraDeclarada, PorTabelaEColunaEmQualquerCaixa)
+{
+    const struct {
+        const char* tabela;
+        const char* coluna;
+        int largura;
+    } casos[] = {
+        {"ITEM_NFE", "ITEMNFE_INFADPROD", 500},
+        {"item_nfe", "itemnfe_infadprod", 500},
+        {"Item_Nfe", "ITEMNFE_COMPOE", 1},
+        {"ITEM_NFE", "ITEMNFE_BC_ICMS", 0},
+        {"IMPORTA_PRODUTOS_NFE", "INFPROD_cEAN", 100},
+        {"IMPORTA_PRODUTOS_NFE", "INFPROD_CEAN", 100},
+        {"cad_segmento", "cseg_desc", 500},
+        {"CAD_SEGMENTO", "CSEG_DESC", 500},
+        {"ITEM_NFE", "NAO_EXISTE", 0},
+        {"NAO_EXISTE", "ITEMNFE_INFADPROD", 0},
+        {"ITEM_NFE.ITEMNFE_INFADPROD", "", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LarguraDeclarada(c.tabela, c.coluna), c.largura) << c.tabela << "." << c.coluna;
 }

@@ -4,8 +4,8 @@
 // with the model's signals held during the fill).
 #include "proporcoes.h"
 
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "core/registros.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "capi.h"
 #include "proporcoes.h"
 #include "core/conexao.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/inserevarios.h"
 #include "products/listaprodutos.h"
 #include "schema/criacao.h"

@@ -9,7 +9,7 @@
 #include "capi.h"
 #include "proporcoes.h"
 
-#include "taxation/forms/cargastributacao.h"
+#include "taxforms/cargastributacao.h"
 #include "taxation/referencias.h"
 
 #include "core/conexao.h"

@@ -1,7 +1,7 @@
 // One recomputation of the item taxes and one summation of the totals, with the
 // copies from the item grid and back, as the NF-e window runs them after every
 // change: for a note of 99 rows and one of 990 (the most the item line takes).
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "nfe/entry/itensnfe.h"
 #include "nfe/entry/tributosnfe.h"
 

@@ -7,12 +7,19 @@ function(korvanto_test_warnings target)
     endif()
 endfunction()
 
-# korvanto_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# korvanto_add_test(<name> [DADOS] SOURCES <files...> LIBS <targets...>)
 # One test executable, registered with CTest, run under the offscreen platform.
+# DADOS: a program of the data core alone, with a main that opens no window and
+# links no GUI library (nor the test database, which needs the schema).
 function(korvanto_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DADOS" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvanto_testsupport GTest::gtest GTest::gmock)
+    if(ARG_DADOS)
+        set(suporte korvanto_testsupport_dados)
+    else()
+        set(suporte korvanto_testsupport)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${suporte} GTest::gtest GTest::gmock)
     korvanto_test_warnings(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES

@@ -26,24 +26,24 @@
 option(KORVANTO_PCH "Precompiled headers shared by the targets" ON)
 option(KORVANTO_UNITY "Unity builds of the areas' libraries" ON)
 set(KORVANTO_UNITY_BATCH 6 CACHE STRING "Sources per unit of a unity build")
-set(KORVANTO_UNITY_ALVOS korvanto_platform korvanto_core korvanto_schema korvanto_reports korvanto_shell
+set(KORVANTO_UNITY_ALVOS korvanto_platform korvanto_core korvanto_widgets korvanto_schema korvanto_reports korvanto_shell
     korvanto_registers korvanto_products korvanto_taxation korvanto_taxation_forms korvanto_nfe_monitor
     korvanto_nfe_codigos korvanto_nfe_entry korvanto_nfe_transmission korvanto_programa)
 
 # <target>|<source, from the target's folder>|why it is compiled on its own.
 set(KORVANTO_FORA_DA_UNIDADE
     "korvanto_platform|instalacao.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
-    "korvanto_core|impressoras.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
+    "korvanto_widgets|impressoras.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
     "korvanto_core|odbc.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
-    "korvanto_core|sons.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
+    "korvanto_widgets|sons.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
     "korvanto_core|cbanco.cpp|abre(), also in pesquisasprontas.cpp and registro.cpp"
-    "korvanto_core|pesquisasprontas.cpp|abre(), also in cbanco.cpp and registro.cpp"
+    "korvanto_widgets|pesquisasprontas.cpp|abre(), also in cbanco.cpp and registro.cpp"
     "korvanto_core|registro.cpp|abre() and leArquivo(), also in cbanco.cpp and configini.cpp"
     "korvanto_core|conversoes.cpp|horaDe(), also in odbc.cpp"
     "korvanto_core|cp1252.cpp|codigo(), also in codificacao.cpp"
-    "korvanto_core|datas.cpp|doisDigitos() and pintaFundo(), also in extenso.cpp and calendario.cpp"
+    "korvanto_widgets|datas.cpp|pintaFundo() and doisDigitos(), also in calendario.cpp"
     "korvanto_core|textos.cpp|leTexto(), also in odbc.cpp"
-    "korvanto_core|frmpesquisa.cpp|its own template nomeado() against nomeado.h's, and ehEnter()"
+    "korvanto_widgets|frmpesquisa.cpp|its own template nomeado() against nomeado.h's, and ehEnter()"
     "korvanto_shell|cargasreferencia.cpp|padrao(), also in instalacao_shell.cpp"
     "korvanto_shell|direitos.cpp|cx() and erro(), as in the forms"
     "korvanto_shell|frmcadoperador.cpp|cx(), as in the other forms"

@@ -6,6 +6,7 @@
 #include "schema/backup.h"
 #include "schema/criacao.h"
 #include "shell/inicio.h"
+#include "widgets/interacaoqt.h"
 
 #include "platform/fim.h"
 #include "platform/interaction.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
     if (soTabelas)
         qputenv("QT_QPA_PLATFORM", "offscreen");   // never a window, with or without a display
     Aplicacao app(argc, argv);
+    core::instalaDialogosQt();
     app.setApplicationName(QStringLiteral("korvanto"));
     platform::setProgramTitle(QStringLiteral("KORVANTO"));
     platform::carregaTraducoes();

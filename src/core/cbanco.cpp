@@ -9,9 +9,6 @@
 #include "platform/instalacao.h"
 #include "platform/interaction.h"
 
-#include <QComboBox>
-#include <QListWidget>
-
 namespace core {
 
 cBANCO::cBANCO() : m_conexao(&CONEXAO_GERAL()) {}
@@ -254,8 +251,6 @@ void cBANCO::LIMPA_INSERCAO()
 void cBANCO::LIMPA_SELECIONE() { m_listas.limpaSelect(); }
 
 void cBANCO::PX(Registros& rs) { rs.proximo(); }
-void cBANCO::CARREGA_COMBO(Registros& rs, QComboBox* caixa) { PreencheListaRecordset(rs, caixa); }
-void cBANCO::CARREGA_COMBO(Registros& rs, QListWidget* lista) { PreencheListaRecordset(rs, lista); }
 
 bool cBANCO::REC_EOF(const Registros& rs)
 {

@@ -8,9 +8,6 @@
 #include <QString>
 #include <QVariantList>
 
-class QComboBox;
-class QListWidget;
-
 #if defined(_WIN32) && defined(DELETE)
 #undef DELETE   // the Windows headers' access-right constant
 #endif
@@ -76,8 +73,10 @@ public:
     void LIMPA_INSERCAO();
     void LIMPA_SELECIONE();
     void PX(Registros& rs);
-    void CARREGA_COMBO(Registros& rs, QComboBox* caixa);
-    void CARREGA_COMBO(Registros& rs, QListWidget* lista);
+    // A combo or list box (QComboBox, QListWidget) filled with the first field of
+    // every row: PreencheListaRecordset of widgets/listas.h, which the caller includes.
+    template <class Lista>
+    void CARREGA_COMBO(Registros& rs, Lista* lista) { PreencheListaRecordset(rs, lista); }
     QString TRAZ_SELECIONE();
     // True when the row set has a row; otherwise tells the operator and gives false.
     bool REC_EOF(const Registros& rs);

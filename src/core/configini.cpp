@@ -2,14 +2,12 @@
 
 #include "cp1252.h"
 #include "erros.h"
-#include "formularios.h"
 
 #include "platform/caminhos.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
 #include "platform/sistema.h"
 
-#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -101,6 +99,18 @@ bool ConfiguracaoIniCompleta()
         && !c.INI_PERGUNTA_CHAMADO_TESTE.isEmpty() && !c.INI_PERGUNTA_CHAMADO_ATUALIZACAO.isEmpty();
 }
 
+namespace {
+AbreEditorConfigIni g_abreEditor = nullptr;
+
+void abreEditor(QWidget* parent)
+{
+    if (g_abreEditor)
+        g_abreEditor(parent);
+}
+} // namespace
+
+void defineAbreFrmConfigIni(AbreEditorConfigIni abre) { g_abreEditor = abre; }
+
 void LeConfiguracaoIni(bool silencioso)
 {
     using platform::Icon;
@@ -116,7 +126,7 @@ void LeConfiguracaoIni(bool silencioso)
         escreveModelo(arquivo);
         platform::aviso(nullptr, QObject::tr("Verifique o arquivo de Configuração está imcompleto !"),
                         Icon::Critical);
-        abreFrmConfigIni(nullptr);
+        abreEditor(nullptr);
         platform::encerraPrograma();
     }
 
@@ -141,7 +151,7 @@ void LeConfiguracaoIni(bool silencioso)
         if (silencioso)
             return;
         platform::aviso(nullptr, QObject::tr("Verifique as Configurações estão incompletas !"), Icon::Critical);
-        abreFrmConfigIni(nullptr);
+        abreEditor(nullptr);
     }
 
     if (c.INI_IP.trimmed().isEmpty()) {
@@ -150,11 +160,6 @@ void LeConfiguracaoIni(bool silencioso)
                         Icon::Critical);
         platform::encerraPrograma();
     }
-}
-
-void abreFrmConfigIni(QWidget* parent)
-{
-    abreFormularioModal(QStringLiteral("FrmConfigIni"), QObject::tr("Configuração do Arquivo INI"), parent);
 }
 
 } // namespace core

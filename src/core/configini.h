@@ -41,10 +41,13 @@ void LeConfiguracaoIni(bool silencioso);
 bool ConfiguracaoIniCompleta();
 void AdicionaChaveConfig(const QString& chave);
 
+// LeConfiguracaoIni opens the configuration editor FrmConfigIni (abreFrmConfigIni
+// of the widgets layer, which sets itself here) when the file is missing or
+// incomplete; without it nothing opens.
+using AbreEditorConfigIni = void (*)(QWidget* parent);
+void defineAbreFrmConfigIni(AbreEditorConfigIni abre);
+
 // Value of one key as the reader finds it: the rest of the first line holding the key.
 QString LeChaveConfig(const QString& arquivo, const QString& chave);
-
-// The configuration editor FrmConfigIni, opened through the form registry.
-void abreFrmConfigIni(QWidget* parent);
 
 } // namespace core

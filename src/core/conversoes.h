@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class QWidget;
-
 namespace core {
 
 class Conexao;
@@ -69,9 +67,6 @@ QString CarimboDataHora();
 
 // SQL expression of a column with "-", "(", ")" and "." removed.
 QString SqlSemMascara(const QString& coluna);
-// Adds " - " and the name of the first issuing firm (lowest code) to the form's caption.
-void TituloComEmpresa(QWidget* form);
-void TituloComEmpresa(QWidget* form, Conexao& cx);
 
 // A code or number typed by the operator: digits only (blanks around allowed),
 // within an int column's range; empty when it is anything else.

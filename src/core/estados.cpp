@@ -3,7 +3,6 @@
 #include "conexao.h"
 #include "registros.h"
 
-#include <QComboBox>
 
 namespace core {
 
@@ -15,21 +14,18 @@ const QStringList& SiglasEstados()
     return siglas;
 }
 
-bool CarregaCidadesDoEstado(QComboBox* cidades, const QString& uf)
+std::optional<QStringList> CidadesDoEstado(const QString& uf)
 {
     Conexao& cx = CONEXAO_GERAL();
     if (uf.isEmpty() || cx.consulta(QStringLiteral("SELECT EST_SIGL FROM ESTADOS WHERE EST_SIGL = ?"), {uf}).eof())
-        return false;
+        return std::nullopt;
     Registros r = cx.consulta(
         QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_EST = ? AND CID_COD IS NOT NULL AND CID_COD <> ''"),
         {uf});
-    const QString atual = cidades->currentText();
-    cidades->clear();
+    QStringList cidades;
     for (; !r.eof(); r.proximo())
-        cidades->addItem(r.texto(0));
-    cidades->setCurrentIndex(-1);
-    cidades->setEditText(atual);
-    return true;
+        cidades << r.texto(0);
+    return cidades;
 }
 
 } // namespace core

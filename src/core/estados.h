@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
-class QComboBox;
+#include <optional>
 
 namespace core {
 
@@ -10,9 +11,8 @@ namespace core {
 // as the state combos of the registers list them.
 const QStringList& SiglasEstados();
 
-// Lists in the city combo the cities of the state (those with an IBGE code), as
-// the registers do when a state is chosen; the typed city stays in the box. A
-// state that ESTADOS does not hold leaves the list alone and returns false.
-bool CarregaCidadesDoEstado(QComboBox* cidades, const QString& uf);
+// The cities of the state (those with an IBGE code), in the table's order; empty
+// when ESTADOS does not hold the state.
+std::optional<QStringList> CidadesDoEstado(const QString& uf);
 
 } // namespace core

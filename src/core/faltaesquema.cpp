@@ -2,28 +2,9 @@
 
 #include "erros.h"
 
-#include "platform/interaction.h"
-
-#include <QAction>
 #include <QRegularExpression>
-#include <QWidget>
 
 namespace core {
-namespace {
-
-constexpr const char* Principal = "korvanto_janela_principal";
-constexpr const char* FechadaPeloPrograma = "korvanto_fechada_pelo_sistema";
-
-QWidget* janelaDe(QObject* o)
-{
-    for (; o; o = o->parent())
-        if (auto* w = qobject_cast<QWidget*>(o))
-            return w->window();
-    return nullptr;
-}
-
-} // namespace
-
 std::optional<QString> FaltaNoEsquema(const std::exception& erro)
 {
     if (const auto* c = dynamic_cast<const ErroCampoInexistente*>(&erro))
@@ -53,27 +34,5 @@ QString MensagemFaltaNoEsquema(const QString& falta, bool fechaTela)
                .arg(falta)
         + (fechaTela ? QStringLiteral(" A tela será fechada.") : QString());
 }
-
-bool TrataFaltaNoEsquema(QObject* receptor, const std::exception& erro)
-{
-    const auto falta = FaltaNoEsquema(erro);
-    if (!falta)
-        return false;
-    QWidget* janela = janelaDe(receptor);
-    const bool principal = janela && janela->property(Principal).toBool();
-    platform::interaction().show(janela, {QStringLiteral("Atenção"),
-                                          MensagemFaltaNoEsquema(*falta, janela && !principal),
-                                          platform::Icon::Warning});
-    if (janela && !principal) {
-        janela->setProperty(FechadaPeloPrograma, true);   // read by the window's close event, within close()
-        janela->close();
-        janela->setProperty(FechadaPeloPrograma, QVariant());
-    }
-    return true;
-}
-
-void marcaJanelaPrincipal(QWidget* janela) { janela->setProperty(Principal, true); }
-
-bool FechadaPeloSistema(const QWidget* janela) { return janela && janela->property(FechadaPeloPrograma).toBool(); }
 
 } // namespace core

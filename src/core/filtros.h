@@ -3,8 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-class QLineEdit;
-
 namespace core {
 
 // Character filters for text on its way into SQL, fiscal files, file names,
@@ -18,12 +16,8 @@ QString LimpaCaracteresMantemCifrao(const QString& texto);
 QString LimpaCaracteresMantemParenteses(const QString& texto);
 QString LimpaCaracteresMantemSimbolos(const QString& texto);
 
-// Clean a field's Text in place.
-void LimpaTextoCampo(QLineEdit* campo);
-void LimpaTextoCampoLeve(QLineEdit* campo);
-void LimpaCaracteresMantemBarras(QLineEdit* campo);
-void LimpaCaracteresMantemVirgula(QLineEdit* campo);
-// The same cleanings on a text, for callers that hold no field.
+// The cleanings of a field's Text (LimpaTextoCampo and the others of
+// widgets/camposformulario.h) on a text.
 QString LimpaTextoCampoTexto(const QString& texto);
 QString LimpaTextoCampoLeveTexto(const QString& texto);
 QString LimpaCaracteresMantemBarrasTexto(const QString& texto);

@@ -3,9 +3,6 @@
 #include "conexao.h"
 #include "conversoes.h"
 
-#include <QComboBox>
-#include <QListWidget>
-
 namespace core {
 namespace {
 
@@ -189,20 +186,6 @@ void InsereOuAtualiza(const QString& tabela, const QString& where, const QVarian
         ExecutaUpdate(tabela, where, valores);
     else
         ExecutaInsert(tabela);
-}
-
-void PreencheListaRecordset(Registros& rs, QComboBox* caixa)
-{
-    caixa->clear();
-    for (; !rs.eof(); rs.proximo())
-        caixa->addItem(NuloParaVazio(rs.campo(0)));
-}
-
-void PreencheListaRecordset(Registros& rs, QListWidget* lista)
-{
-    lista->clear();
-    for (; !rs.eof(); rs.proximo())
-        lista->addItem(NuloParaVazio(rs.campo(0)));
 }
 
 void NovoRecordset(Registros& rs) { rs = Registros(); }

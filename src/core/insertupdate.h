@@ -6,9 +6,6 @@
 #include <QString>
 #include <QVariantList>
 
-class QComboBox;
-class QListWidget;
-
 namespace core {
 
 class Conexao;
@@ -79,8 +76,6 @@ void ExecutaDeleteCondicoes(const QString& tabela);
 bool ExisteRegistro(const QString& tabela, const QString& where, const QVariantList& valores = {});
 void InsereOuAtualiza(const QString& tabela, const QString& where, const QVariantList& valores = {});
 
-void PreencheListaRecordset(Registros& rs, QComboBox* caixa);
-void PreencheListaRecordset(Registros& rs, QListWidget* lista);
 void NovoRecordset(Registros& rs);
 void ProximoRegistro(Registros& rs);
 

@@ -57,6 +57,10 @@ public:
 Interaction& interaction();
 // nullptr restores the Qt dialogs; the one replaced (nullptr: the Qt dialogs).
 Interaction* install(Interaction* replacement);
+// What interaction() answers with when nothing is installed: the widgets layer
+// sets the Qt dialogs here. Without it nothing is shown (a message goes to the
+// error output and gets its default button; prompts and forms are cancelled).
+void installDefault(Interaction* padrao);
 
 // Qt's own texts (standard buttons, file and print dialogs) in Brazilian Portuguese:
 // installs Qt's pt_BR translations; false when they are not installed here.

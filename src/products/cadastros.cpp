@@ -4,7 +4,7 @@
 #include "frmatualizacaoprecos.h"
 #include "frmetiq.h"
 
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 
 namespace products {
 

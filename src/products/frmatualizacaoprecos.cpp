@@ -2,15 +2,15 @@
 
 #include "precos.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
 #include "core/gravacao.h"
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "core/nomeado.h"
-#include "core/twips.h"
+#include "widgets/twips.h"
 #include "platform/interaction.h"
 
 #include <QCheckBox>

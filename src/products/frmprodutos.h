@@ -7,6 +7,7 @@
 #include "core/registros.h"
 #include "reports/engine/relatorio.h"
 #include "shell/formularioprotegido.h"
+#include "widgets/mascara.h"
 
 #include <array>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "core/construtor.h"
 #include "core/conversoes.h"
 #include "core/cp1252.h"
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 
 namespace products {
 namespace {

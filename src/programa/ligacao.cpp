@@ -2,7 +2,7 @@
 
 #include "core/conexao.h"
 #include "core/erros.h"
-#include "core/faltaesquema.h"
+#include "widgets/faltaesquema.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
 #include "products/cadastros.h"
@@ -13,7 +13,7 @@
 #include "schema/reparo.h"
 #include "shell/direitos.h"
 #include "shell/inicio.h"
-#include "taxation/forms/formularios.h"
+#include "taxforms/formularios.h"
 #include "nfe/entry/cadastros.h"
 #include "nfe/transmission/cadastros.h"
 #include "nfe/transmission/monitor/canalacbr.h"

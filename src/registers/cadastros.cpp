@@ -15,7 +15,7 @@
 #include "mapaclientes.h"
 #include "exportaclientes.h"
 
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 
 #include <QApplication>
 

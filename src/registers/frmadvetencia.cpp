@@ -2,10 +2,11 @@
 
 #include "advertencias.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
-#include "core/frmpesquisa.h"
+#include "widgets/camposformulario.h"
+#include "widgets/frmpesquisa.h"
 #include "core/globais.h"
 #include "core/gravacao.h"
 #include "core/nomeado.h"

@@ -2,17 +2,18 @@
 
 #include "agenda.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "core/filtros.h"
+#include "widgets/camposformulario.h"
 #include "core/globais.h"
 #include "core/gravacao.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/insertupdate.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/nomeado.h"
-#include "core/pesquisasprontas.h"
+#include "widgets/pesquisasprontas.h"
 #include "platform/interaction.h"
 #include "schema/larguras.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/gravacao.h"
 #include "shell/formularioprotegido.h"
+#include "widgets/mascara.h"
 
 #include <functional>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/formularioprotegido.h"
+#include "widgets/mascara.h"
 
 #include <QString>
 

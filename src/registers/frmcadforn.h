@@ -3,6 +3,7 @@
 #include "core/gravacao.h"
 #include "core/registros.h"
 #include "shell/formularioprotegido.h"
+#include "widgets/mascara.h"
 
 class QComboBox;
 class QLabel;

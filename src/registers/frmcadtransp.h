@@ -2,6 +2,7 @@
 
 #include "core/gravacao.h"
 #include "shell/formularioprotegido.h"
+#include "widgets/mascara.h"
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "folhapagamento.h"
 
 #include "shell/formularioprotegido.h"
+#include "widgets/mascara.h"
 
 class QButtonGroup;
 class QLabel;

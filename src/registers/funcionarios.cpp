@@ -2,7 +2,7 @@
 
 #include "core/conexao.h"
 #include "core/extenso.h"
-#include "core/impressaotexto.h"
+#include "widgets/impressaotexto.h"
 #include "core/globais.h"
 #include "platform/relogio.h"
 

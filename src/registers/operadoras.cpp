@@ -1,7 +1,7 @@
 #include "operadoras.h"
 
 #include "core/buscas.h"
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "core/gravacao.h"

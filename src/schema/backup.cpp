@@ -4,7 +4,7 @@
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "core/conversoes.h"
-#include "core/espera.h"
+#include "widgets/espera.h"
 #include "platform/caminhos.h"
 #include "platform/instalacao.h"
 #include "platform/interaction.h"

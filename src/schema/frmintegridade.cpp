@@ -4,7 +4,7 @@
 #include "chaves.h"
 #include "correcao.h"
 
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "platform/interaction.h"
 
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 
 #include "core/configini.h"
 #include "core/erros.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "platform/interaction.h"
 #include "platform/lancador.h"
 

@@ -1,6 +1,6 @@
 #include "cargasreferencia.h"
 
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 
 #include <QObject>
 

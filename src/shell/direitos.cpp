@@ -4,7 +4,7 @@
 
 #include "core/codigos.h"
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/sessao.h"
 #include "platform/interaction.h"
 

@@ -2,7 +2,7 @@
 #include "inicio.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 
 #include <QFont>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "core/conversoes.h"
 #include "core/nomeado.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/buscas.h"
 #include "core/codigos.h"
 #include "core/conexao.h"

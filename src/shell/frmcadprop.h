@@ -3,6 +3,7 @@
 #include "core/gravacao.h"
 
 #include "formularioprotegido.h"
+#include "widgets/mascara.h"
 
 class QCheckBox;
 class QComboBox;

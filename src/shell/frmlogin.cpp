@@ -4,9 +4,9 @@
 
 #include "core/configini.h"
 #include "core/conexao.h"
-#include "core/dimensiona.h"
+#include "widgets/dimensiona.h"
 #include "core/erros.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
 #include "core/textos.h"

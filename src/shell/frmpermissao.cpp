@@ -6,9 +6,9 @@
 
 #include "core/conexao.h"
 #include "core/cp1252.h"
-#include "core/dimensiona.h"
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/dimensiona.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "platform/interaction.h"
 
 #include <QComboBox>

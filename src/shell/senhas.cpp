@@ -1,9 +1,9 @@
 #include "senhas.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/conexao.h"
 #include "core/cp1252.h"
-#include "core/dimensiona.h"
+#include "widgets/dimensiona.h"
 #include "core/globais.h"
 #include "core/segredos.h"
 #include "core/textos.h"

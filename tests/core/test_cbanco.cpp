@@ -1,5 +1,6 @@
 #include "conexaogravada.h"
 
+#include "widgets/listas.h"
 #include "core/cbanco.h"
 #include "core/insertupdate.h"
 

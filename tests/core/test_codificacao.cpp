@@ -1,7 +1,7 @@
 #include "core/codificacao.h"
 #include "core/cp1252.h"
 
-#include "impressao.h"
+#include "support/impressao.h"
 
 #include <QStringEncoder>
 

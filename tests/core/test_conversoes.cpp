@@ -1,16 +1,18 @@
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "widgets/camposformulario.h"
 #include "core/buscas.h"
 #include "core/cbanco.h"
 #include "core/configura.h"
 #include "core/insertupdate.h"
+#include "widgets/listas.h"
 #include "core/registros.h"
 #include "core/erros.h"
 
 #include "platform/relogio.h"
 #include "support/bancodeteste.h"
 
-#include "impressao.h"
+#include "support/impressao.h"
 
 #include <QComboBox>
 #include <QDialog>

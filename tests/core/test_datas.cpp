@@ -1,7 +1,7 @@
-#include "core/datas.h"
+#include "widgets/datas.h"
 #include "core/globais.h"
-#include "core/mascara.h"
-#include "core/twips.h"
+#include "widgets/mascara.h"
+#include "widgets/twips.h"
 #include "platform/relogio.h"
 #include "support/scriptedinteraction.h"
 

@@ -1,7 +1,7 @@
 #include "core/decimal.h"
 #include "core/erros.h"
 
-#include "impressao.h"
+#include "support/impressao.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/lancador.h"
 #include "support/ambiente.h"
 
-#include "impressao.h"
+#include "support/impressao.h"
 
 #include <QFile>
 #include <QTemporaryDir>

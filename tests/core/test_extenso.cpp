@@ -4,7 +4,7 @@
 #include "platform/relogio.h"
 #include "support/scriptedinteraction.h"
 
-#include "impressao.h"
+#include "support/impressao.h"
 
 #include <QSet>
 

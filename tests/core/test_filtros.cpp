@@ -1,7 +1,8 @@
 #include "core/filtros.h"
+#include "widgets/camposformulario.h"
 #include "core/globais.h"
 
-#include "impressao.h"
+#include "support/impressao.h"
 
 #include <QLineEdit>
 

@@ -4,7 +4,7 @@
 
 #include "support/ambiente.h"
 
-#include "impressao.h"
+#include "support/impressao.h"
 
 #include <gtest/gtest.h>
 

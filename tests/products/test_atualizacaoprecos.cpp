@@ -5,9 +5,9 @@
 
 #include "core/conexao.h"
 #include "core/configini.h"
-#include "core/formularios.h"
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"

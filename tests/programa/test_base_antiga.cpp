@@ -9,7 +9,7 @@
 
 #include "core/configini.h"
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
 #include "platform/instalacao.h"

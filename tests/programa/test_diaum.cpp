@@ -14,7 +14,7 @@
 #include "core/configini.h"
 #include "core/conexao.h"
 #include "core/erros.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/registros.h"
 #include "core/sessao.h"
 #include "platform/instalacao.h"

@@ -6,8 +6,8 @@
 // double-clicked with the mouse.
 
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 #include "core/sessao.h"
 #include "shell/formularioprotegido.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/conexao.h"
 #include "core/erros.h"
-#include "core/grade.h"
-#include "core/mascara.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
 #include "core/sessao.h"
 #include "programa/ligacao.h"
 #include "shell/mdicadastros.h"

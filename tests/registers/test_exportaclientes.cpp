@@ -2,7 +2,7 @@
 #include "registers/frmcadcli.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "platform/relogio.h"
 #include "platform/sistema.h"
 #include "programa/ligacao.h"

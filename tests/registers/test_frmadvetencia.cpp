@@ -5,7 +5,7 @@
 #include "registers/frmcadfunc.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"

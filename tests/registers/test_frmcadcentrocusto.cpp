@@ -4,7 +4,7 @@
 
 #include "core/conexao.h"
 #include "core/globais.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"

@@ -3,9 +3,9 @@
 #include "registers/frmcadclicomplemento.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/grade.h"
-#include "core/mascara.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
 #include "core/segredos.h"
 #include "platform/interaction.h"
 #include "platform/instalacao.h"

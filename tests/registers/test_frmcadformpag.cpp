@@ -4,10 +4,10 @@
 
 #include "core/conexao.h"
 #include "core/globais.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/gravacao.h"
 #include "core/sessao.h"
-#include "core/twips.h"
+#include "widgets/twips.h"
 #include "programa/ligacao.h"
 #include "shell/mdicadastros.h"
 #include "support/ambiente.h"

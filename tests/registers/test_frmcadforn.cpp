@@ -5,8 +5,8 @@
 
 #include "core/codigos.h"
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/mascara.h"
+#include "widgets/formularios.h"
+#include "widgets/mascara.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"
 #include "reports/engine/relatorio.h"

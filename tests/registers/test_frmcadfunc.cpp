@@ -5,9 +5,9 @@
 #include "registers/novocodigo.h"
 
 #include "core/conexao.h"
-#include "core/editmonetario.h"
-#include "core/impressoras.h"
-#include "core/mascara.h"
+#include "widgets/editmonetario.h"
+#include "widgets/impressoras.h"
+#include "widgets/mascara.h"
 #include "core/sessao.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"

@@ -4,9 +4,9 @@
 
 #include "core/codigos.h"
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/grade.h"
-#include "core/mascara.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"

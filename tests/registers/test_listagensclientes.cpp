@@ -5,7 +5,7 @@
 
 #include "core/conexao.h"
 #include "core/configini.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "platform/caminhos.h"
 #include "platform/relogio.h"
 #include "programa/ligacao.h"

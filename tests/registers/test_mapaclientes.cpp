@@ -2,7 +2,7 @@
 #include "registers/mapaclientes.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "platform/caminhos.h"
 #include "platform/instalacao.h"
 #include "programa/ligacao.h"

@@ -3,7 +3,7 @@
 #include "schema/backup.h"
 
 #include "core/conexao.h"
-#include "core/espera.h"
+#include "widgets/espera.h"
 #include "platform/caminhos.h"
 #include "platform/relogio.h"
 #include "platform/sistema.h"

@@ -6,7 +6,7 @@
 
 #include "core/configini.h"
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "platform/instalacao.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"

@@ -5,7 +5,7 @@
 #include "schema/reparo.h"
 
 #include "core/erros.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "platform/caminhos.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "shell/formularioprotegido.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/sessao.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"

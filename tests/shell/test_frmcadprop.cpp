@@ -4,8 +4,8 @@
 
 #include "core/codigos.h"
 #include "core/conexao.h"
-#include "core/grade.h"
-#include "core/mascara.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
 #include "platform/lancador.h"

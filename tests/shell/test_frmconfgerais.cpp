@@ -3,8 +3,8 @@
 #include "shell/frmconfgerais.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 #include "core/segredos.h"
 #include "schema/larguras.h"
 #include "support/ambiente.h"

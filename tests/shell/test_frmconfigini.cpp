@@ -2,8 +2,8 @@
 
 #include "core/configini.h"
 #include "core/cp1252.h"
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "platform/fim.h"
 #include "platform/sistema.h"
 #include "support/ambiente.h"

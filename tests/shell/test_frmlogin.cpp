@@ -7,7 +7,7 @@
 #include "schema/criacao.h"
 #include "schema/declaracoes.h"
 #include "core/configini.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
 #include "platform/fim.h"

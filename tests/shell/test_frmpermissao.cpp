@@ -1,7 +1,7 @@
 #include "shell/frmpermissao.h"
 
 #include "core/conexao.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/sessao.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"

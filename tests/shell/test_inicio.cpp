@@ -4,7 +4,7 @@
 #include "core/conexao.h"
 #include "core/configini.h"
 #include "core/cp1252.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "platform/caminhos.h"
 #include "platform/fim.h"
 #include "platform/sistema.h"

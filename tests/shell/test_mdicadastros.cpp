@@ -6,7 +6,7 @@
 #include "core/conexao.h"
 #include "core/configini.h"
 #include "core/erros.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/sessao.h"
 #include "platform/caminhos.h"
 #include "platform/fim.h"

@@ -6,7 +6,7 @@
 
 #include "core/conexao.h"
 #include "core/configini.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/segredos.h"
 #include "core/sessao.h"
 #include "programa/ligacao.h"

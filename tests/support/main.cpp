@@ -1,11 +1,9 @@
 #include "support/bancodeteste.h"
+#include "support/execucao.h"
 
 #include "platform/fim.h"
-#include "platform/instalacao.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,16 +33,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("korvanto_test"));
     platform::encerramentoLancaExcecao();
 
-    // Installation settings, the drives root and the data folder of this run live
-    // in a private temporary folder: a test never writes into a real C:\ or the
-    // user's own data.
-    QTemporaryDir dir;
-    if (qEnvironmentVariableIsEmpty("KORVANTO_INSTALACAO"))
-        qputenv("KORVANTO_INSTALACAO", (dir.path() + "/instalacao.ini").toLocal8Bit());
-    qputenv("KORVANTO_DRIVES", (dir.path() + "/drives").toLocal8Bit());
-    qputenv("KORVANTO_DADOS", (dir.path() + "/dados").toLocal8Bit());
-    platform::Instalacao::setArquivo(qEnvironmentVariable("KORVANTO_INSTALACAO"));
-    const int result = RUN_ALL_TESTS();
+    const int result = testsupport::executaTestes();
     testsupport::liberaBancoDeTeste();
     return result;
 }

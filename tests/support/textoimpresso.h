@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/impressaotexto.h"
+#include "widgets/impressaotexto.h"
 
 #include <QFile>
 #include <QList>

@@ -1,6 +1,6 @@
 // The reference tables the program fills itself and the IBPT and NCM imports,
 // through the wiring the program ships.
-#include "taxation/forms/cargastributacao.h"
+#include "taxforms/cargastributacao.h"
 #include "taxation/referencias.h"
 
 #include "nfe/transmission/cestnfe.h"
@@ -11,8 +11,8 @@
 #include "core/arquivos.h"
 #include "core/conexao.h"
 #include "core/configini.h"
-#include "core/espera.h"
-#include "core/formularios.h"
+#include "widgets/espera.h"
+#include "widgets/formularios.h"
 #include "core/sessao.h"
 #include "platform/caminhos.h"
 #include "platform/instalacao.h"

@@ -3,7 +3,7 @@
 #include "janelaespera.h"
 
 #include "core/arquivos.h"
-#include "core/espera.h"
+#include "widgets/espera.h"
 
 #include <QApplication>
 #include <QScreen>

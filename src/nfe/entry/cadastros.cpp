@@ -7,7 +7,7 @@
 #include "frmreferencianfeprodutor.h"
 #include "frmseriearmamento.h"
 
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 
 namespace nfe::entry {
 

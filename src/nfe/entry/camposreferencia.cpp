@@ -2,12 +2,12 @@
 
 #include "estadonfe.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/erros.h"
 #include "core/filtros.h"
-#include "core/grade.h"
-#include "core/mascara.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
+#include "widgets/modgrade.h"
 #include "platform/interaction.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "camposreferencia.h"
 
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "core/nomeado.h"
 
 #include <QFocusEvent>

@@ -1,9 +1,9 @@
 #include "documentonfe.h"
 
-#include "core/datas.h"
+#include "widgets/datas.h"
 #include "core/documentos.h"
 #include "core/filtros.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 
 namespace nfe::entry {
 

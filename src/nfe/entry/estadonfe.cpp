@@ -1,7 +1,7 @@
 #include "estadonfe.h"
 
 #include "nfe/transmission/monitor/canalacbr.h"
-#include "taxation/forms/frmselecionatributacao.h"
+#include "taxforms/frmselecionatributacao.h"
 
 namespace nfe::entry {
 

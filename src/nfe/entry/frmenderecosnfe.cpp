@@ -6,14 +6,15 @@
 #include "estadonfe.h"
 #include "gravacaonfe.h"
 
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/conexao.h"
-#include "core/datas.h"
+#include "widgets/datas.h"
 #include "core/erros.h"
 #include "core/estados.h"
 #include "core/filtros.h"
+#include "widgets/camposformulario.h"
 #include "core/insertupdate.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/nomeado.h"
 #include "core/registros.h"
 

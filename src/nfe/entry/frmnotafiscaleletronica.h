@@ -6,6 +6,7 @@
 #include "tributosnfe.h"
 #include "platform/interaction.h"
 #include "shell/formularioprotegido.h"
+#include "widgets/mascara.h"
 
 #include <QMap>
 #include <QSet>

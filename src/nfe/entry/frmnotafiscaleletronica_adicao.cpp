@@ -16,11 +16,11 @@
 #include "core/decimal.h"
 #include "core/erros.h"
 #include "core/filtros.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include "core/insertupdate.h"
 #include "core/registros.h"
 #include "platform/interaction.h"
-#include "taxation/forms/frmtributacaoemtela.h"
+#include "taxforms/frmtributacaoemtela.h"
 #include "taxation/tributacao.h"
 
 #include <QCheckBox>

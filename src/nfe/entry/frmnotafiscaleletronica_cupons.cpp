@@ -8,8 +8,8 @@
 
 #include "core/configura.h"
 #include "core/conexao.h"
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "core/registros.h"
 #include "platform/interaction.h"
 

@@ -12,8 +12,8 @@
 #include "core/conversoes.h"
 #include "core/decimal.h"
 #include "core/gravacao.h"
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
 

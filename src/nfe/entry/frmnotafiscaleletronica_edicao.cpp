@@ -16,10 +16,10 @@
 #include "core/decimal.h"
 #include "core/erros.h"
 #include "core/filtros.h"
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 #include "core/insertupdate.h"
-#include "core/modgrade.h"
+#include "widgets/modgrade.h"
 #include "core/registros.h"
 #include "platform/interaction.h"
 

@@ -2,7 +2,7 @@
 // the recipient's tab.
 #include "frmnotafiscaleletronica.h"
 
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 
 #include <QPushButton>
 

@@ -3,11 +3,11 @@
 #include "frmnotafiscaleletronica.h"
 #include "estadonfe.h"
 #include "tributosnfe.h"
-#include "core/campos.h"
+#include "widgets/campos.h"
 #include "core/configura.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
-#include "core/grade.h"
+#include "widgets/grade.h"
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -5,16 +5,16 @@
 #include "documentonfe.h"
 #include "estadonfe.h"
 
-#include "core/campos.h"
-#include "core/datas.h"
+#include "widgets/campos.h"
+#include "widgets/datas.h"
 #include "core/documentos.h"
 #include "core/estados.h"
 #include "core/filtros.h"
-#include "core/grade.h"
-#include "core/mascara.h"
-#include "core/modgrade.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
+#include "widgets/modgrade.h"
 #include "core/nomeado.h"
-#include "core/twips.h"
+#include "widgets/twips.h"
 #include "platform/interaction.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+#include "widgets/mascara.h"
 #pragma once
 
 #include "dialogoreferencias.h"

@@ -1,6 +1,6 @@
 #include "itensnfe.h"
 
-#include "core/grade.h"
+#include "widgets/grade.h"
 
 #include <QHash>
 

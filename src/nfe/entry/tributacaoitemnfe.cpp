@@ -8,7 +8,7 @@
 #include "core/conexao.h"
 #include "core/registros.h"
 #include "platform/interaction.h"
-#include "taxation/forms/frmselecionatributacao.h"
+#include "taxforms/frmselecionatributacao.h"
 #include "taxation/tributacao.h"
 
 #include <QComboBox>

@@ -2,10 +2,10 @@
 
 #include "acertonfe.h"
 
-#include "core/campos.h"
-#include "core/dimensiona.h"
+#include "widgets/campos.h"
+#include "widgets/dimensiona.h"
 #include "core/erros.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/nomeado.h"
 #include "platform/interaction.h"
 #include "schema/larguras.h"

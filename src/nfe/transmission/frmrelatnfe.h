@@ -3,6 +3,7 @@
 #include "relatorionfe.h"
 
 #include "shell/formularioprotegido.h"
+#include "widgets/mascara.h"
 
 #include <optional>
 

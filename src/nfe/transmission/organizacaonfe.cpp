@@ -5,7 +5,7 @@
 
 #include "core/arquivos.h"
 #include "core/configura.h"
-#include "core/espera.h"
+#include "widgets/espera.h"
 #include "core/insertupdate.h"
 #include "core/registro.h"
 #include "platform/caminhos.h"

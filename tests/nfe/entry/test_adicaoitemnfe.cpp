@@ -11,17 +11,17 @@
 #include "core/configura.h"
 #include "core/conversoes.h"
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/frmpesquisaavancada.h"
-#include "core/grade.h"
-#include "core/modgrade.h"
+#include "widgets/formularios.h"
+#include "widgets/frmpesquisaavancada.h"
+#include "widgets/grade.h"
+#include "widgets/modgrade.h"
 #include "core/registros.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
-#include "taxation/forms/frmselecionatributacao.h"
-#include "taxation/forms/frmtributacaoemtela.h"
+#include "taxforms/frmselecionatributacao.h"
+#include "taxforms/frmtributacaoemtela.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -14,7 +14,7 @@
 #include "core/conexao.h"
 #include "core/configini.h"
 #include "core/erros.h"
-#include "core/frmpesquisaavancada.h"
+#include "widgets/frmpesquisaavancada.h"
 #include "core/registros.h"
 #include "platform/instalacao.h"
 #include "platform/interaction.h"

@@ -9,15 +9,15 @@
 #include "core/configini.h"
 #include "core/configura.h"
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/frmpesquisaavancada.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/frmpesquisaavancada.h"
+#include "widgets/grade.h"
 #include "core/registros.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
-#include "taxation/forms/frmselecionatributacao.h"
+#include "taxforms/frmselecionatributacao.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,8 +8,8 @@
 
 #include "monitornfe.h"
 
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 
 #include <QDialog>
 #include <QJsonArray>

@@ -7,7 +7,7 @@
 #include "nfe/transmission/frmacertanfe.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/registros.h"
 #include "programa/ligacao.h"
 #include "shell/mdicadastros.h"

@@ -15,9 +15,9 @@
 #include "registers/frmcadcli.h"
 
 #include "core/cp1252.h"
-#include "core/frmpesquisaavancada.h"
+#include "widgets/frmpesquisaavancada.h"
 #include "core/inserevarios.h"
-#include "core/mascara.h"
+#include "widgets/mascara.h"
 #include "core/registro.h"
 #include "support/documentosgerados.h"
 

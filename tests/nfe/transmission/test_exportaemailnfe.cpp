@@ -12,10 +12,10 @@
 #include "core/conexao.h"
 #include "core/configini.h"
 #include "core/cp1252.h"
-#include "core/formularios.h"
-#include "core/grade.h"
-#include "core/mascara.h"
-#include "core/modgrade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
+#include "widgets/modgrade.h"
 #include "core/registro.h"
 #include "core/registros.h"
 #include "nfe/entry/estadonfe.h"
@@ -27,6 +27,7 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
+#include "widgets/datas.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -8,8 +8,8 @@
 #include "monitornfe.h"
 
 #include "core/conexao.h"
-#include "core/formularios.h"
-#include "core/grade.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
 #include "core/registros.h"
 #include "platform/relogio.h"
 #include "platform/sistema.h"

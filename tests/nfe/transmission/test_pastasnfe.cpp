@@ -4,7 +4,7 @@
 #include "core/conexao.h"
 #include "core/configura.h"
 #include "core/conversoes.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/registro.h"
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"

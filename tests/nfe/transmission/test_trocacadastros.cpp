@@ -4,7 +4,7 @@
 #include "core/configura.h"
 #include "core/conexao.h"
 #include "core/cp1252.h"
-#include "core/formularios.h"
+#include "widgets/formularios.h"
 #include "core/registros.h"
 #include "nfe/entry/estadonfe.h"
 #include "nfe/entry/frmnotafiscaleletronica.h"

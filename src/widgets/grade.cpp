@@ -310,19 +310,21 @@ void Grade::adicionaCelulas(const QStringList& celulas, int indice)
     sincronizaAtual();
 }
 
-void Grade::adicionaLinhas(const QList<QStringList>& linhas, int indice)
+void Grade::adicionaLinhas(int quantas, int indice, const std::function<void(int linha, QStringList& celulas)>& preenche)
 {
-    if (linhas.isEmpty())
+    if (quantas <= 0)
         return;
     if (indice < m_fixedRows || indice > Rows())
         throw Erro(tr("Valor de linha inválido: %1 (a grade tem %2 linhas).").arg(indice).arg(Rows()));
     const int primeira = indice - m_fixedRows;
-    model()->insertRows(primeira, int(linhas.size()));
+    model()->insertRows(primeira, quantas);
     {
         const QSignalBlocker bloqueio(model());
         const int colunas = Cols();
-        for (int l = 0; l < linhas.size(); ++l) {
-            const QStringList& celulas = linhas[l];
+        QStringList celulas;
+        for (int l = 0; l < quantas; ++l) {
+            celulas.resize(0);
+            preenche(l, celulas);
             const int n = qMin(int(celulas.size()), colunas);
             for (int c = 0; c < n; ++c)
                 if (!celulas[c].isEmpty())

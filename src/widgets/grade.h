@@ -3,6 +3,8 @@
 #include <QTableWidget>
 #include <QVector>
 
+#include <functional>
+
 namespace core {
 
 // The one grid of the system: rows of text cells under one caption row, with
@@ -49,9 +51,10 @@ public:
     void AddItem(const QString& texto) { AddItem(texto, Rows()); }
     // The same from the cell texts themselves (no tab splitting).
     void adicionaCelulas(const QStringList& celulas, int indice);
-    // The rows one after the other from the index, as adicionaCelulas of each
-    // at indice, indice + 1, ... gives them, the rows made at once.
-    void adicionaLinhas(const QList<QStringList>& linhas, int indice);
+    // quantas rows one after the other from the index, as adicionaCelulas at
+    // indice, indice + 1, ... gives them, the rows made at once: preenche(l,
+    // celulas) gives the cell texts of the l-th (celulas comes empty).
+    void adicionaLinhas(int quantas, int indice, const std::function<void(int linha, QStringList& celulas)>& preenche);
     void RemoveItem(int indice);
     // Empties every cell and caption and drops the cell colours; rows and
     // columns stay.

@@ -337,19 +337,15 @@ void CarregaGridRecordset(Grade* grade, Registros& registros)
     }
     const bool redesenhava = grade->Redraw();
     grade->setRedraw(false);
-    // every row's texts first, then the rows into the grid at once, where
-    // adding them one by one before the last row puts them
-    QList<QStringList> linhas;
-    linhas.reserve(registros.quantidade());
-    for (; !registros.eof(); registros.proximo()) {
-        QStringList celulas;
-        celulas.reserve(plano.size());
+    // the rows into the grid at once, where adding them one by one before the
+    // last row puts them
+    const int quantas = registros.quantidade() - registros.posicao();
+    grade->adicionaLinhas(quantas, grade->Rows() - 1, [&](int, QStringList& celulas) {
         for (const Coluna& c : plano)
             if (auto texto = textoDaCarga(registros.campo(c.indice), c.formato))
                 celulas.append(texto->remove(u'\t'));
-        linhas.append(std::move(celulas));
-    }
-    grade->adicionaLinhas(linhas, grade->Rows() - 1);
+        registros.proximo();
+    });
     carga().clear();
     grade->setRedraw(redesenhava);
 }

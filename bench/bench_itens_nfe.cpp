@@ -5,6 +5,10 @@
 // and one read per NCM level in the database. The in-memory search should take
 // at most a fifth of the time.
 //
+// The whole data file of that note as the transmission builds it (the note
+// row read, the opening sections, the item blocks, the closing sections), in
+// at most 50 ms.
+//
 // Needs a server: bench/com-servidor.sh bench_itens_nfe starts a private one.
 // Makes its own database with the declared tables and drops it at the end.
 #include "bancodebench.h"
@@ -13,6 +17,7 @@
 #include "core/inserevarios.h"
 #include "core/registros.h"
 #include "nfe/transmission/cestnfe.h"
+#include "nfe/transmission/emitentenfe.h"
 #include "nfe/transmission/execucaoitensnfe.h"
 #include "nfe/transmission/icmsnfe.h"
 #include "nfe/transmission/itensnfearquivo.h"
@@ -38,12 +43,10 @@ const QString Emitente = QStringLiteral("1");
 
 void criaDados()
 {
-    QList<schema::Tabela> tabelas;
-    for (const schema::Tabela& t : schema::tabelasDeclaradas())
-        for (const char* n : {"ITEM_NFE", "PRODUTOS", "TRIBUTACAO", "TAB_CEST", "ALIQUOTA_INTERNA_E_INTERESTADUAL"})
-            if (t.nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-                tabelas.append(t);
-    schema::CriaTabelas(cx(), tabelas);
+    // Every declared table: the file's sections read the note's referenced
+    // documents, places, volumes and instalments.
+    schema::CriaTabelasDeclaradas(cx());
+    cx().executa(QStringLiteral("INSERT INTO CONFIGURA (CONF_FORMATA_NUMERO_ITEM_NFE) VALUES ('N')"));
     QList<QVariantList> cest;
     for (int i = 0; i < kCest; ++i) {
         // NCMs of 2 to 8 digits, as the published table mixes them.
@@ -78,7 +81,11 @@ void criaDados()
                         "ITEMNFE_CFOP", "ITEMNFE_PRODVALTOT", "ITEMNFE_QTD", "ITEMNFE_CST_PIS", "ITEMNFE_CST_COFINS",
                         "ITEMNFE_BC_ICMS", "ITEMNFE_ALIQUOTA_ICMS", "ITEMNFE_VALOR_ICMS"},
                        itens);
-    for (const char* t : {"ITEM_NFE", "PRODUTOS", "TRIBUTACAO", "TAB_CEST"})
+    cx().executa(QStringLiteral("INSERT INTO NOTA_FISCAL_ELETRONICA (NFE_EMITENTE, NFE_SERIE, NFE_NUMERO, NFE_STATUS, "
+                                "NFE_DTEMISS, NFE_TIPODOC, NFE_NATUOPER, NFE_UF, NFE_FINALIDADEEMISS, NFE_TOTALNOTA, "
+                                "NFE_TOTALPRODUTOS, NFE_BCICMS, NFE_VALORICMS) VALUES ('1', 1, 1, 'N', "
+                                "'2019-03-05 10:00:00', '1-Saida', 'VENDA', 'SP', '1-Normal', 99000, 99000, 99000, 11880)"));
+    for (const char* t : {"ITEM_NFE", "PRODUTOS", "TRIBUTACAO", "TAB_CEST", "NOTA_FISCAL_ELETRONICA"})
         cx().executa(QStringLiteral("ANALYZE TABLE %1").arg(QString::fromLatin1(t)));
 }
 
@@ -139,6 +146,32 @@ void ItensComCestEmMemoria(benchmark::State& st)
     st.counters["caracteres"] = double(tamanho);
 }
 
+// The whole file: the note row, the opening sections (the issuer and the
+// recipient as loaded before), the item blocks and the closing sections.
+void ArquivoNFe990(benchmark::State& st)
+{
+    EMITENTE_ACBR().UF = QStringLiteral("SP");
+    DESTINATARIO_ACBR().UF = QStringLiteral("BA");
+    qint64 tamanho = 0;
+    for (auto _ : st) {
+        ZeraTotaisNFe();
+        ExecucaoItensNFe execucao;
+        const std::optional<NotaNFe> nota = NotaNFe::Le(Emitente, QStringLiteral("1"), QStringLiteral("1"));
+        if (!nota) {
+            st.SkipWithError("the note is not stored");
+            break;
+        }
+        QString t = SecoesAberturaNFe(*nota, EMITENTE_ACBR(), &DESTINATARIO_ACBR());
+        t += GeraItensNFe(execucao, *nota, LeItensNFe(nota->codigo(), Emitente), Parametros());
+        FechamentoNFe f;
+        f.totais = TOTAIS_NFE_ACBR();
+        t += SecoesFechamentoNFe(*nota, f, 2);
+        tamanho = t.size();
+        benchmark::DoNotOptimize(tamanho);
+    }
+    st.counters["caracteres"] = double(tamanho);
+}
+
 // The same blocks, each CEST by the per-level queries.
 void ItensComCestPorNivel(benchmark::State& st)
 {
@@ -184,10 +217,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("ItensComCestEmMemoria", &ItensComCestEmMemoria)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ItensComCestPorNivel", &ItensComCestPorNivel)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ArquivoNFe990", &ArquivoNFe990)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_itens_nfe", [&] {
         criaDados();
         benchmark::RunSpecifiedBenchmarks(&coleta);
         bench::imprimeProporcoes(coleta, {{"ItensComCestEmMemoria", "ItensComCestPorNivel", 0.2}});
+        if (const auto a = coleta.tempos.find("ArquivoNFe990"); a != coleta.tempos.end())
+            std::printf("%-58s %10.1fms %6.0fms %s\n", "ArquivoNFe990", a->second, 50.0,
+                        a->second <= 50.0 ? "ok" : "ABOVE");
     }, false);
 }

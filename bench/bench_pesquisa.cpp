@@ -1,5 +1,10 @@
 // The advanced search over 100,000 customers: the first screen after a
 // keystroke (the statement on the server, the rows read, the grid filled).
+// The customer search by one letter and the product search by code, by a
+// name's start and by barcode, each with 1,000, 10,000 and 100,000 rows
+// stored, beside its floor (the index range the first screen needs, with its
+// LIMIT, through the MariaDB C API after the same pause): at most three times
+// it, and flat in the rows stored.
 //
 // Needs a server: KORVANTO_TEST_DB_HOST, _PORT, _USER, _PASSWORD (bench/com-servidor.sh bench_pesquisa
 // starts a private one). Makes its own database with the declared CLIENTES table
@@ -29,6 +34,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,8 +46,35 @@ void criaClientes()
 {
     const QList<schema::Tabela>& todas = schema::tabelasDeclaradas();
     for (const schema::Tabela& t : todas)
-        if (t.nome.compare(QLatin1String("CLIENTES"), Qt::CaseInsensitive) == 0)
+        if (t.nome.compare(QLatin1String("CLIENTES"), Qt::CaseInsensitive) == 0
+            || t.nome.compare(QLatin1String("PRODUTOS"), Qt::CaseInsensitive) == 0)
             schema::CriaTabelas(cx(), {t});
+}
+
+// The products grow to n: codes 1 to n, one in 50 a barcode kept as its
+// code, names from a few words and the code, one in 500 removed.
+void garanteProdutos(int n)
+{
+    static int ja = 0;
+    if (n <= ja)
+        return;
+    const char* palavras[] = {"PARAFUSO", "PORCA", "ARRUELA", "PREGO", "BUCHA", "BROCA", "LIXA", "FITA"};
+    QList<QVariantList> linhas;
+    for (int i = ja + 1; i <= n; ++i) {
+        linhas.append({i % 50 == 1 ? QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')) : QString::number(i),
+                       QStringLiteral("%1 %2 ZINCADO").arg(QString::fromLatin1(palavras[i % 8])).arg(i, 6, 10, QLatin1Char('0')),
+                       QStringLiteral("UN"), 1.5 + i % 10, QStringLiteral("FORNECEDOR %1").arg(i % 40),
+                       i % 500 == 0 ? QStringLiteral("E") : QStringLiteral("C")});
+        if (linhas.size() == 5000 || i == n) {
+            core::InsereVarios(cx(), QStringLiteral("PRODUTOS"),
+                               {"PROD_CODIGO", "PROD_NOME", "PROD_UNIDADE", "PROD_PRECOVENDA", "PROD_FORNECEDORES",
+                                "PROD_STATUS"},
+                               linhas);
+            linhas.clear();
+        }
+    }
+    ja = n;
+    cx().executa(QStringLiteral("ANALYZE TABLE PRODUTOS"));
 }
 
 // The table grows to n customers (codes 1 to n).
@@ -63,6 +97,28 @@ void garanteClientes(int n)
         core::InsereVarios(cx(), QStringLiteral("CLIENTES"),
                            {"CLICOD", "CLINOM", "CLIRAZ", "CLIEND", "CLITEL", "CLICPF", "CLISTATUS", "CLIINAT"}, linhas);
     cx().executa(QStringLiteral("ANALYZE TABLE CLIENTES"));
+}
+
+// The dialog as the product search opens it.
+std::unique_ptr<core::FrmPesquisaAvancada> dialogoDeProdutos(const QString& inicio)
+{
+    core::DefinicaoPesquisa& d = core::DEFINICAO_PESQUISA();
+    d = core::DefinicaoPesquisa();
+    d.tabela = QStringLiteral("PRODUTOS");
+    d.chave = QStringLiteral("PROD_CODIGO");
+    d.fonte = QStringLiteral("Arial");
+    d.tamanhoFonte = 10;
+    d.tituloInicial = inicio;
+    const QString t = QStringLiteral("PRODUTOS");
+    d.adicionaColuna(QStringLiteral("PROD_CODIGO"), QStringLiteral("CÓDIGO"), false, t, 2000);
+    d.adicionaColuna(QStringLiteral("PROD_NOME"), QStringLiteral("DESCRIÇÃO"), true, t, 4000);
+    d.adicionaColuna(QStringLiteral("PROD_UNIDADE"), QStringLiteral("UNIDADE"), true, t, 500);
+    d.adicionaColuna(QStringLiteral("PROD_PRECOVENDA"), QStringLiteral("$VENDA"), true, t, 800);
+    d.adicionaColuna(QStringLiteral("PROD_FORNECEDORES"), QStringLiteral("FORNECEDOR"), true, t, 1500);
+    d.adicionaFiltro(QStringLiteral("PROD_STATUS <> 'E'"));
+    auto f = std::make_unique<core::FrmPesquisaAvancada>();
+    f->show();
+    return f;
 }
 
 // The dialog as PesquisaCliente(true) opens it.
@@ -100,9 +156,9 @@ double& telaMedia()
 // A keystroke in the search box: the search and, below 300 rows, the grid.
 // The benchmark's time is the search until the grid holds its rows
 // (ms_busca); the paint after it is counted apart (ms_tela).
-void digita(benchmark::State& st, const QString& inicio, const QStringList& textos)
+void digita(benchmark::State& st, const QString& inicio, const QStringList& textos, bool produtos = false)
 {
-    auto f = dialogo(inicio);
+    auto f = produtos ? dialogoDeProdutos(inicio) : dialogo(inicio);
     auto* txt = f->findChild<QLineEdit*>(QStringLiteral("TXTPESQ"));
     auto* grid = f->findChild<core::Grade*>(QStringLiteral("GRID"));
     int i = 0;
@@ -141,6 +197,25 @@ void DigitaCpfPorDigitos(benchmark::State& st)
 void DigitaCodigoExato(benchmark::State& st)
 {
     digita(st, QStringLiteral("Codigo"), {QStringLiteral("4711"), QStringLiteral("815")});
+}
+
+// The first letter of a name, whose matches pass the limit from 10,000
+// customers on.
+void DigitaUmaLetra(benchmark::State& st)
+{
+    digita(st, QStringLiteral("Cliente"), {QStringLiteral("M"), QStringLiteral("B")});
+}
+void DigitaCodigoDeProduto(benchmark::State& st)
+{
+    digita(st, QStringLiteral("CÓDIGO"), {QStringLiteral("812"), QStringLiteral("607")}, true);
+}
+void DigitaCodigoDeBarras(benchmark::State& st)
+{
+    digita(st, QStringLiteral("CÓDIGO"), {QStringLiteral("7890000000501"), QStringLiteral("7890000000951")}, true);
+}
+void DigitaInicioDoNome(benchmark::State& st)
+{
+    digita(st, QStringLiteral("DESCRIÇÃO"), {QStringLiteral("PORCA 0001"), QStringLiteral("BROCA 0005")}, true);
 }
 
 // Enter fills every match: here about 1,100 rows.
@@ -205,6 +280,24 @@ const QStringList kPorChave{
 const QStringList kPorIndice{
     kColunas + QStringLiteral("CLINOM_SM LIKE 'LOJA 1234%'") + kFiltros + QStringLiteral("Order By CLINOM LIMIT 300"),
     kColunas + QStringLiteral("CLINOM_SM LIKE 'BAR 2346%'") + kFiltros + QStringLiteral("Order By CLINOM LIMIT 300")};
+// The floors of the new cases: the index range of the first screen, with its limit.
+const QString kColunasProdutos =
+    QStringLiteral("Select PROD_CODIGO,PROD_NOME,PROD_UNIDADE,PROD_PRECOVENDA,PROD_FORNECEDORES From PRODUTOS Where ");
+const QStringList kPorLetra{
+    kColunas + QStringLiteral("CLINOM_SM LIKE 'M%'") + kFiltros + QStringLiteral("Order By CLINOM_SM LIMIT 300"),
+    kColunas + QStringLiteral("CLINOM_SM LIKE 'B%'") + kFiltros + QStringLiteral("Order By CLINOM_SM LIMIT 300")};
+const QStringList kPorCodigoDeProduto{
+    kColunasProdutos + QStringLiteral("PROD_CODIGO_SM = '812' AND PROD_STATUS <> 'E' Order By PROD_CODIGO LIMIT 300"),
+    kColunasProdutos + QStringLiteral("PROD_CODIGO_SM = '607' AND PROD_STATUS <> 'E' Order By PROD_CODIGO LIMIT 300")};
+const QStringList kPorCodigoDeBarras{
+    kColunasProdutos
+        + QStringLiteral("PROD_CODIGO_SM = '7890000000501' AND PROD_STATUS <> 'E' Order By PROD_CODIGO LIMIT 300"),
+    kColunasProdutos
+        + QStringLiteral("PROD_CODIGO_SM = '7890000000951' AND PROD_STATUS <> 'E' Order By PROD_CODIGO LIMIT 300")};
+const QStringList kPorInicioDoNome{
+    kColunasProdutos + QStringLiteral("PROD_NOME LIKE 'PORCA 0001%' AND PROD_STATUS <> 'E' Order By PROD_NOME LIMIT 300"),
+    kColunasProdutos + QStringLiteral("PROD_NOME LIKE 'BROCA 0005%' AND PROD_STATUS <> 'E' Order By PROD_NOME LIMIT 300")};
+
 void PisoChave(benchmark::State& st) { piso(st, kPorChave, true); }
 void PisoIndice(benchmark::State& st) { piso(st, kPorIndice, true); }
 void PisoChaveSemPausa(benchmark::State& st) { piso(st, kPorChave, false); }
@@ -277,6 +370,30 @@ int main(int argc, char** argv)
         if (manual)
             b->UseManualTime();
     };
+    // the one-letter and the product searches at 1,000 rows, then at 10,000
+    // and 100,000 below; each floor right after its case
+    const auto registraProdutos = [](const char* nome, int produtos, void (*f)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(nome, [produtos, f](benchmark::State& st) {
+            garanteProdutos(produtos);
+            f(st);
+        })->Unit(benchmark::kMillisecond)->UseManualTime();
+    };
+    const auto registraNovos = [&](const char* sufixo, int n) {
+        const auto nome = [sufixo](const char* c) { return (std::string(c) + sufixo); };
+        registra(nome("Letra").c_str(), n, DigitaUmaLetra, true);
+        registra(nome("PisoLetra").c_str(), n, [](benchmark::State& st) { piso(st, kPorLetra, true); }, true);
+        registraProdutos(nome("CodigoProduto").c_str(), n, DigitaCodigoDeProduto);
+        registraProdutos(nome("PisoCodigoProduto").c_str(), n,
+                         [](benchmark::State& st) { piso(st, kPorCodigoDeProduto, true); });
+        registraProdutos(nome("Barras").c_str(), n, DigitaCodigoDeBarras);
+        registraProdutos(nome("PisoBarras").c_str(), n,
+                         [](benchmark::State& st) { piso(st, kPorCodigoDeBarras, true); });
+        registraProdutos(nome("NomeProduto").c_str(), n, DigitaInicioDoNome);
+        registraProdutos(nome("PisoNomeProduto").c_str(), n,
+                         [](benchmark::State& st) { piso(st, kPorInicioDoNome, true); });
+    };
+    registraNovos("1Mil", 1000);
+    registraNovos("10Mil", 10000);
     // the first screen at 10,000 customers, then the same at 100,000; each
     // floor right after its case, with the case's paint time between statements
     registra("Codigo10Mil", 10000, DigitaCodigoExato, true);
@@ -291,6 +408,7 @@ int main(int argc, char** argv)
     registra("ConsultaCodigo", 100000, ConsultaCodigo, true);
     registra("ConsultaNome", 100000, ConsultaNome, true);
     registra("PisoPreparado", 100000, PisoPreparado);
+    registraNovos("100Mil", 100000);
     registra("DigitaPrimeiraLetraMuitosAchados", 100000, DigitaPrimeiraLetraMuitosAchados);
     registra("DigitaCpfPorDigitos", 100000, DigitaCpfPorDigitos);
     registra("EnterPreencheTodos", 100000, EnterPreencheTodos);
@@ -298,7 +416,7 @@ int main(int argc, char** argv)
     const int rc = bench::executaComBanco("bench_pesquisa", [&] {
         criaClientes();
         benchmark::RunSpecifiedBenchmarks(&coleta);
-        bench::imprimeProporcoes(coleta, {
+        std::vector<bench::Proporcao> pares {
             {"Codigo100Mil", "PisoChave", 3.0},
             {"Nome100Mil", "PisoIndice", 3.0},
             {"Codigo100Mil", "PisoChaveSemPausa", 0},
@@ -307,7 +425,13 @@ int main(int argc, char** argv)
             {"ConsultaNome", "PisoIndice", 0},
             {"Codigo100Mil", "Codigo10Mil", 1.0},
             {"Nome100Mil", "Nome10Mil", 1.0},
-        });
+        };
+        for (const char* n : {"1Mil", "10Mil", "100Mil"})
+            for (const char* c : {"Letra", "CodigoProduto", "Barras", "NomeProduto"})
+                pares.push_back({std::string(c) + n, std::string("Piso") + c + n, 3.0});
+        for (const char* c : {"Letra", "CodigoProduto", "Barras", "NomeProduto"})
+            pares.push_back({std::string(c) + "100Mil", std::string(c) + "1Mil", 0});
+        bench::imprimeProporcoes(coleta, pares);
     }, false);
     return rc;
 }

@@ -7,10 +7,14 @@
 // a tenth of the builder's row-by-row one. Both writes run twice: with each commit flushed to disk,
 // as a server runs by default, and with the flush left to the server's second
 // (the benchmark server's setting, which makes a thousand commits cheap).
+// The restore is measured beside its floor, the same rows read through the
+// MariaDB C API (every statement the restore runs, each row fetched): at most
+// three times it.
 //
 // Needs a server: bench/com-servidor.sh bench_queda_nfe starts a private one.
 // Makes its own database with the declared tables and drops it at the end.
 #include "bancodebench.h"
+#include "capi.h"
 #include "proporcoes.h"
 
 #include "core/conexao.h"
@@ -24,7 +28,12 @@
 
 #include <QCoreApplication>
 
+#include <mysql.h>
+
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +106,53 @@ void RestauraCopia990(benchmark::State& st)
         const auto q = nfe::entry::LeQuedaNFe(cx(), TERMINAL, 2);
         benchmark::DoNotOptimize(q->nota.itens.quantidade());
     }
+}
+
+QStringList colunasDosItens();
+
+MYSQL* capi()
+{
+    static MYSQL* m = bench::abreCapi(cx().consulta(QStringLiteral("SELECT DATABASE()")).texto(0));
+    return m;
+}
+
+// The floor of the restore: the statements it runs, each row fetched with
+// its fields' lengths.
+void LeituraDaCopia990(benchmark::State& st)
+{
+    nfe::entry::GravaQuedaNFe(cx(), TERMINAL, nota());
+    std::string t = "'";
+    t += TERMINAL.toStdString();
+    t += '\'';
+    std::vector<std::string> consultas {"SELECT * FROM QUEDA_NFE WHERE QNFE_TERMINAL = " + t + " LIMIT 1",
+                                        "SELECT trans_razao FROM TRANSPORTADORA WHERE trans_cod = '5' LIMIT 1"};
+    for (const auto& [tabela, coluna] :
+         {std::pair {"QUEDA_NFE_CUPONS", "QNFECUP_TERMINAL"}, {"QUEDA_NFE_DUPLICATAS", "QNFEDUP_TERMINAL"},
+          {"QUEDA_NFE_VEICULO", "QNFEPLACA_TERMINAL"}, {"QUEDA_NFE_REFERENCIAS", "QNFEREF_TERMINAL"},
+          {"QUEDA_NFE_ENDERECOS", "QNFEEND_TERMINAL"}})
+        consultas.push_back(std::string("SELECT * FROM ") + tabela + " WHERE " + coluna + " = " + t);
+    // The items by the columns the copy writes, as the restore reads them.
+    std::string itens = "SELECT QNFEPROD_ORDEM";
+    for (const QString& c : colunasDosItens().mid(1)) {
+        itens += ',';
+        itens += c.toStdString();
+    }
+    consultas.push_back(itens + " FROM QUEDA_NFE_PRODUTOS WHERE QNFEPROD_TERMINAL = " + t);
+    size_t linhas = 0;
+    for (auto _ : st) {
+        linhas = 0;
+        for (const std::string& q : consultas) {
+            mysql_real_query(capi(), q.data(), q.size());
+            MYSQL_RES* r = mysql_store_result(capi());
+            while (MYSQL_ROW row = mysql_fetch_row(r)) {
+                benchmark::DoNotOptimize(row);
+                benchmark::DoNotOptimize(mysql_fetch_lengths(r));
+                ++linhas;
+            }
+            mysql_free_result(r);
+        }
+    }
+    st.counters["linhas"] = double(linhas);
 }
 
 // The item columns of the copy, in the grid's order.
@@ -262,6 +318,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("GravaCopia990", &GravaCopia990)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RestauraCopia990", &RestauraCopia990)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LeituraDaCopia990", &LeituraDaCopia990)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaCopiaLinhaALinha990", &GravaCopiaLinhaALinha990)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaCopia990Duravel", &ComCommitDuravel<&GravaCopia990>)
         ->Unit(benchmark::kMillisecond);
@@ -276,7 +333,8 @@ int main(int argc, char** argv)
         nfe::entry::CASAS_DECIMAIS_NFE() = 2;
         criaTabelas();
         benchmark::RunSpecifiedBenchmarks(&coleta);
-        bench::imprimeProporcoes(coleta, {{"GravaCopia990Duravel", "GravaCopiaPeloConstrutor990Duravel", 0.1},
+        bench::imprimeProporcoes(coleta, {{"RestauraCopia990", "LeituraDaCopia990", 3.0},
+                                          {"GravaCopia990Duravel", "GravaCopiaPeloConstrutor990Duravel", 0.1},
                                           {"GravaCopia990", "GravaCopiaPeloConstrutor990", 0.1},
                                           {"GravaCopia990Duravel", "GravaCopiaLinhaALinha990Duravel", 0},
                                           {"GravaCopia990", "GravaCopiaLinhaALinha990", 0}});

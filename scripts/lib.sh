@@ -65,10 +65,11 @@ korvanto_jobs() {
 }
 
 # korvanto_test_jobs: how many test programs run at once. KORVANTO_TEST_JOBS, when it is
-# a whole number of at least 1, decides; otherwise three a core up to 16 (never fewer
+# a whole number of at least 1, decides; otherwise six a core up to 16 (never fewer
 # than the cores), since a test spends most of its time waiting on the database server
-# and on timers (on 2 cores the tests took 9 min 39 s two at a time), and no more than
-# the memory free now holds at about 600 MB a program with the sanitizers.
+# and on timers (on 2 cores the whole suite took 9 min 39 s two at a time, 6 min 15 s
+# six at a time, 4 min 40 s twelve at a time), and no more than the memory free now
+# holds at about 600 MB a program with the sanitizers.
 korvanto_test_jobs() {
     local cores avail jobs
     if [ -n "${KORVANTO_TEST_JOBS:-}" ]; then
@@ -80,7 +81,7 @@ korvanto_test_jobs() {
             "\"$KORVANTO_TEST_JOBS\"); choosing from the cores and the free memory" >&2
     fi
     cores=$(nproc 2>/dev/null || echo 1)
-    jobs=$(( cores * 3 ))
+    jobs=$(( cores * 6 ))
     [ "$jobs" -gt 16 ] && jobs=16
     [ "$jobs" -lt "$cores" ] && jobs=$cores
     avail=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo 2>/dev/null || true)

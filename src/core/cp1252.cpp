@@ -61,6 +61,15 @@ int codigo(QChar c)
     return it != kEspeciais.end() && it->unidade == u ? it->byte : -1;
 }
 
+constexpr std::array<char, 256> bytesBaixos()
+{
+    std::array<char, 256> t {};
+    for (int u = 0; u < 256; ++u)
+        t[u] = kBaixos[u] < 0 ? '?' : static_cast<char>(kBaixos[u]);
+    return t;
+}
+constexpr std::array<char, 256> kBytesBaixos = bytesBaixos();
+
 } // namespace
 
 QString deCp1252(const QByteArray& bytes)
@@ -74,22 +83,23 @@ QString deCp1252(const QByteArray& bytes)
     return out;
 }
 
+// The byte written for each unit below 0x0100 ("?" where the code page lacks it).
 QByteArray paraCp1252(const QString& texto)
 {
-    // the whole text at once: a run of units below 0x80 (most of any file) is
-    // copied as it is, the rest goes through the tables
+    // the whole text at once: a unit below 0x0100 (nearly every one) by a
+    // table, any other by a search of the few the code page holds
     const qsizetype n = texto.size();
     QByteArray out(n, Qt::Uninitialized);
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.utf16());
     char* o = out.data();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = u[i];
-        if (c < 0x80) {
-            o[i] = static_cast<char>(c);
-            continue;
+        if (c < 0x100) {
+            o[i] = kBytesBaixos[c];
+        } else {
+            const int b = codigo(QChar(c));
+            o[i] = b < 0 ? '?' : static_cast<char>(b);
         }
-        const int b = codigo(QChar(c));
-        o[i] = b < 0 ? '?' : static_cast<char>(b);
     }
     return out;
 }

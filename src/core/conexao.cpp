@@ -218,13 +218,7 @@ bool Conexao::abre(const QString& textoConexao, QString* erro)
             *erro = falha;
         return false;
     }
-    // A server built without the replication has no wsrep_on at all.
-    m_noDeCluster = false;
-    try {
-        const Registros r = odbc::executa(db, QStringLiteral("SELECT @@wsrep_on"), {}).registros;
-        m_noDeCluster = !r.eof() && r.campo(0).toLongLong() == 1;
-    } catch (const ErroBanco&) {
-    }
+    m_noDeCluster.reset();
     m_textoConexao = textoConexao;
     return true;
 }
@@ -426,9 +420,24 @@ bool Conexao::confirmaTransacao()
     return true;
 }
 
+bool Conexao::noDeCluster()
+{
+    if (!m_noDeCluster) {
+        // A server built without the replication has no wsrep_on at all.
+        bool no = false;
+        try {
+            const Registros r = consulta(QStringLiteral("SELECT @@wsrep_on"));
+            no = !r.eof() && r.campo(0).toLongLong() == 1;
+        } catch (const ErroBanco&) {
+        }
+        m_noDeCluster = no;
+    }
+    return *m_noDeCluster;
+}
+
 Registros Conexao::consultaDecisiva(const QString& sql, const QVariantList& valores)
 {
-    if (!m_noDeCluster)
+    if (!noDeCluster())
         return consulta(sql, valores);
     // For this statement alone: every other read takes the node as it is.
     return consulta(QStringLiteral("SET STATEMENT wsrep_sync_wait = 1 FOR ") + sql, valores);

@@ -123,9 +123,9 @@ public:
     std::optional<QVariant> lembrado(const QString& chave) const;
     void lembra(const QString& chave, const QVariant& valor);
 
-    // Whether the server is a node of a Galera cluster (wsrep_on), read when
-    // the session opened.
-    bool noDeCluster() const { return m_noDeCluster; }
+    // Whether the server is a node of a Galera cluster (wsrep_on), asked of
+    // the server once a session, the first time it matters.
+    bool noDeCluster();
     // A read that decides a write (an edit's check, whether a number is free):
     // on a cluster node it first waits until the node has applied every commit
     // the cluster made before it (wsrep_sync_wait); elsewhere a plain consulta.
@@ -161,7 +161,7 @@ private:
     QList<Pendente> m_pendentes;
     QHash<QString, QVariant> m_lembrados;
     QString m_erroEsperado;   // see ErroEsperado
-    bool m_noDeCluster = false;
+    std::optional<bool> m_noDeCluster;
     std::exception_ptr m_erroConfirmacao;   // why the last commit was refused
     friend class Transacao;
     friend class ErroEsperado;

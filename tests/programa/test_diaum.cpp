@@ -326,10 +326,11 @@ TEST_F(DiaUm, ImpasseQueSobraDasTentativasEDitoEOProgramaSegue)
     const struct {
         const char* numero;
         const char* estado;
-        const char* texto;
+        const char* texto;   // what the operator is told; none: the error goes on
     } casos[] = {
         {"1213", "40001", "O banco de dados recusou a operação, que não foi concluída (erro 1213)."},
         {"1205", "HY000", "O banco de dados recusou a operação, que não foi concluída (erro 1205)."},
+        {"1064", "42000", nullptr},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.numero);
@@ -342,25 +343,20 @@ TEST_F(DiaUm, ImpasseQueSobraDasTentativasEDitoEOProgramaSegue)
                                   QString::fromLatin1(c.estado));
         });
         janela.show();
-        ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Critical, platform::programTitle(), QString::fromUtf8(c.texto), Button::Ok);
-        EXPECT_NO_THROW(QTest::mouseClick(botao, Qt::LeftButton));
-        roteiro.verifyDone();
-        EXPECT_EQ(vezes, 1);
-        // The window is still there and answers the next press.
-        ScriptedInteraction outra;
-        outra.expect(Icon::Critical, platform::programTitle(), QString::fromUtf8(c.texto), Button::Ok);
-        EXPECT_NO_THROW(QTest::mouseClick(botao, Qt::LeftButton));
-        EXPECT_EQ(vezes, 2);
+        if (!c.texto) {
+            ScriptedInteraction nada;
+            EXPECT_THROW(QTest::mouseClick(botao, Qt::LeftButton), core::ErroBanco);
+            continue;
+        }
+        // Told each time, and the window still answers the next press.
+        for (int vez = 1; vez <= 2; ++vez) {
+            ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Critical, platform::programTitle(), QString::fromUtf8(c.texto), Button::Ok);
+            EXPECT_NO_THROW(QTest::mouseClick(botao, Qt::LeftButton));
+            roteiro.verifyDone();
+            EXPECT_EQ(vezes, vez);
+        }
     }
-    // A statement refused for another reason is not told here: it goes on.
-    QDialog janela;
-    auto* botao = new QPushButton(QStringLiteral("Salvar"), &janela);
-    QObject::connect(botao, &QPushButton::clicked, &janela,
-                     [] { throw core::ErroBanco(QStringLiteral("You have an error in your SQL syntax"), "1064", "42000"); });
-    janela.show();
-    ScriptedInteraction nada;
-    EXPECT_THROW(QTest::mouseClick(botao, Qt::LeftButton), core::ErroBanco);
 }
 
 } // namespace

@@ -24,11 +24,12 @@ bool tipoValido(const QString& tipo)
     return valido.match(tipo).hasMatch();
 }
 
-QString sufixo(ClasseTipo classe, bool numera, bool criando)
+QString sufixo(ClasseTipo classe, bool numera, bool criando, bool invisivel = false)
 {
     const QString fim = criando ? QStringLiteral(" ) ENGINE=InnoDB DEFAULT CHARSET=latin1") : QStringLiteral(" FIRST");
     if (numera && (classe == ClasseTipo::Int || classe == ClasseTipo::Double))
-        return QStringLiteral(" NOT NULL AUTO_INCREMENT PRIMARY KEY") + fim;
+        return QStringLiteral(" NOT NULL AUTO_INCREMENT") + (invisivel ? QStringLiteral(" INVISIBLE") : QString())
+            + QStringLiteral(" PRIMARY KEY") + fim;
     switch (classe) {
     case ClasseTipo::Varchar:
         return criando ? QStringLiteral(" NOT NULL DEFAULT '' ) ENGINE=InnoDB DEFAULT CHARSET=latin1")
@@ -81,15 +82,20 @@ QString ComandoCriaCorrigeCampo(const QString& tabela, const Coluna& coluna, boo
             + (estado.colunaExiste ? QStringLiteral(" DROP ") + c + QStringLiteral(", ADD ") : QStringLiteral(" ADD "))
             + gemea;
     if (!estado.tabelaExiste)
-        return QStringLiteral("CREATE TABLE ") + t + QStringLiteral(" (") + c + u' ' + y + sufixo(classe, numera, true);
+        return QStringLiteral("CREATE TABLE ") + t + QStringLiteral(" (") + c + u' ' + y
+            + sufixo(classe, numera, true, coluna.invisivel);
     if (estado.colunaExiste) {
         if (numera && estado.temChavePrimaria)
             return QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP PRIMARY KEY , CHANGE ") + c + u' ' + c
-                + u' ' + y + QStringLiteral(" NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST");
+                + u' ' + y + QStringLiteral(" NOT NULL AUTO_INCREMENT") + (coluna.invisivel ? QStringLiteral(" INVISIBLE") : QString())
+                + QStringLiteral(" PRIMARY KEY FIRST");
         return QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" CHANGE ") + c + u' ' + c + u' ' + y
-            + sufixo(classe, numera, false);
+            + sufixo(classe, numera, false, coluna.invisivel);
     }
-    return QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + c + u' ' + y + sufixo(classe, numera, false);
+    // A key the program adds to a table that had none numbers the rows already
+    // there as it is added: every row is kept.
+    return QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + c + u' ' + y
+        + sufixo(classe, numera, false, coluna.invisivel);
 }
 
 QString CondicaoValorMuda(const QString& tipo, const QString& x)

@@ -81,7 +81,7 @@ QString DefinicaoColuna(const Coluna& coluna, bool autoIncremento)
     QString d = identificador(coluna.nome) + u' ' + tipoVerificado(coluna.tipo);
     const ClasseTipo classe = classeDoTipo(coluna.tipo);
     if (autoIncremento && (classe == ClasseTipo::Int || classe == ClasseTipo::Double))
-        return d + QStringLiteral(" NOT NULL AUTO_INCREMENT");
+        return d + QStringLiteral(" NOT NULL AUTO_INCREMENT") + (coluna.invisivel ? QStringLiteral(" INVISIBLE") : QString());
     switch (classe) {
     case ClasseTipo::Varchar: return d + QStringLiteral(" NOT NULL DEFAULT ''");
     case ClasseTipo::Int: return d + QStringLiteral(" NOT NULL DEFAULT '0'");

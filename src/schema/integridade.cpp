@@ -79,6 +79,10 @@ bool CampoConfere(const EsquemaAtual& atual, const QString& tabela, const QStrin
         return false;
     if (declarada.indice && !atual.indexada(t, declarada.nome))
         return false;
+    // a key of the program's own that the server shows in SELECT * would shift
+    // every column the forms read after it
+    if (declarada.invisivel && !c->extra.contains(QLatin1String("INVISIBLE"), Qt::CaseInsensitive))
+        return false;
     // a twin the server computes is right only as a computed column: one the
     // program or an operator fills would be read as if it were
     if (!DefinicaoGemea(t, declarada).isEmpty() && !c->extra.contains(QLatin1String("GENERATED"), Qt::CaseInsensitive))

@@ -73,6 +73,7 @@ Coluna colunaDaDeclaracao(const QString& declaracao)
             c.chavePrimaria |= f == u"PRI";
             c.autoIncremento |= f == u"AUTO_INCR";
             c.indice |= f == u"MUL";
+            c.invisivel |= f == u"INVISIBLE";
         }
     }
     return c;

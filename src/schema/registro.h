@@ -10,7 +10,7 @@
 namespace schema {
 
 // A declaration line is TABELA:COLUNA*tipo followed by zero or more flags
-// ("+PRI", "+AUTO_INCR", "+MUL") in any order; blanks at either end are ignored.
+// ("+PRI", "+AUTO_INCR", "+MUL", "+INVISIBLE") in any order; blanks at either end are ignored.
 // A separator line begins with "=".
 QString TabelaDaLinha(const QString& linha);
 // COLUNA*tipo: from the first ":" to the first "+" (or the end).
@@ -27,6 +27,9 @@ struct Coluna {
     bool chavePrimaria = false;
     bool autoIncremento = false;
     bool indice = false;
+    // A key of the program's own that no statement of the forms names: the server
+    // leaves it out of SELECT * and of an INSERT without a column list.
+    bool invisivel = false;
     QStringList flags;            // as written, in their order
     QString declaracao() const;   // COLUNA*tipo+FLAGS
 };

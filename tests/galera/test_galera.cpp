@@ -10,6 +10,8 @@
 #include "core/gravacao.h"
 #include "core/registros.h"
 #include "core/configini.h"
+#include "schema/criacao.h"
+#include "schema/declaracoes.h"
 #include "shell/inicio.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
@@ -155,6 +157,40 @@ TEST_F(ClusterTest, TabelasMyIsamNumNoDoClusterSaoAvisadasNoLogin)
     shell::AvisaMyIsamNoCluster();
     roteiro.verifyDone();
     core::CONEXAO_GERAL().executa("DROP TABLE VELHA_A, VELHA_B");
+}
+
+// A cluster that requires a primary key on every table (wsrep_mode) gets the
+// whole schema from "korvanto --cria-tabelas": every declared table has one,
+// and the three nodes hold the same tables.
+TEST_F(ClusterTest, CriaTabelasNumClusterQueExigeChavePrimaria)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    for (core::Registros r = cx.consulta("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+         !r.eof(); r.proximo())
+        cx.executa("DROP TABLE `" + r.texto(0) + "`");
+    const QString modo = cx.consulta("SELECT @@GLOBAL.wsrep_mode").texto(0);
+    cx.executa("SET GLOBAL wsrep_mode = 'REQUIRED_PRIMARY_KEY'");
+    struct Volta {
+        core::Conexao& cx;
+        QString modo;
+        ~Volta() { cx.executa("SET GLOBAL wsrep_mode = ?", {modo}); }
+    } volta {cx, modo};
+
+    const QStringList criadas = schema::CriaTabelasAusentes(cx);
+    const qsizetype total = schema::tabelasDeclaradas().size();
+    EXPECT_EQ(criadas.size(), total);
+    const std::string comChave = mesmasLinhasNosTres(
+        "SELECT COUNT(DISTINCT t.TABLE_NAME), COUNT(DISTINCT s.TABLE_NAME) FROM information_schema.TABLES t "
+        "LEFT JOIN information_schema.STATISTICS s ON s.TABLE_SCHEMA = t.TABLE_SCHEMA AND s.TABLE_NAME = t.TABLE_NAME "
+        "AND s.INDEX_NAME = 'PRIMARY' WHERE t.TABLE_SCHEMA = DATABASE()");
+    EXPECT_EQ(comChave, QStringLiteral("%1|%1").arg(total).toStdString());
+    // a table keyed by the program's own column shows the columns it always had
+    cx.executa("INSERT INTO CONFIGURA () VALUES ()");
+    EXPECT_EQ(cx.consulta("SELECT * FROM CONFIGURA").colunas(),
+              cx.consulta("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                          "TABLE_NAME = 'CONFIGURA' AND COLUMN_NAME <> 'CHAVE_LINHA'")
+                  .campo(0)
+                  .toInt());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A database made before the crash-copy tables had an index on their terminal
-// column, and before the notes kept their pending send: the check lists what
-// is missing, the repair adds it and every row stays as it was.
+// column and a key of their own, and before the notes kept their pending send:
+// the check lists what is missing, the repair adds it and every row stays as
+// it was.
 #include "schema/chaves.h"
 #include "schema/correcao.h"
 #include "schema/criacao.h"
@@ -39,7 +40,8 @@ const QStringList TABELAS {"NOTA_FISCAL_ELETRONICA", "QUEDA_NFE",           "QUE
                            "QUEDA_NFE_REFERENCIAS",  "QUEDA_NFE_VEICULO"};
 
 // The declarations the program has for these tables, and what the older
-// database was made of: no index on a terminal column, no pending send.
+// database was made of: no index on a terminal column, no key on the crash
+// copy's tables, no pending send.
 QStringList declaradas()
 {
     QStringList l;
@@ -51,7 +53,8 @@ QStringList declaradas()
 bool novaDeclaracao(const QString& d)
 {
     return (d.contains(QLatin1String("_TERMINAL*")) && d.endsWith(QLatin1String("+MUL")))
-        || d.startsWith(QLatin1String("NOTA_FISCAL_ELETRONICA:NFE_ENVIO_ACBR*"));
+        || d.startsWith(QLatin1String("NOTA_FISCAL_ELETRONICA:NFE_ENVIO_ACBR*"))
+        || d.contains(QLatin1String(":CHAVE_LINHA*"));
 }
 
 struct EsquemaQuedaTest : testing::Test {
@@ -111,11 +114,12 @@ TEST_F(EsquemaQuedaTest, BaseAntigaGanhaOsIndicesDoTerminalEOEnvioPendenteComAsL
     QStringList antigas, faltam;
     for (const QString& d : novas)
         (novaDeclaracao(d) ? faltam : antigas) << d;
-    ASSERT_EQ(faltam.size(), 8) << faltam.join("\n").toStdString();
+    ASSERT_EQ(faltam.size(), 15) << faltam.join("\n").toStdString();
     for (const QString& t : TABELAS)
         admin.executa("DROP TABLE IF EXISTS `" + t + "`");
     CriaTabelas(admin, tabelasDasLinhas(antigas));
     ASSERT_FALSE(indicesPelaPrimeiraColuna("QUEDA_NFE").contains("QNFE_TERMINAL"));
+    ASSERT_FALSE(indicesPelaPrimeiraColuna("QUEDA_NFE_PRODUTOS").contains("CHAVE_LINHA"));
 
     // Two terminals' copies and a note, in the older tables.
     admin.executa("INSERT INTO QUEDA_NFE (QNFE_TERMINAL, QNFE_SERIE, QNFE_NUMERO, QNFE_NATUREZA_OPERACAO) VALUES "
@@ -147,7 +151,22 @@ TEST_F(EsquemaQuedaTest, BaseAntigaGanhaOsIndicesDoTerminalEOEnvioPendenteComAsL
         if (coluna.endsWith(QLatin1String("_TERMINAL"))) {
             EXPECT_TRUE(indicesPelaPrimeiraColuna(tabela).contains(coluna)) << d.toStdString();
         }
+        if (coluna == u"CHAVE_LINHA") {
+            // the table's primary key, numbered by the server, out of SELECT *
+            EXPECT_EQ(admin.consulta("SELECT COLUMN_KEY, EXTRA FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                     "DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME = 'CHAVE_LINHA'",
+                                     {tabela})
+                          .linhas(),
+                      (QList<QVariantList>{{"PRI", "auto_increment, INVISIBLE"}}))
+                << d.toStdString();
+        }
     }
+    QStringList chaves;
+    for (core::Registros r = admin.consulta("SELECT CHAVE_LINHA, QNFEPROD_ITEM FROM QUEDA_NFE_PRODUTOS ORDER BY 1");
+         !r.eof(); r.proximo())
+        chaves << r.texto(0) + ":" + r.texto(1);
+    EXPECT_EQ(chaves.size(), 3);
+    EXPECT_EQ(QSet<QString>(chaves.begin(), chaves.end()).size(), 3) << chaves.join(' ').toStdString();
     EXPECT_EQ(admin.consulta("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                              "AND TABLE_NAME = 'NOTA_FISCAL_ELETRONICA' AND COLUMN_NAME = 'NFE_ENVIO_ACBR'")
                   .texto(0),

@@ -13,6 +13,7 @@
 #include "schema/reparo.h"
 #include "shell/direitos.h"
 #include "shell/inicio.h"
+#include "stock/cadastros.h"
 #include "taxforms/formularios.h"
 #include "nfe/entry/cadastros.h"
 #include "nfe/transmission/cadastros.h"
@@ -54,6 +55,7 @@ void LigaPrograma()
     products::registraFormularios();
     nfe::entry::registraFormularios();
     nfe::transmission::registraFormularios();
+    stock::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

@@ -138,7 +138,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
     static const QList<EntradaProtegida> e = {
         {"mnuAgenda", "FrmAgenda", "AGENDA", true},
         {"mnucliente", "FrmCadCli", "CADASTRO DE CLIENTES", true},
-        {"mnuAcerto", "FrmAcertoEstoque", "ACERTO DE ESTOQUE", false},
+        {"mnuAcerto", "FrmAcertoEstoque", "ACERTO DE ESTOQUE", true},
         {"mnucad", "FrmProdutos", "CADASTROS DE PRODUTOS", true},
         {"MNUCFOP", "FrmTabelaConversao", QStringLiteral(u"REGRA DE CONVERSÃO DE CFOP"), true},
         {"MNUCST", "frmRegraCst", QStringLiteral(u"REGRA DE CONVERSÃO DE CST"), true},
@@ -215,7 +215,8 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
             // A built form registers itself and its controls (denied) before the
             // check, so the check finds its row; a placeholder has none yet, nor
             // has a built form that protects no control.
-            static const QStringList semControles {QStringLiteral("frmCadCentroCusto")};
+            static const QStringList semControles {QStringLiteral("frmCadCentroCusto"),
+                                                  QStringLiteral("FrmAcertoEstoque")};
             const QString motivo = c.real && !semControles.contains(c.formulario)
                 ? QStringLiteral(u"Operador não tem autonomia para trabalhar neste módulo")
                 : QStringLiteral(u"Seu nível de operador não da autonomia para trabalhar neste módulo");

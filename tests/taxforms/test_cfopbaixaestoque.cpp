@@ -1,7 +1,7 @@
 #include "taxforms/frmcfopbaixaestoque.h"
 
 #include "outroterminal.h"
-#include "pelomenu.h"
+#include "support/pelomenu.h"
 
 #include "core/conexao.h"
 #include "widgets/formularios.h"

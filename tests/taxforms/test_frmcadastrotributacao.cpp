@@ -10,7 +10,7 @@
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/scriptedinteraction.h"
-#include "pelomenu.h"
+#include "support/pelomenu.h"
 
 #include <QApplication>
 #include <QCheckBox>

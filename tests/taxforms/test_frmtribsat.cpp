@@ -11,7 +11,7 @@
 #include "support/bancodeteste.h"
 #include "support/documentosgerados.h"
 #include "support/scriptedinteraction.h"
-#include "pelomenu.h"
+#include "support/pelomenu.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "acertoestoque.h"
+
+#include "shell/formularioprotegido.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+
+namespace core {
+class Grade;
+class MascaraEdit;
+}
+
+namespace stock {
+
+// The window "Acerto de Estoque": stock operations typed item by item (tab 0),
+// the history of saved operations (tab 1) and the supplier NF-e XML import
+// (tab 2, through the import side). Its controls are found by name.
+class FrmAcertoEstoque : public shell::FormularioProtegido {
+    Q_OBJECT
+public:
+    explicit FrmAcertoEstoque(QWidget* parent = nullptr);
+    ~FrmAcertoEstoque() override;
+
+    // Window state.
+    bool CONFERENCIA_NOTA = false;
+    bool ALTERACAO = false;
+    bool SENHA_CONFERENCIA = false;
+    bool DESATIVA_CAMPO = false;
+    QString cod_alteracao;
+    bool naosenha = false;
+    QString CFOPENTSELEC;
+    QString CFOPSAISELEC;
+    QString aliquotaselecionada;
+    // Set by the import tab's "Salvar e sair": the closing asks nothing and
+    // keeps both crash copies.
+    bool SairMantendoCopias = false;
+
+    // The item line's remembered values (texts, full precision).
+    std::array<QString, QtdExtras> ExtrasLembrados;
+    QString ValorLoteCalculado;
+    QString VinculoLinhaEditada;
+    QString CstLinhaEditada, CfopOrigLinhaEditada, CfopEntLinhaEditada, CfopSaiLinhaEditada;
+    // The accepted header: note number, supplier code and emission date that
+    // the items in the grid carry.
+    QString NotaDigitada, FornecedorDigitado, EmissaoDigitada;
+    bool IgnoraCliqueCombo = false;
+    bool LeituraBalanca = false;
+    // REQ_DATA of the operation loaded for alteration, saved with it again.
+    QString DataLancamentoOriginal;
+    // The row count the batch-total timer summed last.
+    int LINHAS_SOMADAS = 2;
+
+    // Buttons and events of the window.
+    void btnnovo_Click();
+    void cmdLimpar_Click();
+    void cmdaltera_Click();
+    void btnsair_Click();
+    void SSTab1_Click();
+    // The cancel question while ALTERACAO is set: true to go on (nothing was
+    // asked, or Yes, after which the alteration is cancelled).
+    bool CancelaAlteracao();
+
+    // Locking, clearing and enabling of the entry fields.
+    void HabilitaCamposAcerto();
+    void DesabilitaCamposAcerto();
+    void AjustaCamposOperacao();
+    void LimpaAcerto();
+    void MontaGridAcerto();
+
+    // Routines the item line and the save call.
+    bool VerificaLimiteTotais();
+    void NomeFornecedor();
+    void RecalculaMargemItem();
+    void TotalizaPelosItens(QLineEdit* total, const QString& coluna);
+    void ZeraValorNosItens(const QString& colunaLote, const QString& colunaValor, bool subtrai);
+    void ZeraValoresLoteItem();
+    void CarregaMotivosPerda();
+    void CarregaUnidades(QComboBox* caixa);
+    static bool TeclaTabPressionada();
+    void AtualizaValorLote();
+    void SomaImpostosItens();
+    // The part of leaving the batch value that the landed value relies on: a
+    // typed value other than ValorLoteCalculado starts it again from that
+    // value, every extra to be folded in in full.
+    void ValorLoteDigitado();
+
+    // The entry grid's cells by caption (any letter case). A line is built
+    // cell by cell in column order from the captions given (the others
+    // empty, tab characters removed) and inserted above the empty last row.
+    QString Celula(int linha, const QString& titulo) const;
+    void PoeCelula(int linha, const QString& titulo, const QString& texto);
+    void AdicionaLinhaAcerto(const QHash<QString, QString>& celulas);
+
+    // Parts of the window completed by later work: called at their moments.
+    virtual void GravaAcertoTemp();
+    virtual void RecuperaAcertoTemp();
+    // Load step 8: the history filters, grids and the silent search.
+    virtual void PreparaHistorico();
+    // Load step 10: the CST-rule and CFOP-conversion lists of the item line.
+    virtual void CarregaListasTributacao();
+
+    // The controls other parts of the program reach.
+    core::Grade* grid = nullptr;
+    core::Grade* GridImportaItens = nullptr;
+    QLabel* lblEmitenteNome = nullptr;
+    QLabel* lblEmitenteCnpj = nullptr;
+    QComboBox* cmbNFE = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+
+protected:
+    void carrega() override;
+    void reject() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    enum class Foco { Seleciona, SelecionaSePuder, Cores, CoresSeleciona, SemPontos };
+
+    QWidget* montaAbaEntrada();
+    QWidget* montaAbaHistorico();
+    void ligaCampos();
+    void foco(QWidget* campo, Foco comportamento);
+    QList<QWidget*> camposTravaveis() const;
+    void desmarcaOperacao();
+    QLineEdit* caixa(const char* nome);
+    void entrouNoCampo(QWidget* campo);
+    void saiuDoCampo(QWidget* campo);
+    bool teclaNoCampo(QWidget* campo, QKeyEvent* tecla);
+    void enterEmFornecedor();
+    void enterEmEmissao();
+    void pintaSemFoco(QWidget* campo);
+    void regraData(core::MascaraEdit* caixa);
+    void focaSePuder(QWidget* campo);
+    void verificaLinhasGrid();
+    // The accepted header: note number, emission date and supplier code.
+    void aceitaCabecalho();
+
+    // Tab 0: header.
+    QLineEdit *txtNota, *txtForn, *TXTCHAVE, *txtNatOPer, *TxtObs, *txtTotalPredef;
+    core::MascaraEdit *mskdtemiss, *MSKDATAVALIDADE;
+    QLabel *lblForn, *lblTotal, *lblTotNota, *lblVlRestante;
+    QCheckBox *chkNaoAltera, *chkalteraqtd, *chkdespesainterna, *chkBonificacao, *CHKPRODUCAO, *chkPerda,
+        *chkitembonif;
+    QComboBox *CMBMOTIVO, *cmbFormaPag;
+    QGroupBox *Frame1, *Frame5, *FraPacote, *framecor;
+    QLabel *lblcoresp, *lblcoraut, *lblcorrej;
+    QRadioButton *optSoma, *optSubtrair, *optSubstituir, *OptUnid, *OptEmb;
+    QButtonGroup *grupoOperacao, *grupoPacote;
+    // Tab 0: item line.
+    QLineEdit *txtCod, *txtNumLote, *lblncm, *txtQtd, *txtTotal, *TXTTOTALPRODUTOS, *txtCusto, *txtLucro, *txtVenda,
+        *txtValBonificacao, *TXTTOTBONIFIC, *TxtCodPct, *TxtPct, *txtQtdPct;
+    QLineEdit *txtAliqICMS, *txtBCICMS, *TxtVIcms, *txtredbcicmsst, *txtAliqICMSST, *txtBCICMSST, *txtIcmsProd,
+        *txtIpiProd, *TxtAliqPis, *TxtBcPis, *TxtPis, *TxtAliqCofins, *TxtBCCofins, *TxtCofins, *txtFreteProd,
+        *txtSeguroProd, *txtDescontoProd, *txtDespesasProd;
+    QLineEdit *TxtTBcICMS, *TxtTotICMS, *TxtTBcIcmsST, *txtIcms, *TxtTPis, *TxtTCofins, *txtFrete, *txtSeguro,
+        *txtDesconto, *txtDespesas, *txtIpi;
+    QComboBox *CMBUNIDADE, *txtcst, *CMBCSTSAIDA, *CMBALIQUOTANOVA, *CMBCFOP;
+    QLabel *lblDsc, *lblEst, *lblCustoAtual, *lblMargAnterior, *lblcustocalc;
+    QPushButton *btnnovo, *cmdLimpar, *cmdaltera, *btnsair, *btnsalvar, *btnAdicionar, *btnMargem, *cmdCalcQtde,
+        *cmdRedefinirParc, *cmdRatear, *cmdverificabonificacao;
+    core::Grade* gridDuplicata;
+    // Tab 1.
+    QRadioButton *optSAIDA, *optENTRADA, *optALTERACAO, *optTodos;
+    QLineEdit *Text2, *txtprod, *txtoper, *Text1;
+    QLabel *Label19, *lblprod, *lbloper;
+    core::MascaraEdit *mskDtEmissao, *mskdtemissao1, *mskdtvalidade, *mskdtvalidade1, *mskdatainicial, *mskDataFinal,
+        *mskdatpag, *mskdatpag2;
+    QComboBox* cmbmotivo2;
+    QCheckBox *chkCompra, *CHKDESPINTPESQ, *chkBonif, *chkProducaoRel, *chkRelPerda, *chkitbonif;
+    QPushButton *cmdPesquisar, *cmdLimpa, *CMDLIMPA2, *cmdultimos, *cmdeditar, *cmdestorna, *cmdRelSimples,
+        *cmdRelProducao, *cmdRelResumido, *cmdRelDetalhado, *cmdRelEspelho, *CMDSAIR;
+    core::Grade *gridoperacoes, *gridlista;
+    QTimer* Timer1;
+
+    QHash<QWidget*, Foco> m_foco;
+    QSet<QWidget*> m_comCores;
+    bool m_carregando = false;
+};
+
+} // namespace stock

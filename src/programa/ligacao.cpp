@@ -2,6 +2,7 @@
 
 #include "core/conexao.h"
 #include "core/erros.h"
+#include "finance/receivables/cadastros.h"
 #include "widgets/faltaesquema.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
@@ -56,6 +57,7 @@ void LigaPrograma()
     nfe::entry::registraFormularios();
     nfe::transmission::registraFormularios();
     stock::registraFormularios();
+    finance::receivables::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

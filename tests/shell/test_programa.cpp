@@ -153,7 +153,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"mnuconv", "FrmTabelaConversao", QStringLiteral(u"REGRA DE CONVERSÃO DE CFOP"), true},
         {"btnNFSE", "FrmEmissaoNFSE", QStringLiteral(u"EMISSÃO DE NFSE"), false},
         {"mnuContasAPagar", "FrmContas", "CONTAS A PAGAR", false},
-        {"mnucontrec", "frmContasReceber", "CONTAS A RECEBER", false},
+        {"mnucontrec", "frmContasReceber", "CONTAS A RECEBER", true},
         {"mnuFpgt", "FrmCadContas", "CADASTRO PLANO DE CONTAS", false},
         {"btnmovcaixa", "FrmMov", QStringLiteral(u"MOVIMENTAÇÃO"), false},
         {"btncont", "FrmContCorret", QStringLiteral(u"MOVIMENTAÇÃO CONTAS"), false},

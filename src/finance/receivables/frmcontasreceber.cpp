@@ -1,0 +1,1176 @@
+#include "frmcontasreceber.h"
+
+#include "estadoreceber.h"
+#include "listasreceber.h"
+
+#include "core/buscas.h"
+#include "core/conexao.h"
+#include "core/conversoes.h"
+#include "core/configura.h"
+#include "core/construtor.h"
+#include "core/globais.h"
+#include "core/nomeado.h"
+#include "core/registros.h"
+#include "platform/interaction.h"
+#include "platform/relogio.h"
+#include "widgets/campos.h"
+#include "widgets/camposformulario.h"
+#include "widgets/datas.h"
+#include "widgets/editmonetario.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
+#include "widgets/modgrade.h"
+#include "widgets/pesquisasprontas.h"
+#include "widgets/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace finance::receivables {
+namespace {
+
+using core::nomeado;
+using platform::Button;
+using platform::Icon;
+
+const QString ATENCAO_RECEBER = QStringLiteral("Atenção");
+const QString MASCARA_MES = QStringLiteral("##/##");
+const QString MASCARA_DATA_RECEBER = QStringLiteral("##/##/####");
+const QString TITULO_RECEBER = QStringLiteral("Contas a Receber");
+
+core::Conexao& cxReceber() { return core::CONEXAO_GERAL(); }
+
+QPushButton* botaoReceber(const char* nome, const QString& legenda)
+{
+    auto* b = nomeado(new QPushButton(legenda), nome);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QComboBox* comboReceber(const char* nome)
+{
+    auto* c = nomeado(new QComboBox, nome);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr);
+    c->setMaxVisibleItems(20);
+    return c;
+}
+
+core::EditMonetario* dinheiroReceber(const char* nome)
+{
+    auto* e = nomeado(new core::EditMonetario, nome);
+    e->setText(QStringLiteral("0"));
+    return e;
+}
+
+bool ehEnterReceber(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+// The grid columns of one layout: caption, width in twips, alignment number.
+struct ColunaReceber {
+    const char16_t* titulo;
+    int largura;
+    int alinhamento;
+};
+
+void montaGradeReceber(core::Grade* grade, std::initializer_list<ColunaReceber> colunas, const QString& fonte)
+{
+    QStringList titulos, larguras, alinhamentos;
+    for (const ColunaReceber& c : colunas) {
+        titulos << QString::fromUtf16(c.titulo);
+        larguras << QString::number(c.largura);
+        alinhamentos << QString::number(c.alinhamento);
+    }
+    core::GRID_TITULOS() = titulos;
+    core::GRID_LARGURAS() = larguras;
+    core::GRID_ALINHAMENTOS() = alinhamentos;
+    grade->Clear();
+    core::MontaGridPlano(grade, int(titulos.size()), fonte, 8);
+}
+
+} // namespace
+
+frmContasReceber::frmContasReceber(QWidget* parent)
+    : FormularioProtegido(parent)
+    , MskMes(nomeado(new core::MascaraEdit(MASCARA_MES), "MskMes"))
+    , CMDANTERIOR(botaoReceber("CMDANTERIOR", QStringLiteral("<")))
+    , CMDPROXIMO(botaoReceber("CMDPROXIMO", QStringLiteral(">")))
+    , CMBEMPRESAS3(comboReceber("CMBEMPRESAS3"))
+    , MskTdev(dinheiroReceber("MskTdev"))
+    , MskTpago(dinheiroReceber("MskTpago"))
+    , MskTtotal(dinheiroReceber("MskTtotal"))
+    , LBLDATA(nomeado(new QLabel, "LBLDATA"))
+    , lblhora(nomeado(new QLabel, "lblhora"))
+    , lbl13(nomeado(new QLabel, "lbl13"))
+    , TxtPesq(nomeado(new QLineEdit, "TxtPesq"))
+    , lbl12(nomeado(new QLabel, "lbl12"))
+    , CMBDESCPESQ(comboReceber("CMBDESCPESQ"))
+    , Mskinicio(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "Mskinicio"))
+    , MskFim(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "MskFim"))
+    , btnvendcartao(botaoReceber("btnvendcartao", QStringLiteral("Vendas Cartão")))
+    , btnatrasada(botaoReceber("btnatrasada", QStringLiteral("Contas Atrasadas")))
+    , BTNPESQUISAR(botaoReceber("BTNPESQUISAR", QStringLiteral("Pesquisar Boletos")))
+    , CmdImport(botaoReceber("CmdImport", QStringLiteral("Importar Boletos")))
+    , cmdRelReceber(botaoReceber("cmdRelReceber", QStringLiteral("Relatorio Receber")))
+    , cmdcadcli(botaoReceber("cmdcadcli", QStringLiteral("Cadastro Clientes")))
+    , Command1(botaoReceber("Command1", QStringLiteral("Atualizar")))
+    , CMDVERIFICANFE(botaoReceber("CMDVERIFICANFE", QStringLiteral("Verificação de NFE")))
+    , Command4(botaoReceber("Command4", QStringLiteral("Impressão de Duplicatas")))
+    , btnsair(botaoReceber("btnsair", QStringLiteral("Sair")))
+    , lblTeclas(nomeado(new QLabel(QStringLiteral("F1 = Recebidas|F2 = Receber|F5 = Pagamentos|F9 = Consulta por "
+                                                  "Cidade|F11 = Pesquisa por Nome Fantasia|F12 = Pesquisa por "
+                                                  "Descrição")),
+                        "lblTeclas"))
+    , SSTab1(nomeado(new QTabWidget, "SSTab1"))
+    , GrdPagas(nomeado(new core::Grade, "GrdPagas"))
+    , GrdPagar(nomeado(new core::Grade, "GrdPagar"))
+    , lblTotReg(nomeado(new QLabel, "lblTotReg"))
+    , lblTotCli(nomeado(new QLabel, "lblTotCli"))
+    , txtdescitem(nomeado(new QLineEdit, "txtdescitem"))
+    , txtqtditem(nomeado(new QLineEdit, "txtqtditem"))
+    , txttotalitem(nomeado(new QLineEdit, "txttotalitem"))
+    , cmdadditem(botaoReceber("cmdadditem", QStringLiteral("ADD")))
+    , griditens(nomeado(new core::Grade, "griditens"))
+    , Command6(botaoReceber("Command6", QStringLiteral("Salvar")))
+    , txtCod(nomeado(new QLineEdit, "txtCod"))
+    , mskentrada(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "mskentrada"))
+    , MskVenc(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "MskVenc"))
+    , CboCredor(comboReceber("CboCredor"))
+    , txtDesc(comboReceber("txtDesc"))
+    , MskValor(dinheiroReceber("MskValor"))
+    , TxtParcela(nomeado(new QLineEdit, "TxtParcela"))
+    , TxtDoc(nomeado(new QLineEdit, "TxtDoc"))
+    , CmbDoc(comboReceber("CmbDoc"))
+    , TXTNF(nomeado(new QLineEdit, "TXTNF"))
+    , TXTCODCCUSTO(nomeado(new QLineEdit, "TXTCODCCUSTO"))
+    , txtdescccusto(nomeado(new QLabel, "txtdescccusto"))
+    , chkFiscal(nomeado(new QCheckBox(QStringLiteral("F6 - Nota Fiscal")), "chkFiscal"))
+    , TxtObs(nomeado(new QLineEdit, "TxtObs"))
+    , GrdParc(nomeado(new core::Grade, "GrdParc"))
+    , FraEdtParc(nomeado(new QFrame, "FraEdtParc"))
+    , LblParcela(nomeado(new QLabel, "LblParcela"))
+    , MskValParc(dinheiroReceber("MskValParc"))
+    , MskDtParc(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "MskDtParc"))
+    , TxtNdocparc(nomeado(new QLineEdit, "TxtNdocparc"))
+    , btnsalvaparc(botaoReceber("btnsalvaparc", QStringLiteral("Salvar")))
+    , btnnovo(botaoReceber("btnnovo", QStringLiteral("Novo")))
+    , btnsalvar(botaoReceber("btnsalvar", QStringLiteral("Salvar")))
+    , btnexcluir(botaoReceber("btnexcluir", QStringLiteral("Excluir")))
+    , Command5(botaoReceber("Command5", QStringLiteral("Produtos")))
+    , cmdAltDocumento(botaoReceber("cmdAltDocumento", QStringLiteral("Alterar Tipo Documento")))
+    , TXTCODIGO(nomeado(new QLineEdit, "TXTCODIGO"))
+    , TxtDescriPago(nomeado(new QLineEdit, "TxtDescriPago"))
+    , TxtDocPag(nomeado(new QLineEdit, "TxtDocPag"))
+    , TXTKIL(nomeado(new QLineEdit, "TXTKIL"))
+    , mskDtVenc(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "mskDtVenc"))
+    , MskValorPago(dinheiroReceber("MskValorPago"))
+    , MskDesconto(dinheiroReceber("MskDesconto"))
+    , MskJuros(dinheiroReceber("MskJuros"))
+    , lblsubtotal(nomeado(new QLabel, "lblsubtotal"))
+    , MskPago(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "MskPago"))
+    , cmbTipo(comboReceber("cmbTipo"))
+    , TxtObsPag(nomeado(new QPlainTextEdit, "TxtObsPag"))
+    , btnpagamento(botaoReceber("btnpagamento", QStringLiteral("Receber")))
+    , btnextor(botaoReceber("btnextor", QStringLiteral("Estornar")))
+    , grddiareceb(nomeado(new core::Grade, "grddiareceb"))
+{
+    setObjectName(QStringLiteral("frmContasReceber"));
+    setWindowTitle(TITULO_RECEBER);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    montaTela();
+    aplicaRegrasDosCampos();
+    ligaEventos();
+
+    for (QPushButton* b : {BTNPESQUISAR, CmdImport, cmdRelReceber, btnsalvaparc, btnnovo, btnsalvar, btnexcluir,
+                           btnpagamento, btnextor, Command1, cmdcadcli})
+        protege(b, QStringLiteral("CAPTION"));
+
+    MontaGradeReceber();
+    MontaGradeRecebidas();
+    MontaGradeRecebimentosDia();
+    MontaGradeItens();
+    GRIDPARC();
+}
+
+void frmContasReceber::montaTela()
+{
+    // Outside the tabs: the month, the firm, the totals, the date and time.
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(nomeado(new QLabel(QStringLiteral("MÊS")), "lblMes"));
+    MskMes->setFixedWidth(60);
+    topo->addWidget(MskMes);
+    CMDANTERIOR->setFixedWidth(30);
+    CMDPROXIMO->setFixedWidth(30);
+    topo->addWidget(CMDANTERIOR);
+    topo->addWidget(CMDPROXIMO);
+    topo->addWidget(nomeado(new QLabel(QStringLiteral("Empresa")), "lblEmpresa"));
+    CMBEMPRESAS3->setMinimumWidth(260);
+    topo->addWidget(CMBEMPRESAS3, 1);
+    const auto total = [&](const char* nome, const char* legenda, core::EditMonetario* caixa) {
+        topo->addWidget(nomeado(new QLabel(QString::fromUtf8(legenda)), nome));
+        caixa->setFixedWidth(110);
+        caixa->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        topo->addWidget(caixa);
+    };
+    total("lblTdev", "Receber", MskTdev);
+    total("lblTpago", "Recebido", MskTpago);
+    total("lblTtotal", "Total Geral", MskTtotal);
+    topo->addWidget(LBLDATA);
+    topo->addWidget(lblhora);
+
+    // The searches.
+    auto* pesquisa = new QHBoxLayout;
+    pesquisa->addWidget(lbl13);
+    pesquisa->addWidget(TxtPesq, 1);
+    pesquisa->addWidget(lbl12);
+    pesquisa->addWidget(CMBDESCPESQ, 1);
+    Mskinicio->setFixedWidth(90);
+    MskFim->setFixedWidth(90);
+    pesquisa->addWidget(Mskinicio);
+    pesquisa->addWidget(MskFim);
+    pesquisa->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*> {lbl13, TxtPesq, lbl12, CMBDESCPESQ, Mskinicio, MskFim})
+        w->setVisible(false);
+
+    // Tab 0: received.
+    auto* aba0 = new QWidget;
+    auto* l0 = new QVBoxLayout(aba0);
+    l0->addWidget(GrdPagas);
+    // Tab 1: open.
+    auto* aba1 = new QWidget;
+    auto* l1 = new QVBoxLayout(aba1);
+    l1->addWidget(GrdPagar);
+    auto* contadores = new QHBoxLayout;
+    contadores->addWidget(lblTotCli);
+    contadores->addWidget(lblTotReg);
+    contadores->addStretch();
+    l1->addLayout(contadores);
+    // Tab 2: the items of the launch.
+    auto* aba2 = new QWidget;
+    auto* l2 = new QGridLayout(aba2);
+    l2->addWidget(new QLabel(QStringLiteral("Descrição (F8 = Pesquisa de Produtos)")), 0, 0);
+    l2->addWidget(new QLabel(QStringLiteral("Qtd.")), 0, 1);
+    l2->addWidget(new QLabel(QStringLiteral("Total")), 0, 2);
+    l2->addWidget(txtdescitem, 1, 0);
+    l2->addWidget(txtqtditem, 1, 1);
+    l2->addWidget(txttotalitem, 1, 2);
+    l2->addWidget(cmdadditem, 1, 3);
+    l2->addWidget(griditens, 2, 0, 1, 4);
+    l2->addWidget(Command6, 3, 3);
+    l2->setColumnStretch(0, 1);
+    // Tab 3: the launch.
+    auto* aba3 = new QWidget;
+    auto* l3 = new QGridLayout(aba3);
+    const auto campo = [&](int linha, int coluna, const QString& legenda, QWidget* w, int largura = 1) {
+        l3->addWidget(new QLabel(legenda), linha * 2, coluna, 1, largura);
+        l3->addWidget(w, linha * 2 + 1, coluna, 1, largura);
+    };
+    campo(0, 0, QStringLiteral("Cód."), txtCod);
+    campo(0, 1, QStringLiteral("Emissão"), mskentrada);
+    campo(0, 2, QStringLiteral("Vencimento"), MskVenc);
+    campo(0, 3, QStringLiteral("Cliente (F3 = Pesquisa)"), CboCredor, 3);
+    campo(1, 0, QStringLiteral("Descrição"), txtDesc, 3);
+    campo(1, 3, QStringLiteral("Valor"), MskValor);
+    campo(1, 4, QStringLiteral("Parcelas"), TxtParcela);
+    campo(1, 5, QStringLiteral("Nº Documento"), TxtDoc);
+    campo(2, 0, QStringLiteral("Tipo Documento"), CmbDoc, 2);
+    campo(2, 2, QStringLiteral("Nº NF"), TXTNF);
+    campo(2, 3, QStringLiteral("Centro de Custo (Alt+F1)"), TXTCODCCUSTO);
+    l3->addWidget(txtdescccusto, 5, 4, 1, 2);
+    l3->addWidget(chkFiscal, 6, 0);
+    campo(3, 1, QStringLiteral("Observação"), TxtObs, 5);
+    l3->addWidget(GrdParc, 8, 0, 1, 4);
+    auto* edicao = new QGridLayout(FraEdtParc);
+    FraEdtParc->setFrameShape(QFrame::StyledPanel);
+    edicao->addWidget(new QLabel(QStringLiteral("Parcela")), 0, 0);
+    edicao->addWidget(LblParcela, 0, 1);
+    edicao->addWidget(new QLabel(QStringLiteral("Valor")), 1, 0);
+    edicao->addWidget(MskValParc, 1, 1);
+    edicao->addWidget(new QLabel(QStringLiteral("Vencimento")), 2, 0);
+    edicao->addWidget(MskDtParc, 2, 1);
+    edicao->addWidget(new QLabel(QStringLiteral("Nº Documento")), 3, 0);
+    edicao->addWidget(TxtNdocparc, 3, 1);
+    edicao->addWidget(btnsalvaparc, 4, 1);
+    FraEdtParc->setVisible(false);
+    l3->addWidget(FraEdtParc, 8, 4, 1, 2, Qt::AlignTop);
+    auto* botoes3 = new QHBoxLayout;
+    for (QPushButton* b : {btnnovo, btnsalvar, btnexcluir, Command5, cmdAltDocumento})
+        botoes3->addWidget(b);
+    botoes3->addStretch();
+    l3->addLayout(botoes3, 9, 0, 1, 6);
+    // Tab 4: receiving.
+    auto* aba4 = new QWidget;
+    auto* l4 = new QGridLayout(aba4);
+    const auto campo4 = [&](int linha, int coluna, const QString& legenda, QWidget* w, int largura = 1) {
+        l4->addWidget(new QLabel(legenda), linha * 2, coluna, 1, largura);
+        l4->addWidget(w, linha * 2 + 1, coluna, 1, largura);
+    };
+    campo4(0, 0, QStringLiteral("Código"), TXTCODIGO);
+    campo4(0, 1, QStringLiteral("Cliente"), TxtDescriPago, 3);
+    campo4(0, 4, QStringLiteral("Nº Documento"), TxtDocPag);
+    campo4(1, 0, QStringLiteral("Emissão"), TXTKIL);
+    campo4(1, 1, QStringLiteral("Vencimento"), mskDtVenc);
+    campo4(1, 2, QStringLiteral("Valor"), MskValorPago);
+    campo4(1, 3, QStringLiteral("Desconto"), MskDesconto);
+    campo4(1, 4, QStringLiteral("Juros/Multa"), MskJuros);
+    campo4(2, 0, QStringLiteral("Sub Total"), lblsubtotal);
+    campo4(2, 1, QStringLiteral("Data Pagamento"), MskPago);
+    campo4(2, 2, QStringLiteral("Conta"), cmbTipo, 3);
+    cmbTipo->setToolTip(QStringLiteral("Origem do dinheiro"));
+    campo4(3, 0, QStringLiteral("Observação"), TxtObsPag, 5);
+    TxtObsPag->setMaximumHeight(90);
+    auto* botoes4 = new QHBoxLayout;
+    botoes4->addWidget(btnpagamento);
+    botoes4->addWidget(btnextor);
+    botoes4->addStretch();
+    l4->addLayout(botoes4, 8, 0, 1, 5);
+    l4->setRowStretch(9, 1);
+    // Tab 5: received per day.
+    auto* aba5 = new QWidget;
+    auto* l5 = new QVBoxLayout(aba5);
+    l5->addWidget(grddiareceb);
+
+    SSTab1->addTab(aba0, QStringLiteral("Recebidas"));
+    SSTab1->addTab(aba1, QStringLiteral("Receber"));
+    SSTab1->addTab(aba2, QStringLiteral("Produtos"));
+    SSTab1->addTab(aba3, QStringLiteral("Lançamentos"));
+    SSTab1->addTab(aba4, QStringLiteral("Recebimento"));
+    SSTab1->addTab(aba5, QStringLiteral("Dia Recebidas"));
+
+    auto* botoes = new QGridLayout;
+    int i = 0;
+    for (QPushButton* b : {btnvendcartao, btnatrasada, BTNPESQUISAR, CmdImport, cmdRelReceber, cmdcadcli, Command1,
+                           CMDVERIFICANFE, Command4, btnsair})
+        botoes->addWidget(b, i / 5, i % 5), ++i;
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addLayout(topo);
+    raiz->addLayout(pesquisa);
+    raiz->addWidget(SSTab1, 1);
+    raiz->addLayout(botoes);
+    raiz->addWidget(lblTeclas);
+    resize(1200, 680);
+
+    // Enter moves through the launch and the receiving in this order.
+    const QList<QWidget*> ordem3 {txtCod, mskentrada, MskVenc, CboCredor, txtDesc, MskValor, TxtParcela, TxtDoc,
+                                  CmbDoc, TXTNF, TXTCODCCUSTO, chkFiscal, TxtObs};
+    for (qsizetype k = 1; k < ordem3.size(); ++k)
+        setTabOrder(ordem3[k - 1], ordem3[k]);
+    const QList<QWidget*> ordem4 {TXTCODIGO, TxtDescriPago, TxtDocPag, TXTKIL, mskDtVenc, MskValorPago, MskDesconto,
+                                  MskJuros, MskPago, cmbTipo, TxtObsPag, btnpagamento};
+    for (qsizetype k = 1; k < ordem4.size(); ++k)
+        setTabOrder(ordem4[k - 1], ordem4[k]);
+    const QList<QWidget*> ordemItens {txtdescitem, txtqtditem, txttotalitem, cmdadditem};
+    for (qsizetype k = 1; k < ordemItens.size(); ++k)
+        setTabOrder(ordemItens[k - 1], ordemItens[k]);
+    setTabOrder(MskValParc, MskDtParc);
+    setTabOrder(MskDtParc, TxtNdocparc);
+    TxtObsPag->setTabChangesFocus(true);
+}
+
+void frmContasReceber::aplicaRegrasDosCampos()
+{
+    // Which rule each control follows: Enter moves on, typed keys become upper
+    // case, the whole text is selected on focus.
+    const QList<QWidget*> enterAvanca {TXTNF,        CboCredor, txtDesc,  TxtDocPag,  TXTCODCCUSTO, MskValorPago,
+                                       MskValor,     MskDesconto, mskDtVenc, txtdescitem};
+    const QList<QWidget*> maiusculas {TXTNF, TXTKIL, CboCredor, txtDesc, TxtDocPag, TxtObs, TxtNdocparc, TxtDoc,
+                                      TxtPesq, CMBDESCPESQ};
+    const QList<QWidget*> seleciona {TXTCODCCUSTO, MskPago,     txtqtditem,  txttotalitem,
+                                     TxtParcela,   txtdescitem, CMBDESCPESQ, CMBEMPRESAS3};
+    QList<QWidget*> todos = enterAvanca;
+    for (QWidget* w : maiusculas + seleciona)
+        if (!todos.contains(w))
+            todos << w;
+    for (QWidget* w : todos) {
+        core::ComportamentoCampo::Opcoes o;
+        o.cores = core::ComportamentoCampo::Cores::Nenhuma;
+        o.enterAvanca = enterAvanca.contains(w);
+        o.selecionaTexto = seleciona.contains(w);
+        core::ComportamentoCampo::aplica(w, o);
+    }
+    for (QWidget* w : maiusculas) {
+        if (auto* l = qobject_cast<QLineEdit*>(w))
+            core::MaiusculasAoDigitar(l);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            core::MaiusculasAoDigitar(c->lineEdit());
+    }
+    m_nenhumaDigitacao = {cmbTipo, CmbDoc};
+}
+
+void frmContasReceber::ligaEventos()
+{
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    connect(CMDANTERIOR, &QPushButton::clicked, this, &frmContasReceber::CMDANTERIOR_Click);
+    connect(CMDPROXIMO, &QPushButton::clicked, this, &frmContasReceber::CMDPROXIMO_Click);
+    connect(CMBEMPRESAS3, &QComboBox::activated, this, [this] { RecarregaMes(); });
+    connect(btnatrasada, &QPushButton::clicked, this, &frmContasReceber::btnatrasada_Click);
+    connect(btnvendcartao, &QPushButton::clicked, this, &frmContasReceber::btnvendcartao_Click);
+    connect(BTNPESQUISAR, &QPushButton::clicked, this, &frmContasReceber::BTNPESQUISAR_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmContasReceber::Command1_Click);
+    connect(cmdRelReceber, &QPushButton::clicked, this, &frmContasReceber::cmdRelReceber_Click);
+    connect(cmdcadcli, &QPushButton::clicked, this,
+            [this] { abreJanela(QStringLiteral("FrmCadCli"), QStringLiteral("Cadastro de Clientes")); });
+    connect(CmdImport, &QPushButton::clicked, this,
+            [this] { abreJanela(QStringLiteral("Frmimport"), QStringLiteral("Importar e Exportar")); });
+    connect(CMDVERIFICANFE, &QPushButton::clicked, this, [this] {
+        abreJanela(QStringLiteral("frmVerificaNotas"), QStringLiteral("Verificação de Contas a Receber de NF-e"));
+    });
+    connect(btnnovo, &QPushButton::clicked, this, &frmContasReceber::btnnovo_Click);
+    connect(Command5, &QPushButton::clicked, this, [this] { SSTab1->setCurrentIndex(2); });
+    connect(btnsair, &QPushButton::clicked, this, &frmContasReceber::btnsair_Click);
+    connect(SSTab1, &QTabWidget::tabBarClicked, this, [this](int) { SSTab1_Click(); });
+}
+
+// ---------------------------------------------------------------- load and activation
+
+void frmContasReceber::carrega()
+{
+    // The rights just applied: what they disabled stays disabled.
+    for (QPushButton* b : {BTNPESQUISAR, CmdImport, cmdRelReceber, btnsalvaparc, btnnovo, btnsalvar, btnexcluir,
+                           btnpagamento, btnextor, Command1, cmdcadcli})
+        if (!b->isEnabled())
+            m_vedados.insert(b);
+    // 2.
+    const bool duplicatas = core::LeConfigura(QStringLiteral("CONF_DUPLICATAS_RECEBER")) == QLatin1String("S");
+    Command4->setVisible(duplicatas);
+    CMDVERIFICANFE->setVisible(duplicatas);
+    CMDVERIFICANFE->setEnabled(duplicatas);
+    // 3.
+    AcertaDatasEntrada();
+    // 4.
+    RECEBER_CARREGADO() = false;
+    CarregaContasRecebimento();
+    CarregaEmpresas();
+    MontaGradeItens();
+    CarregaDescricoes();
+    CARREGA_CREDOR();
+    m_modoPesquisa = 0;
+    SSTab1->setCurrentIndex(1);
+}
+
+void frmContasReceber::showEvent(QShowEvent* ev)
+{
+    FormularioProtegido::showEvent(ev);
+    if (!m_ativado) {
+        m_ativado = true;
+        Form_Activate();
+    }
+}
+
+void frmContasReceber::Form_Activate()
+{
+    // 1.
+    const QDateTime agora = platform::agora();
+    MskMes->setText(MesDoDia(agora.date()));
+    LBLDATA->setText(agora.date().toString(QStringLiteral("dd/MM/yyyy")));
+    lblhora->setText(agora.time().toString(QStringLiteral("HH:mm:ss")));
+    // 2.
+    setWindowTitle(TITULO_RECEBER);
+    core::TituloComEmpresa(this);
+    // 3.
+    if (!core::PESQUISA_INICIAL().isEmpty())
+        return;
+    // 4.
+    m_totalReceber = core::Decimal();
+    m_totalRecebido = core::Decimal();
+    if (!RECEBER_CARREGADO()) {
+        CarregaContasRecebimento();
+        CARREGA_TIPODOC();
+        RecarregaMes();
+        RECEBER_CARREGADO() = true;
+    }
+    // 5.
+    MskMes->setText(MesDoDia(platform::hoje()));
+}
+
+// A window opened from here: when it closes, this one is active again.
+void frmContasReceber::abreJanela(const QString& nome, const QString& titulo)
+{
+    core::abreFormularioModal(nome, titulo, this);
+    Form_Activate();
+}
+
+void frmContasReceber::habilita(QWidget* controle, bool ligado)
+{
+    controle->setEnabled(ligado && !m_vedados.contains(controle));
+}
+
+// ---------------------------------------------------------------- list fillers
+
+void frmContasReceber::CarregaEmpresas()
+{
+    const QStringList firmas = ItensEmpresas();
+    CMBEMPRESAS3->clear();
+    CMBEMPRESAS3->addItems(firmas);
+    CMBEMPRESAS3->addItem(QString());
+    if (!firmas.isEmpty()) {
+        CMBEMPRESAS3->setCurrentIndex(int(firmas.size()) - 1);
+        CMBEMPRESAS3->setEditText(firmas.last());
+    } else {
+        CMBEMPRESAS3->setCurrentIndex(0);
+        CMBEMPRESAS3->setEditText(QString());
+    }
+}
+
+void frmContasReceber::CarregaContasRecebimento()
+{
+    const QStringList contas = ItensContasRecebimento();
+    cmbTipo->clear();
+    cmbTipo->addItems(contas);
+    cmbTipo->setCurrentIndex(-1);
+    cmbTipo->setEditText(contas.isEmpty() ? QString() : QStringLiteral("Selecione"));
+}
+
+void frmContasReceber::CARREGA_TIPODOC()
+{
+    CmbDoc->clear();
+    CmbDoc->addItems(ItensTipoDocumento());
+    CmbDoc->setCurrentIndex(-1);
+    CmbDoc->setEditText(QStringLiteral("Outros"));
+}
+
+void frmContasReceber::CARREGA_CREDOR()
+{
+    const QStringList credores = ItensCredores();
+    CboCredor->clear();
+    CboCredor->addItems(credores);
+    CboCredor->setCurrentIndex(-1);
+    CboCredor->setEditText(QString());
+}
+
+void frmContasReceber::CarregaDescricoes()
+{
+    const QStringList descricoes = ItensDescricoes();
+    txtDesc->clear();
+    txtDesc->addItems(descricoes);
+    txtDesc->setCurrentIndex(-1);
+    txtDesc->setEditText(QString());
+    QStringList unicas;
+    unicas.reserve(descricoes.size());
+    QSet<QString> vistas;
+    for (const QString& d : descricoes)
+        if (!vistas.contains(d)) {
+            vistas.insert(d);
+            unicas << d;
+        }
+    CMBDESCPESQ->clear();
+    CMBDESCPESQ->addItems(unicas);
+    CMBDESCPESQ->setCurrentIndex(-1);
+    CMBDESCPESQ->setEditText(QString());
+}
+
+// ---------------------------------------------------------------- grids
+
+void frmContasReceber::MontaGradeReceber()
+{
+    montaGradeReceber(GrdPagar,
+                      {{u"Cód.", 120, 1},
+                       {u"Parc.", 900, 1},
+                       {u"Clientes", 4000, 1},
+                       {u"Cidade", 2000, 1},
+                       {u"Emissão", 1400, 1},
+                       {u"Vencimento", 1300, 1},
+                       {u"Valor", 0, 6},
+                       {u"Val.Boleto", 1200, 6},
+                       {u"Nº Doc", 2000, 1},
+                       {u"Nº NF/RPS", 1900, 1},
+                       {u"Tipo", 1500, 1},
+                       {u"Descrição", 3500, 1},
+                       {u"Observações", 3000, 1},
+                       {u"", 800, 1}},
+                      QStringLiteral("TAHOMA"));
+    GrdPagar->setRows(2);
+    lblTotReg->setText(QStringLiteral("0"));
+    lblTotCli->setText(QStringLiteral("0"));
+}
+
+void frmContasReceber::MontaGradeRecebidas()
+{
+    montaGradeReceber(GrdPagas,
+                      {{u"Cód.", 120, 1},
+                       {u"Parcela", 1300, 1},
+                       {u"Clientes", 4000, 1},
+                       {u"Vencimento", 1300, 1},
+                       {u"Pago em", 1300, 1},
+                       {u"Valor Pago", 1200, 8},
+                       {u"Val.Boleto", 1200, 8},
+                       {u"Qtd.Colet.", 1200, 8},
+                       {u"Desconto", 1200, 8},
+                       {u"Acréscimo", 1200, 8},
+                       {u"Nº Doc", 2000, 1},
+                       {u"Descrição", 9500, 1},
+                       {u"N° NF/RPS", 1500, 1},
+                       {u"", 800, 1}},
+                      QStringLiteral("TAHOMA"));
+    GrdPagas->setRows(2);
+}
+
+void frmContasReceber::MontaGradeRecebimentosDia()
+{
+    montaGradeReceber(grddiareceb, {{u"Qtd. Titulo", 1200, 1}, {u"Data", 2000, 1}, {u"Valor Total", 2300, 1}},
+                      QStringLiteral("TAHOMA"));
+}
+
+void frmContasReceber::MontaGradeItens()
+{
+    montaGradeReceber(griditens,
+                      {{u"ITEM", 1000, 1},
+                       {u"DESCRIÇÃO", 3250, 1},
+                       {u"UNIT", 1200, 1},
+                       {u"QTD", 1200, 1},
+                       {u"TOTAL", 1200, 1},
+                       {u"X", 400, 1}},
+                      QStringLiteral("TAHOMA"));
+    griditens->setFontSize(10);
+}
+
+void frmContasReceber::GRIDPARC()
+{
+    montaGradeReceber(GrdParc, {{u"Parc.", 750, 1}, {u"Vencimento", 2000, 1}, {u"Valor", 1050, 8}},
+                      QStringLiteral("TAHOMA"));
+}
+
+void frmContasReceber::ContaClientesRegistros()
+{
+    QSet<QString> clientes;
+    for (int linha = 1; linha <= GrdPagar->Rows() - 2; ++linha) {
+        const QString celula = core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Clientes"));
+        const qsizetype traco = celula.indexOf(u'-');
+        clientes.insert((traco < 0 ? celula : celula.left(traco)).trimmed());
+    }
+    lblTotCli->setText(QStringLiteral("Clientes: ") + QString::number(clientes.size()));
+    lblTotReg->setText(QStringLiteral("Registros: ") + QString::number(GrdPagar->Rows() - 2));
+}
+
+// ---------------------------------------------------------------- the month in view
+
+void frmContasReceber::CarregaContasReceber()
+{
+    m_totalReceber = core::Decimal();
+    FiltroAbertas f;
+    f.mes = MskMes->text();
+    f.atrasadas = m_atrasadas;
+    f.cartao = m_cartao;
+    f.cidade = m_cidade;
+    f.modoPesquisa = m_modoPesquisa;
+    f.textoPesquisa = m_modoPesquisa == 1 ? m_textoDocumento : m_modoPesquisa == 2 ? m_textoNota : QString();
+    f.empresa = EmpresaDoTexto(CMBEMPRESAS3->currentText());
+    m_ultimoFiltro = f;
+    ++m_cargasAbertas;
+    if (m_cartao)
+        SSTab1->setCurrentIndex(0);
+    m_cidade.clear();
+    MontaGradeReceber();
+    m_atrasadas = false;
+    ContaClientesRegistros();
+}
+
+void frmContasReceber::CarregaContasRecebidas()
+{
+    m_totalRecebido = core::Decimal();
+    if (m_cartao)
+        SSTab1->setCurrentIndex(0);
+    MontaGradeRecebidas();
+    MontaGradeRecebimentosDia();
+}
+
+void frmContasReceber::PESQ()
+{
+    m_totalReceber = core::Decimal();
+    MontaGradeReceber();
+    ContaClientesRegistros();
+}
+
+void frmContasReceber::RecarregaMes()
+{
+    // 1.
+    if (!MesValido(MskMes->text())) {
+        platform::aviso(this, QStringLiteral("Data incorreta"), Icon::Critical, ATENCAO_RECEBER);
+        core::ReiniciaMascara(MskMes, MASCARA_MES);
+        MskMes->setText(MesDoDia(platform::hoje()));
+        return;
+    }
+    // 2.
+    const QString legenda = Command1->text();
+    Command1->setText(QStringLiteral("AGUARDE..."));
+    Command1->setEnabled(false);
+    // 3.
+    CarregaContasReceber();
+    CarregaContasRecebidas();
+    m_cartao = false;
+    // 4.
+    MskTdev->setText(m_totalReceber.formata(2));
+    MskTpago->setText(m_totalRecebido.formata(2));
+    const core::Decimal total = m_totalReceber + m_totalRecebido;
+    MskTtotal->setText(total.formata(2));
+    QPalette p = MskTtotal->palette();
+    p.setColor(QPalette::Text, core::CorDoNumero(total < core::Decimal() ? 255 : 65280));
+    MskTtotal->setPalette(p);
+    // 5.
+    if (QWidget* f = focusWidget())
+        core::FocaProximoCampo(f);
+    // What the rights left on the button is restored with its caption.
+    Command1->setText(legenda == QLatin1String("AGUARDE...") ? QStringLiteral("Atualizar") : legenda);
+    habilita(Command1, true);
+}
+
+void frmContasReceber::CMDANTERIOR_Click()
+{
+    MskMes->setText(MesAnterior(MskMes->text(), platform::hoje()));
+    RecarregaMes();
+}
+
+void frmContasReceber::CMDPROXIMO_Click()
+{
+    MskMes->setText(MesSeguinte(MskMes->text(), platform::hoje()));
+    RecarregaMes();
+}
+
+void frmContasReceber::btnatrasada_Click()
+{
+    m_atrasadas = true;
+    RecarregaMes();
+}
+
+void frmContasReceber::btnvendcartao_Click()
+{
+    m_cartao = true;
+    RecarregaMes();
+}
+
+void frmContasReceber::BTNPESQUISAR_Click()
+{
+    const Button resposta = platform::interaction().show(
+        this, {QStringLiteral("Pergunta do sistema"),
+               QStringLiteral("Clique SIM para pesquisar pelo N° do Documento e NÃO para pesquisar pelo N° da Nota "
+                              "Fiscal"),
+               Icon::Warning,
+               {Button::Yes, Button::No, Button::Cancel},
+               Button::Yes});
+    const auto pede = [this](const QString& texto) {
+        const std::optional<QString> r = platform::interaction().input(this, {QString(), texto, QString()});
+        return core::semAspas(r.value_or(QString()));
+    };
+    if (resposta == Button::Yes) {
+        m_textoDocumento = pede(QStringLiteral("Digite o número do documento"));
+        m_modoPesquisa = m_textoDocumento.isEmpty() ? 0 : 1;
+        RecarregaMes();
+    } else if (resposta == Button::No) {
+        m_textoNota = pede(QStringLiteral("Digite o número da nota fiscal"));
+        m_modoPesquisa = m_textoNota.isEmpty() ? 0 : 2;
+        RecarregaMes();
+    } else {
+        if (m_textoNota.isEmpty())
+            m_modoPesquisa = 0;
+        CarregaContasReceber();
+    }
+    m_textoDocumento.clear();
+}
+
+void frmContasReceber::Command1_Click()
+{
+    RECEBER_CARREGADO() = false;
+    btnnovo_Click();
+    Form_Activate();
+}
+
+void frmContasReceber::cmdRelReceber_Click()
+{
+    if (core::abreFormularioProtegido(QStringLiteral("FrmRel_ContasRec"),
+                                      QStringLiteral("Relatorio de Contas a Receber"), this, true, true))
+        Form_Activate();
+}
+
+// ---------------------------------------------------------------- launch and receiving fields
+
+void frmContasReceber::LIMPA_CONTAS()
+{
+    for (QLineEdit* c : {TXTCODIGO, TxtDescriPago, TxtDocPag, TXTKIL})
+        c->clear();
+    for (core::MascaraEdit* m : {mskDtVenc, MskPago})
+        core::ReiniciaMascaraData(m);
+    for (core::EditMonetario* e : {MskValorPago, MskDesconto, MskJuros})
+        e->setText(QStringLiteral("0"));
+    lblsubtotal->clear();
+    TxtObsPag->clear();
+}
+
+void frmContasReceber::LimpaCamposLancamento()
+{
+    txtCod->clear();
+    core::ReiniciaMascaraData(MskVenc);
+    core::ReiniciaMascaraData(mskentrada);
+    for (QLineEdit* c : {TxtDoc, TXTNF, TxtParcela, TxtObs})
+        c->clear();
+    txtDesc->setEditText(QString());
+    CboCredor->setEditText(QString());
+    CmbDoc->setEditText(QStringLiteral("Outros"));
+    MskValor->setText(QStringLiteral("0"));
+}
+
+void frmContasReceber::btnnovo_Click()
+{
+    LIMPA_CONTAS();
+    LimpaCamposLancamento();
+    const core::Registros r = cxReceber().consulta(QStringLiteral("SELECT MAX(COR_ID) AS CODIGO FROM CONTAS_RECEBER"));
+    const QVariant maximo = r.eof() ? QVariant() : r.campo(0);
+    txtCod->setText(maximo.isNull() ? QStringLiteral("1") : QString::number(maximo.toLongLong() + 1));
+    CARREGA_TIPODOC();
+    CARREGA_CREDOR();
+    btnsalvar->setVisible(true);
+    btnexcluir->setVisible(true);
+    TxtParcela->setEnabled(true);
+    habilita(btnsalvar, true);
+    GRIDPARC();
+    mskentrada->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    mskentrada->setFocus();
+    MontaGradeItens();
+}
+
+void frmContasReceber::SSTab1_Click()
+{
+    if (GrdParc->Rows() == 2) {
+        TxtParcela->setEnabled(true);
+        habilita(btnsalvar, true);
+    }
+    FraEdtParc->setVisible(false);
+}
+
+void frmContasReceber::mousePressEvent(QMouseEvent* ev)
+{
+    FraEdtParc->setVisible(false);
+    FormularioProtegido::mousePressEvent(ev);
+}
+
+void frmContasReceber::TXTCODCCUSTO_LostFocus()
+{
+    core::LimpaTextoCampo(TXTCODCCUSTO);
+    const QString codigo = TXTCODCCUSTO->text();
+    if (codigo.isEmpty())
+        return;
+    const core::Registros r = cxReceber().consulta(
+        QStringLiteral("SELECT CCUSTO_DSC, CCUSTO_CLI FROM CENTRO_CUSTO WHERE CCUSTO_COD = ?"), {codigo});
+    if (r.eof()) {
+        txtdescccusto->clear();
+        TXTCODCCUSTO->clear();
+        platform::aviso(this, QStringLiteral("Centro de custo não localizado, verifique."), Icon::Critical,
+                        ATENCAO_RECEBER);
+        TXTCODCCUSTO->setFocus();
+        return;
+    }
+    txtdescccusto->setText(r.texto(0));
+    const QString cliente = r.texto(1).trimmed();
+    if (cliente.isEmpty())
+        return;
+    const core::Registros c =
+        cxReceber().consulta(QStringLiteral("SELECT CLICOD, CLINOM FROM CLIENTES WHERE CLICOD = ?"), {cliente});
+    if (!c.eof())
+        CboCredor->setEditText(CodigoEmCinco(c.texto(0)) + QStringLiteral(" - ") + c.texto(1));
+}
+
+// ---------------------------------------------------------------- searches
+
+void frmContasReceber::TxtPesq_Enter()
+{
+    if (m_modoCidade) {
+        m_cidade = TxtPesq->text();
+        CarregaContasReceber();
+        m_modoCidade = false;
+        m_cidade.clear();
+        TxtPesq->clear();
+        TxtPesq->setVisible(false);
+        return;
+    }
+    TxtPesq->setText(TxtPesq->text().replace(u'\'', u'´'));
+    if (MskFim->isVisible())
+        Mskinicio->setFocus();
+    else
+        PESQ();
+}
+
+void frmContasReceber::CMBDESCPESQ_Enter()
+{
+    CMBDESCPESQ->setEditText(CMBDESCPESQ->currentText().remove(u'\''));
+    PESQ();
+}
+
+void frmContasReceber::teclaF3()
+{
+    const QString codigo = core::PesquisaClienteFantasia(true);
+    if (!codigo.isEmpty())
+        CboCredor->setEditText(codigo + QStringLiteral(" - ")
+                               + core::BuscaCampo(QStringLiteral("CLICOD"), QStringLiteral("CLINOM"),
+                                                  QStringLiteral("CLIENTES"), codigo, true));
+    Form_Activate();
+}
+
+void frmContasReceber::teclaF8()
+{
+    const QString codigo = core::PesquisaProdutoAtivo();
+    if (!codigo.isEmpty()) {
+        txtdescitem->setText(codigo + QStringLiteral(" - ")
+                             + core::BuscaCampo(QStringLiteral("PROD_CODIGO"), QStringLiteral("PROD_NOME"),
+                                                QStringLiteral("PRODUTOS"), codigo, true));
+        txtqtditem->clear();
+        txttotalitem->clear();
+        txtqtditem->setFocus();
+    }
+    Form_Activate();
+}
+
+void frmContasReceber::teclaF9()
+{
+    m_modoCidade = true;
+    TxtPesq->setVisible(true);
+    TxtPesq->setFocus();
+}
+
+void frmContasReceber::teclaF11()
+{
+    const bool mostra = !TxtPesq->isVisible() || !lbl13->isVisible();
+    lbl13->setText(QStringLiteral("Pesquisa por nome fantasia -  F10 = Pesquisa Gerador "));
+    lbl13->setVisible(mostra);
+    TxtPesq->setVisible(mostra);
+    for (QWidget* w : std::initializer_list<QWidget*> {lbl12, Mskinicio, MskFim})
+        w->setVisible(false);
+    m_modoCidade = false;
+    if (mostra)
+        TxtPesq->setFocus();
+}
+
+void frmContasReceber::teclaF12()
+{
+    const bool mostra = !CMBDESCPESQ->isVisible();
+    lbl12->setText(QStringLiteral("Pesquisa por descrição"));
+    for (QWidget* w : std::initializer_list<QWidget*> {lbl12, CMBDESCPESQ, Mskinicio, MskFim})
+        w->setVisible(mostra);
+    lbl13->setVisible(false);
+    TxtPesq->setVisible(false);
+    m_modoCidade = false;
+    if (mostra)
+        CMBDESCPESQ->setFocus();
+}
+
+void frmContasReceber::teclaAltF1()
+{
+    const QString codigo = core::PesquisaCentroCusto();
+    TXTCODCCUSTO->setText(codigo);
+    TXTCODCCUSTO_LostFocus();
+    Form_Activate();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool frmContasReceber::trataTecla(QObject* objeto, int tecla, Qt::KeyboardModifiers mods)
+{
+    const Qt::KeyboardModifiers semTeclado = mods & ~Qt::KeypadModifier;
+    if (semTeclado == Qt::AltModifier && tecla == Qt::Key_F1) {
+        if (SSTab1->currentIndex() == 3)
+            teclaAltF1();
+        return true;
+    }
+    if (semTeclado != Qt::NoModifier)
+        return false;
+    switch (tecla) {
+    case Qt::Key_Escape:
+        btnsair_Click();
+        return true;
+    case Qt::Key_F1:
+        SSTab1->setCurrentIndex(0);
+        return true;
+    case Qt::Key_F2:
+        SSTab1->setCurrentIndex(1);
+        return true;
+    case Qt::Key_F5:
+        SSTab1->setCurrentIndex(4);
+        return true;
+    case Qt::Key_F3:
+        teclaF3();
+        return true;
+    case Qt::Key_F6:
+        chkFiscal->setChecked(!chkFiscal->isChecked());
+        return true;
+    case Qt::Key_F7:
+        abreJanela(QStringLiteral("FrmRel_ContasRec"), QStringLiteral("Relatorio de Contas a Receber"));
+        return true;
+    case Qt::Key_F8:
+        teclaF8();
+        return true;
+    case Qt::Key_F9:
+        teclaF9();
+        return true;
+    case Qt::Key_F10:
+        if (TxtPesq->isVisible()) {
+            core::PESQUISA_INICIAL() = TxtPesq->text().trimmed();
+            TxtPesq_Enter();
+        }
+        return true;
+    case Qt::Key_F11:
+        teclaF11();
+        return true;
+    case Qt::Key_F12:
+        teclaF12();
+        return true;
+    default:
+        break;
+    }
+    (void)objeto;
+    return false;
+}
+
+void frmContasReceber::vaiPara(QWidget* campo)
+{
+    if (campo->isVisible() && campo->isEnabled())
+        campo->setFocus();
+}
+
+bool frmContasReceber::trataEnter(QObject* objeto)
+{
+    if (objeto == MskMes) {
+        RecarregaMes();
+        return true;
+    }
+    if (objeto == TxtPesq) {
+        TxtPesq_Enter();
+        return true;
+    }
+    if (objeto == CMBDESCPESQ) {
+        CMBDESCPESQ_Enter();
+        return true;
+    }
+    if (objeto == Mskinicio) {
+        core::ValidaCampoData(Mskinicio, QString());
+        core::FocaProximoCampo(Mskinicio);
+        return true;
+    }
+    if (objeto == MskFim) {
+        core::ValidaCampoData(MskFim, QString());
+        PESQ();
+        return true;
+    }
+    if (objeto == MskJuros) {
+        vaiPara(TxtObsPag);
+        return true;
+    }
+    if (objeto == MskValParc) {
+        vaiPara(MskDtParc);
+        return true;
+    }
+    if (objeto == MskDtParc) {
+        core::ValidaCampoData(MskDtParc, QString());
+        vaiPara(TxtNdocparc);
+        return true;
+    }
+    if (objeto == cmbTipo || objeto == CmbDoc) {
+        core::FocaProximoCampo(static_cast<QWidget*>(objeto));
+        return true;
+    }
+    return false;
+}
+
+bool frmContasReceber::trataTeclaDeCaractere(QObject* objeto, int codigo)
+{
+    if (!m_nenhumaDigitacao.contains(objeto) || codigo == 0 || codigo == 13)
+        return false;
+    if (objeto == cmbTipo) {
+        if (cmbTipo->count() > 0) {
+            cmbTipo->setCurrentIndex(0);
+            cmbTipo->setEditText(cmbTipo->itemText(0));
+        }
+    } else {
+        CmbDoc->setEditText(QStringLiteral("Outros"));
+    }
+    core::FocaProximoCampo(static_cast<QWidget*>(objeto));
+    return true;
+}
+
+bool frmContasReceber::eventFilter(QObject* objeto, QEvent* evento)
+{
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (!w || w->window() != this)
+        return FormularioProtegido::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::KeyPress: {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        // A key of a list box's own text box is the list box's.
+        if (auto* caixa = qobject_cast<QComboBox*>(w->parentWidget()); caixa && caixa->lineEdit() == w)
+            objeto = caixa;
+        if (trataTecla(objeto, k->key(), k->modifiers()))
+            return true;
+        if (ehEnterReceber(k) && trataEnter(objeto))
+            return true;
+        if (trataTeclaDeCaractere(objeto, core::codigoDaTecla(k)))
+            return true;
+        break;
+    }
+    case QEvent::FocusIn: {
+        const auto* f = static_cast<QFocusEvent*>(evento);
+        if (f->reason() == Qt::ActiveWindowFocusReason || f->reason() == Qt::PopupFocusReason)
+            break;
+        if (objeto == MskTdev || objeto == MskTpago || objeto == MskTtotal)
+            MskMes->setFocus();
+        else if (objeto == TxtDocPag)
+            cmbTipo->setFocus();
+        else if (objeto == TxtDescriPago)
+            core::FocaProximoCampo(TxtDescriPago);
+        break;
+    }
+    case QEvent::FocusOut: {
+        const auto* f = static_cast<QFocusEvent*>(evento);
+        if (f->reason() == Qt::ActiveWindowFocusReason || core::paraUmaLista(f))
+            break;
+        if (objeto == TxtObs)
+            core::LimpaTextoCampo(TxtObs);
+        else if (objeto == TXTCODCCUSTO)
+            TXTCODCCUSTO_LostFocus();
+        break;
+    }
+    default:
+        break;
+    }
+    return FormularioProtegido::eventFilter(objeto, evento);
+}
+
+// ---------------------------------------------------------------- leaving
+
+void frmContasReceber::btnsair_Click()
+{
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela != this && janela->isVisible()
+            && janela->objectName().compare(QLatin1String("FrmRel_ContasRec"), Qt::CaseInsensitive) == 0) {
+            janela->close();
+            RECEBER_CARREGADO() = true;
+            return;
+        }
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair desse formulário?"), ATENCAO_RECEBER))
+        done(QDialog::Rejected);
+}
+
+void frmContasReceber::reject()
+{
+    // The window's close button and Esc leave as "Sair" does.
+    if (m_saindo)
+        return;
+    m_saindo = true;
+    btnsair_Click();
+    m_saindo = false;
+}
+
+} // namespace finance::receivables

@@ -1,0 +1,100 @@
+#include "listasreceber.h"
+
+#include "estadoreceber.h"
+
+#include "core/buscas.h"
+#include "core/conexao.h"
+#include "core/conversoes.h"
+#include "core/registros.h"
+
+namespace finance::receivables {
+namespace {
+
+core::Conexao& cxListas() { return core::CONEXAO_GERAL(); }
+
+} // namespace
+
+QString CodigoNumerico(const QVariant& valor)
+{
+    if (valor.isNull())
+        return {};
+    bool ok = false;
+    const double n = valor.toDouble(&ok);
+    return ok ? core::numeroComoTexto(n) : valor.toString();
+}
+
+QStringList ItensEmpresas()
+{
+    QStringList itens;
+    const core::Registros r =
+        cxListas().consulta(QStringLiteral("SELECT EMP_COD, EMP_NOM FROM EMPRESAS ORDER BY EMP_NOM"));
+    itens.reserve(r.quantidade());
+    for (const auto& linha : r.linhas())
+        itens << core::NuloParaVazio(linha[0]) + QStringLiteral(" - ") + core::NuloParaVazio(linha[1]);
+    return itens;
+}
+
+QStringList ItensContasRecebimento()
+{
+    QStringList itens;
+    const core::Registros r = cxListas().consulta(
+        QStringLiteral("SELECT FPG_COD, FPG_DSC, FPG_TIPO, FPG_AGE, FPG_CON FROM FORMAS_PGT ORDER BY FPG_COD DESC"));
+    itens.reserve(r.quantidade());
+    for (const auto& l : r.linhas())
+        itens << CodigoEmCinco(CodigoNumerico(l[0])) + QStringLiteral(" - ") + core::NuloParaVazio(l[1])
+                     + QStringLiteral(" - ") + core::NuloParaVazio(l[2]) + QStringLiteral(" - Agência:")
+                     + core::NuloParaVazio(l[3]) + QStringLiteral(" /  Conta:") + core::NuloParaVazio(l[4]);
+    return itens;
+}
+
+QStringList ItensChequesTipoDocumento()
+{
+    QStringList itens;
+    const core::Registros r = cxListas().consulta(
+        QStringLiteral("SELECT FPG_COD, FPG_DSC, FPG_AGE, FPG_CON FROM FORMAS_PGT WHERE FPG_TIPO = 'CHEQUE'"));
+    for (const auto& l : r.linhas())
+        itens << QStringLiteral("Cheque -") + CodigoEmCinco(CodigoNumerico(l[0])) + QStringLiteral(" - ")
+                     + core::NuloParaVazio(l[1]) + QStringLiteral(" AGENCIA ") + core::NuloParaVazio(l[2])
+                     + QStringLiteral(" CONTA ") + core::NuloParaVazio(l[3]);
+    return itens;
+}
+
+QStringList ItensTipoDocumento()
+{
+    QStringList itens {QStringLiteral("Boleto"), QStringLiteral("Cartão"), QStringLiteral("Cheque"),
+                       QStringLiteral("Deposito")};
+    itens << ItensChequesTipoDocumento();
+    itens << QStringLiteral("Outros");
+    return itens;
+}
+
+QStringList ItensCredores()
+{
+    QStringList itens;
+    const core::Registros r =
+        cxListas().consulta(QStringLiteral("SELECT CLICOD, CLINOM FROM CLIENTES ORDER BY CLINOM"));
+    itens.reserve(r.quantidade());
+    for (const auto& l : r.linhas())
+        itens << CodigoEmCinco(core::NuloParaVazio(l[0])) + QStringLiteral(" - ") + core::NuloParaVazio(l[1]);
+    return itens;
+}
+
+QStringList ItensDescricoes()
+{
+    QStringList itens;
+    const core::Registros r = cxListas().consulta(QStringLiteral(
+        "SELECT DSC_COD, DSC_DSC FROM Cad_Desc WHERE DSC_TIPO <> 'CONT. PAGAR' ORDER BY DSC_DSC"));
+    itens.reserve(r.quantidade());
+    for (const auto& l : r.linhas())
+        itens << CodigoNumerico(l[0]) + QStringLiteral(" - ") + core::NuloParaVazio(l[1]);
+    return itens;
+}
+
+void AcertaDatasEntrada()
+{
+    cxListas().executa(QStringLiteral(
+        "UPDATE CONTAS_RECEBER SET COR_DTENTRADA = COR_DATLANC "
+        "WHERE (COR_DTENTRADA = '' OR COR_DTENTRADA IS NULL OR COR_DTENTRADA = '0000-00-00')"));
+}
+
+} // namespace finance::receivables

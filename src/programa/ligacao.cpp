@@ -8,6 +8,7 @@
 #include "platform/interaction.h"
 #include "products/cadastros.h"
 #include "registers/cadastros.h"
+#include "sales/cadastros.h"
 
 #include "schema/acoesmanutencao.h"
 #include "schema/larguras.h"
@@ -58,6 +59,7 @@ void LigaPrograma()
     nfe::transmission::registraFormularios();
     stock::registraFormularios();
     finance::receivables::registraFormularios();
+    sales::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace sales {
+
+// Registers the quote and order forms in the form registry.
+void registraFormularios();
+
+} // namespace sales

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -26,12 +27,24 @@ const QString& nomeDaTrava()
     return n;
 }
 
-void trava(Conexao& cx, const QString& tabela)
+// The table's lock. Where the code column has a key of its own the key decides
+// and the lock is a courtesy that spares the workstations of one server a
+// refused code: waited for a little, and the save goes on without it (on a
+// Galera cluster each node has locks of its own). Without such a key a save
+// that cannot have it gives up. Whether it was taken.
+bool trava(Conexao& cx, const QString& tabela, bool soCortesia)
 {
-    const Registros r = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, %2)").arg(nomeDaTrava()).arg(EsperaCodigoSegundos),
-                                    {tabela});
-    if (r.eof() || r.campo(0).isNull() || r.campo(0).toLongLong() != 1)
+    // On a cluster node the lock holds only on that node, and a transaction
+    // waiting for it is not one the cluster can end for a conflict: there the
+    // courtesy is not taken at all.
+    if (soCortesia && cx.noDeCluster())
+        return false;
+    const int espera = soCortesia ? EsperaCortesiaCodigoSegundos : EsperaCodigoSegundos;
+    const Registros r = cx.consulta(QStringLiteral("SELECT GET_LOCK(%1, %2)").arg(nomeDaTrava()).arg(espera), {tabela});
+    const bool travou = !r.eof() && !r.campo(0).isNull() && r.campo(0).toLongLong() == 1;
+    if (!travou && !soCortesia)
         throw ErroBanco(QObject::tr("Outro terminal está gravando em %1; tente de novo.").arg(tabela));
+    return travou;
 }
 
 QString liberacao() { return QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nomeDaTrava()); }
@@ -194,6 +207,13 @@ void liberaReserva(Conexao& cx, const QString& chave, const QString& codigo)
     }
 }
 
+// Between two tries of a save another workstation's won: a random few
+// milliseconds, so that the two do not meet again at once.
+void pausaCurta()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 20)));
+}
+
 bool regraInteira(RegraCodigo r) { return r != RegraCodigo::Expressao && r != RegraCodigo::Gemea; }
 
 // Codes stepped past, in flight on other workstations, before a save waits
@@ -330,18 +350,30 @@ QString insereReservando(Conexao& cx, const QString& tabela, const QString& colu
     const QString chave = tabela.toLower();
     std::optional<QString> propostoLivre = proposto;
     QString recusado;
+    int impasses = 0;
     for (int tentativa = 0;; ++tentativa) {
         // outside a transaction a code refused is chosen again from the
         // current rows (a locking read, whose locks end with its statement)
-        const bool atual = tentativa > 0;
+        // (on a cluster node a plain read: the row that refused the code is
+        // on this node by then, and a locking read would only set this
+        // node's saves against the cluster's)
+        const bool atual = tentativa > 0 && !cx.noDeCluster();
         std::optional<Reservado> r;
-        if (inteira) {
-            r = escolheEReserva(cx, tabela, coluna, regra, atual, propostoLivre);
-        } else {
-            const QString c = escolhe ? escolhe(cx, atual)
-                                      : escolheProposto(propostoLivre.value_or(QString()), tabela, coluna)(cx, atual);
-            if (reserva(cx, chave, c))
-                r = Reservado {c};
+        try {
+            if (inteira) {
+                r = escolheEReserva(cx, tabela, coluna, regra, atual, propostoLivre);
+            } else {
+                const QString c = escolhe ? escolhe(cx, atual)
+                                          : escolheProposto(propostoLivre.value_or(QString()), tabela, coluna)(cx, atual);
+                if (reserva(cx, chave, c))
+                    r = Reservado {c};
+            }
+        } catch (const ErroBanco& e) {
+            if (!transacao && ErroDeImpasse(e) && ++impasses < TentativasCodigoTomado * TentativasImpasse) {
+                pausaCurta();
+                continue;
+            }
+            throw;
         }
         // every code tried is being saved by another workstation: this one
         // waits for them under the table's lock and chooses again, as before
@@ -356,6 +388,13 @@ QString insereReservando(Conexao& cx, const QString& tabela, const QString& colu
             grava(r->codigo);
         } catch (const ErroBanco& e) {
             liberaReserva(cx, chave, reservado);
+            // Outside a transaction a save a cluster refused at its commit
+            // (another node's save of the same code won) left nothing and
+            // runs again, its code chosen again, after a short random pause.
+            if (!transacao && ErroDeImpasse(e) && ++impasses < TentativasCodigoTomado * TentativasImpasse) {
+                pausaCurta();
+                continue;
+            }
             if (mesmo || e.numero() != duplicado)
                 throw;
             if (transacao) {
@@ -394,7 +433,6 @@ QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& co
     verificaIdentificador(tabela, QObject::tr("tabela"));
     verificaIdentificador(coluna, QObject::tr("coluna"));
     const QString chave = tabela.toLower();
-    const bool transacao = cx.emTransacao();
     // the column's type is read before the lock, which then covers only the
     // lookup and the write
     const std::optional<RegraCodigo> regra =
@@ -403,47 +441,76 @@ QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& co
     // code is also reserved as they reserve theirs, so that they step past it
     // instead of taking it too and waiting for this save; one of them holding
     // it already is settled by the key.
-    const bool comReservas = TemChaveUnica(cx, tabela, coluna);
-    bool reservado = false;
-    auto escolha = [&] {
-        const QString codigo =
-            escolhe ? escolhe(cx, transacao) : proximoCodigoEm(cx, coluna, tabela, transacao, nullptr, regra);
-        reservado = comReservas && reserva(cx, chave, codigo);
-        if (reservado && transacao)
-            liberaReserva(cx, chave, codigo);   // at the end of the transaction
-        return codigo;
-    };
-    if (transacao) {
-        const QString pendencia = QStringLiteral("trava-codigo:") + chave;
-        if (!cx.pendenteAoFimDaTransacao(pendencia)) {
-            trava(cx, chave);
-            cx.executaAoFimDaTransacao(pendencia, liberacao(), {chave});
-        }
-        const QString codigo = escolha();
-        grava(codigo);
-        return codigo;
+    const bool comChave = TemChaveUnica(cx, tabela, coluna);
+    // On a node of a Galera cluster, where the key decides: a locking read
+    // holds nothing on the other nodes and only sets this node's transactions
+    // and the cluster's against each other, so the code is chosen from what
+    // the cluster committed last and the key settles a code taken meanwhile.
+    const bool cluster = comChave && cx.noDeCluster();
+    // (once: where every code tried is in flight elsewhere, the reserving save
+    // comes back here and the save goes on as below)
+    static thread_local bool reservando = false;
+    if (cluster && !cx.emTransacao() && !reservando) {
+        reservando = true;
+        const auto fim = qScopeGuard([] { reservando = false; });
+        return insereReservando(
+            cx, tabela, coluna,
+            [&](const QString& codigo) {
+                EmTransacao(cx, [&](Transacao& t) {
+                    grava(codigo);
+                    t.commit();
+                });
+            },
+            escolhe, std::nullopt);
     }
-    trava(cx, chave);
-    QString codigo;
-    // the table's lock and the code's reservation end in one statement
-    const auto libera = [&] {
-        if (reservado)
-            cx.consulta(QStringLiteral("SELECT RELEASE_LOCK(%1), RELEASE_LOCK(%2)").arg(nomeDaTrava(), nomeDaReserva()),
-                        {chave, chave, codigo});
-        else
-            cx.consulta(liberacao(), {chave});
-    };
-    try {
-        codigo = escolha();
+    // Inside a transaction: the code is chosen from the current rows (a
+    // locking read) and the lock and the reservation last until it ends.
+    const auto escolheEGrava = [&] {
+        const QString pendencia = QStringLiteral("trava-codigo:") + chave;
+        if (!cx.pendenteAoFimDaTransacao(pendencia) && trava(cx, chave, comChave))
+            cx.executaAoFimDaTransacao(pendencia, liberacao(), {chave});
+        if (cluster)
+            // the node up to the cluster's last commit before the code is read
+            // (with a bound value: the driver's direct path misreads the answer
+            // of a statement that begins with SET)
+            cx.consultaDecisiva(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 0 = ?").arg(tabela), {1});
+        const QString codigo = escolhe ? escolhe(cx, !cluster)
+                                       : proximoCodigoEm(cx, coluna, tabela, !cluster, nullptr, regra);
+        if (comChave && reserva(cx, chave, codigo))
+            liberaReserva(cx, chave, codigo);   // at the end of the transaction
         grava(codigo);
-        libera();
         return codigo;
-    } catch (...) {
+    };
+    if (cx.emTransacao())
+        return escolheEGrava();
+    // Outside one, the choice and grava run in a transaction of their own:
+    // whatever the server refuses leaves nothing written, and the whole save
+    // runs again when another workstation (on this server or on another node
+    // of a cluster) took the same code in between: refused by the code's key
+    // (1062), or by the cluster at the commit (1213, run again by
+    // EmTransacao). A key refusing the same code twice is another key's, and
+    // goes to the caller.
+    static const QString duplicado = QStringLiteral("1062");
+    QString recusado;
+    for (int tentativa = 1;; ++tentativa) {
+        QString codigo;
         try {
-            libera();
-        } catch (const Erro&) {
+            const ErroEsperado esperado(cx, comChave ? duplicado : QString());
+            EmTransacao(cx, [&](Transacao& t) {
+                codigo.clear();
+                codigo = escolheEGrava();
+                t.commit();
+            });
+            return codigo;
+        } catch (const ErroBanco& e) {
+            // a refusal by the cluster that outlasted EmTransacao's tries runs
+            // the save again too: each try chooses its code anew
+            const bool tomado = comChave && e.numero() == duplicado && !codigo.isEmpty() && codigo != recusado;
+            if ((!tomado && !(comChave && ErroDeImpasse(e))) || tentativa >= TentativasCodigoTomado)
+                throw;
+            if (tomado)
+                recusado = codigo;
         }
-        throw;
     }
 }
 

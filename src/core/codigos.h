@@ -13,14 +13,21 @@ class Construtor;
 // it, so that two workstations saving at once never get the same code.
 //
 // Under a server lock named after the database and the table, the code is
-// chosen (by default as ProximoCodigo does) and grava(codigo) writes the row.
-// Outside a transaction the lock ends right after grava; inside one it is held
-// until the transaction ends, and the code is chosen from the current rows
-// (a locking read), so a code another workstation has not committed yet is
-// waited for, never reused. Errors of grava go to the caller. The lock covers
-// all that grava does, so a check of other rows made in it (a row of the same
-// name, a count of rows) holds until the row is in; a save that needs the
-// lock only for the code goes through InsereComNovoCodigo, without it.
+// chosen (by default as ProximoCodigo does) from the current rows (a locking
+// read), so a code another workstation has not committed yet is waited for,
+// never reused, and grava(codigo) writes the row. Inside a transaction the
+// lock is held until it ends. Outside one the choice and grava run in a
+// transaction of their own, the lock held until its commit: nothing is left
+// half-written, and when another workstation took the code meanwhile (a
+// refusal of the code's key, or of a cluster's certification) the whole save
+// runs again with the code chosen again, so grava may run more than once and
+// must do nothing but its statements and what it computes from them. Errors
+// of grava go to the caller. The lock covers all that grava does, so a check
+// of other rows made in it (a row of the same name, a count of rows) holds
+// until the row is in on one server; where the code column has a key of its
+// own the lock is a courtesy (see EsperaCortesiaCodigoSegundos) and the key
+// decides. A save that needs the lock only for the code goes through
+// InsereComNovoCodigo, without it.
 using GravaComCodigo = std::function<void(const QString& codigo)>;
 using EscolheCodigo = std::function<QString(Conexao& cx, bool leituraAtual)>;
 QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
@@ -80,7 +87,13 @@ bool TemChaveUnica(Conexao& cx, const QString& tabela, const QString& coluna);
 // and a new code in it (InsereComNovoCodigo of that list); returns the code.
 QString ExecutaInsertNovoCodigo(const QString& tabela, const QString& colunaCodigo);
 
-// Seconds a save waits for another workstation's code before giving up.
+// Seconds a save waits for another workstation's code before giving up, where
+// the code column has no key of its own; with one, the seconds it waits before
+// it goes on without the lock, the key deciding.
 inline constexpr int EsperaCodigoSegundos = 30;
+inline constexpr int EsperaCortesiaCodigoSegundos = 3;
+// How many times in all a save whose code another workstation took meanwhile
+// is run (each with the code chosen again).
+inline constexpr int TentativasCodigoTomado = 8;
 
 } // namespace core

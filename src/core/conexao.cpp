@@ -480,7 +480,7 @@ void Transacao::commit()
     m_aberta = false;
 }
 
-void EmTransacao(Conexao& cx, const std::function<void(Transacao&)>& corpo, Isolamento nivel)
+void EmTransacao(Conexao& cx, const std::function<void(Transacao&)>& corpo, Isolamento nivel, Repeticao repete)
 {
     for (int tentativa = 1;; ++tentativa) {
         try {
@@ -490,7 +490,13 @@ void EmTransacao(Conexao& cx, const std::function<void(Transacao&)>& corpo, Isol
         } catch (const ErroBanco& e) {
             // A nested call leaves the decision to the transaction it joined;
             // a lost connection is never repeated.
-            if (cx.emTransacao() || !ErroDeImpasse(e) || tentativa >= TentativasImpasse)
+            const bool repetivel = ErroDeImpasse(e)
+                || (repete == Repeticao::ImpasseOuCodigoTomado && e.numero() == QLatin1String("1062"));
+            // a save whose code another workstation keeps taking first gets
+            // more tries, the pauses growing between them
+            const int tentativas =
+                repete == Repeticao::ImpasseOuCodigoTomado ? TentativasNovoCodigo : TentativasImpasse;
+            if (cx.emTransacao() || !repetivel || tentativa >= tentativas)
                 throw;
             qWarning().noquote() << "transação desfeita pelo banco de dados (erro" << e.numero() << "), repetindo";
         }

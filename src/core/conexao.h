@@ -216,8 +216,21 @@ inline constexpr int TentativasImpasse = 5;
 // go on to the caller (and to the operator). Inside a running transaction corpo
 // joins it, and the outermost one decides. corpo may therefore run more than
 // once: it must do nothing but its statements and what it computes from them.
+//
+// A transaction that takes a new code or number and writes it is also run
+// again (RepeteCodigoTomado) when a key refuses a row (1062): another
+// workstation, on this server or on another node of a cluster, took the same
+// code in between, and corpo chooses again from the rows committed since. A
+// refusal that stays (another key's) reaches the caller after the last try.
+// (TentativasNovoCodigo times in all).
+enum class Repeticao { Impasse, ImpasseOuCodigoTomado };
+inline constexpr int TentativasNovoCodigo = 15;
 void EmTransacao(Conexao& cx, const std::function<void(Transacao&)>& corpo,
-                 Isolamento nivel = Isolamento::Padrao);
+                 Isolamento nivel = Isolamento::Padrao, Repeticao repete = Repeticao::Impasse);
+inline void EmTransacaoDeNovoCodigo(Conexao& cx, const std::function<void(Transacao&)>& corpo)
+{
+    EmTransacao(cx, corpo, Isolamento::Padrao, Repeticao::ImpasseOuCodigoTomado);
+}
 
 // CONEXAO_GERAL: the one shared connection of the program.
 Conexao& CONEXAO_GERAL();

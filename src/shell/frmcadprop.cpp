@@ -867,27 +867,30 @@ void FrmCadProp::CADASTRA_PROPRIETARIOS()
                 QStringLiteral("VOCÊ NÃO PODE TER UM NÚMERO MAIOR QUE 09 EMPRESAS CADASTRADAS"));
         return escolhido;
     };
-    core::LimpaCamposValores();
+    // The whole save runs again when the server refuses it for another
+    // workstation's save (a code taken meanwhile, a cluster's certification).
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
-        if (edicao) {
-            core::GravaEdicao(cx(), tabela, m_carregada, QStringLiteral("EMP_COD = ?"), {codigo}, [&] {
-                camposDaEmpresa();
-                core::ExecutaUpdate(tabela, QStringLiteral("EMP_COD = ?"), {codigo});
-                marcaPadrao(codigo);
-            });
-        } else {
-            core::GravaComNovoCodigo(
-                cx(), tabela, QStringLiteral("EMP_COD"),
-                [&](const QString& novo) {
-                    core::AdicionaCampoValor(QStringLiteral("EMP_COD"), novo);
+        core::EmTransacaoDeNovoCodigo(cx(), [&](core::Transacao& t) {
+            core::LimpaCamposValores();
+            if (edicao) {
+                core::GravaEdicao(cx(), tabela, m_carregada, QStringLiteral("EMP_COD = ?"), {codigo}, [&] {
                     camposDaEmpresa();
-                    core::ExecutaInsert(tabela);
-                    marcaPadrao(novo);
-                },
-                escolhe);
-        }
-        t.commit();
+                    core::ExecutaUpdate(tabela, QStringLiteral("EMP_COD = ?"), {codigo});
+                    marcaPadrao(codigo);
+                });
+            } else {
+                core::GravaComNovoCodigo(
+                    cx(), tabela, QStringLiteral("EMP_COD"),
+                    [&](const QString& novo) {
+                        core::AdicionaCampoValor(QStringLiteral("EMP_COD"), novo);
+                        camposDaEmpresa();
+                        core::ExecutaInsert(tabela);
+                        marcaPadrao(novo);
+                    },
+                    escolhe);
+            }
+            t.commit();
+        });
     });
     if (!gravou)
         return;

@@ -22,6 +22,7 @@
 #include <latch>
 #include <mutex>
 #include <set>
+#include <vector>
 
 using testsupport::BancoDeTeste;
 using testsupport::EstacaoNoNo;
@@ -158,6 +159,63 @@ TEST_F(ClusterTest, TabelasMyIsamNumNoDoClusterSaoAvisadasNoLogin)
     roteiro.verifyDone();
     core::CONEXAO_GERAL().executa("DROP TABLE VELHA_A, VELHA_B");
 }
+
+// Workstations spread over the nodes take new codes at once, each save in a
+// shape the program uses: none is refused, and the codes are 1 to n, once
+// each, on every node.
+struct NovosCodigosTest : ClusterTest, testing::WithParamInterface<int> {};
+
+enum FormaDoCodigo { ForaDeTransacao, NaTransacaoDoFormulario, SemTravaDaTabela };
+
+TEST_P(NovosCodigosTest, OitoEstacoesNosTresNosSemRecusa)
+{
+    const int forma = GetParam();
+    criaTabela("CODIGOS_NOS", "CODIGO int NOT NULL PRIMARY KEY, ESTACAO int NOT NULL");
+    mesmasLinhasNosTres("SELECT COUNT(*) FROM CODIGOS_NOS");   // the table on every node first
+    // two firms' registers at once in a form's transaction; eight workstations
+    // of the allocator
+    const int estacoes = forma == NaTransacaoDoFormulario ? 2 : 8;
+    const int porEstacao = forma == NaTransacaoDoFormulario ? 30 : 200;
+    std::vector<EstacaoNoNo> e(estacoes);
+    std::atomic<int> recusas {0};
+    std::string primeira;
+    std::mutex m;
+    for (int i = 0; i < estacoes; ++i)
+        e[i].roda(i % 3 + 1, [&, i](core::Conexao& cx) {
+            const auto grava = [&](const QString& codigo) {
+                cx.executa("INSERT INTO CODIGOS_NOS (CODIGO, ESTACAO) VALUES (?, ?)", {codigo, i});
+            };
+            for (int n = 0; n < porEstacao; ++n) {
+                try {
+                    if (forma == ForaDeTransacao)
+                        core::GravaComNovoCodigo(cx, "CODIGOS_NOS", "CODIGO", grava);
+                    else if (forma == SemTravaDaTabela)
+                        core::InsereComNovoCodigo(cx, "CODIGOS_NOS", "CODIGO", grava);
+                    else
+                        core::EmTransacaoDeNovoCodigo(cx, [&](core::Transacao& t) {
+                            core::GravaComNovoCodigo(cx, "CODIGOS_NOS", "CODIGO", grava);
+                            t.commit();
+                        });
+                } catch (const std::exception& erro) {
+                    if (recusas++ == 0) {
+                        std::lock_guard l(m);
+                        primeira = core::MensagemParaOperador(erro).toStdString();
+                    }
+                }
+            }
+        });
+    for (auto& x : e)
+        x.espera();
+    for (auto& x : e)
+        EXPECT_FALSE(x.erro) << *x.erro;
+    EXPECT_EQ(recusas.load(), 0) << "first refusal shown: " << primeira;
+    const int total = estacoes * porEstacao;
+    EXPECT_EQ(mesmasLinhasNosTres("SELECT COUNT(*), COUNT(DISTINCT CODIGO), MIN(CODIGO), MAX(CODIGO) FROM CODIGOS_NOS"),
+              QStringLiteral("%1|%1|1|%1").arg(total).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formas, NovosCodigosTest,
+                         testing::Values(ForaDeTransacao, NaTransacaoDoFormulario, SemTravaDaTabela));
 
 // A cluster that requires a primary key on every table (wsrep_mode) gets the
 // whole schema from "korvanto --cria-tabelas": every declared table has one,

@@ -2,8 +2,14 @@
 // program started again as a workstation) typing notes of one issuer and
 // series, its crash copy rewritten at every field it leaves, and saving them;
 // a save killed right after its commit; and two connections writing their
-// crash copies and saves while the other holds its own open.
+// crash copies and saves while the other holds its own open. Built a second
+// time as a program of the cluster tests (KORVANTO_ESTACOES_NO_CLUSTER): there
+// the two workstations are on two nodes of the Galera cluster, this program
+// on the first.
 #include "cenarionfe.h"
+#ifdef KORVANTO_ESTACOES_NO_CLUSTER
+#include "../../galera/cluster.h"
+#endif
 
 #include "nfe/entry/frmnotafiscaleletronica.h"
 #include "nfe/entry/gravacaonfe.h"
@@ -242,11 +248,28 @@ TEST(Estacao, DISABLED_DigitaESalva)
 
 namespace {
 
+#ifdef KORVANTO_ESTACOES_NO_CLUSTER
+constexpr bool NO_CLUSTER = true;
+#else
+constexpr bool NO_CLUSTER = false;
+#endif
+
 struct DuasEstacoesTest : testing::Test {
     testsupport::AmbienteTemporario amb;
 
+    void SetUp() override
+    {
+#ifdef KORVANTO_ESTACOES_NO_CLUSTER
+        PulaSemCluster();
+#endif
+    }
     DuasEstacoesTest()
     {
+#ifdef KORVANTO_ESTACOES_NO_CLUSTER
+        if (testsupport::portasDoCluster().size() < 3)
+            return;
+        testsupport::usaNoUm();
+#endif
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
         esvaziaTabelas();
@@ -257,10 +280,16 @@ struct DuasEstacoesTest : testing::Test {
     }
 
     // This test program again, as the workstation terminal.
-    std::unique_ptr<QProcess> estacao(const QString& terminal, int notas, bool morre = false) const
+    // On a cluster, workstation no works on node no.
+    std::unique_ptr<QProcess> estacao(const QString& terminal, int notas, bool morre = false, int no = 1) const
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+#ifdef KORVANTO_ESTACOES_NO_CLUSTER
+        env.insert("KORVANTO_TEST_DB_PORT", testsupport::portasDoCluster().value(no - 1));
+#else
+        Q_UNUSED(no);
+#endif
         env.insert(BANCO, testsupport::BancoDeTeste::instancia().nome());
         env.insert(TERMINAL, terminal);
         env.insert(NOTAS, QString::number(notas));
@@ -296,10 +325,12 @@ struct DuasEstacoesTest : testing::Test {
 TEST_F(DuasEstacoesTest, DigitandoESalvandoNotasDaMesmaSerieNenhumaTermina)
 {
     constexpr int CADA = 4;
-    const auto a = estacao("caixa-01", CADA);
-    const auto b = estacao("caixa-02", CADA);
+    const auto a = estacao("caixa-01", CADA, false, 1);
+    const auto b = estacao("caixa-02", CADA, false, 2);
     EXPECT_EQ(fim(*a, "caixa-01"), 0);
     EXPECT_EQ(fim(*b, "caixa-02"), 0);
+    if (NO_CLUSTER)
+        cx().executa("SET SESSION wsrep_sync_wait = 1");   // node 1 with every commit of node 2
 
     // Every note saved once, under numbers one after the other, each with its item.
     EXPECT_EQ(valor("SELECT COUNT(*) FROM NOTA_FISCAL_ELETRONICA WHERE NFE_SERIE = 1 AND NFE_NUMERO > 1"),

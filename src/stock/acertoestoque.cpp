@@ -3,6 +3,8 @@
 #include "core/conexao.h"
 #include "core/registros.h"
 
+#include <QHash>
+
 namespace stock {
 namespace {
 
@@ -50,6 +52,38 @@ bool CstIcmsValido(const QString& texto)
     static const int validos[] = {0,   10,  20,  30,  40,  41,  50,  51,  60,  70,  90,
                                   101, 102, 103, 201, 202, 203, 300, 400, 500, 900};
     return std::find(std::begin(validos), std::end(validos), n) != std::end(validos);
+}
+
+QString DescricaoCstIcms(const QString& texto)
+{
+    const QString codigo = texto.section(u'-', 0, 0).trimmed();
+    bool ok = false;
+    const int n = codigo.toInt(&ok);
+    if (!ok || codigo.startsWith(u'+'))
+        return {};
+    static const QHash<int, QString> descricoes {
+        {0, QStringLiteral("00 - Tributada integralmente")},
+        {10, QStringLiteral("10 - Tributada com cobrança do ICMS por ST")},
+        {20, QStringLiteral("20 - Com redução da base de cálculo")},
+        {30, QStringLiteral("30 - Isenta ou não tributada e com cobrança do ICMS por ST")},
+        {40, QStringLiteral("40 - Isenta")},
+        {41, QStringLiteral("41 - Não tributada")},
+        {50, QStringLiteral("50 - Suspensão")},
+        {51, QStringLiteral("51 - Diferimento")},
+        {60, QStringLiteral("60 - Cobrado anteriormente por ST")},
+        {70, QStringLiteral("70 - Com redução da base de cálculo e cobrança do ICMS por ST")},
+        {90, QStringLiteral("90 - Outras")},
+        {101, QStringLiteral("101 - Tributada com permissão de crédito")},
+        {102, QStringLiteral("102 - Tributada sem permissão de crédito")},
+        {103, QStringLiteral("103 - Isenção do ICMS para faixa de receita bruta")},
+        {201, QStringLiteral("201 - Tributada com permissão de crédito e com cobrança do ICMS po ST")},
+        {202, QStringLiteral("202 - Tributada sem permissão de crédito e com cobrança do ICMS po ST")},
+        {203, QStringLiteral("203 - Isenção do ICMS para faixa de receita bruta e com cobrança do ICMS por ST")},
+        {300, QStringLiteral("300 - Imune")},
+        {400, QStringLiteral("400 - Não tributada")},
+        {500, QStringLiteral("500 - ICMS cobrado anteriormente por ST ou por antecipação")},
+        {900, QStringLiteral("900 - Outros")}};
+    return descricoes.value(n);
 }
 
 bool AcimaDoLimite(const QString& total)

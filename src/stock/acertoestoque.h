@@ -27,6 +27,11 @@ QList<ColunaAcerto> ColunasGridAcerto(bool cstSaidaEmUso);
 // trimmed, read as a whole number.
 bool CstIcmsValido(const QString& texto);
 
+// The code with its description for an ICMS CST or CSOSN ("60 - Cobrado
+// anteriormente por ST"): the text before its first "-", trimmed, read as a
+// whole number (00, 0 and 000 alike); empty for any other text.
+QString DescricaoCstIcms(const QString& texto);
+
 // The largest header total the save accepts, as the screen writes it.
 inline const QString LIMITE_TOTAIS = QStringLiteral("999999999999999,99");
 // The total (a number in the screen form) is above that limit.

@@ -93,10 +93,27 @@ public:
     static bool TeclaTabPressionada();
     void AtualizaValorLote();
     void SomaImpostosItens();
-    // The part of leaving the batch value that the landed value relies on: a
-    // typed value other than ValorLoteCalculado starts it again from that
-    // value, every extra to be folded in in full.
-    void ValorLoteDigitado();
+    // Leaving the batch value: a typed value other than ValorLoteCalculado
+    // starts it again from that value, every extra to be folded in in full;
+    // the products value follows it (or is asked about).
+    void txtTotal_LostFocus();
+
+    // The item line: the product loaded, the unit cost and the weighted cost,
+    // packages.
+    void CarregaProdutoAcerto();
+    void CalculaCustoItem();
+    void CarregaPacoteProduto(const QString& produto, const QString& pacote, const QString& fornecedor);
+    void CalculaQtdPacotes(const QString& valorLote, const QString& pacotes, const QString& porPacote,
+                           const QString& valorLote2);
+    void OptUnid_Click();
+    void OptEmb_Click();
+    void chkNaoAltera_Click();
+    void chkalteraqtd_Click();
+    void btnMargem_Click();
+    void cmdCalcQtde_Click();
+    // The click of the entry CST: the rate and exit-CST lists from the CST rules.
+    virtual void txtcst_Click();
+    QString PACOTE_CODIGO, PACOTE_QTD, QTD_CALCULADA, CUSTO_CALCULADO;
 
     // The entry grid's cells by caption (any letter case). A line is built
     // cell by cell in column order from the captions given (the others
@@ -146,7 +163,14 @@ private:
     void focaSePuder(QWidget* campo);
     void verificaLinhasGrid();
     // The accepted header: note number, emission date and supplier code.
-    void aceitaCabecalho();
+    bool teclaNoItem(QWidget* campo, QKeyEvent* tecla);
+    bool saiuDoItem(QWidget* campo);
+    void ligaItem();
+    void txtCusto_LostFocus();
+    void txtQtd_LostFocus();
+    void txtLucro_Enter();
+    void lblncm_LostFocus();
+    void pintaOpcao(QWidget* opcao);
 
     // Tab 0: header.
     QLineEdit *txtNota, *txtForn, *TXTCHAVE, *txtNatOPer, *TxtObs, *txtTotalPredef;

@@ -161,19 +161,6 @@ void FrmAcertoEstoque::AtualizaValorLote()
     txtTotal->setText(doisDecimais(v));
 }
 
-void FrmAcertoEstoque::ValorLoteDigitado()
-{
-    if (!core::Decimal::ehNumero(txtTotal->text()))
-        txtTotal->setText(ZERO_GRADE);
-    const QString valor = core::FormataNumero(txtTotal->text(), 2);
-    // Compared to the cent, as the box shows the value: a value left as shown
-    // is no new value, even when the landed value holds more decimals.
-    if (valor != core::FormataNumero(ValorLoteCalculado, 2))
-        ExtrasLembrados.fill(QStringLiteral("0"));
-    txtTotal->setText(valor);
-    ValorLoteCalculado = TextoExato(NumeroOuZero(valor));
-}
-
 void FrmAcertoEstoque::SomaImpostosItens()
 {
     struct Soma {

@@ -131,8 +131,7 @@ void FrmAcertoEstoque::ligaCampos()
     connect(btnsair, &QPushButton::clicked, this, &FrmAcertoEstoque::btnsair_Click);
     connect(CMDSAIR, &QPushButton::clicked, this, &FrmAcertoEstoque::btnsair_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmAcertoEstoque::SSTab1_Click);
-    for (QRadioButton* o : {optSoma, optSubtrair, optSubstituir})
-        connect(o, &QRadioButton::clicked, this, &FrmAcertoEstoque::AjustaCamposOperacao);
+    ligaItem();
     connect(chkdespesainterna, &QCheckBox::clicked, this, [this](bool marcado) {
         if (marcado)
             chkNaoAltera->click();
@@ -440,16 +439,18 @@ void FrmAcertoEstoque::saiuDoCampo(QWidget* campo)
 {
     if (m_comCores.contains(campo))
         pintaSemFoco(campo);
+    if (saiuDoItem(campo))
+        return;
     if (campo == MSKDATAVALIDADE || campo == mskDtEmissao || campo == mskdtemissao1 || campo == mskdtvalidade
         || campo == mskdtvalidade1 || campo == mskdatainicial || campo == mskDataFinal || campo == mskdatpag
         || campo == mskdatpag2)
         regraData(static_cast<core::MascaraEdit*>(campo));
-    else if (campo == txtTotal)
-        ValorLoteDigitado();
 }
 
 bool FrmAcertoEstoque::teclaNoCampo(QWidget* campo, QKeyEvent* k)
 {
+    if (teclaNoItem(campo, k))
+        return true;
     const bool enter = ehEnter(k);
     if (campo == txtNota || campo == TXTCHAVE) {
         if (enter) {

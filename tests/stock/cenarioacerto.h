@@ -141,7 +141,15 @@ struct Acerto : testing::Test {
         QLineEdit* c = w(campo);
         c->setFocus();
         c->selectAll();
+        if (t.isEmpty())
+            QTest::keyClick(c, Qt::Key_Delete);
         QTest::keyClicks(c, t);
+    }
+    // A mouse click on an option or check box, on its indicator.
+    void marca(const char* nome)
+    {
+        auto* b = w<QAbstractButton>(nome);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     }
     void sai(const char* campo) { QTest::keyClick(w<QWidget>(campo), Qt::Key_Tab); }
     void foca(const char* campo) { w<QWidget>(campo)->setFocus(); }

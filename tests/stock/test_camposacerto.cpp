@@ -281,15 +281,21 @@ TEST_F(Campos, EntradasRuinsNoValorDoLote)
         for (const auto& c : casos) {
             SCOPED_TRACE(c.colado);
             QLineEdit* total = w("txtTotal");
+            w("TXTTOTALPRODUTOS")->setText("0,00");
             total->setFocus();
             total->selectAll();
             total->insert(c.colado);
             QTest::keyClick(total, Qt::Key_Tab);
             EXPECT_EQ(total->text(), c.fica);
         }
+        // Quotes in the batch number: typed keys other than digits are dropped,
+        // a pasted text is cleaned on leaving.
         digita("txtNumLote", "L'1\"2");
+        EXPECT_EQ(texto("txtNumLote"), "12");
+        w("txtNumLote")->setFocus();
+        w("txtNumLote")->insert("3'4\"");
         QTest::keyClick(w("txtNumLote"), Qt::Key_Tab);
-        EXPECT_EQ(texto("txtNumLote"), "L'1\"2");
+        EXPECT_EQ(texto("txtNumLote"), "123 4") << "a single quote becomes a blank, the double quote goes";
     });
 }
 

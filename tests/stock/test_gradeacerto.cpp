@@ -151,6 +151,9 @@ TEST_F(Grade, ValorDoLoteSegueOsExtrasDoItem)
                 } else if (campo.startsWith("opt")) {
                     w<QRadioButton>(p.campo)->click();
                 } else if (QString(p.campo) == "txtTotal") {
+                    // The products value follows the typed value without its
+                    // question (the item line's suite asks it).
+                    w("TXTTOTALPRODUTOS")->setText("0,00");
                     digita("txtTotal", p.valor);
                     sai("txtTotal");
                 } else {

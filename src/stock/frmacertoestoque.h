@@ -115,6 +115,13 @@ public:
     virtual void txtcst_Click();
     QString PACOTE_CODIGO, PACOTE_QTD, QTD_CALCULADA, CUSTO_CALCULADO;
 
+    // Taxes and charges: a money box normalised ("." read as ","; 2 decimals,
+    // or "0,00" and false), the two lists of the item line, the item size check.
+    bool ValidaValorCampo(QLineEdit* caixa);
+    void CarregaCstRegras();
+    void CarregaCfopConversao();
+    bool VerificaLimiteValoresItem();
+
     // The entry grid's cells by caption (any letter case). A line is built
     // cell by cell in column order from the captions given (the others
     // empty, tab characters removed) and inserted above the empty last row.
@@ -171,6 +178,16 @@ private:
     void txtLucro_Enter();
     void lblncm_LostFocus();
     void pintaOpcao(QWidget* opcao);
+    bool teclaNosImpostos(QWidget* campo, QKeyEvent* tecla);
+    bool teclaMonetariaRecusadaImposto(QWidget* campo, int codigo);
+    bool saiuDosImpostos(QWidget* campo);
+    void saiuDoValor(QLineEdit* aliquota, QLineEdit* base, QLineEdit* valor);
+    void saiuDoCst();
+    bool validaOuAvisa(QLineEdit* caixa);
+    void cadeiaRecalculo();
+    core::Decimal deducaoIcmsSt();
+    void regraIcmsSt(const core::Decimal& deducao);
+    void conciliaIcmsSt(const core::Decimal& deducao);
 
     // Tab 0: header.
     QLineEdit *txtNota, *txtForn, *TXTCHAVE, *txtNatOPer, *TxtObs, *txtTotalPredef;
@@ -209,6 +226,7 @@ private:
     core::Grade *gridoperacoes, *gridlista;
     QTimer* Timer1;
 
+    QSet<QWidget*> m_familiaImpostos;
     QHash<QWidget*, Foco> m_foco;
     QSet<QWidget*> m_comCores;
     bool m_carregando = false;

@@ -132,6 +132,13 @@ void FrmAcertoEstoque::ligaCampos()
     connect(CMDSAIR, &QPushButton::clicked, this, &FrmAcertoEstoque::btnsair_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmAcertoEstoque::SSTab1_Click);
     ligaItem();
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             TxtAliqCofins, TxtCofins,  TxtTPis,        TxtBCCofins,  TxtVIcms,       txtFrete,    TxtTBcICMS,
+             TxtTCofins,    TXTTOTBONIFIC, TxtAliqPis,  TxtBcPis,     txtSeguroProd,  TxtTBcIcmsST, txtDesconto,
+             txtDescontoProd, txtSeguro, txtDespesas,   txtDespesasProd, txtAliqICMS, txtIpiProd,  txtFreteProd,
+             txtIcms,       txtBCICMS,  TxtTotICMS,     txtIcmsProd,  txtBCICMSST,    txtIpi,      txtAliqICMSST,
+             TxtPis,        txtredbcicmsst})
+        m_familiaImpostos.insert(w);
     connect(chkdespesainterna, &QCheckBox::clicked, this, [this](bool marcado) {
         if (marcado)
             chkNaoAltera->click();
@@ -189,7 +196,6 @@ void FrmAcertoEstoque::carrega()
 }
 
 void FrmAcertoEstoque::PreparaHistorico() {}
-void FrmAcertoEstoque::CarregaListasTributacao() {}
 void FrmAcertoEstoque::GravaAcertoTemp() {}
 void FrmAcertoEstoque::RecuperaAcertoTemp() {}
 
@@ -439,7 +445,7 @@ void FrmAcertoEstoque::saiuDoCampo(QWidget* campo)
 {
     if (m_comCores.contains(campo))
         pintaSemFoco(campo);
-    if (saiuDoItem(campo))
+    if (saiuDoItem(campo) || saiuDosImpostos(campo))
         return;
     if (campo == MSKDATAVALIDADE || campo == mskDtEmissao || campo == mskdtemissao1 || campo == mskdtvalidade
         || campo == mskdtvalidade1 || campo == mskdatainicial || campo == mskDataFinal || campo == mskdatpag
@@ -449,7 +455,7 @@ void FrmAcertoEstoque::saiuDoCampo(QWidget* campo)
 
 bool FrmAcertoEstoque::teclaNoCampo(QWidget* campo, QKeyEvent* k)
 {
-    if (teclaNoItem(campo, k))
+    if (teclaNoItem(campo, k) || teclaNosImpostos(campo, k))
         return true;
     const bool enter = ehEnter(k);
     if (campo == txtNota || campo == TXTCHAVE) {

@@ -172,7 +172,7 @@ TEST_F(Campos, DataDeValidadeEscritaPorInteiroOuDeixadaComoEsta)
             m->setFocus();
             m->setCursorPosition(0);
             QTest::keyClicks(m, c.digitado);
-            QTest::keyClick(m, Qt::Key_Tab);
+            foca("txtCod");
             EXPECT_EQ(m->text(), c.fica);
         }
         // The history's date filters follow the same rule.

@@ -111,9 +111,6 @@ TEST_F(Grade, ValorDoLoteSegueOsExtrasDoItem)
          {{"txtTotal", "100,00", "100,00"}, {"txtFreteProd", "5,00", "105,00"}, {"txtTotal", "105,00", "105,00"},
           {"", "", "105,00"}},
          "105"},
-        {"precisao_inteira_meio_para_cima",
-         {{"txtTotal", "100,00", "100,00"}, {"txtFreteProd", "0,005", "100,01"}},
-         "100,005"},
         // Clearing the line forgets what was folded in: the old value typed
         // again is the products value, not a value with a freight in it.
         {"novo_esquece_os_extras",
@@ -176,6 +173,16 @@ TEST_F(Grade, ValorDoLoteSegueOsExtrasDoItem)
         EXPECT_EQ(frm->ValorLoteCalculado, "0");
         for (const QString& e : frm->ExtrasLembrados)
             EXPECT_EQ(e, "0");
+        // Full precision kept, the box shown to the cent, halves away from zero
+        // (an extra of three decimals, as a restored line may carry).
+        w("TXTTOTALPRODUTOS")->setText("0,00");
+        digita("txtTotal", "100,00");
+        foca("txtCod");
+        w("txtFreteProd")->setText("0,005");
+        frm->AtualizaValorLote();
+        EXPECT_EQ(texto("txtTotal"), "100,01");
+        EXPECT_EQ(frm->ValorLoteCalculado, "100,005");
+        EXPECT_EQ(frm->ExtrasLembrados[stock::ExtraFrete], "0,005");
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "finance/receivables/cadastros.h"
+#include "helpdesk/cadastros.h"
 #include "widgets/faltaesquema.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
@@ -60,6 +61,7 @@ void LigaPrograma()
     stock::registraFormularios();
     finance::receivables::registraFormularios();
     sales::registraFormularios();
+    helpdesk::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

@@ -166,7 +166,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"btnmesal", "Boletos_php2", QStringLiteral(u"EMISSÃO BOLETOS MENSAL"), false},
         {"btnbolemail", "FrmBoletos", "ENVIO DE BOLETOS POR E-MAIL", false},
         {"btnimport", "Frmimport", "IMPORTAR E EXPORTAR", false},
-        {"CHAMADONOVO", "FRMCHAMADOS", "CHAMADOS", false, false},
+        {"CHAMADONOVO", "FRMCHAMADOS", "CHAMADOS", true, false},
         {"btnsuport", "FrmAjuda", "AJUDA", false},
         {"Orcamento", "frmOrcamento", QStringLiteral(u"ORÇAMENTO"), false},
         {"ConsultaOrcamento", "FrmConsultaOrcamento", QStringLiteral(u"CONSULTA DE ORÇAMENTOS"), false},
@@ -245,6 +245,11 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
                 EXPECT_NE(d->findChild<QWidget*>("lblProvisorio"), nullptr);
             }
         };
+        // The helpdesk opens on an issuing firm: one for its load, gone after it.
+        const bool comEmpresa = c.formulario == QStringLiteral("FRMCHAMADOS");
+        if (comEmpresa)
+            cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID) "
+                         "VALUES (1, 'PADARIA', '11.222.333/0001-81', '123', 'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO')");
         testsupport::ScriptedInteraction roteiro;
         if (c.modal)
             roteiro.expectModal(c.formulario, [&](QDialog* d) {
@@ -259,6 +264,8 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
         }
         EXPECT_TRUE(aberta);
         EXPECT_TRUE(roteiro.messages().isEmpty());
+        if (comEmpresa)
+            cx().executa("DELETE FROM EMPRESAS");
     }
 }
 

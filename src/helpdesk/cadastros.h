@@ -1,0 +1,8 @@
+#pragma once
+
+namespace helpdesk {
+
+// Registers the helpdesk forms in the form registry.
+void registraFormularios();
+
+} // namespace helpdesk

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "shell/formularioprotegido.h"
+
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+
+namespace core {
+class Grade;
+class MascaraEdit;
+}
+
+namespace helpdesk {
+
+// The helpdesk form: one issuing firm at a time and its calls in four tabs
+// (opening and changing calls, closing, the search, and the reference data
+// with the technicians' settings).
+class FRMCHAMADOS : public shell::FormularioProtegido {
+    Q_OBJECT
+public:
+    explicit FRMCHAMADOS(QWidget* parent = nullptr);
+    ~FRMCHAMADOS() override;
+
+    // Routines the other tabs and forms call.
+    void MontaGradeConsulta();
+    // The exact-match rule of a typed list text: the first item equal to it
+    // (case counts) is selected; when none is, the list is left empty.
+    static void ValidaItemCombo(QComboBox* combo, const QString& digitado);
+    // The company code of the firm the labels show; "" when none.
+    QString codigoEmpresa() const;
+    // The operator's level read at load ("TEC" for a technician).
+    const QString& nivelOperador() const { return m_nivel; }
+
+protected:
+    void carrega() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void montaCabecalho();
+    QWidget* montaAbertura();
+    QWidget* montaFechamento();
+    QWidget* montaConsulta();
+    QWidget* montaDados();
+    void ligaCampos();
+
+    bool trataTecla(int tecla);
+    void escolheEmpresa();
+    void carregaEmpresa(const QString& codigo);
+    bool empresaMostrada() const;
+    void focaPrimeiroCampo();
+    void limpaChamado();
+    void limpaFormulario();
+    void limpaConsulta();
+    void mostraContadores();
+    void montaGradeHistorico();
+    void montaGradeProdutos();
+    void montaGradeImpressao();
+    void montaGradeTecnicos();
+    void carregaListas();
+    void carregaOperadoresConsulta();
+    void aoTrocarAba(int indice);
+    void paraTimer();
+    void retomaTimer();
+    void txtcodigocliente3_Enter();
+    void TXTDATA_GotFocus();
+
+    // Reference data (the fourth tab).
+    void preparaReferencias();
+    void CMDPESQUISAROCORRENCIAS_Click();
+    void cmdnovoocorrencia_Click();
+    void txtcodocorrencia_Enter();
+    void gridocorrencia_DblClick(int linha);
+    void cmdsalvarocorrencia_Click();
+    void cmdExcluirOcorrencia_Click();
+    void listaSubOcorrencias();
+    void propoeSubOcorrencia();
+    void gridsubocorrencia_DblClick(int linha);
+    void cmdSalvarSubOcorrencias_Click();
+    void cmdExcluirSubOcorrencias_Click();
+    void listaCanais();
+    void cmdNovoCanalAtend_Click();
+    void GRIDATENDIMENTO_DblClick(int linha);
+    void cmdSalvarCanalAtend_Click();
+    void cmdExcluirCanalAtend_Click();
+    void carregaCanaisDoChamado();
+
+    // The firm.
+    QGroupBox* Frame9;
+    QLabel* lblEmitenteNome;
+    QLabel* lblEmitenteCNPJ;
+    QLabel* lblEmitenteIE;
+    QTabWidget* TABCHAMADOS;
+
+    // First tab.
+    QGroupBox* Frame4;
+    QLineEdit* TXTCODIGO;
+    core::MascaraEdit* TXTDATA;
+    QLineEdit* TXTCODIGOCLIENTE;
+    QLineEdit* TXTNOMECLIENTE;
+    QLineEdit* TXTCIDADE;
+    QLineEdit* TXTTELEFONE;
+    QLabel* lblSegmento;
+    QLabel* lblsistema;
+    QComboBox* CMBFUNCIONARIO;
+    QComboBox* cmbTecnico;
+    QComboBox* CMBTIPOCHAMADA;
+    QComboBox* CMBSUBCHAMADA;
+    QComboBox* cmbCanalAtendimento;
+    QLineEdit* txtosinterna;
+    QCheckBox* chkUrgente;
+    QCheckBox* chkPlantao;
+    QPlainTextEdit* TXTOBSERVACAO;
+    core::MascaraEdit* TXTDTFECHAMENTO;
+    core::Grade* GRIDPRODUTOS;
+    QLabel* lbltotal;
+    QListWidget* lstFiles;
+    core::Grade* GRIDHISTORICO;
+    QPushButton* btnfollow;
+    QPushButton* cmdnovo;
+    QPushButton* cmdexclui;
+    QPushButton* CMBSAIR;
+    QPushButton* CMDHISTORICO;
+    QPushButton* CMDSALVAR;
+
+    // Closing tab.
+    QGroupBox* Frame5;
+    QLineEdit* TXTCODIGO2;
+    QLineEdit* TXTCODIGOCLIENTE2;
+    QLineEdit* TXTNOMECLIENTE2;
+    QLineEdit* TXTTEL1;
+    QLineEdit* TXTDATAFECHAMENTO;
+    QComboBox* CMBTECNICOFECHAMENTO;
+    QPlainTextEdit* TXTLAUDOTECNICO;
+    QLabel* LBLTOTAL1;
+    QPushButton* CMDFINALIZAR;
+    QPushButton* CmdFinComAbert;
+    QPushButton* CMDSALVAR2;
+    QPushButton* CMDSAIR3;
+    QPushButton* Command2;
+
+    // Search tab.
+    QGroupBox* Frame2;
+    QRadioButton* OPTABERTA;
+    QRadioButton* OPTFECHADAS;
+    QRadioButton* OPTTODAS;
+    QRadioButton* OPTCANCELADAS;
+    QRadioButton* optAtraso;
+    QCheckBox* chkUrgentePesquisa;
+    QCheckBox* chkPlantao2;
+    QCheckBox* chkdeslocamento;
+    QCheckBox* chktrab;
+    QCheckBox* chkPabx;
+    QCheckBox* chkdesativacolorir;
+    QRadioButton* OPTABERTURA;
+    QRadioButton* OPTFECHAMENTO;
+    QRadioButton* optDataPrev;
+    core::MascaraEdit* TXTPERIODO1;
+    core::MascaraEdit* TXTPERIODOFINAL;
+    QPushButton* cmdLimparDt;
+    QRadioButton* OPTABERTURAORDEM;
+    QRadioButton* OPTFECHAMENTOORDEM;
+    QRadioButton* OPTPREVISAO;
+    QComboBox* cmbdescr;
+    QComboBox* cmbSubDesc;
+    QComboBox* CMBCIDADES;
+    QComboBox* cmbatendenteconsulta;
+    QComboBox* cmbtecnicoconsulta;
+    QComboBox* cmblocalizacaoconsulta;
+    QCheckBox* chkInativos;
+    QLineEdit* TXTCODIGOCLIENTE3;
+    QLineEdit* TXTNOMECLIENTE3;
+    QLineEdit* txtpesquisatexto;
+    QPushButton* Command3;
+    QPushButton* cmdLimpa;
+    QPushButton* CMDSAIR;
+    core::Grade* GRIDCONSULTA;
+    QLabel* LBLCHAMADOABERTO;
+    QLabel* lblSomaChamados;
+    QLabel* lblsistema2;
+    QPushButton* Command1;
+    QCheckBox* CHKDETALHADO;
+    QCheckBox* chklist;
+
+    // Fourth tab.
+    QGroupBox* Frame8;
+    QLineEdit* txtcodocorrencia;
+    QLineEdit* txtdescocorrencia;
+    QCheckBox* CHKSMS;
+    QLineEdit* TXTPESQOCORRENCIA;
+    QPushButton* CMDPESQUISAROCORRENCIAS;
+    core::Grade* gridocorrencia;
+    QPushButton* cmdnovoocorrencia;
+    QPushButton* cmdsalvarocorrencia;
+    QPushButton* cmdExcluirOcorrencia;
+    QLineEdit* txtCodSubOcorrencia;
+    QLineEdit* txtSubOcorrencia;
+    core::Grade* gridsubocorrencia;
+    QPushButton* cmdNovoSubOcorrencias;
+    QPushButton* cmdSalvarSubOcorrencias;
+    QPushButton* cmdExcluirSubOcorrencias;
+    QLineEdit* txtCodCanalAtend;
+    QLineEdit* txtDescTipoCanalAtend;
+    core::Grade* GRIDATENDIMENTO;
+    QPushButton* cmdNovoCanalAtend;
+    QPushButton* cmdSalvarCanalAtend;
+    QPushButton* cmdExcluirCanalAtend;
+    core::Grade* GRIDTECNICOS;
+    QLineEdit* txtchamadoimp;
+    QPushButton* cmdaddimp;
+    core::Grade* GRID_IMPRESSAO;
+    QPushButton* cmdimprimirsequencia;
+    QPushButton* cmdcadatendente;
+    QPushButton* cmdcadcli;
+
+    // The search tab's blink timer.
+    QTimer* Timer2;
+
+    // Form state.
+    QString m_nivel;
+    QString m_localizacaoCarregada;   // operator holding the loaded call; "" for a new call
+    bool m_chamadoRelacionado = false;
+    bool m_ocorrenciaNova = false;    // "Novo" proposed the code in the box: saving only inserts
+    bool m_tratando = false;          // a message is being shown from a focus handler
+    bool m_timerParado = false;
+
+public:
+    QString foconotecnico;
+};
+
+} // namespace helpdesk

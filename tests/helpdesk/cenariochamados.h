@@ -1,0 +1,213 @@
+#pragma once
+
+// The helpdesk form as the operator opens it from the main window's menu
+// "Novo Chamado": modeless, through the rights gate, on the test database.
+#include "helpdesk/frmchamados.h"
+
+#include "core/conexao.h"
+#include "core/globais.h"
+#include "core/sessao.h"
+#include "platform/interaction.h"
+#include "platform/relogio.h"
+#include "programa/ligacao.h"
+#include "support/ambiente.h"
+#include "support/bancodeteste.h"
+#include "support/pelomenu.h"
+#include "support/scriptedinteraction.h"
+#include "widgets/formularios.h"
+#include "widgets/frmpesquisaavancada.h"
+#include "widgets/grade.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cenario {
+
+inline core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+
+inline const QDateTime AGORA(QDate(2024, 5, 20), QTime(9, 30, 0));
+
+// The ten buttons the operator's rights decide, by their names in capitals.
+inline const QList<std::pair<const char*, const char*>> PROTEGIDOS {
+    {"CMDNOVO", "Novo"},          {"CMDSALVAR", "Salvar"},         {"CMDEXCLUI", "Excluir"},
+    {"CMDHISTORICO", "Histórico"}, {"CMDFINALIZAR", "Finalizar"}, {"COMMAND3", "Consultar (F5)"},
+    {"COMMAND1", "Imprimir"},     {"CMDNOVOOCORRENCIA", "Novo"},   {"CMDSALVAROCORRENCIA", "Salvar"},
+    {"CMDEXCLUIROCORRENCIA", "Excluir"}};
+
+// The operator's right to the form and to its protected buttons but negado.
+inline void concede(const char* negado = "")
+{
+    QList<testsupport::Direito> direitos;
+    for (const auto& [controle, caption] : PROTEGIDOS)
+        direitos.append({controle, QByteArray(controle) == negado ? "N" : "S", caption});
+    const QString operador = core::sessao().NRO_OPERADOR;
+    cx().executa("DELETE FROM IT_AUTORIZADOS WHERE MOD_OPER = ?", {operador});
+    cx().executa("DELETE FROM FRM_AUTORIZADOS WHERE MOD_OPER = ?", {operador});
+    cx().executa("INSERT INTO FRM_AUTORIZADOS (MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG) "
+                 "VALUES ('CHAMADOS', ?, 1, 'FRMCHAMADOS', 'S')",
+                 {operador});
+    for (const testsupport::Direito& d : direitos)
+        cx().executa("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, CAPTION, TIPO_PROP) "
+                     "VALUES (?, 1, ?, ?, ?, 'CAPTION')",
+                     {operador, QString::fromUtf8(d.controle), QString::fromUtf8(d.flag),
+                      QString::fromUtf8(d.caption)});
+}
+
+struct Empresa {
+    int codigo;
+    QString nome = "padaria estrela";
+    QString cnpj = "11.222.333/0001-81";
+    QString ie = "123456";
+    QString endereco = "RUA DAS FLORES, 120";
+    QString bairro = "CENTRO";
+    QString uf = "SP";
+    QString cidade = "SAO PAULO";
+};
+
+inline void empresa(const Empresa& e)
+{
+    cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                 {e.codigo, e.nome, e.cnpj, e.ie, e.endereco, e.bairro, e.uf, e.cidade});
+}
+
+inline void nota(int emitente, int numero)
+{
+    cx().executa("INSERT INTO NOTA_FISCAL_ELETRONICA (NFE_SERIE, NFE_NUMERO, NFE_EMITENTE) VALUES (1, ?, ?)",
+                 {numero, emitente});
+}
+
+inline void operador(int numero, const QString& nome, const QString& nivel = "USU", const QString& situacao = "A")
+{
+    cx().executa("INSERT INTO SENHA_ABERTURA (SHCOD, SHNROPER, SHNOM, STATUS, SHSTATUS) VALUES (?, ?, ?, ?, ?)",
+                 {numero, numero, nome, nivel, situacao});
+}
+
+inline void cliente(int codigo, const QString& nome, const QString& inativo = "N", const QString& situacao = "A")
+{
+    cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLIINAT, CLISTATUS, CLICID) VALUES (?, ?, ?, ?, 'SAO PAULO')",
+                 {codigo, nome, inativo, situacao});
+}
+
+inline QString valor(const QString& sql, const QVariantList& valores = {})
+{
+    const core::Registros r = cx().consulta(sql, valores);
+    return r.eof() ? QStringLiteral("<sem linha>") : r.texto(0);
+}
+
+// Every row of a query, its fields joined by "|".
+inline QStringList linhas(const QString& sql)
+{
+    QStringList l;
+    for (core::Registros r = cx().consulta(sql); !r.eof(); r.proximo()) {
+        QStringList campos;
+        for (int c = 0; c < r.colunas(); ++c)
+            campos << (r.campo(c).isNull() ? QStringLiteral("NULL") : r.texto(c));
+        l << campos.join('|');
+    }
+    return l;
+}
+
+// The data rows of a grid, from the top, cells joined by "|".
+inline QStringList linhasDaGrade(const core::Grade* g)
+{
+    QStringList l;
+    for (int r = g->FixedRows(); r < g->Rows() - 1; ++r) {
+        QStringList celulas;
+        for (int c = 0; c < g->Cols(); ++c)
+            celulas << g->TextMatrix(r, c);
+        l << celulas.join('|');
+    }
+    return l;
+}
+
+inline QStringList titulosDaGrade(const core::Grade* g)
+{
+    QStringList l;
+    for (int c = 0; c < g->Cols(); ++c)
+        l << g->TextMatrix(0, c);
+    return l;
+}
+
+struct Chamados : testing::Test {
+    testsupport::AmbienteTemporario amb;
+    std::unique_ptr<QDialog> principal;
+    QPointer<helpdesk::FRMCHAMADOS> m_form;
+
+    Chamados()
+    {
+        programa::LigaPrograma();
+        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
+        for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CHAMADOS", "CLIENTES", "SENHA_ABERTURA",
+                              "CAD_OCORRENCIA", "CAD_OCORRENCIA_TIPO", "CANAL_ATENDIMENTO", "FRM_AUTORIZADOS",
+                              "IT_AUTORIZADOS"})
+            cx().executa(QString("DELETE FROM ") + t);
+        core::reiniciaGlobais();
+        core::sessao().NRO_OPERADOR = "7";
+        platform::fixaAgora(AGORA);
+        operador(7, "MARIA");
+        concede();
+    }
+    ~Chamados() override
+    {
+        principal.reset();
+        platform::fixaAgora(std::nullopt);
+    }
+
+    // Opens the form from the menu entry; the caller scripts what its load shows.
+    helpdesk::FRMCHAMADOS* abre()
+    {
+        principal.reset(core::criaFormulario(QStringLiteral("MDICadastros"), QStringLiteral("Korvanto")));
+        auto* entrada = principal->findChild<QAction*>(QStringLiteral("CHAMADONOVO"));
+        EXPECT_NE(entrada, nullptr);
+        if (!entrada)
+            return nullptr;
+        entrada->trigger();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == u"FRMCHAMADOS" && t->isVisible())
+                m_form = qobject_cast<helpdesk::FRMCHAMADOS*>(t);
+        if (m_form) {
+            QApplication::setActiveWindow(m_form);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(m_form));
+        }
+        return m_form;
+    }
+    helpdesk::FRMCHAMADOS& form() { return *m_form; }
+    template <class W = QWidget>
+    W* w(const char* nome)
+    {
+        W* achado = m_form->findChild<W*>(QString::fromLatin1(nome));
+        EXPECT_NE(achado, nullptr) << nome;
+        return achado;
+    }
+    QString texto(const char* nome) { return w<QLineEdit>(nome)->text(); }
+    QString rotulo(const char* nome) { return w<QLabel>(nome)->text(); }
+    void clica(const char* botao) { testsupport::clica(form(), botao); }
+    void tecla(int k, const char* onde = "TXTCODIGO") { QTest::keyClick(w(onde), Qt::Key(k)); }
+    void digita(const char* caixa, const QString& t)
+    {
+        auto* c = w<QLineEdit>(caixa);
+        c->setFocus();
+        c->clear();
+        QTest::keyClicks(c, t);
+    }
+    // The operator clicks the tab.
+    void aba(int indice)
+    {
+        auto* abas = w<QTabWidget>("TABCHAMADOS");
+        QTabBar* barra = abas->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
+        EXPECT_EQ(abas->currentIndex(), indice);
+    }
+    static QString titulo() { return platform::programTitle(); }
+};
+
+} // namespace cenario

@@ -12,6 +12,23 @@ namespace {
 
 core::Conexao& cxListas() { return core::CONEXAO_GERAL(); }
 
+// A text or whole-number field as the lists show it ("" for Null), without
+// the general conversion where the value is already a text or an integer.
+QString textoDaLista(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.isNull() ? QString() : QString::number(v.toLongLong());
+    default:
+        return core::NuloParaVazio(v);
+    }
+}
+
 } // namespace
 
 QString CodigoNumerico(const QVariant& valor)
@@ -30,7 +47,7 @@ QStringList ItensEmpresas()
         cxListas().consulta(QStringLiteral("SELECT EMP_COD, EMP_NOM FROM EMPRESAS ORDER BY EMP_NOM"));
     itens.reserve(r.quantidade());
     for (const auto& linha : r.linhas())
-        itens << core::NuloParaVazio(linha[0]) + QStringLiteral(" - ") + core::NuloParaVazio(linha[1]);
+        itens << textoDaLista(linha[0]) + QStringLiteral(" - ") + textoDaLista(linha[1]);
     return itens;
 }
 
@@ -75,7 +92,7 @@ QStringList ItensCredores()
         cxListas().consulta(QStringLiteral("SELECT CLICOD, CLINOM FROM CLIENTES ORDER BY CLINOM"));
     itens.reserve(r.quantidade());
     for (const auto& l : r.linhas())
-        itens << CodigoEmCinco(core::NuloParaVazio(l[0])) + QStringLiteral(" - ") + core::NuloParaVazio(l[1]);
+        itens << CodigoEmCinco(textoDaLista(l[0])) + QStringLiteral(" - ") + textoDaLista(l[1]);
     return itens;
 }
 
@@ -86,7 +103,7 @@ QStringList ItensDescricoes()
         "SELECT DSC_COD, DSC_DSC FROM Cad_Desc WHERE DSC_TIPO <> 'CONT. PAGAR' ORDER BY DSC_DSC"));
     itens.reserve(r.quantidade());
     for (const auto& l : r.linhas())
-        itens << CodigoNumerico(l[0]) + QStringLiteral(" - ") + core::NuloParaVazio(l[1]);
+        itens << CodigoNumerico(l[0]) + QStringLiteral(" - ") + textoDaLista(l[1]);
     return itens;
 }
 

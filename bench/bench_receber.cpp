@@ -3,7 +3,9 @@
 // types) as their items, against their floor in the same run: the same
 // selects through the MariaDB C API, every row fetched. At most three times
 // the floor. The whole window opened (rights, lists and the first month) is
-// shown beside them.
+// shown beside them. A month view of 20,000 installments of 2,000 customers
+// (both lists, the summary and the sums) against the two selects through the C
+// API: at most three times.
 //
 // Needs a server: bench/com-servidor.sh bench_receber starts a private one.
 // Makes its own database with the declared tables and drops it at the end. Runs
@@ -16,10 +18,14 @@
 #include "core/sessao.h"
 #include "finance/receivables/frmcontasreceber.h"
 #include "finance/receivables/listasreceber.h"
+#include "finance/receivables/mesreceber.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
 #include "schema/criacao.h"
 #include "schema/declaracoes.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 #include <mysql.h>
 
@@ -34,6 +40,8 @@ namespace {
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 constexpr int kClientes = 20000;
 constexpr int kDescricoes = 2000;
+constexpr int kParcelasDoMes = 20000;
+constexpr int kClientesDoMes = 2000;
 
 void criaDados()
 {
@@ -58,7 +66,29 @@ void criaDados()
                            i % 10 == 0 ? QStringLiteral("CONT. PAGAR") : QStringLiteral("CONT. RECEBER")});
     core::InsereVarios(cx(), QStringLiteral("CLIENTES"), {"CLICOD", "CLINOM", "CLISTATUS"}, clientes);
     core::InsereVarios(cx(), QStringLiteral("CAD_DESC"), {"DSC_COD", "DSC_DSC", "DSC_TIPO"}, descricoes);
-    for (const char* t : {"CLIENTES", "CAD_DESC"})
+    // The month in view: 20,000 installments of 2,000 customers, half open,
+    // half received in the month, among other months' rows.
+    QList<QVariantList> parcelas;
+    for (int i = 1; i <= 2 * kParcelasDoMes; ++i) {
+        const bool doMes = i <= kParcelasDoMes;
+        const bool recebida = i % 2 == 0;
+        parcelas.append({i, QStringLiteral("1"), 1 + i % kClientesDoMes, doMes ? QStringLiteral("03/20") : QStringLiteral("05/20"),
+                         QStringLiteral("2020-%1-%2").arg(doMes ? 3 : 5, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                         recebida ? QStringLiteral("S") : QStringLiteral("N"),
+                         recebida ? QStringLiteral("2020-%1-%2").arg(doMes ? 3 : 5, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                  : QStringLiteral("0000-00-00"),
+                         100.5, 301.5, 1.25, 0.5, QStringLiteral("1"), QStringLiteral("Boleto"),
+                         QStringLiteral("BOL-%1").arg(i), QStringLiteral("MENSALIDADE %1").arg(i % 50)});
+        if (parcelas.size() == 5000) {
+            core::InsereVarios(cx(), QStringLiteral("CONTAS_RECEBER"),
+                               {"COR_ID", "COR_LOJA", "COR_CLI", "COR_MES", "COR_VENC", "COR_STATUS", "COR_PAG",
+                                "COR_VARPAC", "COR_VALOR", "COR_DESCONTO", "COR_ACRESC", "COR_EMI", "COR_DOCT",
+                                "COR_DOCUMENTO", "COR_DESC"},
+                               parcelas);
+            parcelas.clear();
+        }
+    }
+    for (const char* t : {"CLIENTES", "CAD_DESC", "CONTAS_RECEBER"})
         cx().executa(QStringLiteral("ANALYZE TABLE %1").arg(QString::fromLatin1(t)));
     core::sessao().NRO_OPERADOR = QStringLiteral("1");
 }
@@ -135,6 +165,64 @@ void JanelaAberta(benchmark::State& st)
     }
 }
 
+// The month view as the window loads it: both lists, the summary and the sums.
+void MesNaJanela(benchmark::State& st)
+{
+    finance::receivables::frmContasReceber form;
+    form.findChild<core::MascaraEdit*>(QStringLiteral("MskMes"))->setText(QStringLiteral("03/20"));
+    form.findChild<QComboBox*>(QStringLiteral("CMBEMPRESAS3"))->setEditText(QString());
+    for (auto _ : st) {
+        form.CarregaContasReceber();
+        form.CarregaContasRecebidas();
+    }
+    st.counters["linhas"] = double(form.findChild<core::Grade*>(QStringLiteral("GrdPagar"))->Rows()
+                                   + form.findChild<core::Grade*>(QStringLiteral("GrdPagas"))->Rows() - 4);
+}
+
+// The two statements of the month through the program's data path.
+void MesConsultas(benchmark::State& st)
+{
+    int linhas = 0;
+    for (auto _ : st) {
+        finance::receivables::FiltroAbertas a;
+        a.mes = QStringLiteral("03/20");
+        finance::receivables::FiltroRecebidas r;
+        r.mes = QStringLiteral("03/20");
+        linhas = finance::receivables::ConsultaAbertas(a).quantidade()
+                 + finance::receivables::ConsultaRecebidas(r).quantidade();
+        benchmark::DoNotOptimize(linhas);
+    }
+    st.counters["linhas"] = double(linhas);
+}
+
+// The same two selects through the C API, every row fetched.
+void PisoMes(benchmark::State& st)
+{
+    const std::string colunas =
+        "SELECT COR_ID, COR_PARCELA, COR_NPARCELA, COR_CLI, CLINOM, CLICID, COR_DTENTRADA, COR_VENC, COR_VALOR, "
+        "COR_VARPAC, COR_DOCUMENTO, COR_NF, COR_RPS, CLISTATUS, COR_DESC, COR_OBS, COR_ACRESC, COR_DESCONTO, COR_PAG, "
+        "COR_QTD_RES, COR_DATLANC FROM CONTAS_RECEBER, CLIENTES WHERE CLICOD = COR_CLI AND ";
+    const std::vector<std::string> consultas {
+        colunas + "COR_MES = '03/20' AND COR_STATUS = 'N' AND COALESCE(CLISTATUS, '') <> 'C' "
+                  "ORDER BY COR_VENC DESC, COR_DESC, COR_VARPAC",
+        colunas + "COR_STATUS = 'S' AND CLISTATUS = 'A' AND COR_PAG >= '2020-03-01' AND COR_PAG < '2020-04-01' "
+                  "ORDER BY COR_PAG, COR_DESC, COR_VARPAC"};
+    size_t linhas = 0;
+    for (auto _ : st) {
+        linhas = 0;
+        for (const std::string& q : consultas) {
+            mysql_real_query(capi(), q.data(), q.size());
+            MYSQL_RES* r = mysql_store_result(capi());
+            while (MYSQL_ROW row = mysql_fetch_row(r)) {
+                benchmark::DoNotOptimize(row);
+                ++linhas;
+            }
+            mysql_free_result(r);
+        }
+    }
+    st.counters["linhas"] = double(linhas);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,12 +234,17 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ConsultasDaCarga", &ConsultasDaCarga)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoListasDaCarga", &PisoListasDaCarga)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("JanelaAberta", &JanelaAberta)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MesNaJanela", &MesNaJanela)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MesConsultas", &MesConsultas)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PisoMes", &PisoMes)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_receber", [&] {
         criaDados();
         benchmark::RunSpecifiedBenchmarks(&coleta);
         bench::imprimeProporcoes(coleta, {{"ListasDaCarga", "PisoListasDaCarga", 3.0},
                                           {"ConsultasDaCarga", "PisoListasDaCarga", 0},
-                                          {"JanelaAberta", "PisoListasDaCarga", 0}});
+                                          {"JanelaAberta", "PisoListasDaCarga", 0},
+                                          {"MesNaJanela", "PisoMes", 3.0},
+                                          {"MesConsultas", "PisoMes", 0}});
     }, false);
 }

@@ -1,6 +1,6 @@
 #include "taxforms/frmcadcfop.h"
 
-#include "outroterminal.h"
+#include "support/outroterminal.h"
 #include "support/pelomenu.h"
 
 #include "core/conexao.h"

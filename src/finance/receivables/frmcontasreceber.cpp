@@ -2,6 +2,7 @@
 
 #include "estadoreceber.h"
 #include "listasreceber.h"
+#include "mensalreceber.h"
 
 #include "core/buscas.h"
 #include "core/conexao.h"
@@ -11,6 +12,7 @@
 #include "core/globais.h"
 #include "core/nomeado.h"
 #include "core/registros.h"
+#include "core/sessao.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
 #include "widgets/campos.h"
@@ -100,6 +102,14 @@ void montaGradeReceber(core::Grade* grade, std::initializer_list<ColunaReceber> 
     core::GRID_ALINHAMENTOS() = alinhamentos;
     grade->Clear();
     core::MontaGridPlano(grade, int(titulos.size()), fonte, 8);
+}
+
+// The rows as each one inserted at row 1 in turn leaves them (the last on
+// top), made at once.
+void poeNoTopo(core::Grade* grade, const QVector<QStringList>& linhas)
+{
+    const int n = int(linhas.size());
+    grade->adicionaLinhas(n, 1, [&](int i, QStringList& celulas) { celulas = linhas[n - 1 - i]; });
 }
 
 } // namespace
@@ -663,6 +673,7 @@ void frmContasReceber::ContaClientesRegistros()
 
 void frmContasReceber::CarregaContasReceber()
 {
+    // 1.
     m_totalReceber = core::Decimal();
     FiltroAbertas f;
     f.mes = MskMes->text();
@@ -676,26 +687,180 @@ void frmContasReceber::CarregaContasReceber()
     ++m_cargasAbertas;
     if (m_cartao)
         SSTab1->setCurrentIndex(0);
+    // 2.
+    core::Registros r = ConsultaAbertas(f);
+    // 3.
     m_cidade.clear();
     MontaGradeReceber();
+    const bool atrasadas = m_atrasadas;
     m_atrasadas = false;
+    if (r.vazio())
+        return;
+    // 4. Each row at row 1, so the query's last row ends on top; the overdue
+    // rows, read oldest first, are shown oldest first. The rows are made at once.
+    GrdPagar->setRedraw(false);
+    QVector<QStringList> linhas;
+    linhas.reserve(r.quantidade());
+    qint64 aReceber = 0;
+    for (; !r.eof(); r.proximo()) {
+        linhas.append(CelulasAberta(r));
+        aReceber += MilesimosAReceber(r);
+    }
+    m_totalReceber = core::Decimal::deMantissa(aReceber, 3);
+    const int n = int(linhas.size());
+    const int inicio = atrasadas ? GrdPagar->Rows() - 1 : 1;
+    GrdPagar->adicionaLinhas(n, inicio, [&](int l, QStringList& celulas) {
+        celulas = linhas[atrasadas ? l : n - 1 - l];
+    });
+    if (atrasadas)
+        for (int l = 0; l < n; ++l)
+            core::PintaLinhaGrid(GrdPagar, inicio + l, 255);
+    // 5.
+    GrdPagar->setRedraw(true);
     ContaClientesRegistros();
 }
 
 void frmContasReceber::CarregaContasRecebidas()
 {
+    // 1.
     m_totalRecebido = core::Decimal();
     if (m_cartao)
         SSTab1->setCurrentIndex(0);
+    FiltroRecebidas f;
+    f.mes = MskMes->text();
+    f.cartao = m_cartao;
+    f.empresa = EmpresaDoTexto(CMBEMPRESAS3->currentText());
+    f.cliente = TxtPesq->text().trimmed();
+    // 2.
+    core::Registros r = ConsultaRecebidas(f);
+    // 3.
     MontaGradeRecebidas();
     MontaGradeRecebimentosDia();
+    if (r.vazio())
+        return;
+    // 4. The summary works on runs of one payment date. Every row goes on
+    // top, so both grids show the query's rows in reverse; they are made at once.
+    GrdPagas->setRedraw(false);
+    grddiareceb->setRedraw(false);
+    QVector<QStringList> linhas, dias;
+    linhas.reserve(r.quantidade());
+    QString dia;
+    int quantos = 0;
+    qint64 totalDia = 0;
+    qint64 recebido = 0;
+    const auto fechaDia = [&] { dias.append({QString::number(quantos), dia, FormataMilesimos(totalDia, 2)}); };
+    bool primeira = true;
+    for (; !r.eof(); r.proximo()) {
+        linhas.append(CelulasRecebida(r));
+        const qint64 pago = MilesimosPagos(r);
+        recebido += pago;
+        const QString pagoEm = r.texto(QStringLiteral("COR_PAG"));
+        if (!primeira && pagoEm != dia) {
+            fechaDia();
+            quantos = 0;
+            totalDia = 0;
+        }
+        primeira = false;
+        dia = pagoEm;
+        totalDia = ArredondaMilesimos(totalDia + pago, 2);
+        ++quantos;
+    }
+    // 5.
+    fechaDia();
+    m_totalRecebido = core::Decimal::deMantissa(recebido, 3);
+    poeNoTopo(GrdPagas, linhas);
+    poeNoTopo(grddiareceb, dias);
+    GrdPagas->setRedraw(true);
+    grddiareceb->setRedraw(true);
+}
+
+void frmContasReceber::mostraTotais()
+{
+    MskTdev->setText(m_totalReceber.formata(2));
+    MskTpago->setText(m_totalRecebido.formata(2));
+    const core::Decimal total = m_totalReceber + m_totalRecebido;
+    MskTtotal->setText(total.formata(2));
+    QPalette p = MskTtotal->palette();
+    p.setColor(QPalette::Text, core::CorDoNumero(total < core::Decimal() ? 255 : 65280));
+    MskTtotal->setPalette(p);
+}
+
+// The search boxes emptied and hidden after a search; the description box too
+// when descricao.
+void frmContasReceber::escondePesquisa(bool descricao)
+{
+    lbl13->clear();
+    lbl12->clear();
+    TxtPesq->clear();
+    core::ReiniciaMascaraData(Mskinicio);
+    core::ReiniciaMascaraData(MskFim);
+    QList<QWidget*> caixas {lbl13, lbl12, TxtPesq, Mskinicio, MskFim};
+    if (descricao) {
+        CMBDESCPESQ->setEditText(QString());
+        caixas << CMBDESCPESQ;
+    }
+    for (QWidget* w : caixas)
+        w->setVisible(false);
+    m_modoCidade = false;
 }
 
 void frmContasReceber::PESQ()
 {
+    // 1.
     m_totalReceber = core::Decimal();
+    m_totalRecebido = core::Decimal();
     MontaGradeReceber();
+    // 2.
+    FiltroPesquisa f;
+    f.texto = TxtPesq->text().trimmed();
+    const core::Registros cliente = ClientesDaPesquisa(f.texto);
+    if (cliente.vazio()) {
+        platform::aviso(this, QStringLiteral("CLIENTE NAO CADASTRADO OU INATIVO!"), Icon::Critical,
+                        QStringLiteral("ATENÇÃO"));
+        return;
+    }
+    CboCredor->setEditText(cliente.texto(0).rightJustified(5, u'0') + QStringLiteral(" - ") + cliente.texto(1));
+    // 3. and 4.
+    f.descricao = CMBDESCPESQ->currentText();
+    f.inicio = Mskinicio->text();
+    f.fim = MskFim->text();
+    f.empresa = EmpresaDoTexto(CMBEMPRESAS3->currentText());
+    core::Registros abertas = ConsultaPesquisa(f, false);
+    GrdPagar->setRedraw(false);
+    QVector<QStringList> linhas;
+    qint64 soma = 0;
+    for (; !abertas.eof(); abertas.proximo()) {
+        linhas.append(CelulasAbertaPesquisa(abertas));
+        soma += MilesimosAReceber(abertas);
+    }
+    m_totalReceber = core::Decimal::deMantissa(soma, 3);
+    poeNoTopo(GrdPagar, linhas);
+    GrdPagar->setRedraw(true);
+    // 5.
     ContaClientesRegistros();
+    mostraTotais();
+    // 6.
+    core::Registros recebidas = ConsultaPesquisa(f, true);
+    MontaGradeRecebidas();
+    if (recebidas.vazio()) {
+        escondePesquisa(false);
+        return;
+    }
+    GrdPagas->setRedraw(false);
+    linhas.clear();
+    soma = 0;
+    for (; !recebidas.eof(); recebidas.proximo()) {
+        linhas.append(CelulasRecebidaPesquisa(recebidas));
+        soma += ArredondaMilesimos(MilesimosPagos(recebidas), 2);
+    }
+    m_totalRecebido = core::Decimal::deMantissa(soma, 3);
+    poeNoTopo(GrdPagas, linhas);
+    GrdPagas->setRedraw(true);
+    // 7.
+    mostraTotais();
+    core::ReiniciaMascara(MskMes, MASCARA_MES);
+    MskMes->setText(MesDoDia(platform::hoje()));
+    escondePesquisa(true);
 }
 
 void frmContasReceber::RecarregaMes()
@@ -716,19 +881,19 @@ void frmContasReceber::RecarregaMes()
     CarregaContasRecebidas();
     m_cartao = false;
     // 4.
-    MskTdev->setText(m_totalReceber.formata(2));
-    MskTpago->setText(m_totalRecebido.formata(2));
-    const core::Decimal total = m_totalReceber + m_totalRecebido;
-    MskTtotal->setText(total.formata(2));
-    QPalette p = MskTtotal->palette();
-    p.setColor(QPalette::Text, core::CorDoNumero(total < core::Decimal() ? 255 : 65280));
-    MskTtotal->setPalette(p);
+    mostraTotais();
     // 5.
     if (QWidget* f = focusWidget())
         core::FocaProximoCampo(f);
     // What the rights left on the button is restored with its caption.
     Command1->setText(legenda == QLatin1String("AGUARDE...") ? QStringLiteral("Atualizar") : legenda);
     habilita(Command1, true);
+}
+
+void frmContasReceber::INCLUI_CON_MENSAL()
+{
+    IncluiContasMensais(cxReceber(), MskMes->text(), core::LOJA_ATUAL(), core::sessao().COD_OPERADOR,
+                        platform::agora());
 }
 
 void frmContasReceber::CMDANTERIOR_Click()

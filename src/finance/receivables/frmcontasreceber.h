@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mesreceber.h"
+
 #include "core/decimal.h"
 #include "shell/formularioprotegido.h"
 
@@ -25,19 +27,6 @@ class MascaraEdit;
 
 namespace finance::receivables {
 
-// What the window hands the open list's query: the month in view and the
-// filters of its state.
-struct FiltroAbertas {
-    QString mes;               // COR_MES, "MM/YY"
-    bool atrasadas = false;    // the months before it instead
-    bool cartao = false;       // COR_DOCT 'Cartão' only
-    QString cidade;            // COR_CIDADE, when not empty
-    int modoPesquisa = 0;      // 0 none, 1 document number, 2 note number
-    QString textoPesquisa;     // the part of COR_DOCUMENTO (1) or COR_NF (2)
-    QString empresa;           // COR_EMI, when not empty
-    bool operator==(const FiltroAbertas&) const = default;
-};
-
 // The receivables window: the open and received installments of a month, the
 // launch of a receivable with its items and installments, receiving and its
 // reversal.
@@ -52,6 +41,8 @@ public:
     void PESQ();
     // Every reload of both lists and the totals.
     void RecarregaMes();
+    // The month's charges of the monthly generators, for the month in view.
+    void INCLUI_CON_MENSAL();
     void Form_Activate();
 
     void MontaGradeReceber();
@@ -117,6 +108,8 @@ private:
     void teclaF11();
     void teclaF12();
     void teclaAltF1();
+    void mostraTotais();
+    void escondePesquisa(bool descricao);
 
     // Outside the tabs.
     core::MascaraEdit* MskMes;

@@ -3,6 +3,7 @@
 // the searches, the keys, the field rules and leaving.
 #include "finance/receivables/estadoreceber.h"
 #include "finance/receivables/frmcontasreceber.h"
+#include "finance/receivables/mensalreceber.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -11,11 +12,14 @@
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
+#include "support/outroterminal.h"
 #include "support/pelomenu.h"
 #include "support/scriptedinteraction.h"
 #include "widgets/frmpesquisaavancada.h"
 #include "widgets/grade.h"
 #include "widgets/mascara.h"
+#include "widgets/modgrade.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -890,6 +894,416 @@ TEST_F(ContasReceber, SairPerguntaENaoMantemAJanela)
     }));
 }
 
+// ---- The month views -----------------------------------------------------------
+
+// One installment as the tests seed it.
+struct Parcela {
+    int id;
+    int cliente = 7;
+    const char* mes = "03/20";
+    const char* venc = "2020-03-10";
+    const char* status = "N";
+    double varpac = 100;
+    double desconto = 0;
+    double acresc = 0;
+    const char* pag = nullptr;
+    const char* emi = "1";
+    const char* doct = "Boleto";
+    const char* documento = "";
+    const char* nf = "";
+    const char* desc = "MENSALIDADE";
+    const char* obs = "";
+};
+
+void semeia(const Parcela& p)
+{
+    cx().executa("INSERT INTO CONTAS_RECEBER (COR_ID, COR_LOJA, COR_CLI, COR_MES, COR_VENC, COR_STATUS, COR_VARPAC, "
+                 "COR_VALOR, COR_DESCONTO, COR_ACRESC, COR_PAG, COR_EMI, COR_DOCT, COR_DOCUMENTO, COR_NF, COR_RPS, "
+                 "COR_DESC, COR_OBS, COR_PARCELA, COR_NPARCELA, COR_DATLANC, COR_DTENTRADA, COR_QTD_RES) "
+                 "VALUES (?, '1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'R9', ?, ?, 1, 3, '2020-01-02', '2020-01-03', 1.5)",
+                 {p.id, p.cliente, p.mes, p.venc, p.status, p.varpac, p.varpac * 3, p.desconto, p.acresc,
+                  p.pag ? QVariant(p.pag) : QVariant(QStringLiteral("0000-00-00")), p.emi, QString::fromUtf8(p.doct),
+                  p.documento, p.nf, p.desc, QString::fromUtf8(p.obs)});
+}
+
+struct MesReceber : ContasReceber {
+    MesReceber()
+    {
+        firma(1, "ZETA COMERCIO");
+        firma(2, "ALFA SERVICOS");
+        cliente(7, "ANA");
+        cliente(8, "BETO");
+        cx().executa("UPDATE CLIENTES SET CLICID = ' Campinas ' WHERE CLICOD = 7");
+        cx().executa("UPDATE CLIENTES SET CLICID = 'SANTOS' WHERE CLICOD = 8");
+        concede();
+    }
+    core::Grade* pagar() { return w<core::Grade>("GrdPagar"); }
+    core::Grade* pagas() { return w<core::Grade>("GrdPagas"); }
+    core::Grade* dia() { return w<core::Grade>("grddiareceb"); }
+    // The column of a grid under its caption, data rows only.
+    static QStringList coluna(core::Grade* g, const QString& titulo)
+    {
+        QStringList l;
+        for (int r = 1; r <= g->Rows() - 2; ++r)
+            l << core::CelulaPorTitulo(g, r, titulo);
+        return l;
+    }
+    QStringList codigosAbertos() { return coluna(pagar(), ""); }
+    QStringList codigosPagos() { return coluna(pagas(), ""); }
+    void semFirma()
+    {
+        auto* empresas = w<QComboBox>("CMBEMPRESAS3");
+        empresas->setCurrentIndex(empresas->count() - 1);
+        emit empresas->activated(empresas->count() - 1);
+    }
+    void mesComEnter(const QString& mesTexto)
+    {
+        digitaMes(mesTexto);
+        QTest::keyClick(mes(), Qt::Key_Return);
+    }
+    int corDoTotal() { return core::NumeroDaCor(w<QLineEdit>("MskTtotal")->palette().color(QPalette::Text)); }
+};
+
+TEST_F(MesReceber, MesVazioListasVaziasEZerosEmVerde)
+{
+    EXPECT_TRUE(naTela([&] {
+        EXPECT_EQ(pagar()->Rows(), 2);
+        EXPECT_EQ(pagas()->Rows(), 2);
+        EXPECT_EQ(dia()->Rows(), 2);
+        for (const char* t : {"MskTdev", "MskTpago", "MskTtotal"})
+            EXPECT_EQ(w<QLineEdit>(t)->text(), "0,00") << t;
+        EXPECT_EQ(corDoTotal(), 65280);
+    }));
+}
+
+TEST_F(MesReceber, ListaAbertaComSuasColunasESoma)
+{
+    semeia({.id = 1, .varpac = 100.005, .desconto = 5, .acresc = 2, .documento = "0001234567890123456", .nf = "55",
+            .obs = "\r\n"});
+    semeia({.id = 2, .venc = "2020-03-20", .varpac = 10, .obs = "LIGAR ANTES"});
+    semeia({.id = 3, .mes = "04/20", .venc = "2020-04-01"});
+    EXPECT_TRUE(naTela([&] {
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1", "2"}));   // earliest due date on top
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Clientes"), "    7 - ANA");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Parc."), "1/3");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Cidade"), " Campinas ");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Emissão"), "03/01/2020");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Vencimento"), "10/03/2020");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Valor"), "300,02");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Val.Boleto"), "100,01");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Nº Doc"), "34567890123456");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Nº NF/RPS"), "55 /RPS R9");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Tipo"), "A");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Descrição"), "MENSALIDADE");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Observações"), "");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 2, "Observações"), "LIGAR ANTES");
+        // 100,01 - 5,00 + 2,00 + 10,00
+        EXPECT_EQ(w<QLineEdit>("MskTdev")->text(), "107,01");
+        EXPECT_EQ(w<QLabel>("lblTotCli")->text(), "Clientes: 1");
+        EXPECT_EQ(w<QLabel>("lblTotReg")->text(), "Registros: 2");
+    }));
+}
+
+TEST_F(MesReceber, RecebidaComDescontoEAcrescimoEResumoPorDia)
+{
+    semeia({.id = 1, .status = "S", .varpac = 100, .desconto = 5, .acresc = 2, .pag = "2020-03-10"});
+    semeia({.id = 2, .status = "S", .varpac = 10, .pag = "2020-03-10"});
+    semeia({.id = 3, .status = "S", .varpac = 20.5, .pag = "2020-03-10"});
+    semeia({.id = 4, .status = "S", .varpac = 1, .pag = "2020-03-12"});
+    semeia({.id = 5, .status = "S", .varpac = 1, .pag = "2020-04-01"});
+    EXPECT_TRUE(naTela([&] {
+        // By payment date, description and value, each row put on top.
+        EXPECT_EQ(codigosPagos(), (QStringList {"4", "1", "3", "2"}));
+        const int linha = 2;
+        EXPECT_EQ(core::CelulaPorTitulo(pagas(), linha, "Valor Pago"), "97,00");
+        EXPECT_EQ(core::CelulaPorTitulo(pagas(), linha, "Val.Boleto"), "100,00");
+        EXPECT_EQ(core::CelulaPorTitulo(pagas(), linha, "Desconto"), "5,00");
+        EXPECT_EQ(core::CelulaPorTitulo(pagas(), linha, "Acréscimo"), "2,00");
+        EXPECT_EQ(core::CelulaPorTitulo(pagas(), linha, "Qtd.Colet."), "1,500");
+        EXPECT_EQ(core::CelulaPorTitulo(pagas(), linha, "Clientes"), "00007 - ANA");
+        EXPECT_EQ(core::CelulaPorTitulo(pagas(), linha, "Pago em"), "10/03/2020");
+        EXPECT_EQ(w<QLineEdit>("MskTpago")->text(), "128,50");
+        EXPECT_EQ(w<QLineEdit>("MskTtotal")->text(), "128,50");
+        ASSERT_EQ(dia()->Rows(), 4);
+        EXPECT_EQ((QStringList {dia()->TextMatrix(1, 0), dia()->TextMatrix(1, 1), dia()->TextMatrix(1, 2)}),
+                  (QStringList {"1", "12/03/2020", "1,00"}));
+        EXPECT_EQ((QStringList {dia()->TextMatrix(2, 0), dia()->TextMatrix(2, 1), dia()->TextMatrix(2, 2)}),
+                  (QStringList {"3", "10/03/2020", "127,50"}));
+    }));
+}
+
+TEST_F(MesReceber, FirmaCartaoAtrasadasEStatusDosClientes)
+{
+    cliente(9, "CANCELADO", "C");
+    cliente(10, "INATIVO", "I");
+    semeia({.id = 1, .emi = "1"});
+    semeia({.id = 2, .venc = "2020-03-11", .emi = "2", .doct = "Cartão"});
+    semeia({.id = 3, .cliente = 9});
+    semeia({.id = 4, .cliente = 10, .venc = "2020-03-12"});
+    semeia({.id = 5, .cliente = 10, .status = "S", .pag = "2020-03-05"});
+    semeia({.id = 6, .status = "S", .pag = "2020-03-05", .emi = "2", .doct = "Cartão"});
+    semeia({.id = 7, .mes = "12/25", .venc = "2025-12-10"});
+    semeia({.id = 8, .mes = "11/25", .venc = "2025-11-05"});
+    semeia({.id = 9, .mes = "02/26", .venc = "2026-02-10"});
+    semeia({.id = 10, .mes = "01/26", .venc = "2026-01-10"});
+    EXPECT_TRUE(naTela([&] {
+        // The last firm by name is in view: firm 1.
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1", "4"}));
+        EXPECT_EQ(codigosPagos(), (QStringList {}));
+        semFirma();
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1", "2", "4"}));   // not the 'C' customer
+        EXPECT_EQ(codigosPagos(), (QStringList {"6"}));             // only 'A' customers
+        abas()->setCurrentIndex(1);
+        clica("btnvendcartao");
+        EXPECT_EQ(abas()->currentIndex(), 0);
+        EXPECT_EQ(codigosAbertos(), (QStringList {"2"}));
+        EXPECT_EQ(codigosPagos(), (QStringList {"6"}));
+        QTest::keyClick(mes(), Qt::Key_Return);
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1", "2", "4"}));
+        // Overdue in 01/26: 11/25 and 12/25, oldest first, red; then normal again.
+        digitaMes("0126");
+        clica("btnatrasada");
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1", "2", "4", "8", "7"}));
+        for (int r = 1; r <= pagar()->Rows() - 2; ++r) {
+            pagar()->setRow(r);
+            pagar()->setCol(2);
+            EXPECT_EQ(pagar()->CellForeColor(), 255) << r;
+        }
+        QTest::keyClick(mes(), Qt::Key_Return);
+        EXPECT_EQ(codigosAbertos(), (QStringList {"10"}));
+    }));
+}
+
+TEST_F(MesReceber, ModosDePesquisaCidadeETotalNegativo)
+{
+    semeia({.id = 1, .documento = "BOL-123", .nf = "900"});
+    semeia({.id = 2, .cliente = 8, .venc = "2020-03-11", .documento = "BOL-456", .nf = "901"});
+    semeia({.id = 3, .cliente = 8, .venc = "2020-03-12", .varpac = 10, .desconto = 250, .documento = "X_1%"});
+    const QString pergunta = "Clique SIM para pesquisar pelo N° do Documento e NÃO para pesquisar pelo N° da Nota "
+                             "Fiscal";
+    EXPECT_TRUE(naTela([&] {
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1", "2", "3"}));
+        EXPECT_EQ(w<QLineEdit>("MskTtotal")->text(), "-40,00");
+        EXPECT_EQ(corDoTotal(), 255);
+        {
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Warning, "Pergunta do sistema", pergunta, Button::Yes, Button::Yes);
+            roteiro.expectInput("Digite o número do documento", QString("456"));
+            clica("BTNPESQUISAR");
+            EXPECT_EQ(codigosAbertos(), (QStringList {"2"}));
+        }
+        {
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Warning, "Pergunta do sistema", pergunta, Button::No, Button::Yes);
+            roteiro.expectInput("Digite o número da nota fiscal", QString("900"));
+            clica("BTNPESQUISAR");
+            EXPECT_EQ(codigosAbertos(), (QStringList {"1"}));
+        }
+        {
+            // "_" and "%" match only themselves.
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Warning, "Pergunta do sistema", pergunta, Button::Yes, Button::Yes);
+            roteiro.expectInput("Digite o número do documento", QString("_1%"));
+            clica("BTNPESQUISAR");
+            EXPECT_EQ(codigosAbertos(), (QStringList {"3"}));
+        }
+        {
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Warning, "Pergunta do sistema", pergunta, Button::Yes, Button::Yes);
+            roteiro.expectInput("Digite o número do documento", QString(""));
+            clica("BTNPESQUISAR");
+            EXPECT_EQ(codigosAbertos(), (QStringList {"1", "2", "3"}));
+        }
+        // The city of F9: the customers of that city, blanks and case ignored.
+        tecla(Qt::Key_F9);
+        QTest::keyClicks(w("TxtPesq"), "campinas");
+        QTest::keyClick(w("TxtPesq"), Qt::Key_Return);
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1"}));
+        QTest::keyClick(mes(), Qt::Key_Return);
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1", "2", "3"}));
+        // After "Data incorreta" nothing is loaded: a row seeded since stays out.
+        semeia({.id = 4});
+        testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Critical, ATENCAO, "Data incorreta", Button::Ok);
+        mesComEnter("1320");
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1", "2", "3"}));
+    }));
+}
+
+// ---- The customer search ----------------------------------------------------------
+
+TEST_F(MesReceber, PesquisaPorCliente)
+{
+    cliente(12, "PADARIA 50% _CENTRO_");
+    cliente(13, "PADARIA 50X ACENTRO");
+    semeia({.id = 1, .venc = "2020-01-10", .varpac = 30});
+    semeia({.id = 2, .mes = "05/20", .venc = "2020-05-10", .varpac = 20});
+    semeia({.id = 3, .venc = "2019-12-01", .status = "S", .varpac = 5, .pag = "2020-03-01"});
+    semeia({.id = 4, .cliente = 8, .varpac = 7});
+    semeia({.id = 5, .cliente = 13, .varpac = 9});
+    semeia({.id = 6, .cliente = 12, .varpac = 11});
+    const auto pesquisa = [&](const QString& texto, const char* inicio = "", const char* fim = "") {
+        tecla(Qt::Key_F12);
+        tecla(Qt::Key_F11);
+        if (*inicio) {
+            w("Mskinicio")->show();
+            w("MskFim")->show();
+            w<core::MascaraEdit>("Mskinicio")->setText(inicio);
+            w<core::MascaraEdit>("MskFim")->setText(fim);
+        }
+        w<QLineEdit>("TxtPesq")->setText(texto);
+        if (*inicio)
+            QTest::keyClick(w("MskFim"), Qt::Key_Return);
+        else
+            QTest::keyClick(w("TxtPesq"), Qt::Key_Return);
+    };
+    EXPECT_TRUE(naTela([&] {
+        // A name no active customer has: the message, the received grid kept.
+        const QStringList pagasAntes = codigosPagos();
+        {
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Critical, "ATENÇÃO", "CLIENTE NAO CADASTRADO OU INATIVO!", Button::Ok);
+            pesquisa("NINGUEM");
+            roteiro.verifyDone();
+            esperaMensagens(roteiro, {{"ATENÇÃO", "CLIENTE NAO CADASTRADO OU INATIVO!", Icon::Critical,
+                                       {Button::Ok}, Button::Ok}});
+            EXPECT_EQ(codigosAbertos(), QStringList {});
+            EXPECT_EQ(codigosPagos(), pagasAntes);
+        }
+        // A code: every month of that customer, earliest due on top, and the received.
+        pesquisa("7");
+        EXPECT_EQ(w<QComboBox>("CboCredor")->currentText(), "00007 - ANA");
+        EXPECT_EQ(codigosAbertos(), (QStringList {"1", "2"}));
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Parc."), "1");
+        EXPECT_EQ(core::CelulaPorTitulo(pagar(), 1, "Emissão"), "10/01/2020");
+        EXPECT_EQ(codigosPagos(), (QStringList {"3"}));
+        EXPECT_EQ(core::CelulaPorTitulo(pagas(), 1, "Parcela"), "02/01/2020");
+        EXPECT_EQ(core::CelulaPorTitulo(pagas(), 1, "Descrição"), "007 - MENSALIDADE");
+        EXPECT_EQ(w<QLineEdit>("MskTdev")->text(), "50,00");
+        EXPECT_EQ(w<QLineEdit>("MskTpago")->text(), "5,00");
+        EXPECT_EQ(w<QLineEdit>("MskTtotal")->text(), "55,00");
+        // After a received list the boxes are emptied and hidden, the month is the current one.
+        EXPECT_TRUE(w("TxtPesq")->isHidden());
+        EXPECT_EQ(w<QLineEdit>("TxtPesq")->text(), "");
+        EXPECT_EQ(mes()->text(), "03/20");
+        // A span of due dates chooses the received by due date.
+        pesquisa("7", "01/12/2019", "31/12/2019");
+        EXPECT_EQ(codigosAbertos(), QStringList {});
+        EXPECT_EQ(codigosPagos(), (QStringList {"3"}));
+        // Open rows only: the month box keeps its month.
+        digitaMes("0420");
+        pesquisa("BETO");
+        EXPECT_EQ(codigosAbertos(), (QStringList {"4"}));
+        EXPECT_EQ(codigosPagos(), QStringList {});
+        EXPECT_EQ(mes()->text(), "04/20");
+        EXPECT_TRUE(w("TxtPesq")->isHidden());
+        // "%" and "_" in a name match only themselves.
+        pesquisa("50% _CENTRO");
+        EXPECT_EQ(codigosAbertos(), (QStringList {"6"}));
+        EXPECT_EQ(w<QComboBox>("CboCredor")->currentText(), "00012 - PADARIA 50% _CENTRO_");
+        // Quotes, a text the tables cannot hold and 300 characters find nothing, without an error.
+        for (const QString& t : {QString("AN'A"), QString("ANA\u4E2D"), QString(300, 'A')}) {
+            SCOPED_TRACE(t.left(10).toStdString());
+            testsupport::ScriptedInteraction roteiro;
+            roteiro.expect(Icon::Critical, "ATENÇÃO", "CLIENTE NAO CADASTRADO OU INATIVO!", Button::Ok);
+            pesquisa(t);
+            roteiro.verifyDone();
+        }
+    }));
+}
+
+// ---- The monthly generator charges --------------------------------------------------
+
+void gerador(int codigo, const char* fantasia, int dia, const char* deposito, double frete, double mensalidade,
+             const char* forma = "M", const char* status = "A")
+{
+    cx().executa("INSERT INTO GERADOR (GER_COD, GER_FANTASIA, GER_OBS, GER_VEN_MEN, GER_DEP_B, GER_FRETE, "
+                 "GER_VAL_MENSALIDADE, GER_FORMA_PAG, GER_STATUS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {codigo, fantasia, QString("OBS %1").arg(codigo), dia, deposito, frete, mensalidade, forma, status});
+}
+
+QStringList cobrancas()
+{
+    QStringList l;
+    for (core::Registros r = cx().consulta(
+             "SELECT COR_MES, CAST(COR_VENC AS CHAR), COR_DESC, COR_OBS, COR_CLI, COR_STATUS, COR_LOG, COR_DOCT, "
+             "COR_VALOR, COR_VARPAC, COR_LOJA FROM CONTAS_RECEBER ORDER BY COR_CLI, COR_ID");
+         !r.eof(); r.proximo()) {
+        QStringList c;
+        for (int i = 0; i < r.colunas(); ++i)
+            c << r.texto(i);
+        l << c.join('|');
+    }
+    return l;
+}
+
+struct Mensais : ContasReceber {
+    Mensais()
+    {
+        cx().executa("DELETE FROM GERADOR");
+        core::LOJA_ATUAL() = "A";
+        core::sessao().COD_OPERADOR = "7";
+        concede();
+    }
+};
+
+TEST_F(Mensais, DuasVezesDaoUmaCobrancaPorGerador)
+{
+    gerador(5, "PADARIA", 10, "BO", 12.5, 100);
+    gerador(6, "MERCADO", 31, "DP", 0, 80.255);
+    gerador(7, "ANUAL", 10, "BO", 0, 50, "A");
+    gerador(8, "PARADO", 10, "BO", 0, 50, "M", "I");
+    cx().executa("INSERT INTO CONTAS_RECEBER (COR_ID, COR_LOJA, COR_CLI, COR_MES, COR_STATUS) "
+                 "VALUES (1, '1', 6, '02/20', 'N')");
+    const QStringList esperadas {
+        "03/20|2020-03-10|Mens. - PADARIA|OBS 5|5|N|CAD. MENSA     5   715/03/20 10:20:30|Boleto|112,5|112,5|A",
+        "02/20|||||N||||||1",
+        "03/20|2020-03-31|Mens. - MERCADO|OBS 6|6|N|CAD. MENSA     6   715/03/20 10:20:30|Mensal|80,26|80,26|A"};
+    EXPECT_TRUE(naTela([&] {
+        form().INCLUI_CON_MENSAL();
+        form().INCLUI_CON_MENSAL();
+    }));
+    QStringList vistas = cobrancas();
+    EXPECT_EQ(vistas.size(), 3);
+    EXPECT_EQ(vistas.value(0), esperadas[0]);
+    EXPECT_EQ(vistas.value(2), esperadas[2]);
+}
+
+TEST_F(Mensais, DiaAlemDoMesVaiAoUltimoEDiaZeroAoPrimeiro)
+{
+    gerador(5, "PADARIA", 31, "BO", 0, 10);
+    gerador(6, "MERCADO", 0, "BO", 0, 10);
+    EXPECT_TRUE(naTela([&] {
+        digitaMes("0425");
+        form().INCLUI_CON_MENSAL();
+    }));
+    QStringList vencimentos;
+    for (core::Registros r = cx().consulta("SELECT CAST(COR_VENC AS CHAR), COR_MES FROM CONTAS_RECEBER ORDER BY COR_CLI");
+         !r.eof(); r.proximo())
+        vencimentos << r.texto(0) + " " + r.texto(1);
+    EXPECT_EQ(vencimentos, (QStringList {"2025-04-30 04/25", "2025-04-01 04/25"}));
+}
+
+TEST_F(Mensais, DoisTerminaisAoMesmoTempoDaoUmaCobrancaPorGerador)
+{
+    gerador(5, "PADARIA", 10, "BO", 0, 10);
+    gerador(6, "MERCADO", 12, "BO", 0, 20);
+    EXPECT_TRUE(naTela([&] {
+        testsupport::AoMesmoTempoQueOutroTerminal(
+            [](core::Conexao& outro) {
+                finance::receivables::IncluiContasMensais(outro, "03/20", "B", "9", AGORA);
+            },
+            [&] { form().INCLUI_CON_MENSAL(); });
+    }));
+    const core::Registros r =
+        cx().consulta("SELECT COR_CLI, COUNT(*), MIN(COR_LOJA) FROM CONTAS_RECEBER GROUP BY COR_CLI ORDER BY COR_CLI");
+    QStringList porGerador;
+    for (const auto& l : r.linhas())
+        porGerador << l[0].toString() + ":" + l[1].toString() + ":" + l[2].toString();
+    // The other workstation's charges, seen once its lock was released.
+    EXPECT_EQ(porGerador, (QStringList {"5:1:B", "6:1:B"}));
+}
+
 // ---- The month rules themselves -----------------------------------------------------
 
 TEST(MesDoReceber, ValidadeDoMes)
@@ -899,6 +1313,22 @@ TEST(MesDoReceber, ValidadeDoMes)
         EXPECT_TRUE(MesValido(bom)) << bom;
     for (const char* ruim : {"00/20", "13/20", "1_/20", "12/__", "12-20", "1/20", "", "12/2020", "ab/cd"})
         EXPECT_FALSE(MesValido(ruim)) << ruim;
+}
+
+TEST(MesDoReceber, MilesimosArredondadosEFormatados)
+{
+    using finance::receivables::FormataMilesimos;
+    struct Caso {
+        qint64 milesimos;
+        int casas;
+        const char* texto;
+    };
+    for (const Caso& c : {Caso {0, 2, "0,00"}, Caso {100005, 2, "100,01"}, Caso {100004, 2, "100,00"},
+                          Caso {-5, 2, "-0,01"}, Caso {-4, 2, "0,00"}, Caso {1234567500, 2, "1.234.567,50"},
+                          Caso {-40000, 2, "-40,00"}, Caso {1500, 3, "1,500"}, Caso {999995, 2, "1.000,00"}}) {
+        SCOPED_TRACE(c.milesimos);
+        EXPECT_EQ(FormataMilesimos(c.milesimos, c.casas), c.texto);
+    }
 }
 
 } // namespace

@@ -20,7 +20,9 @@ namespace testsupport {
 // not see it); it commits a moment later, while the form's own insert waits
 // on the key, which then refuses the form's row. The other workstation has a
 // connection of its own, in a thread of its own.
-inline void AoMesmoTempoQueOutroTerminal(const QString& sql, const QVariantList& valores,
+// The same with any work of the other workstation inside its transaction
+// (trabalho runs on its connection; the transaction commits 1.5 s after it).
+inline void AoMesmoTempoQueOutroTerminal(const std::function<void(core::Conexao&)>& trabalho,
                                          const std::function<void()>& acaoDoFormulario)
 {
     const ServidorDeTeste s = servidorDeTeste();
@@ -37,7 +39,7 @@ inline void AoMesmoTempoQueOutroTerminal(const QString& sql, const QVariantList&
             if (!cx.abre(core::TextoConexao(p), &erro))
                 throw core::Erro(erro);
             cx.iniciaTransacao();
-            cx.executa(sql, valores);
+            trabalho(cx);
             avisou = true;
             inserido.set_value({});
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -58,6 +60,12 @@ inline void AoMesmoTempoQueOutroTerminal(const QString& sql, const QVariantList&
     outro.join();
     EXPECT_EQ(falha, "");
     EXPECT_EQ(erroAoConfirmar, "");
+}
+
+inline void AoMesmoTempoQueOutroTerminal(const QString& sql, const QVariantList& valores,
+                                         const std::function<void()>& acaoDoFormulario)
+{
+    AoMesmoTempoQueOutroTerminal([&](core::Conexao& cx) { cx.executa(sql, valores); }, acaoDoFormulario);
 }
 
 } // namespace testsupport

@@ -168,7 +168,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"btnimport", "Frmimport", "IMPORTAR E EXPORTAR", false},
         {"CHAMADONOVO", "FRMCHAMADOS", "CHAMADOS", true, false},
         {"btnsuport", "FrmAjuda", "AJUDA", false},
-        {"Orcamento", "frmOrcamento", QStringLiteral(u"ORÇAMENTO"), false},
+        {"Orcamento", "frmOrcamento", QStringLiteral(u"ORÇAMENTO TOVINEX"), true},
         {"ConsultaOrcamento", "FrmConsultaOrcamento", QStringLiteral(u"CONSULTA DE ORÇAMENTOS"), false},
     };
     return e;

@@ -15,13 +15,14 @@
 # compiled a few at a time in one unit, in batches small enough that a change
 # rebuilds little. A source that cannot share a unit with the others of its library
 # is listed in KORVANTO_FORA_DA_UNIDADE below, with the reason, and is compiled on
-# its own (SKIP_UNITY_BUILD_INCLUSION). Most such reasons are file-local helpers
-# (in an anonymous namespace) under a name another source of the same library also
-# uses: in one unit they are redefinitions, or, worse, overloads of each other that
-# the compiler may pick silently. The list keeps every remaining pair apart, so the
-# batches can be cut anywhere; a new source whose helper clashes fails to compile
-# with "redefinition of" or "ambiguous", and is added to the list (or its helper
-# renamed). scripts/windows-check checks the same units for Windows.
+# its own (SKIP_UNITY_BUILD_INCLUSION). File-local helpers (in an anonymous
+# namespace) are named apart from those of the other sources of the same library (a
+# form's cx() is cxCadforn() in frmcadforn.cpp), since in one unit the same name is
+# a redefinition or, worse, an overload of the other that the compiler may pick
+# silently; so the batches can be cut anywhere. A new source whose helper clashes
+# fails to compile with "redefinition of" or "ambiguous": its helper is renamed
+# (or, if it cannot be, the source is added to the list). scripts/windows-check
+# checks the same units for Windows.
 
 option(KORVANTO_PCH "Precompiled headers shared by the targets" ON)
 option(KORVANTO_UNITY "Unity builds of the areas' libraries" ON)
@@ -37,71 +38,8 @@ set(KORVANTO_FORA_DA_UNIDADE
     "korvanto_widgets|impressoras.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
     "korvanto_core|odbc.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
     "korvanto_widgets|sons.cpp|includes <windows.h> on Windows, whose macros would reach the sources after it"
-    "korvanto_core|cbanco.cpp|abre(), also in pesquisasprontas.cpp and registro.cpp"
-    "korvanto_widgets|pesquisasprontas.cpp|abre(), also in cbanco.cpp and registro.cpp"
-    "korvanto_core|registro.cpp|abre() and leArquivo(), also in cbanco.cpp and configini.cpp"
-    "korvanto_core|conversoes.cpp|horaDe(), also in odbc.cpp"
-    "korvanto_core|cp1252.cpp|codigo(), also in codificacao.cpp"
-    "korvanto_widgets|datas.cpp|pintaFundo() and doisDigitos(), also in calendario.cpp"
-    "korvanto_core|textos.cpp|leTexto(), also in odbc.cpp"
-    "korvanto_widgets|frmpesquisa.cpp|its own template nomeado() against nomeado.h's, and ehEnter()"
-    "korvanto_shell|cargasreferencia.cpp|padrao(), also in instalacao_shell.cpp"
-    "korvanto_shell|direitos.cpp|cx() and erro(), as in the forms"
-    "korvanto_shell|frmcadoperador.cpp|cx(), as in the other forms"
-    "korvanto_shell|frmpermissao.cpp|cx(), as in the other forms"
-    "korvanto_shell|senhas.cpp|erro(), overloading frmlogin.cpp's"
-    "korvanto_registers|agenda.cpp|TABELA, as in the forms"
-    "korvanto_registers|folhapagamento.cpp|TABELA, cx(), alternaFundo() and dataEmissao(), also in funcionarios.cpp"
-    "korvanto_registers|funcionarios.cpp|cx(), alternaFundo() and dataEmissao(), also in folhapagamento.cpp"
-    "korvanto_registers|frmadvetencia.cpp|cx(), as in the other forms"
-    "korvanto_registers|frmagenda.cpp|TABELA, cx(), semMascara(), titulo() and other helpers of the forms"
-    "korvanto_registers|frmcadcentrocusto.cpp|TABELA, cx(), colunasGravadas(), quantia(), titulo()"
-    "korvanto_registers|frmcadclicomplemento.cpp|atencao(), cx(), kMascaraTelefone"
-    "korvanto_registers|frmcadformpag.cpp|TABELA, cx(), codigoValido() (as novocodigo.cpp), colunasGravadas()"
-    "korvanto_registers|frmcadforn.cpp|TABELA, cx(), the MASCARA_ constants, hojeTexto()"
-    "korvanto_registers|frmcadfunc.cpp|TABELA, cx(), Ampulheta, semMascara()"
-    "korvanto_registers|frmcadtransp.cpp|TABELA, cx(), the MASCARA_ constants, atencao()"
-    "korvanto_registers|frmcontatosclientes.cpp|atencao(), cx(), kMascaraTelefone"
-    "korvanto_registers|frmfolhapag.cpp|COLUNAS (as advertencias.cpp), cx(), MASCARA_DATA, quantia()"
-    "korvanto_registers|frmteladicional.cpp|atencao(), cx()"
-    "korvanto_registers|listagensclientes.cpp|cx(), Ampulheta, hojeTexto()"
-    "korvanto_registers|operadoras.cpp|TABELA, cx()"
-    "korvanto_products|frmatualizacaoprecos.cpp|cx(), as in the other forms"
-    "korvanto_products|frmprodutos.cpp|TABELA, atencao(), cx()"
-    "korvanto_products|frmprodutostributacao.cpp|atencao(), cx(), and an enum against produtostributacao.cpp's Numero"
-    "korvanto_taxation_forms|frmcadastrocategoria.cpp|cx(), ehEnter(), lista(), pergunta() and other helpers of the forms"
-    "korvanto_taxation_forms|frmcadcfop.cpp|TABELA, cx(), titulo()"
-    "korvanto_taxation_forms|frmconferetributacao.cpp|REGIME_NORMAL and REGIME_SIMPLES against tributacao.h's, cx(), semVazio()"
-    "korvanto_taxation_forms|frmregracst.cpp|TABELA, cx(), titulo()"
-    "korvanto_taxation_forms|frmselecionatributacao.cpp|cx(), ehEnter(), erro(), pergunta()"
-    "korvanto_taxation_forms|frmtabelaconversao.cpp|TABELA, cx(), titulo()"
-    "korvanto_taxation_forms|frmtribsat.cpp|TABELA, cx(), ehEnter(), lista(), pergunta() and other helpers"
-    "korvanto_taxation_forms|frmtributacaoemtela.cpp|atencao(), ehEnter(), lista(), rotulo() and other helpers"
-    "korvanto_nfe_entry|destinatarionfe.cpp|cx(), as in the forms"
-    "korvanto_nfe_entry|frmcodigoanp.cpp|ATENCAO, cx(), mensagem() (as frmseriearmamento.cpp)"
-    "korvanto_nfe_entry|frmseriearmamento.cpp|ATENCAO, cx(), mensagem() (as frmcodigoanp.cpp)"
-    "korvanto_nfe_entry|frmnotafiscaleletronica.cpp|MASCARA_DATA, MASCARA_HORA, poe(), texto()"
-    "korvanto_nfe_entry|frmnotafiscaleletronica_adicao.cpp|ATENCAO, campo(), erro(), numero(), pergunta()"
-    "korvanto_nfe_entry|frmnotafiscaleletronica_duplicatas.cpp|ATENCAO, as in the other parts of the window"
-    "korvanto_nfe_entry|frmnotafiscaleletronica_edicao.cpp|ATENCAO, erro()"
-    "korvanto_nfe_entry|frmnotafiscaleletronica_itens.cpp|deixaOCampo(), erro()"
-    "korvanto_nfe_entry|frmreferencianfeprodutor.cpp|CNPJ, CPF, COLUNAS and the masks of frmreferencianfe.cpp"
-    "korvanto_nfe_entry|quedanfe.cpp|campo(), comZeros(), texto()"
-    "korvanto_nfe_entry|tributacaoitemnfe.cpp|ATENCAO, erro(), pergunta()"
     "korvanto_nfe_transmission|modulocte.cpp|using namespace detalhe (its DataBr() against secoesnfe.cpp's), FimDeLinha"
     "korvanto_nfe_transmission|valorescte.cpp|using namespace detalhe, which would reach the sources after it"
-    "korvanto_nfe_transmission|cancelamentonfe.cpp|celula(), codigoDaNota()"
-    "korvanto_nfe_transmission|cartacorrecao.cpp|ATENCAO, NotaDaLinha (as consultanfe.cpp)"
-    "korvanto_nfe_transmission|emailnfe.cpp|ATENCAO, EmailInvalido (a function in comandoscte.cpp), cx(), mostraErro()"
-    "korvanto_nfe_transmission|emitentenfe.cpp|SemMarcas(), also in secoesnfe.cpp"
-    "korvanto_nfe_transmission|exportaxmlnfe.cpp|ATENCAO, PastaPdfMonitor, cx(), mostraErro()"
-    "korvanto_nfe_transmission|frmacertanfe.cpp|botao(), overloading abatransmissao.cpp's"
-    "korvanto_nfe_transmission|frminutilizacao.cpp|ATENCAO, botao(), ehEnter()"
-    "korvanto_nfe_transmission|frmrelatnfe.cpp|ATENCAO, ehEnter()"
-    "korvanto_nfe_transmission|importanfetexto.cpp|codigoDaNota(), importa()"
-    "korvanto_nfe_transmission|listasnfe.cpp|cx(), as in the other parts of the window"
-    "korvanto_nfe_transmission|pisconfinsnfe.cpp|Zero2, also in icmsnfe.cpp"
-    "korvanto_nfe_transmission|transmissaonfe.cpp|PastaMonitor (as pastasnfe.cpp), textoDaResposta()"
 )
 
 # The linker: lld, else gold, when the compiler can use them; a test program links

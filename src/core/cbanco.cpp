@@ -262,7 +262,7 @@ bool cBANCO::REC_EOF(const Registros& rs)
 }
 
 namespace {
-void abre(Conexao& cx, const QString& servidor, const QString& banco, const QString& usuario, const QString& senha,
+void abreCbanco(Conexao& cx, const QString& servidor, const QString& banco, const QString& usuario, const QString& senha,
           const QString& porta)
 {
     ParametrosConexao p;
@@ -283,14 +283,14 @@ void cBANCO::ABRE_BANCO(Conexao& cx, const QString& servidor, const QString& ban
     // The administrator works on the installation's own server: with no port
     // given, the installation's port setting (empty: the driver's default).
     const platform::CredencialAdmin admin = platform::credencialAdministrador();
-    abre(cx, servidor, banco, admin.usuario, admin.senha,
+    abreCbanco(cx, servidor, banco, admin.usuario, admin.senha,
          porta.trimmed().isEmpty() ? platform::Instalacao::valor(platform::chaves::PortaBanco) : porta);
 }
 
 void cBANCO::ABRE_BANCO2(Conexao& cx, const QString& servidor, const QString& banco, const QString& usuario,
                          const QString& senha, const QString& porta)
 {
-    abre(cx, servidor, banco, usuario, senha, porta);
+    abreCbanco(cx, servidor, banco, usuario, senha, porta);
 }
 
 void cBANCO::ABRE_BANCO2(Conexao& cx, const ParametrosConexao& parametros)

@@ -9,7 +9,7 @@
 namespace core {
 namespace {
 
-std::optional<QTime> horaDe(const QRegularExpressionMatch& m, int primeiro)
+std::optional<QTime> horaDeConversoes(const QRegularExpressionMatch& m, int primeiro)
 {
     if (m.captured(primeiro).isEmpty())
         return QTime(0, 0);
@@ -54,7 +54,7 @@ std::optional<QDateTime> LeDataHora(const QString& texto)
         d = r.captured(3).toInt();
     }
     const QDate data(a, m, d);
-    const auto hora = horaDe(r, 4);
+    const auto hora = horaDeConversoes(r, 4);
     if (!data.isValid() || !hora)
         return std::nullopt;
     return QDateTime(data, *hora);

@@ -23,7 +23,7 @@ struct Especial {
     char16_t unidade;
     unsigned char byte;
 };
-constexpr std::array<Especial, 27> especiais()
+constexpr std::array<Especial, 27> especiaisCp1252()
 {
     std::array<Especial, 27> t {};
     int n = 0;
@@ -35,7 +35,7 @@ constexpr std::array<Especial, 27> especiais()
             std::swap(t[j - 1], t[j]);
     return t;
 }
-constexpr std::array<Especial, 27> kEspeciais = especiais();
+constexpr std::array<Especial, 27> kEspeciais = especiaisCp1252();
 
 // The byte of each unit below 0x0100, -1 where the code page lacks it (the C1
 // controls other than the five unassigned positions).
@@ -51,7 +51,7 @@ constexpr std::array<short, 256> baixos()
 }
 constexpr std::array<short, 256> kBaixos = baixos();
 
-int codigo(QChar c)
+int codigoNaTabela(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 0x100)
@@ -97,15 +97,15 @@ QByteArray paraCp1252(const QString& texto)
         if (c < 0x100) {
             o[i] = kBytesBaixos[c];
         } else {
-            const int b = codigo(QChar(c));
+            const int b = codigoNaTabela(QChar(c));
             o[i] = b < 0 ? '?' : static_cast<char>(b);
         }
     }
     return out;
 }
 
-bool cabeEmCp1252(QChar c) { return codigo(c) >= 0; }
-int codigoCp1252(QChar c) { return codigo(c); }
+bool cabeEmCp1252(QChar c) { return codigoNaTabela(c) >= 0; }
+int codigoCp1252(QChar c) { return codigoNaTabela(c); }
 
 QString maiusculas(const QString& texto)
 {

@@ -60,7 +60,7 @@ bool leAspas(const QString& texto, qsizetype& i, QString& out)
     return false;
 }
 
-bool leArquivo(QIODevice& device, QSettings::SettingsMap& mapa)
+bool leArquivoRegistro(QIODevice& device, QSettings::SettingsMap& mapa)
 {
     QString grupo;
     const QString texto = QString::fromUtf8(device.readAll());
@@ -136,7 +136,7 @@ bool gravaArquivo(QIODevice& device, const QSettings::SettingsMap& mapa)
 
 QSettings::Format formato()
 {
-    static const QSettings::Format f = QSettings::registerFormat(QStringLiteral("reg"), leArquivo, gravaArquivo);
+    static const QSettings::Format f = QSettings::registerFormat(QStringLiteral("reg"), leArquivoRegistro, gravaArquivo);
     return f;
 }
 #endif
@@ -152,7 +152,7 @@ QString grupoDe(const QString& chave)
     return g;
 }
 
-std::unique_ptr<QSettings> abre(RaizRegistro, const QString& chave)
+std::unique_ptr<QSettings> abreRegistro(RaizRegistro, const QString& chave)
 {
 #ifdef Q_OS_WIN
     return std::make_unique<QSettings>("HKEY_CURRENT_USER\\" + QString(chave).replace('/', '\\'),
@@ -180,7 +180,7 @@ QString GravaRegistro(RaizRegistro raiz, const QString& chave, const QString& no
 {
     bool gravou = false;
     if (!nome.isEmpty() && !nome.contains('/') && !nome.contains('\\')) {
-        auto s = abre(raiz, chave);
+        auto s = abreRegistro(raiz, chave);
         s->setValue(nome, valor);
         s->sync();
         gravou = s->status() == QSettings::NoError;
@@ -197,7 +197,7 @@ QString LeRegistro(RaizRegistro raiz, const QString& chave, const QString& nome)
 {
     if (nome.isEmpty())
         return {};
-    const QVariant v = abre(raiz, chave)->value(nome);
+    const QVariant v = abreRegistro(raiz, chave)->value(nome);
     if (v.typeId() != QMetaType::QString)
         return {};
     QString texto = v.toString();

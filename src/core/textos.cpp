@@ -74,7 +74,7 @@ QString meio(const QString& texto, int inicio, int quantidade = -1)
 }
 
 // The file's text, or nothing when the path names no ordinary file.
-std::optional<QString> leTexto(const QString& arq)
+std::optional<QString> leTextoTextos(const QString& arq)
 {
     const QString caminho = platform::caminho(arq);
     const QFileInfo info(caminho);
@@ -144,7 +144,7 @@ CL_DIVERSOS& CL_DIVERSOS::instancia()
 
 QString CL_DIVERSOS::LER_ARQ(const QString& ARQ, int linha) const
 {
-    const auto texto = leTexto(ARQ);
+    const auto texto = leTextoTextos(ARQ);
     if (!texto || linha < 1)
         return {};
     return linhas(*texto).value(linha - 1);
@@ -152,13 +152,13 @@ QString CL_DIVERSOS::LER_ARQ(const QString& ARQ, int linha) const
 
 int CL_DIVERSOS::LER_LINHAS(const QString& ARQ) const
 {
-    const auto texto = leTexto(ARQ);
+    const auto texto = leTextoTextos(ARQ);
     return texto ? int(linhas(*texto).size()) : 0;
 }
 
 void CL_DIVERSOS::LER_BOUND(const QString& ARQ, QStringList& bnd) const
 {
-    const auto texto = leTexto(ARQ);
+    const auto texto = leTextoTextos(ARQ);
     if (!texto)
         throw ErroArquivo(QObject::tr("Arquivo não encontrado: %1").arg(ARQ));
     bnd = texto->isEmpty() ? QStringList() : texto->split(QStringLiteral("\r\n"));
@@ -166,7 +166,7 @@ void CL_DIVERSOS::LER_BOUND(const QString& ARQ, QStringList& bnd) const
 
 QString CL_DIVERSOS::LER_ARQ2(const QString& ARQ, int linha) const
 {
-    if (!leTexto(ARQ) || linha < 1)
+    if (!leTextoTextos(ARQ) || linha < 1)
         return {};
     QStringList bnd;
     LER_BOUND(ARQ, bnd);
@@ -175,7 +175,7 @@ QString CL_DIVERSOS::LER_ARQ2(const QString& ARQ, int linha) const
 
 QString CL_DIVERSOS::LER_VAR(const QString& ARQ, const QString& Var) const
 {
-    const auto texto = leTexto(ARQ);
+    const auto texto = leTextoTextos(ARQ);
     if (!texto)
         return {};
     for (const QString& l : linhas(*texto)) {
@@ -188,7 +188,7 @@ QString CL_DIVERSOS::LER_VAR(const QString& ARQ, const QString& Var) const
 
 QString CL_DIVERSOS::LER_VAR2(const QString& ARQ, const QString& Var, bool somenteVerifica) const
 {
-    const auto texto = leTexto(ARQ);
+    const auto texto = leTextoTextos(ARQ);
     if (!texto)
         return {};
     for (const QString& l : linhas(*texto))

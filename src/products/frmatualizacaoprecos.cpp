@@ -28,7 +28,7 @@ using core::nomeado;
 using platform::Button;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxAtualizacaoprecos() { return core::CONEXAO_GERAL(); }
 
 const QString SELEC = QStringLiteral("Selec.");
 const QString ITEM = QStringLiteral("Item");
@@ -119,7 +119,7 @@ void FrmAtualizacaoPrecos::CarregaPendenciasPreco()
     // The mark-ups come from the server; an empty cost or price counts as 0.
     // The product's mark-up shows 0 when its cost is zero; the entry's is left
     // empty then, and shows as "0,00".
-    const core::Registros r = cx().consulta(QStringLiteral(
+    const core::Registros r = cxAtualizacaoprecos().consulta(QStringLiteral(
         "SELECT I.ITR_ALT_VAL_PROD, I.ITR_ITEM, I.ITR_PROD, P.PROD_NOME, COALESCE(P.PROD_PRECOCUSTO, 0), "
         "COALESCE((COALESCE(P.PROD_PRECOVENDA, 0) * 100 / P.PROD_PRECOCUSTO) - 100, 0), "
         "COALESCE(P.PROD_PRECOVENDA, 0), COALESCE(I.ITR_CUSTO, 0), "
@@ -150,17 +150,17 @@ void FrmAtualizacaoPrecos::AplicaAtualizacaoPrecos(bool todos)
     // row leaves them all as they were, and the dialog stays open.
     const int casas = CasasDoProgramaConfigurado();
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
+        core::Transacao t(cxAtualizacaoprecos());
         for (int linha = 1; linha <= m_grid->Rows() - 2; ++linha) {
             const QString codigo = core::CelulaPorTitulo(m_grid, linha, CODPROD);
             const QString item = core::CelulaPorTitulo(m_grid, linha, ITEM);
             const bool aplica = todos || core::CelulaPorTitulo(m_grid, linha, SELEC) == u"X";
-            cx().executa(QStringLiteral("UPDATE ITEM_REQUISICAO SET ITR_ALT_VAL_PROD = ? "
+            cxAtualizacaoprecos().executa(QStringLiteral("UPDATE ITEM_REQUISICAO SET ITR_ALT_VAL_PROD = ? "
                                         "WHERE ITR_COD = ? AND ITR_PROD = ? AND ITR_ITEM = ?"),
                          {aplica ? QStringLiteral("S") : QStringLiteral("N"), COD_ACERTO, codigo, item});
             if (!aplica)
                 continue;
-            cx().executa(
+            cxAtualizacaoprecos().executa(
                 QStringLiteral("UPDATE PRODUTOS SET PROD_PRECOVENDA = ?, PROD_MARGEM = ?, PROD_PRECOCUSTO = ? "
                                "WHERE PROD_CODIGO = ?"),
                 {core::ValorParaSqlCasas(core::CelulaPorTitulo(m_grid, linha, PROXIMO), casas),
@@ -207,7 +207,7 @@ void FrmAtualizacaoPrecos::editaPreco(int linha)
         return;
     const QString paraSql = novo.paraSql(3);
     core::ExecutaGravacao(this, [&] {
-        cx().executa(QStringLiteral("UPDATE PRODUTOS SET PROD_PRECOVENDA = ? WHERE PROD_CODIGO = ?"),
+        cxAtualizacaoprecos().executa(QStringLiteral("UPDATE PRODUTOS SET PROD_PRECOVENDA = ? WHERE PROD_CODIGO = ?"),
                      {paraSql, core::CelulaPorTitulo(m_grid, linha, CODPROD)});
         m_grid->setTextMatrix(linha, core::ColunaPorTitulo(m_grid, VALOR_ATUAL).toInt(),
                               core::FormataNumero(mostrado, 3));

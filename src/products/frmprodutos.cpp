@@ -46,15 +46,15 @@ using core::nomeado;
 using platform::Button;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxProdutos() { return core::CONEXAO_GERAL(); }
 
-const QString& atencao()
+const QString& atencaoProdutos()
 {
     static const QString t = QStringLiteral("Atenção");
     return t;
 }
 
-const QString& TABELA()
+const QString& TABELA_PRODUTOS()
 {
     static const QString t = QStringLiteral("PRODUTOS");
     return t;
@@ -112,7 +112,7 @@ std::optional<core::Decimal> numeroDigitado(const std::optional<QString>& respos
 // "Valor invalido. Deseja verificar ?"
 bool querVerificar(QWidget* janela)
 {
-    return platform::interaction().show(janela, {atencao(), QStringLiteral("Valor invalido. Deseja verificar ?"),
+    return platform::interaction().show(janela, {atencaoProdutos(), QStringLiteral("Valor invalido. Deseja verificar ?"),
                                                  Icon::Question, {Button::Yes, Button::No}, Button::Yes})
         == Button::Yes;
 }
@@ -132,7 +132,7 @@ QString MensagemCodigoOcupado(const QString& codigo)
 
 core::Registros ConsultaListagemProdutos(bool todos)
 {
-    return cx().consulta(QStringLiteral("SELECT * FROM PRODUTOS WHERE ")
+    return cxProdutos().consulta(QStringLiteral("SELECT * FROM PRODUTOS WHERE ")
                          + (todos ? QString() : QStringLiteral("PROD_ESTOQUE <> 0 AND "))
                          + QStringLiteral("(PROD_STATUS IS NULL OR PROD_STATUS <> 'E') ORDER BY PROD_NOME"));
 }
@@ -288,11 +288,11 @@ FrmProdutos::FrmProdutos(QWidget* parent)
     for (QWidget* c : std::initializer_list<QWidget*> {m_TXTCODPRO, m_TxtObs, m_txtncm, m_TXTBUSCA})
         ComportamentoCampo::aplica(c, semEnter);
 
-    CompletaCampo::liga(m_txtSetor, TABELA(), QStringLiteral("PROD_SETOR"), &m_suprimeCompletamento);
-    CompletaCampo::liga(m_txtarmario, TABELA(), QStringLiteral("PROD_ARMARIO"), &m_suprimeCompletamento);
-    CompletaCampo::liga(m_txtprateleira, TABELA(), QStringLiteral("PROD_PRATELEIRA"), &m_suprimeCompletamento,
+    CompletaCampo::liga(m_txtSetor, TABELA_PRODUTOS(), QStringLiteral("PROD_SETOR"), &m_suprimeCompletamento);
+    CompletaCampo::liga(m_txtarmario, TABELA_PRODUTOS(), QStringLiteral("PROD_ARMARIO"), &m_suprimeCompletamento);
+    CompletaCampo::liga(m_txtprateleira, TABELA_PRODUTOS(), QStringLiteral("PROD_PRATELEIRA"), &m_suprimeCompletamento,
                         false);
-    CompletaCampo::liga(m_txtespaco, TABELA(), QStringLiteral("PROD_ESPACO"), &m_suprimeCompletamento);
+    CompletaCampo::liga(m_txtespaco, TABELA_PRODUTOS(), QStringLiteral("PROD_ESPACO"), &m_suprimeCompletamento);
 
     // Every box that writes a column takes the column's declared width.
     const std::pair<QLineEdit*, const char*> caixas[] = {
@@ -302,14 +302,14 @@ FrmProdutos::FrmProdutos(QWidget* parent)
         {m_txtcfop, "PROD_CFOP"},      {m_txtcfopfora, "PROD_CFOPFORA"}, {m_txtncm, "PROD_NCM"},
     };
     for (const auto& [caixa, coluna] : caixas)
-        schema::LimitaLargura(caixa, TABELA(), QString::fromLatin1(coluna));
+        schema::LimitaLargura(caixa, TABELA_PRODUTOS(), QString::fromLatin1(coluna));
     const std::pair<QComboBox*, const char*> listas[] = {
         {m_CMBUNIDADE, "PROD_UNIDADE"},     {m_CMBFORNECEDORES, "PROD_FORNECEDORES"}, {m_cmbcst, "prodcst"},
         {m_CMBTRIBICMS, "PROD_TRIB_ICMS"},  {m_cmbTribIPI, "PROD_TRIB_IPI"},  {m_cmbtribissqn, "PROD_TRIB_ISSQN"},
         {m_CMBCATEGORIA, "PROD_CATEGORIA"}, {m_cmbOrigemMercadoria, "PROD_ORIGEM"},
     };
     for (const auto& [caixa, coluna] : listas)
-        schema::LimitaLargura(caixa, TABELA(), QString::fromLatin1(coluna));
+        schema::LimitaLargura(caixa, TABELA_PRODUTOS(), QString::fromLatin1(coluna));
 
     m_chkcrescente->setChecked(true);
     connect(m_CHKUTILNOTA, &QCheckBox::clicked, this, [this] { marcaTipo(m_CHKUTILNOTA); });
@@ -349,7 +349,7 @@ void FrmProdutos::carrega()
     Limpa_Prod();
     MontaGridTributacoes();
     CarregaEmpresas();
-    propoe(core::PrimeiroCodigoLivre(TABELA(), CODIGO()));
+    propoe(core::PrimeiroCodigoLivre(TABELA_PRODUTOS(), CODIGO()));
     montaELista();
     CarregaFornecedoresProduto();
     AtualizaListaUnidades();
@@ -372,7 +372,7 @@ void FrmProdutos::propoe(const QString& codigo)
     m_codigoProposto = codigo;
 }
 
-QString FrmProdutos::proximoCodigoLivre() const { return core::ProximoCodigoLivreAPartir(TABELA(), CODIGO(), 1); }
+QString FrmProdutos::proximoCodigoLivre() const { return core::ProximoCodigoLivreAPartir(TABELA_PRODUTOS(), CODIGO(), 1); }
 
 void FrmProdutos::montaELista()
 {
@@ -520,7 +520,7 @@ void FrmProdutos::marcaTipo(QCheckBox* marcada)
 
 bool FrmProdutos::recusa(const QString& texto, QWidget* foco, bool erro, const QString& titulo)
 {
-    platform::aviso(this, texto, erro ? Icon::Critical : Icon::Information, titulo.isEmpty() ? atencao() : titulo);
+    platform::aviso(this, texto, erro ? Icon::Critical : Icon::Information, titulo.isEmpty() ? atencaoProdutos() : titulo);
     m_SSTab1->setCurrentIndex(0);
     if (foco)
         foco->setFocus();
@@ -541,7 +541,7 @@ void FrmProdutos::INCLUIR_PRODUTOS()
             c->setText(QStringLiteral("0"));
     if (m_TXTCODPRO->text().trimmed().isEmpty()) {
         const bool gera = platform::interaction().show(
-                              this, {atencao(), QStringLiteral("Código do produto não preenchido, deseja gerar um código ?"),
+                              this, {atencaoProdutos(), QStringLiteral("Código do produto não preenchido, deseja gerar um código ?"),
                                      Icon::Question, {Button::Yes, Button::No}, Button::No})
             == Button::Yes;
         if (!gera)
@@ -582,12 +582,12 @@ void FrmProdutos::INCLUIR_PRODUTOS()
             p.cst = m_regimeCstGravados.cst;
     }
     if (edicao) {
-        const bool salva = platform::interaction().show(this, {atencao(), QStringLiteral("Deseja salvar as alterações?"),
+        const bool salva = platform::interaction().show(this, {atencaoProdutos(), QStringLiteral("Deseja salvar as alterações?"),
                                                                Icon::Information, {Button::Yes, Button::No},
                                                                Button::No})
             == Button::Yes;
         if (!salva) {
-            platform::aviso(this, QStringLiteral("O produto não sofreu alterações."), Icon::Information, atencao());
+            platform::aviso(this, QStringLiteral("O produto não sofreu alterações."), Icon::Information, atencaoProdutos());
             return;
         }
     }
@@ -613,30 +613,30 @@ void FrmProdutos::INCLUIR_PRODUTOS()
     const int d = casas();
     core::LimpaCamposValores();
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
+        core::Transacao t(cxProdutos());
         if (edicao) {
-            core::GravaEdicao(cx(), TABELA(), m_carregada, QStringLiteral("PROD_CODIGO = ?"), {m_codigoCarregado},
+            core::GravaEdicao(cxProdutos(), TABELA_PRODUTOS(), m_carregada, QStringLiteral("PROD_CODIGO = ?"), {m_codigoCarregado},
                               [&] {
                                   core::AdicionaCampoValor(CODIGO(), codigo, QStringLiteral("Código"));
                                   MontaCamposProduto(p, d);
-                                  core::ExecutaUpdate(TABELA(), QStringLiteral("PROD_CODIGO = ?"),
+                                  core::ExecutaUpdate(TABELA_PRODUTOS(), QStringLiteral("PROD_CODIGO = ?"),
                                                       {m_codigoCarregado});
                               });
         } else {
             gravado = core::GravaComNovoCodigo(
-                cx(), TABELA(), CODIGO(),
+                cxProdutos(), TABELA_PRODUTOS(), CODIGO(),
                 [&](const QString& novo) {
                     core::AdicionaCampoValor(CODIGO(), novo, QStringLiteral("Código"));
                     MontaCamposProduto(p, d);
-                    core::ExecutaInsert(TABELA());
+                    core::ExecutaInsert(TABELA_PRODUTOS());
                 },
                 escolhe);
         }
         if (empresa) {
             empresa->COD_PROD = gravado;
-            gravacaoEmpresa = GravaTributacaoEmpresa(cx(), *empresa);
+            gravacaoEmpresa = GravaTributacaoEmpresa(cxProdutos(), *empresa);
         }
-        GravaRegrasProduto(cx(), gravado, regras);
+        GravaRegrasProduto(cxProdutos(), gravado, regras);
         t.commit();
     });
     if (!gravou)
@@ -647,7 +647,7 @@ void FrmProdutos::INCLUIR_PRODUTOS()
         platform::aviso(this, QStringLiteral("Produto alterado com sucesso."), Icon::None);
     } else {
         registers::AvisaCodigoTrocado(this, codigo, gravado);
-        platform::aviso(this, QStringLiteral("Produto incluso com sucesso."), Icon::Information, atencao());
+        platform::aviso(this, QStringLiteral("Produto incluso com sucesso."), Icon::Information, atencaoProdutos());
     }
     Limpa_Prod();
     montaELista();
@@ -659,7 +659,7 @@ void FrmProdutos::MOSTRA_produtos()
     garanteCarregado();
     montaELista();
     const QString codigo = m_TXTCODPRO->text().trimmed();
-    core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM PRODUTOS WHERE PROD_CODIGO = ?"), {codigo});
+    core::Registros r = cxProdutos().consulta(QStringLiteral("SELECT * FROM PRODUTOS WHERE PROD_CODIGO = ?"), {codigo});
     const QString proposto = m_codigoProposto;
     if (r.eof()) {
         Limpa_Prod();
@@ -670,15 +670,15 @@ void FrmProdutos::MOSTRA_produtos()
     }
     if (r.texto(QStringLiteral("PROD_STATUS")) == QLatin1String("E")) {
         const bool reativa = platform::interaction().show(
-                                 this, {atencao(), QStringLiteral("Esse produto foi excluido, Deseja reativalo ?"),
+                                 this, {atencaoProdutos(), QStringLiteral("Esse produto foi excluido, Deseja reativalo ?"),
                                         Icon::Question, {Button::Yes, Button::No}, Button::No})
             == Button::Yes;
         if (!reativa) {
             Limpa_Prod();
             return;
         }
-        cx().executa(QStringLiteral("UPDATE PRODUTOS SET PROD_STATUS = 'C' WHERE PROD_CODIGO = ?"), {codigo});
-        r = cx().consulta(QStringLiteral("SELECT * FROM PRODUTOS WHERE PROD_CODIGO = ?"), {codigo});
+        cxProdutos().executa(QStringLiteral("UPDATE PRODUTOS SET PROD_STATUS = 'C' WHERE PROD_CODIGO = ?"), {codigo});
+        r = cxProdutos().consulta(QStringLiteral("SELECT * FROM PRODUTOS WHERE PROD_CODIGO = ?"), {codigo});
         if (r.eof()) {
             Limpa_Prod();
             return;
@@ -750,12 +750,12 @@ void FrmProdutos::btnExcluir_Click()
 {
     const QString codigo = m_TXTCODPRO->text().trimmed();
     if (!codigo.isEmpty()
-        && platform::interaction().show(this, {atencao(), QStringLiteral("Deseja excluir este produto?"),
+        && platform::interaction().show(this, {atencaoProdutos(), QStringLiteral("Deseja excluir este produto?"),
                                                Icon::Question, {Button::Yes, Button::No}, Button::No})
             == Button::Yes) {
         qint64 alteradas = 0;
         const bool feito = core::ExecutaGravacao(this, [&] {
-            alteradas = cx().executa(QStringLiteral("UPDATE PRODUTOS SET PROD_STATUS = 'E' WHERE PROD_CODIGO = ? "
+            alteradas = cxProdutos().executa(QStringLiteral("UPDATE PRODUTOS SET PROD_STATUS = 'E' WHERE PROD_CODIGO = ? "
                                                     "AND (PROD_STATUS IS NULL OR PROD_STATUS <> 'E')"),
                                      {codigo});
         });
@@ -763,15 +763,15 @@ void FrmProdutos::btnExcluir_Click()
             Limpa_Prod();
             if (alteradas > 0) {
                 platform::aviso(this, QStringLiteral("O produto foi excluído com sucesso"), Icon::Information,
-                                atencao());
+                                atencaoProdutos());
             } else {
-                const bool existe = !cx().consulta(QStringLiteral("SELECT PROD_CODIGO FROM PRODUTOS WHERE PROD_CODIGO = ?"),
+                const bool existe = !cxProdutos().consulta(QStringLiteral("SELECT PROD_CODIGO FROM PRODUTOS WHERE PROD_CODIGO = ?"),
                                                    {codigo})
                                          .eof();
                 platform::aviso(this,
                                 existe ? QStringLiteral("O produto %1 já estava excluído.").arg(codigo)
                                        : QStringLiteral("Nenhum produto tem o código %1; nada foi excluído.").arg(codigo),
-                                Icon::Information, atencao());
+                                Icon::Information, atencaoProdutos());
             }
         }
     }
@@ -808,7 +808,7 @@ void FrmProdutos::cmdcalculacusto_Click()
     while (!(valor = numeroDigitado(pergunta(this, QStringLiteral("Valor"),
                                              QStringLiteral("Digite o valor do produto"), QString())))) {
         if (!querVerificar(this)) {
-            platform::aviso(this, QStringLiteral("Calculo cancelado"), Icon::Critical, atencao());
+            platform::aviso(this, QStringLiteral("Calculo cancelado"), Icon::Critical, atencaoProdutos());
             return;
         }
     }
@@ -857,21 +857,21 @@ void FrmProdutos::CMBUNIDADE_LostFocus()
     const QString unidade = core::LimpaTextoCampoTexto(m_CMBUNIDADE->currentText()).trimmed();
     m_CMBUNIDADE->setEditText(unidade);
     if (unidade.isEmpty()) {
-        platform::aviso(this, QStringLiteral("Unidade não selecionada, verifique"), Icon::Critical, atencao());
+        platform::aviso(this, QStringLiteral("Unidade não selecionada, verifique"), Icon::Critical, atencaoProdutos());
         return;
     }
     if (unidade.size() >= 4) {
-        platform::aviso(this, QStringLiteral("Unidade invalida, verifique"), Icon::Critical, atencao());
+        platform::aviso(this, QStringLiteral("Unidade invalida, verifique"), Icon::Critical, atencaoProdutos());
         m_CMBUNIDADE->setFocus();
         return;
     }
     const QString maiuscula = core::maiusculas(unidade);
     m_CMBUNIDADE->setEditText(maiuscula);
-    if (!cx().consulta(QStringLiteral("SELECT COUNT(*) FROM UNIDADES WHERE UNI_UNI = ?"), {maiuscula})
+    if (!cxProdutos().consulta(QStringLiteral("SELECT COUNT(*) FROM UNIDADES WHERE UNI_UNI = ?"), {maiuscula})
              .campo(0)
              .toLongLong()) {
         const bool adiciona = platform::interaction().show(
-                                  this, {atencao(), QStringLiteral("Unidade não cadastrada, deseja adiciona-la ?"),
+                                  this, {atencaoProdutos(), QStringLiteral("Unidade não cadastrada, deseja adiciona-la ?"),
                                          Icon::Question, {Button::Yes, Button::No}, Button::No})
             == Button::Yes;
         if (!adiciona) {
@@ -897,10 +897,10 @@ void FrmProdutos::AtualizaListaUnidades()
 {
     const QString atual = m_CMBUNIDADE->currentText();
     const QString sql = QStringLiteral("SELECT UNI_UNI FROM UNIDADES GROUP BY UNI_UNI ORDER BY UNI_UNI DESC");
-    core::Registros r = cx().consulta(sql);
+    core::Registros r = cxProdutos().consulta(sql);
     if (r.eof()) {
-        cx().executa(QStringLiteral("INSERT INTO UNIDADES (UNI_UNI) VALUES ('UN'), ('PC'), ('KG'), ('MT'), ('LT')"));
-        r = cx().consulta(sql);
+        cxProdutos().executa(QStringLiteral("INSERT INTO UNIDADES (UNI_UNI) VALUES ('UN'), ('PC'), ('KG'), ('MT'), ('LT')"));
+        r = cxProdutos().consulta(sql);
     }
     m_CMBUNIDADE->clear();
     for (; !r.eof(); r.proximo())
@@ -910,7 +910,7 @@ void FrmProdutos::AtualizaListaUnidades()
 
 void FrmProdutos::CarregaFornecedoresProduto()
 {
-    core::Registros r = cx().consulta(QStringLiteral("SELECT FORFAN FROM FORNECEDORES ORDER BY FORFAN"));
+    core::Registros r = cxProdutos().consulta(QStringLiteral("SELECT FORFAN FROM FORNECEDORES ORDER BY FORFAN"));
     const QString atual = m_CMBFORNECEDORES->currentText();
     m_CMBFORNECEDORES->clear();
     for (; !r.eof(); r.proximo())
@@ -1067,7 +1067,7 @@ bool FrmProdutos::eventFilter(QObject* obj, QEvent* ev)
             static_cast<QLineEdit*>(obj)->setText(static_cast<QLineEdit*>(obj)->text().trimmed());
         } else if (obj == m_mskDtCad) {
             if (!core::LeData(m_mskDtCad->text()))
-                platform::aviso(this, QStringLiteral("Data invalida, verifique."), Icon::Critical, atencao());
+                platform::aviso(this, QStringLiteral("Data invalida, verifique."), Icon::Critical, atencaoProdutos());
         } else if (obj == m_CMBUNIDADE) {
             CMBUNIDADE_LostFocus();
         } else if (obj == m_CMBFORNECEDORES) {

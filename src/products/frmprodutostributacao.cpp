@@ -45,9 +45,9 @@ using core::nomeado;
 using platform::Button;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxProdutostributacao() { return core::CONEXAO_GERAL(); }
 
-const QString& atencao()
+const QString& atencaoProdutostributacao()
 {
     static const QString t = QStringLiteral("Atenção");
     return t;
@@ -72,7 +72,7 @@ const QString& GERAL()
 }
 
 // Indexes of m_numeros (the order of ColunasNumericasEmpresa()).
-enum Numero {
+enum NumeroProdutostributacao {
     AliquotaAplicavel, CreditoIcms, ReducaoBcIcms, AliquotaIcms, BcIcms, ValorIcms, BcStRetido, StRetido,
     ReducaoBcSt, MargemSt, AliquotaSt, BcSt, ValorSt,
 };
@@ -510,7 +510,7 @@ void FrmProdutos::deixaCfopLista(QComboBox* caixa, bool dentro)
 {
     const QString texto = caixa->currentText();
     if (texto.isEmpty()) {
-        platform::aviso(this, QStringLiteral("CFOP não selecionado, verifique"), Icon::Critical, atencao());
+        platform::aviso(this, QStringLiteral("CFOP não selecionado, verifique"), Icon::Critical, atencaoProdutostributacao());
         return;
     }
     QString cfop = texto;
@@ -523,7 +523,7 @@ void FrmProdutos::deixaCfopLista(QComboBox* caixa, bool dentro)
         caixa->setEditText(cfop);
         return;
     }
-    platform::aviso(this, QStringLiteral("CFOP invalida, verifique"), Icon::Critical, atencao());
+    platform::aviso(this, QStringLiteral("CFOP invalida, verifique"), Icon::Critical, atencaoProdutostributacao());
     caixa->setCurrentIndex(-1);
     caixa->setEditText(QString());
 }
@@ -537,7 +537,7 @@ void FrmProdutos::deixaValorIcms()
         const bool positivo = v && *v > core::Decimal(0);
         const QString motivo = m_CMBMOTIVO->currentText();
         if (!positivo && !motivo.isEmpty() && taxation::ListaMotivosDesoneracao().contains(motivo)) {
-            platform::aviso(this, QStringLiteral("Valor do ICMS invalido, verifique"), Icon::Critical, atencao());
+            platform::aviso(this, QStringLiteral("Valor do ICMS invalido, verifique"), Icon::Critical, atencaoProdutostributacao());
             mostraAbaNfe();
             return;
         }
@@ -561,7 +561,7 @@ void FrmProdutos::deixaMotivo()
         return;
     const QString motivo = m_CMBMOTIVO->currentText();
     if (motivo.isEmpty() || !taxation::ListaMotivosDesoneracao().contains(motivo)) {
-        platform::aviso(this, QStringLiteral("Motivo invalido, verifique"), Icon::Critical, atencao());
+        platform::aviso(this, QStringLiteral("Motivo invalido, verifique"), Icon::Critical, atencaoProdutostributacao());
         mostraAbaNfe();
     }
 }
@@ -577,7 +577,7 @@ void FrmProdutos::ConfiguraCamposIcms()
 void FrmProdutos::CarregaListasCst()
 {
     QList<taxation::Tributacao> regras;
-    for (core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM TRIBUTACAO")); !r.eof(); r.proximo())
+    for (core::Registros r = cxProdutostributacao().consulta(QStringLiteral("SELECT * FROM TRIBUTACAO")); !r.eof(); r.proximo())
         regras << taxation::LeTributacao(r);
     const taxation::TextosListasCategoria mostrados {m_cmbcstadd->currentText(), m_cmdtribadd->currentText(),
                                                      m_cmbTribIPI->currentText(), m_cmbtribissqn->currentText(),
@@ -627,7 +627,7 @@ void FrmProdutos::CarregaEmpresas()
     const QString atual = m_cmbEmpresa->currentText();
     m_cmbEmpresa->clear();
     m_cmbEmpresa->addItem(QString());
-    for (core::Registros r = cx().consulta(QStringLiteral("SELECT CONCAT(EMP_COD, ' - ', EMP_NOM) FROM EMPRESAS "
+    for (core::Registros r = cxProdutostributacao().consulta(QStringLiteral("SELECT CONCAT(EMP_COD, ' - ', EMP_NOM) FROM EMPRESAS "
                                                           "WHERE EMP_STATUS = 'A' ORDER BY EMP_NOM"));
          !r.eof(); r.proximo())
         m_cmbEmpresa->addItem(r.texto(0));
@@ -638,7 +638,7 @@ void FrmProdutos::CarregaCategorias()
 {
     m_CMBCATEGORIA->clear();
     m_CMBCATEGORIA->setEditText(QString());
-    for (core::Registros r = cx().consulta(QStringLiteral("SELECT CAT_COD, CAT_DESC FROM CADASTRO_CATEGORIA "
+    for (core::Registros r = cxProdutostributacao().consulta(QStringLiteral("SELECT CAT_COD, CAT_DESC FROM CADASTRO_CATEGORIA "
                                                           "ORDER BY CAT_DESC"));
          !r.eof(); r.proximo())
         m_CMBCATEGORIA->addItem(r.texto(0) + QStringLiteral(" - ") + r.texto(1));
@@ -651,10 +651,10 @@ void FrmProdutos::ListaNaturezasReceita()
     m_CMBNATRECEITA->clear();
     const QString sql = QStringLiteral("SELECT CONCAT(NAT_COD, '-', NAT_CST, '-', NAT_DESC) FROM NATUREZA_RECEITA "
                                        "ORDER BY NAT_COD, NAT_CST");
-    core::Registros r = cx().consulta(sql);
+    core::Registros r = cxProdutostributacao().consulta(sql);
     if (r.vazio()) {
-        taxation::CarregaNaturezaReceita(cx());
-        r = cx().consulta(sql);
+        taxation::CarregaNaturezaReceita(cxProdutostributacao());
+        r = cxProdutostributacao().consulta(sql);
     }
     for (; !r.eof(); r.proximo())
         m_CMBNATRECEITA->addItem(r.texto(0));
@@ -709,7 +709,7 @@ QString FrmProdutos::codigoEmpresa() const { return taxation::CodigoDaLista(m_cm
 void FrmProdutos::regimeDaEmpresa(const QString& codEmp)
 {
     const core::Registros r =
-        cx().consulta(QStringLiteral("SELECT EMP_REGIME FROM EMPRESAS WHERE EMP_COD = ?"), {codEmp});
+        cxProdutostributacao().consulta(QStringLiteral("SELECT EMP_REGIME FROM EMPRESAS WHERE EMP_COD = ?"), {codEmp});
     const QString regime = r.eof() ? QString() : r.texto(0).trimmed();
     if (regime == QLatin1String(taxation::REGIME_SIMPLES)) {
         poeTexto(m_cmbregime, SIMPLES());
@@ -730,7 +730,7 @@ void FrmProdutos::CarregaTributacaoEmpresa()
     if (codigo.isEmpty())
         return;
     const QString empresa = codigoEmpresa();
-    const auto t = TributacaoEmpresaDoProduto(cx(), codigo, empresa, true);
+    const auto t = TributacaoEmpresaDoProduto(cxProdutostributacao(), codigo, empresa, true);
     if (!t) {
         regimeDaEmpresa(empresa);
         cmbregime_Click();
@@ -780,11 +780,11 @@ void FrmProdutos::MontaGridRegras()
 void FrmProdutos::CarregaTributacoesProduto()
 {
     MontaGridTributacoes();
-    for (const TributacaoEmpresa& t : TributacoesEmpresaDoProduto(cx(), m_TXTCODPRO->text())) {
+    for (const TributacaoEmpresa& t : TributacoesEmpresaDoProduto(cxProdutostributacao(), m_TXTCODPRO->text())) {
         QString empresa = GERAL();
         if (!t.geral()) {
             const core::Registros r =
-                cx().consulta(QStringLiteral("SELECT EMP_NOM FROM EMPRESAS WHERE EMP_COD = ?"), {t.COD_EMP});
+                cxProdutostributacao().consulta(QStringLiteral("SELECT EMP_NOM FROM EMPRESAS WHERE EMP_COD = ?"), {t.COD_EMP});
             empresa = t.COD_EMP + QStringLiteral(" - ") + (r.eof() ? QString() : r.texto(0));
         }
         m_gridtributacao->adicionaCelulas({empresa, t.PROD_REGIME, t.PROD_CST, t.PROD_CFOP, t.PROD_CFOPFORA}, 1);
@@ -796,7 +796,7 @@ void FrmProdutos::gridtributacao_DblClick()
     const int linha = m_gridtributacao->Row();
     if (m_gridtributacao->Rows() <= 2 || linha <= 0 || linha >= m_gridtributacao->Rows() - 1)
         return;
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja visualizar essa tributação ?"), atencao()))
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja visualizar essa tributação ?"), atencaoProdutostributacao()))
         return;
     const QString empresa = m_gridtributacao->TextMatrix(linha, 0);
     m_cmbEmpresa->setEditText(empresa == GERAL() ? QString() : empresa);
@@ -808,20 +808,20 @@ std::optional<TributacaoEmpresa> FrmProdutos::tributacaoDaTela(const QString& co
 {
     const QString dentro = digitos(m_txtcfop->text());
     if (dentro.size() != 4 || (dentro[0] != u'1' && dentro[0] != u'5')) {
-        platform::aviso(this, QStringLiteral("CFOP invalido, verifique"), Icon::Information, atencao());
+        platform::aviso(this, QStringLiteral("CFOP invalido, verifique"), Icon::Information, atencaoProdutostributacao());
         mostraAbaNfe();
         m_CMBCFOP->setFocus();
         return std::nullopt;
     }
     const QString fora = digitos(m_txtcfopfora->text());
     if (fora.size() != 4 || (fora[0] != u'2' && fora[0] != u'6')) {
-        platform::aviso(this, QStringLiteral("CFOP invalido, verifique"), Icon::Information, atencao());
+        platform::aviso(this, QStringLiteral("CFOP invalido, verifique"), Icon::Information, atencaoProdutostributacao());
         mostraAbaNfe();   // the box is on the hidden tab's page
         m_cmbcfopfora->setFocus();
         return std::nullopt;
     }
     if (m_cmbcst->currentText().isEmpty()) {
-        platform::aviso(this, QStringLiteral("CST invalido, verifique"), Icon::Information, atencao());
+        platform::aviso(this, QStringLiteral("CST invalido, verifique"), Icon::Information, atencaoProdutostributacao());
         m_SSTab1->setCurrentIndex(2);
         m_cmbcst->setFocus();
         return std::nullopt;
@@ -850,7 +850,7 @@ void FrmProdutos::avisaGravacaoEmpresa(GravacaoEmpresa g)
     platform::aviso(this,
                     g == GravacaoEmpresa::Alterada ? QStringLiteral("Dados alterados com sucesso")
                                                    : QStringLiteral("Dados salvos com sucesso"),
-                    Icon::Information, atencao());
+                    Icon::Information, atencaoProdutostributacao());
     CarregaTributacoesProduto();
     cmdnovatributacao_Click();
 }
@@ -861,7 +861,7 @@ bool FrmProdutos::cmdsalvartributacao_Click()
     if (!t)
         return false;
     GravacaoEmpresa g = GravacaoEmpresa::Inserida;
-    if (!core::ExecutaGravacao(this, [&] { g = GravaTributacaoEmpresa(cx(), *t); }))
+    if (!core::ExecutaGravacao(this, [&] { g = GravaTributacaoEmpresa(cxProdutostributacao(), *t); }))
         return false;
     avisaGravacaoEmpresa(g);
     return true;
@@ -905,7 +905,7 @@ void FrmProdutos::CarregaRegrasProduto(const QString& codigo)
     MontaGridRegras();
     if (codigo.isEmpty())
         return;
-    for (const RegraProduto& r : RegrasDoProduto(cx(), codigo))
+    for (const RegraProduto& r : RegrasDoProduto(cxProdutostributacao(), codigo))
         m_GRIDTRIBICMS->adicionaCelulas({r.PRODTRIB_TIPO, r.PRODTRIB_CST, r.PRODTRIB_TRIB}, 1);
 }
 
@@ -914,7 +914,7 @@ void FrmProdutos::CarregaRegrasCategoria(const QString& codigo)
     MontaGridRegras();
     if (codigo.isEmpty())
         return;
-    for (core::Registros r = cx().consulta(QStringLiteral("SELECT CADCATTRIB_TIPO, CADCATTRIB_CST, CADCATTRIB_TRIB "
+    for (core::Registros r = cxProdutostributacao().consulta(QStringLiteral("SELECT CADCATTRIB_TIPO, CADCATTRIB_CST, CADCATTRIB_TRIB "
                                                           "FROM CADASTRO_CATEGORIA_TRIBUTACAO WHERE CADCATTRIB_COD = ?"),
                                            {codigo});
          !r.eof(); r.proximo())
@@ -935,7 +935,7 @@ QList<RegraProduto> FrmProdutos::regrasDaGrade() const
 void FrmProdutos::CMBCATEGORIA_Click()
 {
     const QString codigo = antesDoTraco(m_CMBCATEGORIA->currentText()).trimmed();
-    const core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM CADASTRO_CATEGORIA WHERE CAT_COD = ?"), {codigo});
+    const core::Registros r = cxProdutostributacao().consulta(QStringLiteral("SELECT * FROM CADASTRO_CATEGORIA WHERE CAT_COD = ?"), {codigo});
     if (r.eof())
         return;
     m_cmbcst->setEditText(r.texto(QStringLiteral("CAT_CST_ICMS")));
@@ -945,7 +945,7 @@ void FrmProdutos::CMBCATEGORIA_Click()
     m_cmbTribIPI->setEditText(r.texto(QStringLiteral("CAT_TRIB_IPI")));
     m_cmbtribissqn->setEditText(r.texto(QStringLiteral("CAT_TRIB_ISSQN")));
     const core::Registros cfops =
-        cx().consulta(QStringLiteral("SELECT CFOP, CFOPFORA FROM CFOP_CATEGORIA WHERE CAT = ?"), {codigo});
+        cxProdutostributacao().consulta(QStringLiteral("SELECT CFOP, CFOPFORA FROM CFOP_CATEGORIA WHERE CAT = ?"), {codigo});
     if (cfops.quantidade() == 1) {
         m_txtcfop->setText(cfops.texto(0));
         m_txtcfopfora->setText(cfops.texto(1));
@@ -957,7 +957,7 @@ void FrmProdutos::LocalizaCategoriaProduto()
 {
     if (!m_CMBCATEGORIA->currentText().isEmpty())
         return;
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxProdutostributacao().consulta(
         QStringLiteral("SELECT CAT_DESC FROM CADASTRO_CATEGORIA WHERE CAT_CST_ICMS = ? AND CAT_TRIB_ICMS = ? AND "
                        "CAT_TRIB_ORIGEM = ? AND CAT_TRIB_IPI = ? AND CAT_TRIB_ISSQN = ? AND CAT_TRIB_TRIB_SAT = ?"),
         {m_cmbcst->currentText(), m_CMBTRIBICMS->currentText(), m_cmbOrigemMercadoria->currentText(),

@@ -12,7 +12,7 @@
 namespace registers {
 namespace {
 
-const QString TABELA = QStringLiteral("TEL_AGENDA");
+const QString TABELA_AGENDA = QStringLiteral("TEL_AGENDA");
 
 } // namespace
 
@@ -38,7 +38,7 @@ void RegistraAgenda(core::Conexao& cx, OrigemContato origem, const ContatoAgenda
                                valor(contato.cidade),
                                valor(contato.endereco)};
     for (int i = 0; i < colunas.size(); ++i)
-        core::VerificaValorGravavel(TABELA, colunas[i], valores[i]);
+        core::VerificaValorGravavel(TABELA_AGENDA, colunas[i], valores[i]);
     QVariantList ligados;
     for (const QString& v : valores)
         ligados << v;

@@ -12,9 +12,9 @@
 namespace registers {
 namespace {
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxFolhapagamento() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("FOLHA_PAGTO");
+const QString TABELA_FOLHAPAGAMENTO = QStringLiteral("FOLHA_PAGTO");
 
 core::Decimal numero(const QVariant& v)
 {
@@ -26,7 +26,7 @@ core::Decimal dois(const core::Decimal& d) { return d.arredonda(2); }
 
 QString dataSql(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-QString dataEmissao() { return platform::hoje().toString(QStringLiteral("dd/MM/yyyy")); }
+QString dataEmissaoFolhapagamento() { return platform::hoje().toString(QStringLiteral("dd/MM/yyyy")); }
 
 core::Decimal inssDe(const core::Decimal& salario, const core::Decimal& percentual)
 {
@@ -35,7 +35,7 @@ core::Decimal inssDe(const core::Decimal& salario, const core::Decimal& percentu
 
 QVariant valor(const core::Decimal& d) { return QVariant::fromValue(dois(d)); }
 
-void alternaFundo(reports::Relatorio& r)
+void alternaFundoFolhapagamento(reports::Relatorio& r)
 {
     r.aoFormatar(QStringLiteral("detalhe"), [](reports::Formatacao& f) {
         f.secao().corFundo = f.linha() % 2 == 0 ? 0xE0E0E0 : 0xFFFFFF;
@@ -83,7 +83,7 @@ QString HorasDeMinutos(int minutos)
 
 QList<LancamentoFolha> LancamentosDaFolha(qlonglong folha, qlonglong funcionario)
 {
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxFolhapagamento().consulta(
         QStringLiteral("SELECT FO_DTLAN, FO_FALT, FO_VALE, FO_DPDC, FO_BONI, FO_HEXTV, FO_HEXTRA, FO_FERIAS, "
                        "FO_TSALAR, FO_OUTROS, FO_OBS, FO_FLAG FROM FOLHA_PAGTO WHERE ID_FO = ? AND FO_FUN = ? "
                        "ORDER BY FO_DTLAN"),
@@ -110,13 +110,13 @@ QList<LancamentoFolha> LancamentosDaFolha(qlonglong folha, qlonglong funcionario
 
 bool FolhaTemLancamentos(qlonglong folha)
 {
-    return !cx().consulta(QStringLiteral("SELECT 1 FROM FOLHA_PAGTO WHERE ID_FO = ? LIMIT 1"), {folha}).vazio();
+    return !cxFolhapagamento().consulta(QStringLiteral("SELECT 1 FROM FOLHA_PAGTO WHERE ID_FO = ? LIMIT 1"), {folha}).vazio();
 }
 
 bool GravaLancamentoFolha(qlonglong folha, qlonglong funcionario, const LancamentoFolha& l)
 {
-    core::Transacao t(cx());
-    if (!cx().consulta(QStringLiteral("SELECT 1 FROM FOLHA_PAGTO WHERE ID_FO = ? AND FO_FUN = ? AND FO_DTLAN = ? "
+    core::Transacao t(cxFolhapagamento());
+    if (!cxFolhapagamento().consulta(QStringLiteral("SELECT 1 FROM FOLHA_PAGTO WHERE ID_FO = ? AND FO_FUN = ? AND FO_DTLAN = ? "
                                       "FOR UPDATE"),
                        {folha, funcionario, dataSql(l.data)})
              .vazio())
@@ -137,20 +137,20 @@ bool GravaLancamentoFolha(qlonglong folha, qlonglong funcionario, const Lancamen
     core::AdicionaCampoValor(QStringLiteral("FO_OUTROS"), l.outros.paraSql(2));
     core::AdicionaCampoValor(QStringLiteral("FO_OBS"), l.observacao, QStringLiteral("Observações"));
     core::AdicionaCampoValor(QStringLiteral("FO_FLAG"), QStringLiteral("A"));
-    core::ExecutaInsert(TABELA);
+    core::ExecutaInsert(TABELA_FOLHAPAGAMENTO);
     t.commit();
     return true;
 }
 
 qint64 ExcluiLancamentoFolha(qlonglong folha, qlonglong funcionario, const QDateTime& data)
 {
-    return cx().executa(QStringLiteral("DELETE FROM FOLHA_PAGTO WHERE ID_FO = ? AND FO_FUN = ? AND FO_DTLAN = ?"),
+    return cxFolhapagamento().executa(QStringLiteral("DELETE FROM FOLHA_PAGTO WHERE ID_FO = ? AND FO_FUN = ? AND FO_DTLAN = ?"),
                         {folha, funcionario, dataSql(data)});
 }
 
 qint64 PagaFolha(qlonglong folha, qlonglong funcionario)
 {
-    return cx().executa(QStringLiteral("UPDATE FOLHA_PAGTO SET FO_FLAG = 'P' WHERE ID_FO = ? AND FO_FUN = ? "
+    return cxFolhapagamento().executa(QStringLiteral("UPDATE FOLHA_PAGTO SET FO_FLAG = 'P' WHERE ID_FO = ? AND FO_FUN = ? "
                                        "AND FO_FLAG = 'A'"),
                         {folha, funcionario});
 }
@@ -169,14 +169,14 @@ reports::Relatorio RelatorioReciboFolha(const QString& nome, const QList<Lancame
                        valor(l.ferias), valor(l.decimoTerceiro), valor(l.outros), l.observacao});
     reports::Relatorio r = reports::Relatorio::daArea(QStringLiteral("registers"), QStringLiteral("ActvReciboFolha"));
     r.defineRegistros(core::Registros(colunas, linhas));
-    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissao();
+    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissaoFolhapagamento();
     r.elemento(QStringLiteral("NOMFU")).texto = nome;
     r.elemento(QStringLiteral("DESCONTO")).texto = totais.desconto.formata(2);
     r.elemento(QStringLiteral("TOTALVALES")).texto = totais.vales.formata(2);
     r.elemento(QStringLiteral("PISO")).texto = totais.salario.formata(2);
     r.elemento(QStringLiteral("INSS")).texto = totais.inss.formata(2);
     r.elemento(QStringLiteral("RECEBER")).texto = totais.receber.formata(2);
-    alternaFundo(r);
+    alternaFundoFolhapagamento(r);
     return r;
 }
 
@@ -192,7 +192,7 @@ core::Registros ConsultaFolhaIndividual(qlonglong folha, std::optional<qlonglong
         valores << *funcionario;
     }
     sql += QStringLiteral(" ORDER BY F.FUNOM, P.FO_FUN, P.FO_DTLAN");
-    const core::Registros r = cx().consulta(sql, valores);
+    const core::Registros r = cxFolhapagamento().consulta(sql, valores);
     const QStringList colunas {QStringLiteral("FUNOM"),  QStringLiteral("FO_DTLAN"), QStringLiteral("FO_FALT"),
                                QStringLiteral("VALES"),  QStringLiteral("INSS"),     QStringLiteral("DESP"),
                                QStringLiteral("BONUS"),  QStringLiteral("VREXTRA"),  QStringLiteral("HORAS"),
@@ -209,15 +209,15 @@ reports::Relatorio RelatorioFolhaIndividual(core::Registros linhas)
 {
     reports::Relatorio r = reports::Relatorio::daArea(QStringLiteral("registers"), QStringLiteral("ActvFolhaIndv"));
     r.defineRegistros(std::move(linhas));
-    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissao();
-    alternaFundo(r);
+    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissaoFolhapagamento();
+    alternaFundoFolhapagamento(r);
     return r;
 }
 
 core::Registros ConsultaListagemFolha(qlonglong folha)
 {
     // Summed per employee code: two employees of one name stay two lines.
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxFolhapagamento().consulta(
         QStringLiteral("SELECT P.FO_FUN, F.FUNOM, F.FUSALAR, F.FUNINSS, P.FO_VALE, P.FO_DPDC, P.FO_BONI, P.FO_HEXTV, "
                        "P.FO_HEXTRA, P.FO_FERIAS, P.FO_TSALAR, P.FO_OUTROS FROM FOLHA_PAGTO P "
                        "INNER JOIN FUNCIONARIOS F ON F.FUCOD = P.FO_FUN WHERE P.ID_FO = ? "
@@ -269,8 +269,8 @@ reports::Relatorio RelatorioListagemFolha(core::Registros linhas)
 {
     reports::Relatorio r = reports::Relatorio::daArea(QStringLiteral("registers"), QStringLiteral("ActvFolhaListagem"));
     r.defineRegistros(std::move(linhas));
-    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissao();
-    alternaFundo(r);
+    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissaoFolhapagamento();
+    alternaFundoFolhapagamento(r);
     return r;
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxAdvetencia() { return core::CONEXAO_GERAL(); }
 
 } // namespace
 
@@ -116,7 +116,7 @@ void FrmAdvetencia::mostraFuncionario(bool podePesquisar)
         return;
     core::Registros r;
     if (core::InteiroDigitado(codigo))
-        r = cx().consulta(QStringLiteral("SELECT FUNOM, FUSTATUS FROM FUNCIONARIOS WHERE FUCOD = ?"), {codigo});
+        r = cxAdvetencia().consulta(QStringLiteral("SELECT FUNOM, FUSTATUS FROM FUNCIONARIOS WHERE FUCOD = ?"), {codigo});
     if (r.eof()) {
         if (podePesquisar)
             pesquisaF5();
@@ -127,7 +127,7 @@ void FrmAdvetencia::mostraFuncionario(bool podePesquisar)
                                       QStringLiteral("Atenção aviso de funcionário inativo")))
             return;
         // Answered Yes: the employee is active again, as his register does on loading him.
-        cx().executa(QStringLiteral("UPDATE FUNCIONARIOS SET FUSTATUS = 'A' WHERE FUCOD = ?"), {codigo});
+        cxAdvetencia().executa(QStringLiteral("UPDATE FUNCIONARIOS SET FUSTATUS = 'A' WHERE FUCOD = ?"), {codigo});
     }
     m_TXTNOMFU->setText(r.texto(QStringLiteral("FUNOM")));
 }
@@ -152,7 +152,7 @@ void FrmAdvetencia::btnImpr_Click()
     if (!codigo || faltas.isEmpty() || cidade.isEmpty())
         return;
     // A warning names an employee of the register; none is recorded for a code that names nobody.
-    if (cx().consulta(QStringLiteral("SELECT 1 FROM FUNCIONARIOS WHERE FUCOD = ?"), {*codigo}).vazio()) {
+    if (cxAdvetencia().consulta(QStringLiteral("SELECT 1 FROM FUNCIONARIOS WHERE FUCOD = ?"), {*codigo}).vazio()) {
         platform::aviso(this, QStringLiteral("Não há informações para este solicitado."), platform::Icon::Information,
                         QStringLiteral("Aviso.."));
         return;

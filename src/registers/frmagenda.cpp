@@ -30,13 +30,13 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxFrmagenda() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("TEL_AGENDA");
-const QString MASCARA_TEL = QStringLiteral("(##)####-####");
+const QString TABELA_FRMAGENDA = QStringLiteral("TEL_AGENDA");
+const QString MASCARA_TEL_FRMAGENDA = QStringLiteral("(##)####-####");
 const QString MASCARA_CEL = QStringLiteral("(##)#########");
 
-const QString& titulo()
+const QString& tituloFrmagenda()
 {
     static const QString t = QStringLiteral("Atenção...!");
     return t;
@@ -44,7 +44,7 @@ const QString& titulo()
 
 
 // Mask removed, text emptied, mask set again: the box shows its prompt.
-void reiniciaMascara(core::MascaraEdit* caixa, const QString& mascara)
+void reiniciaMascaraFrmagenda(core::MascaraEdit* caixa, const QString& mascara)
 {
     caixa->setMask(QString());
     caixa->setText(QString());
@@ -52,10 +52,10 @@ void reiniciaMascara(core::MascaraEdit* caixa, const QString& mascara)
 }
 
 // The text in the box under its mask; a text the mask cannot take is shown without it.
-void poeNaMascara(core::MascaraEdit* caixa, const QString& mascara, const QString& texto)
+void poeNaMascaraFrmagenda(core::MascaraEdit* caixa, const QString& mascara, const QString& texto)
 {
     if (texto.isEmpty())
-        return reiniciaMascara(caixa, mascara);
+        return reiniciaMascaraFrmagenda(caixa, mascara);
     caixa->setMask(mascara);
     try {
         caixa->setText(texto);
@@ -65,13 +65,13 @@ void poeNaMascara(core::MascaraEdit* caixa, const QString& mascara, const QStrin
     }
 }
 
-void semMascara(core::MascaraEdit* caixa, const QString& texto)
+void semMascaraFrmagenda(core::MascaraEdit* caixa, const QString& texto)
 {
     caixa->setMask(QString());
     caixa->setText(texto);
 }
 
-const QStringList& colunasGravadas()
+const QStringList& colunasGravadasFrmagenda()
 {
     static const QStringList c {QStringLiteral("NOMECO"), QStringLiteral("TELCO"),  QStringLiteral("FAXCO"),
                                 QStringLiteral("CELCO"),  QStringLiteral("CIDADE"), QStringLiteral("ENDERECO")};
@@ -84,9 +84,9 @@ FrmAgenda::FrmAgenda(QWidget* parent)
     : FormularioProtegido(parent)
     , m_txtCod(nomeado(new QLineEdit, "txtCod"))
     , m_txtNome(nomeado(new QLineEdit, "txtNome"))
-    , m_mskTel(nomeado(new core::MascaraEdit(MASCARA_TEL), "mskTel"))
+    , m_mskTel(nomeado(new core::MascaraEdit(MASCARA_TEL_FRMAGENDA), "mskTel"))
     , m_mskCel(nomeado(new core::MascaraEdit(MASCARA_CEL), "mskCel"))
-    , m_mskFax(nomeado(new core::MascaraEdit(MASCARA_TEL), "mskFax"))
+    , m_mskFax(nomeado(new core::MascaraEdit(MASCARA_TEL_FRMAGENDA), "mskFax"))
     , m_txtEndereco(nomeado(new QLineEdit, "txtEndereco"))
     , m_TXTCIDADE(nomeado(new QLineEdit, "TXTCIDADE"))
     , m_GRCONTAS(nomeado(new core::Grade, "GRCONTAS"))
@@ -143,7 +143,7 @@ FrmAgenda::FrmAgenda(QWidget* parent)
         {m_mskCel, "CELCO"},   {m_txtEndereco, "ENDERECO"}, {m_TXTCIDADE, "CIDADE"},
     };
     for (const auto& [caixa, coluna] : caixas)
-        schema::LimitaLargura(caixa, TABELA, QString::fromLatin1(coluna));
+        schema::LimitaLargura(caixa, TABELA_FRMAGENDA, QString::fromLatin1(coluna));
 
     connect(m_TXTCIDADE, &QLineEdit::textEdited, this, [](const QString& t) { core::FiltraSomenteLetras(t); });
     connect(m_lbngp, &QPushButton::clicked, this, &FrmAgenda::lbngp_Click);
@@ -189,7 +189,7 @@ void FrmAgenda::CONFCONT()
 
 void FrmAgenda::CARREGA_NO_GRID()
 {
-    core::Registros r = cx().consulta(
+    core::Registros r = cxFrmagenda().consulta(
         QStringLiteral("SELECT CODCO, NOMECO, TELCO, CELCO, FAXCO, ENDERECO, CIDADE FROM TEL_AGENDA"));
     if (r.eof())
         return;
@@ -207,9 +207,9 @@ void FrmAgenda::LIMPGRUP2()
 {
     for (QLineEdit* c : {m_txtCod, m_txtNome, m_TXTCIDADE, m_txtEndereco})
         c->clear();
-    reiniciaMascara(m_mskTel, MASCARA_TEL);
-    reiniciaMascara(m_mskFax, MASCARA_TEL);
-    reiniciaMascara(m_mskCel, MASCARA_CEL);
+    reiniciaMascaraFrmagenda(m_mskTel, MASCARA_TEL_FRMAGENDA);
+    reiniciaMascaraFrmagenda(m_mskFax, MASCARA_TEL_FRMAGENDA);
+    reiniciaMascaraFrmagenda(m_mskCel, MASCARA_CEL);
     m_carregada = {};
     m_codigoCarregado.clear();
     m_txtCod->setText(ProximoCodigoAgenda());
@@ -218,7 +218,7 @@ void FrmAgenda::LIMPGRUP2()
 
 QString FrmAgenda::ProximoCodigoAgenda()
 {
-    const core::Registros r = cx().consulta(QStringLiteral("SELECT MAX(CODCO) FROM TEL_AGENDA"));
+    const core::Registros r = cxFrmagenda().consulta(QStringLiteral("SELECT MAX(CODCO) FROM TEL_AGENDA"));
     if (r.eof() || r.campo(0).isNull())
         return QStringLiteral("1");
     return QString::number(r.campo(0).toLongLong() + 1);
@@ -230,12 +230,12 @@ void FrmAgenda::lembraCarregado(const QString& codigo)
     m_codigoCarregado.clear();
     if (!core::SoDigitos(codigo))
         return;
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxFrmagenda().consulta(
         QStringLiteral("SELECT NOMECO, TELCO, FAXCO, CELCO, CIDADE, ENDERECO FROM TEL_AGENDA WHERE CODCO = ?"),
         {codigo});
     if (r.eof())
         return;
-    m_carregada = core::ValoresDaLinha(r, colunasGravadas());
+    m_carregada = core::ValoresDaLinha(r, colunasGravadasFrmagenda());
     m_codigoCarregado = codigo;
 }
 
@@ -247,18 +247,18 @@ void FrmAgenda::MostraContatoAgenda()
     // A code that is not a number names no contact (the server would read "5x" as 5).
     core::Registros r;
     if (core::SoDigitos(codigo))
-        r = cx().consulta(QStringLiteral("SELECT * FROM TEL_AGENDA WHERE CODCO = ?"), {codigo});
+        r = cxFrmagenda().consulta(QStringLiteral("SELECT * FROM TEL_AGENDA WHERE CODCO = ?"), {codigo});
     if (r.eof()) {
         LIMPGRUP2();
         m_txtCod->selectAll();
         return;
     }
-    m_carregada = core::ValoresDaLinha(r, colunasGravadas());
+    m_carregada = core::ValoresDaLinha(r, colunasGravadasFrmagenda());
     m_codigoCarregado = codigo;
     m_txtNome->setText(r.texto(QStringLiteral("NOMECO")));
-    semMascara(m_mskTel, r.texto(QStringLiteral("TELCO")));
-    semMascara(m_mskFax, r.texto(QStringLiteral("FAXCO")));
-    semMascara(m_mskCel, r.texto(QStringLiteral("CELCO")));
+    semMascaraFrmagenda(m_mskTel, r.texto(QStringLiteral("TELCO")));
+    semMascaraFrmagenda(m_mskFax, r.texto(QStringLiteral("FAXCO")));
+    semMascaraFrmagenda(m_mskCel, r.texto(QStringLiteral("CELCO")));
     m_TXTCIDADE->setText(r.texto(QStringLiteral("CIDADE")));
     m_txtEndereco->setText(r.texto(QStringLiteral("ENDERECO")));
 }
@@ -282,15 +282,15 @@ bool FrmAgenda::GravaContatoAgenda()
         core::AdicionaCampoValor(QStringLiteral("ENDERECO"), m_txtEndereco->text(), QStringLiteral("Endereço"));
     };
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
+        core::Transacao t(cxFrmagenda());
         if (edicao) {
-            core::GravaEdicao(cx(), TABELA, m_carregada, QStringLiteral("CODCO = ?"), {codigo}, [&] {
+            core::GravaEdicao(cxFrmagenda(), TABELA_FRMAGENDA, m_carregada, QStringLiteral("CODCO = ?"), {codigo}, [&] {
                 campos();
-                core::ExecutaUpdate(TABELA, QStringLiteral("CODCO = ?"), {codigo});
+                core::ExecutaUpdate(TABELA_FRMAGENDA, QStringLiteral("CODCO = ?"), {codigo});
             });
         } else {
             campos();
-            core::ExecutaInsert(TABELA);
+            core::ExecutaInsert(TABELA_FRMAGENDA);
         }
         t.commit();
     });
@@ -328,11 +328,11 @@ void FrmAgenda::LBEXCG_Click()
         return;
     const QString pergunta = QStringLiteral("Cuidado esta opção ira excluir o Telefone da Agenda !.\r\n"
                                             "Deseja excluir este Telefone?");
-    if (platform::perguntaSimNao(this, pergunta, titulo())) {
+    if (platform::perguntaSimNao(this, pergunta, tituloFrmagenda())) {
         // Only the contact shown is deleted: a proposed code, or one that names
         // no loaded contact, deletes nothing.
         if (!m_codigoCarregado.isEmpty() && m_codigoCarregado == codigo)
-            core::ExecutaDelete(TABELA, QStringLiteral("CODCO = ?"), {codigo});
+            core::ExecutaDelete(TABELA_FRMAGENDA, QStringLiteral("CODCO = ?"), {codigo});
         CONFCONT();
         LIMPGRUP2();
     }
@@ -341,7 +341,7 @@ void FrmAgenda::LBEXCG_Click()
 
 void FrmAgenda::LBSAIG_Click()
 {
-    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair do formulário?"), titulo()))
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair do formulário?"), tituloFrmagenda()))
         close();
 }
 
@@ -381,9 +381,9 @@ void FrmAgenda::GRCONTAS_DblClick()
     const auto celula = [&](int coluna) { return m_GRCONTAS->TextMatrix(linha, coluna); };
     m_txtCod->setText(celula(0));
     m_txtNome->setText(celula(1));
-    poeNaMascara(m_mskTel, MASCARA_TEL, TelefoneDaGrade(celula(2)));
-    poeNaMascara(m_mskCel, MASCARA_CEL, CelularDaGrade(celula(3)));
-    poeNaMascara(m_mskFax, MASCARA_TEL, TelefoneDaGrade(celula(4)));
+    poeNaMascaraFrmagenda(m_mskTel, MASCARA_TEL_FRMAGENDA, TelefoneDaGrade(celula(2)));
+    poeNaMascaraFrmagenda(m_mskCel, MASCARA_CEL, CelularDaGrade(celula(3)));
+    poeNaMascaraFrmagenda(m_mskFax, MASCARA_TEL_FRMAGENDA, TelefoneDaGrade(celula(4)));
     m_txtEndereco->setText(celula(5));
     m_TXTCIDADE->setText(celula(6));
     lembraCarregado(celula(0).trimmed());

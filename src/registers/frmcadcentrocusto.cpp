@@ -35,14 +35,14 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCadcentrocusto() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("CENTRO_CUSTO");
+const QString TABELA_CADCENTROCUSTO = QStringLiteral("CENTRO_CUSTO");
 const QString COLUNA_CODIGO = QStringLiteral("CCUSTO_COD");
 
-QString titulo() { return QStringLiteral("Atenção"); }
+QString tituloCadcentrocusto() { return QStringLiteral("Atenção"); }
 
-const QStringList& colunasGravadas()
+const QStringList& colunasGravadasCadcentrocusto()
 {
     static const QStringList c {QStringLiteral("CCUSTO_DSC"), QStringLiteral("CCUSTO_STATUS")};
     return c;
@@ -61,7 +61,7 @@ QString somaPagos(const QString& tabela, const QString& prefixo)
 }
 
 // A sum the row set holds as a number; "0,00" is what the report prints for one it lacks.
-std::optional<core::Decimal> quantia(const QVariant& v)
+std::optional<core::Decimal> quantiaCadcentrocusto(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
@@ -76,7 +76,7 @@ const QString SEM_VALOR = QStringLiteral("0,00");
 
 core::Registros ConsultaCentroCusto()
 {
-    return cx().consulta(
+    return cxCadcentrocusto().consulta(
         QStringLiteral("SELECT C.CCUSTO_COD, C.CCUSTO_DSC, C.CCUSTO_CLI, CL.CLINOM, C.CCUSTO_VAL, "
                        "R.VALOR AS ENTRADA, P.VALOR AS SAIDA FROM CENTRO_CUSTO C "
                        "INNER JOIN CLIENTES CL ON CL.CLICOD = C.CCUSTO_CLI AND TRIM(C.CCUSTO_CLI) <> '' "
@@ -96,8 +96,8 @@ reports::Relatorio RelatorioCentroCusto(core::Registros linhas)
     const reports::Formato tres(QStringLiteral("#,##0.000"));
     r.aoFormatar(QStringLiteral("detalhe"), [tres](reports::Formatacao& f) {
         f.secao().corFundo = f.linha() % 2 == 0 ? 0xE0E0E0 : 0xFFFFFF;
-        const auto entrada = quantia(f.campo(QStringLiteral("ENTRADA")));
-        const auto saida = quantia(f.campo(QStringLiteral("SAIDA")));
+        const auto entrada = quantiaCadcentrocusto(f.campo(QStringLiteral("ENTRADA")));
+        const auto saida = quantiaCadcentrocusto(f.campo(QStringLiteral("SAIDA")));
         if (!entrada)
             f.elemento(QStringLiteral("fldEntrada")).texto = SEM_VALOR;
         if (!saida)
@@ -111,7 +111,7 @@ reports::Relatorio RelatorioCentroCusto(core::Registros linhas)
         const int iSaida = rs.indiceColuna(QStringLiteral("SAIDA"));
         std::optional<core::Decimal> entrada, saida;
         const auto soma = [](std::optional<core::Decimal>& total, const QVariant& v) {
-            if (const auto q = quantia(v))
+            if (const auto q = quantiaCadcentrocusto(v))
                 total = total.value_or(core::Decimal()) + *q;
         };
         for (const auto& linha : rs.linhas()) {
@@ -129,7 +129,7 @@ reports::Relatorio RelatorioCentroCusto(core::Registros linhas)
 core::EscolheCodigo CodigoNovoCentro(const QString& digitado)
 {
     const QString codigo = digitado.trimmed();
-    const core::EscolheCodigo numerico = MantemCodigoDigitado(codigo, TABELA, COLUNA_CODIGO);
+    const core::EscolheCodigo numerico = MantemCodigoDigitado(codigo, TABELA_CADCENTROCUSTO, COLUNA_CODIGO);
     return [=](core::Conexao& c, bool leituraAtual) -> QString {
         if (!codigo.isEmpty()) {
             const QString sql = QStringLiteral("SELECT CCUSTO_COD FROM CENTRO_CUSTO WHERE CCUSTO_COD = ?")
@@ -198,8 +198,8 @@ frmCadCentroCusto::frmCadCentroCusto(QWidget* parent)
         c->installEventFilter(this);
     m_GRID->viewport()->installEventFilter(this);
 
-    schema::LimitaLargura(m_TXTCODIGO, TABELA, COLUNA_CODIGO);
-    schema::LimitaLargura(m_txtDescricao, TABELA, QStringLiteral("CCUSTO_DSC"));
+    schema::LimitaLargura(m_TXTCODIGO, TABELA_CADCENTROCUSTO, COLUNA_CODIGO);
+    schema::LimitaLargura(m_txtDescricao, TABELA_CADCENTROCUSTO, QStringLiteral("CCUSTO_DSC"));
     m_TXTVALOR->setMaxLength(30);
 
     connect(m_CMDNOVO, &QPushButton::clicked, this, &frmCadCentroCusto::CMDNOVO_Click);
@@ -214,7 +214,7 @@ void frmCadCentroCusto::carrega()
     m_TXTCODIGO->clear();
     m_txtDescricao->clear();
     esquece();
-    m_TXTCODIGO->setText(core::ProximoCodigoLivre(TABELA, COLUNA_CODIGO));
+    m_TXTCODIGO->setText(core::ProximoCodigoLivre(TABELA_CADCENTROCUSTO, COLUNA_CODIGO));
     CARREGA_GRID();
 }
 
@@ -230,7 +230,7 @@ void frmCadCentroCusto::CARREGA_GRID()
     core::DefineColunaGrid(QStringLiteral("Descrição"), 6005, QStringLiteral("E"));
     core::MontaCabecalhoGrid(m_GRID, QStringLiteral("TAHOMA"), 10);
     // Read descending, each inserted as the first data row: ascending on screen.
-    for (core::Registros r = cx().consulta(QStringLiteral(
+    for (core::Registros r = cxCadcentrocusto().consulta(QStringLiteral(
              "SELECT CCUSTO_COD, CCUSTO_DSC FROM CENTRO_CUSTO WHERE CCUSTO_STATUS IS NULL OR CCUSTO_STATUS <> 'N' "
              "ORDER BY CCUSTO_DSC DESC"));
          !r.eof(); r.proximo())
@@ -242,7 +242,7 @@ void frmCadCentroCusto::CMDNOVO_Click()
     m_TXTCODIGO->clear();
     m_txtDescricao->clear();
     esquece();
-    m_TXTCODIGO->setText(core::ProximoCodigoLivre(TABELA, COLUNA_CODIGO));
+    m_TXTCODIGO->setText(core::ProximoCodigoLivre(TABELA_CADCENTROCUSTO, COLUNA_CODIGO));
     m_TXTCODIGO->setFocus();
 }
 
@@ -252,32 +252,32 @@ void frmCadCentroCusto::TXTCODIGO_LostFocus()
     if (codigo.isEmpty())
         return;
     const QString sql = QStringLiteral("SELECT CCUSTO_DSC, CCUSTO_STATUS FROM CENTRO_CUSTO WHERE CCUSTO_COD = ?");
-    core::Registros r = cx().consulta(sql, {codigo});
+    core::Registros r = cxCadcentrocusto().consulta(sql, {codigo});
     if (r.eof())
         return;   // a new centre is being typed
     if (r.texto(1) == u"N") {
-        if (!platform::perguntaSimNao(this, QStringLiteral("Registro excluido, deseja reativalo ?"), titulo()))
+        if (!platform::perguntaSimNao(this, QStringLiteral("Registro excluido, deseja reativalo ?"), tituloCadcentrocusto()))
             return CMDNOVO_Click();
         if (!core::ExecutaGravacao(this, [&] {
                 core::LimpaCamposValores();
                 core::AdicionaCampoValor(QStringLiteral("CCUSTO_STATUS"), QStringLiteral("S"));
-                core::ExecutaUpdate(TABELA, QStringLiteral("CCUSTO_COD = ?"), {codigo});
+                core::ExecutaUpdate(TABELA_CADCENTROCUSTO, QStringLiteral("CCUSTO_COD = ?"), {codigo});
             }))
             return;
         CARREGA_GRID();
-        r = cx().consulta(sql, {codigo});
+        r = cxCadcentrocusto().consulta(sql, {codigo});
         if (r.eof())
             return;
     }
     m_txtDescricao->setText(r.texto(0));
     m_codigoCarregado = codigo;
-    m_carregada = core::ValoresDaLinha(r, colunasGravadas());
+    m_carregada = core::ValoresDaLinha(r, colunasGravadasCadcentrocusto());
 }
 
 void frmCadCentroCusto::CMDSALVAR_Click()
 {
     const auto invalido = [this](QLineEdit* campo, const QString& texto) {
-        platform::aviso(this, texto, platform::Icon::Critical, titulo());
+        platform::aviso(this, texto, platform::Icon::Critical, tituloCadcentrocusto());
         campo->clear();
         campo->setFocus();
     };
@@ -301,18 +301,18 @@ void frmCadCentroCusto::CMDSALVAR_Click()
     QString gravado;
     const bool ok = core::ExecutaGravacao(this, [&] {
         if (edicao) {
-            core::GravaEdicao(cx(), TABELA, m_carregada, QStringLiteral("CCUSTO_COD = ?"), {codigo}, [&] {
+            core::GravaEdicao(cxCadcentrocusto(), TABELA_CADCENTROCUSTO, m_carregada, QStringLiteral("CCUSTO_COD = ?"), {codigo}, [&] {
                 campos(codigo);
-                core::ExecutaUpdate(TABELA, QStringLiteral("CCUSTO_COD = ?"), {codigo});
+                core::ExecutaUpdate(TABELA_CADCENTROCUSTO, QStringLiteral("CCUSTO_COD = ?"), {codigo});
             });
             gravado = codigo;
         } else {
-            core::Transacao t(cx());
+            core::Transacao t(cxCadcentrocusto());
             gravado = core::GravaComNovoCodigo(
-                cx(), TABELA, COLUNA_CODIGO,
+                cxCadcentrocusto(), TABELA_CADCENTROCUSTO, COLUNA_CODIGO,
                 [&](const QString& cod) {
                     campos(cod);
-                    core::ExecutaInsert(TABELA);
+                    core::ExecutaInsert(TABELA_CADCENTROCUSTO);
                 },
                 CodigoNovoCentro(codigo));
             t.commit();
@@ -332,12 +332,12 @@ void frmCadCentroCusto::CMDEXCLUIR_Click()
     const QString codigo = m_TXTCODIGO->text().trimmed();
     if (codigo.isEmpty()) {
         platform::aviso(this, QStringLiteral("Nenhum registro selecionado, verifique"), platform::Icon::Information,
-                        titulo());
-    } else if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente excluir esse registro ?"), titulo())) {
+                        tituloCadcentrocusto());
+    } else if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente excluir esse registro ?"), tituloCadcentrocusto())) {
         const bool ok = core::ExecutaGravacao(this, [&] {
             core::LimpaCamposValores();
             core::AdicionaCampoValor(QStringLiteral("CCUSTO_STATUS"), QStringLiteral("N"));
-            core::ExecutaUpdate(TABELA, QStringLiteral("CCUSTO_COD = ?"), {codigo});
+            core::ExecutaUpdate(TABELA_CADCENTROCUSTO, QStringLiteral("CCUSTO_COD = ?"), {codigo});
         });
         if (ok) {
             m_TXTCODIGO->clear();
@@ -353,7 +353,7 @@ void frmCadCentroCusto::cmdrelatorio_Click()
 {
     core::Registros linhas = ConsultaCentroCusto();
     if (linhas.vazio()) {
-        platform::aviso(this, QStringLiteral("Nenhuma informação encontrada"), platform::Icon::Information, titulo());
+        platform::aviso(this, QStringLiteral("Nenhuma informação encontrada"), platform::Icon::Information, tituloCadcentrocusto());
         return;
     }
     RelatorioCentroCusto(std::move(linhas)).visualiza(this);

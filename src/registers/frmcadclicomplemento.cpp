@@ -36,11 +36,11 @@ namespace {
 using core::nomeado;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCadclicomplemento() { return core::CONEXAO_GERAL(); }
 
-QString atencao() { return QStringLiteral("Atenção"); }
+QString atencaoCadclicomplemento() { return QStringLiteral("Atenção"); }
 
-const QString kMascaraTelefone = QStringLiteral("(##)#####-####");
+const QString kMascaraTelefoneCadclicomplemento = QStringLiteral("(##)#####-####");
 const QString kMascaraData = QStringLiteral("##/##/####");
 
 // Grid columns.
@@ -93,7 +93,7 @@ QString escreveSelecoes(const QList<Escolha>& escolhas)
 
 core::Registros modulosAtivos(const QString& sistema)
 {
-    return cx().consulta(QStringLiteral("SELECT M.CODIGO, M.NOME FROM MODULOS M INNER JOIN MODULOS_SISTEMAS MS "
+    return cxCadclicomplemento().consulta(QStringLiteral("SELECT M.CODIGO, M.NOME FROM MODULOS M INNER JOIN MODULOS_SISTEMAS MS "
                                         "ON MS.CODIGO_MODULO = M.CODIGO WHERE MS.CODIGO_SISTEMA = ? "
                                         "AND M.STATUS = 'A' ORDER BY M.NOME DESC"),
                          {sistema});
@@ -122,7 +122,7 @@ FrmCadCliComplemento::FrmCadCliComplemento(QWidget* parent)
     , m_LBLNOME(nomeado(new QLabel, "LBLNOME"))
     , m_LBLCNPJ(nomeado(new QLabel, "LBLCNPJ"))
     , m_txtcontador(nomeado(new QLineEdit, "txtcontador"))
-    , m_txttelcont(nomeado(new core::MascaraEdit(kMascaraTelefone), "txttelcont"))
+    , m_txttelcont(nomeado(new core::MascaraEdit(kMascaraTelefoneCadclicomplemento), "txttelcont"))
     , m_GRIDSISTEMAS(nomeado(new core::Grade, "GRIDSISTEMAS"))
     , m_GRIDMODULOS(nomeado(new core::Grade, "GRIDMODULOS"))
     , m_cmdSalvarDados(nomeado(new QPushButton(QStringLiteral("Salvar")), "cmdSalvarDados"))
@@ -290,7 +290,7 @@ void FrmCadCliComplemento::CarregaContador()
 {
     m_txtcontador->clear();
     m_txttelcont->setText(QString());
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxCadclicomplemento().consulta(
         QStringLiteral("SELECT CLI_COMP_CONTADOR, CLI_COMP_CONTADOR_TEL FROM CLIENTES WHERE CLICOD = ?"),
         {m_cli.codigo.trimmed()});
     if (r.eof())
@@ -313,7 +313,7 @@ void FrmCadCliComplemento::CarregaSistemas()
                {0, 3000, 700, 0});
     m_sistemaAtual = -1;
     const QString cliente = m_cli.codigo.trimmed();
-    core::Registros r = cx().consulta(
+    core::Registros r = cxCadclicomplemento().consulta(
         QStringLiteral("SELECT S.CODIGO, S.NOME, SC.CODIGO_CLIENTE FROM SISTEMAS S LEFT JOIN SISTEMAS_CLIENTES SC "
                        "ON SC.CODIGO_SISTEMA = S.CODIGO AND SC.CODIGO_CLIENTE = ? WHERE S.STATUS = 'A' "
                        "ORDER BY S.NOME DESC"),
@@ -324,7 +324,7 @@ void FrmCadCliComplemento::CarregaSistemas()
         QList<Escolha> escolhas;
         if (usa) {
             core::Registros m = modulosAtivos(sistema);
-            const core::Registros escolhidos = cx().consulta(
+            const core::Registros escolhidos = cxCadclicomplemento().consulta(
                 QStringLiteral("SELECT CODIGO_MODULO FROM SISTEMAS_CLIENTES_MODULOS WHERE CODIGO_CLIENTE = ? "
                                "AND CODIGO_SISTEMA = ?"),
                 {cliente, sistema});
@@ -404,32 +404,32 @@ void FrmCadCliComplemento::GRIDMODULOS_DblClick(int linha)
 
 void FrmCadCliComplemento::cmdSalvarDados_Click()
 {
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja salvar dos dados?"), atencao(),
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja salvar dos dados?"), atencaoCadclicomplemento(),
                                   platform::Button::Yes))
         return;
     const QString cliente = m_cli.codigo.trimmed();
     const bool ok = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
+        core::Transacao t(cxCadclicomplemento());
         core::LimpaCamposValores();
         core::AdicionaCampoValor(QStringLiteral("CLI_COMP_CONTADOR"), m_txtcontador->text(),
                                  QStringLiteral("Contador"));
         core::AdicionaCampoValor(QStringLiteral("CLI_COMP_CONTADOR_TEL"), m_txttelcont->text(),
                                  QStringLiteral("Telefone"));
         core::ExecutaUpdate(QStringLiteral("CLIENTES"), QStringLiteral("CLICOD = ?"), {cliente});
-        cx().executa(QStringLiteral("DELETE FROM SISTEMAS_CLIENTES WHERE CODIGO_CLIENTE = ?"), {cliente});
-        cx().executa(QStringLiteral("DELETE FROM SISTEMAS_CLIENTES_MODULOS WHERE CODIGO_CLIENTE = ?"), {cliente});
+        cxCadclicomplemento().executa(QStringLiteral("DELETE FROM SISTEMAS_CLIENTES WHERE CODIGO_CLIENTE = ?"), {cliente});
+        cxCadclicomplemento().executa(QStringLiteral("DELETE FROM SISTEMAS_CLIENTES_MODULOS WHERE CODIGO_CLIENTE = ?"), {cliente});
         for (int l = m_GRIDSISTEMAS->FixedRows(); l < m_GRIDSISTEMAS->Rows() - 1; ++l) {
             if (m_GRIDSISTEMAS->TextMatrix(l, cAtivo) != QLatin1String("X"))
                 continue;
             const QString sistema = m_GRIDSISTEMAS->TextMatrix(l, cCodigo);
-            cx().executa(QStringLiteral("INSERT INTO SISTEMAS_CLIENTES (CODIGO_CLIENTE, CODIGO_SISTEMA) VALUES (?, ?)"),
+            cxCadclicomplemento().executa(QStringLiteral("INSERT INTO SISTEMAS_CLIENTES (CODIGO_CLIENTE, CODIGO_SISTEMA) VALUES (?, ?)"),
                          {cliente, sistema});
             QStringList feitos;
             for (const Escolha& e : leSelecoes(m_GRIDSISTEMAS->TextMatrix(l, cSelecoes))) {
                 if (!e.escolhido || feitos.contains(e.modulo))
                     continue;
                 feitos << e.modulo;
-                cx().executa(QStringLiteral("INSERT INTO SISTEMAS_CLIENTES_MODULOS (CODIGO_CLIENTE, CODIGO_SISTEMA, "
+                cxCadclicomplemento().executa(QStringLiteral("INSERT INTO SISTEMAS_CLIENTES_MODULOS (CODIGO_CLIENTE, CODIGO_SISTEMA, "
                                             "CODIGO_MODULO) VALUES (?, ?, ?)"),
                              {cliente, sistema, e.modulo});
             }
@@ -438,7 +438,7 @@ void FrmCadCliComplemento::cmdSalvarDados_Click()
     });
     core::LimpaCamposValores();
     if (ok)
-        platform::aviso(this, QStringLiteral("Dados salvos com sucesso."), Icon::Information, atencao());
+        platform::aviso(this, QStringLiteral("Dados salvos com sucesso."), Icon::Information, atencaoCadclicomplemento());
 }
 
 void FrmCadCliComplemento::cmdcadsist_Click()
@@ -457,7 +457,7 @@ void FrmCadCliComplemento::cmdCadModulo_Click()
 
 void FrmCadCliComplemento::cmdSair_Click()
 {
-    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair desse formulario?"), atencao(),
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair desse formulario?"), atencaoCadclicomplemento(),
                                  platform::Button::Yes))
         accept();
 }
@@ -478,7 +478,7 @@ void FrmCadCliComplemento::CarregaDispositivos()
     montaGrade(m_grdTipo, {QStringLiteral("CODIGO"), QStringLiteral("SERIE"), QStringLiteral("MARCA"),
                            QStringLiteral("MODELO"), QStringLiteral("DT.ATIV."), QStringLiteral("STATUS")},
                {0, 1800, 1800, 1800, 1800, 9600});
-    core::Registros r = cx().consulta(
+    core::Registros r = cxCadclicomplemento().consulta(
         QStringLiteral("SELECT COMP_ID, COMP_NSERIE, COMP_MARCA, COMP_MODELO, COMP_DTATIV, COMP_STATUS "
                        "FROM CAD_CLI_COMPLEMENTO WHERE COMP_COD = ? AND COALESCE(COMP_STATUS, '') <> 'DELETADO' "
                        "ORDER BY COMP_ID"),
@@ -507,7 +507,7 @@ void FrmCadCliComplemento::grdTipo_DblClick(int linha)
     if (!ehLinhaDeDados(m_grdTipo, linha))
         return;
     const QString id = m_grdTipo->TextMatrix(linha, 0);
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxCadclicomplemento().consulta(
         QStringLiteral("SELECT COMP_NSERIE, COMP_MARCA, COMP_MODELO, COMP_VERSAO, COMP_DTATIV, COMP_CODATIV, "
                        "COMP_ASSIN, COMP_PFE, COMP_OBS, COMP_ADQUIR, COMP_STATUS FROM CAD_CLI_COMPLEMENTO "
                        "WHERE COMP_ID = ? AND COMP_COD = ? AND COALESCE(COMP_STATUS, '') <> 'DELETADO'"),
@@ -523,7 +523,7 @@ void FrmCadCliComplemento::grdTipo_DblClick(int linha)
             platform::aviso(this,
                             QStringLiteral("O código de ativação deste SAT foi gravado com outra chave de "
                                            "instalação e não pode ser lido."),
-                            Icon::Critical, atencao());
+                            Icon::Critical, atencaoCadclicomplemento());
             cmdnovo_Click();
             return;
         }
@@ -566,7 +566,7 @@ void FrmCadCliComplemento::grdTipo_DblClick(int linha)
 
 void FrmCadCliComplemento::CMDSALVAR_Click()
 {
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja salvar esse registro?"), atencao(),
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja salvar esse registro?"), atencaoCadclicomplemento(),
                                   platform::Button::Yes))
         return;
     QString origem;
@@ -590,7 +590,7 @@ void FrmCadCliComplemento::CMDSALVAR_Click()
     const QString codigo = m_txtcodativ->text();
     if (core::TamanhoCifrado(int(codigo.toUtf8().size())) > 500) {
         platform::aviso(this, QStringLiteral("O código de ativação é longo demais, verifique."), Icon::Critical,
-                        atencao());
+                        atencaoCadclicomplemento());
         return;
     }
     const QString cliente = m_cli.codigo.trimmed();
@@ -631,12 +631,12 @@ void FrmCadCliComplemento::cmdExcluir_Click()
         cmdnovo_Click();
         return;
     }
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir esse registro?"), atencao(),
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir esse registro?"), atencaoCadclicomplemento(),
                                   platform::Button::No))
         return;
     const QString id = m_idDispositivo;
     const bool ok = core::ExecutaGravacao(this, [&] {
-        cx().executa(QStringLiteral("UPDATE CAD_CLI_COMPLEMENTO SET COMP_STATUS = 'DELETADO' WHERE COMP_ID = ? "
+        cxCadclicomplemento().executa(QStringLiteral("UPDATE CAD_CLI_COMPLEMENTO SET COMP_STATUS = 'DELETADO' WHERE COMP_ID = ? "
                                     "AND COMP_COD = ?"),
                      {id, m_cli.codigo.trimmed()});
     });
@@ -671,12 +671,12 @@ void FrmCadCliComplemento::enviaDispositivo()
     const QString falhou = QStringLiteral("Não foi possível enviar os dados para a ferramenta on-line: ");
     if (p.servidor.trimmed().isEmpty()) {
         platform::aviso(this, falhou + QStringLiteral("o servidor (SAT_REMOTO_SERVIDOR) não está configurado."),
-                        Icon::Critical, atencao());
+                        Icon::Critical, atencaoCadclicomplemento());
         return;
     }
     const QString invalido = core::MotivoValorConexaoInvalido(p);
     if (!invalido.isEmpty()) {
-        platform::aviso(this, falhou + invalido, Icon::Critical, atencao());
+        platform::aviso(this, falhou + invalido, Icon::Critical, atencaoCadclicomplemento());
         return;
     }
     // The builder drops quote characters from the values it writes: the
@@ -713,7 +713,7 @@ void FrmCadCliComplemento::enviaDispositivo()
         remota.fecha();
     }
     if (!motivo.isEmpty()) {
-        platform::aviso(this, falhou + motivo, Icon::Critical, atencao());
+        platform::aviso(this, falhou + motivo, Icon::Critical, atencaoCadclicomplemento());
         return;
     }
     platform::aviso(this, QStringLiteral("Dados incluídos com sucesso !"), Icon::Information);

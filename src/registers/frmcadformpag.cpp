@@ -27,14 +27,14 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCadformpag() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("FORMAS_PGT");
+const QString TABELA_CADFORMPAG = QStringLiteral("FORMAS_PGT");
 
-QString titulo() { return QStringLiteral("Atenção"); }
+QString tituloCadformpag() { return QStringLiteral("Atenção"); }
 
 // The columns an edit writes, in the order the statement gives them.
-const QStringList& colunasGravadas()
+const QStringList& colunasGravadasCadformpag()
 {
     static const QStringList c {QStringLiteral("FPG_CON"), QStringLiteral("FPG_TIPO"), QStringLiteral("FPG_AGE"),
                                 QStringLiteral("FPG_DSC")};
@@ -42,7 +42,7 @@ const QStringList& colunasGravadas()
 }
 
 // An account code: digits only (the server would read "5x" as 5).
-bool codigoValido(const QString& codigo)
+bool codigoValidoCadformpag(const QString& codigo)
 {
     if (codigo.isEmpty() || codigo.size() > 15)
         return false;
@@ -120,10 +120,10 @@ FrmCadFormPag::FrmCadFormPag(QWidget* parent)
     m_txtCod->installEventFilter(this);
     m_GrdFormas->viewport()->installEventFilter(this);
 
-    schema::LimitaLargura(m_txtDesc, TABELA, QStringLiteral("FPG_DSC"));
-    schema::LimitaLargura(m_cmbTipo, TABELA, QStringLiteral("FPG_TIPO"));
-    schema::LimitaLargura(m_txtConta, TABELA, QStringLiteral("FPG_CON"));
-    schema::LimitaLargura(m_TxtAg, TABELA, QStringLiteral("FPG_AGE"));
+    schema::LimitaLargura(m_txtDesc, TABELA_CADFORMPAG, QStringLiteral("FPG_DSC"));
+    schema::LimitaLargura(m_cmbTipo, TABELA_CADFORMPAG, QStringLiteral("FPG_TIPO"));
+    schema::LimitaLargura(m_txtConta, TABELA_CADFORMPAG, QStringLiteral("FPG_CON"));
+    schema::LimitaLargura(m_TxtAg, TABELA_CADFORMPAG, QStringLiteral("FPG_AGE"));
 
     connect(m_cmdnovo, &QPushButton::clicked, this, &FrmCadFormPag::cmdnovo_Click);
     connect(m_CMDSALVAR, &QPushButton::clicked, this, &FrmCadFormPag::CMDSALVAR_Click);
@@ -169,16 +169,16 @@ void FrmCadFormPag::MOSTRA_FORMAS(const QString& origem)
     config_grid();
     // Each row read goes in as the first data row: the grid shows them in
     // the reverse of the order read.
-    for (core::Registros r = cx().consulta(QStringLiteral(
+    for (core::Registros r = cxCadformpag().consulta(QStringLiteral(
              "SELECT FPG_COD, FPG_DSC, FPG_TIPO, FPG_CON, FPG_AGE FROM FORMAS_PGT"));
          !r.eof(); r.proximo())
         m_GrdFormas->adicionaCelulas({codigoDoCampo(r.campo(0)), r.texto(1), r.texto(2), r.texto(3), r.texto(4)}, 1);
     if (origem.toUpper() != u"TXTCOD")
         return;
     const QString codigo = m_txtCod->text().trimmed();
-    if (!codigoValido(codigo))
+    if (!codigoValidoCadformpag(codigo))
         return;
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxCadformpag().consulta(
         QStringLiteral("SELECT FPG_DSC, FPG_TIPO, FPG_CON, FPG_AGE FROM FORMAS_PGT WHERE FPG_COD = ?"), {codigo});
     if (r.eof())
         return;
@@ -187,7 +187,7 @@ void FrmCadFormPag::MOSTRA_FORMAS(const QString& origem)
     m_txtConta->setText(r.texto(2));
     m_TxtAg->setText(r.texto(3));
     m_codigoCarregado = codigo;
-    m_carregada = core::ValoresDaLinha(r, colunasGravadas());
+    m_carregada = core::ValoresDaLinha(r, colunasGravadasCadformpag());
     for (int linha = 1; linha <= m_GrdFormas->Rows() - 2; ++linha)
         if (m_GrdFormas->TextMatrix(linha, 0) == codigo) {
             destaca(linha);
@@ -231,12 +231,12 @@ void FrmCadFormPag::mostraCampos(const QStringList& celulas)
 void FrmCadFormPag::lembraDaGrade(const QString& codigo, const QStringList& celulas)
 {
     esquece();
-    if (!codigoValido(codigo))
+    if (!codigoValidoCadformpag(codigo))
         return;
     const QStringList daGrade {celulas.value(3), celulas.value(2), celulas.value(4), celulas.value(1)};
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxCadformpag().consulta(
         QStringLiteral("SELECT FPG_CON, FPG_TIPO, FPG_AGE, FPG_DSC FROM FORMAS_PGT WHERE FPG_COD = ?"), {codigo});
-    m_carregada.colunas = colunasGravadas();
+    m_carregada.colunas = colunasGravadasCadformpag();
     for (int i = 0; i < daGrade.size(); ++i) {
         // The grid cannot show a Null: an empty cell over a Null column is that Null.
         const bool nulo = !r.eof() && r.campo(i).isNull() && daGrade[i].isEmpty();
@@ -250,7 +250,7 @@ void FrmCadFormPag::cmdnovo_Click()
     m_txtCod->clear();
     limpaCampos();
     esquece();
-    const core::Registros r = cx().consulta(QStringLiteral("SELECT MAX(FPG_COD) FROM FORMAS_PGT"));
+    const core::Registros r = cxCadformpag().consulta(QStringLiteral("SELECT MAX(FPG_COD) FROM FORMAS_PGT"));
     const QVariant maximo = r.eof() ? QVariant() : r.campo(0);
     m_txtCod->setText(maximo.isNull() ? QStringLiteral("1") : core::numeroComoTexto(maximo.toDouble() + 1));
     MOSTRA_FORMAS(QStringLiteral("GRDFORMAS"));
@@ -276,27 +276,27 @@ bool FrmCadFormPag::grava()
     };
     bool outraLoja = false;
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
+        core::Transacao t(cxCadformpag());
         if (edicao) {
-            core::GravaEdicao(cx(), TABELA, m_carregada, QStringLiteral("FPG_COD = ?"), {codigo}, [&] {
+            core::GravaEdicao(cxCadformpag(), TABELA_CADFORMPAG, m_carregada, QStringLiteral("FPG_COD = ?"), {codigo}, [&] {
                 const QString daLoja = QStringLiteral("FPG_COD = ? AND FPG_LOJA = ?");
-                if (cx().consulta(QStringLiteral("SELECT FPG_COD FROM FORMAS_PGT WHERE ") + daLoja, {codigo, loja})
+                if (cxCadformpag().consulta(QStringLiteral("SELECT FPG_COD FROM FORMAS_PGT WHERE ") + daLoja, {codigo, loja})
                         .eof()) {
                     outraLoja = true;
                     return;
                 }
                 campos();
-                core::ExecutaUpdate(TABELA, daLoja, {codigo, loja});
+                core::ExecutaUpdate(TABELA_CADFORMPAG, daLoja, {codigo, loja});
             });
         } else {
             campos();
             core::AdicionaCampoValor(QStringLiteral("FPG_LOJA"), loja, QStringLiteral("Loja"));
-            core::ExecutaInsert(TABELA);
+            core::ExecutaInsert(TABELA_CADFORMPAG);
         }
         t.commit();
     });
     if (gravou && outraLoja) {
-        platform::aviso(this, MensagemContaDeOutraLoja(), platform::Icon::Warning, titulo());
+        platform::aviso(this, MensagemContaDeOutraLoja(), platform::Icon::Warning, tituloCadformpag());
         return false;
     }
     return gravou;
@@ -304,10 +304,10 @@ bool FrmCadFormPag::grava()
 
 void FrmCadFormPag::CMDSALVAR_Click()
 {
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja salvar esse registro ?"), titulo()))
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja salvar esse registro ?"), tituloCadformpag()))
         return;
     const auto falta = [this](QWidget* campo, const QString& texto) {
-        platform::aviso(this, texto, platform::Icon::Critical, titulo());
+        platform::aviso(this, texto, platform::Icon::Critical, tituloCadformpag());
         campo->setFocus();
     };
     if (m_txtCod->text().trimmed().isEmpty())
@@ -329,18 +329,18 @@ void FrmCadFormPag::CMDSALVAR_Click()
 
 void FrmCadFormPag::cmdExcluir_Click()
 {
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir permanentemente esse registro ?"), titulo()))
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir permanentemente esse registro ?"), tituloCadformpag()))
         return;
     const QString codigo = m_txtCod->text().trimmed();
-    if (codigoValido(codigo)
-        && !core::ExecutaGravacao(this, [&] { core::ExecutaDelete(TABELA, QStringLiteral("FPG_COD = ?"), {codigo}); }))
+    if (codigoValidoCadformpag(codigo)
+        && !core::ExecutaGravacao(this, [&] { core::ExecutaDelete(TABELA_CADFORMPAG, QStringLiteral("FPG_COD = ?"), {codigo}); }))
         return;
     cmdnovo_Click();
 }
 
 void FrmCadFormPag::CMDSAIR_Click()
 {
-    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair desse formulario?"), titulo()))
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair desse formulario?"), tituloCadformpag()))
         close();
 }
 
@@ -409,7 +409,7 @@ bool FrmCadFormPag::eventFilter(QObject* obj, QEvent* ev)
 void FrmCadFormPag::keyPressEvent(QKeyEvent* ev)
 {
     if (ev->key() == Qt::Key_Escape) {
-        if (platform::perguntaSimNao(this, QStringLiteral("Deseja sair desse formulario?"), titulo()))
+        if (platform::perguntaSimNao(this, QStringLiteral("Deseja sair desse formulario?"), tituloCadformpag()))
             close();
         return;
     }

@@ -43,22 +43,22 @@ namespace {
 using core::nomeado;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCadforn() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("FORNECEDORES");
+const QString TABELA_CADFORN = QStringLiteral("FORNECEDORES");
 const QString MASCARA_CEP = QStringLiteral("##.###.###");
-const QString MASCARA_TEL = QStringLiteral("(##)####-####");
-const QString MASCARA_CNPJ = QStringLiteral("##.###.###/####-##");
-const QString MASCARA_IE = QStringLiteral("###.###.###.###");
-const QString MASCARA_DATA = QStringLiteral("##/##/####");
+const QString MASCARA_TEL_CADFORN = QStringLiteral("(##)####-####");
+const QString MASCARA_CNPJ_CADFORN = QStringLiteral("##.###.###/####-##");
+const QString MASCARA_IE_CADFORN = QStringLiteral("###.###.###.###");
+const QString MASCARA_DATA_CADFORN = QStringLiteral("##/##/####");
 const QString CNPJ_INTOCADO = QStringLiteral("__.___.___/____-__");
 
 QString mascaraCelular() { return QString::fromUtf16(core::MascaraCelular); }
 
-QString hojeTexto() { return platform::hoje().toString(QStringLiteral("dd/MM/yyyy")); }
+QString hojeTextoCadforn() { return platform::hoje().toString(QStringLiteral("dd/MM/yyyy")); }
 
 // The columns an edit compares with what it loaded (the status is set by the load itself).
-const QStringList& colunasComparadas()
+const QStringList& colunasComparadasCadforn()
 {
     static const QStringList c {
         QStringLiteral("FORNOM"),  QStringLiteral("FORFAN"),  QStringLiteral("FORDTCAD"), QStringLiteral("FOREND"),
@@ -102,7 +102,7 @@ std::optional<QDate> dataDaCaixa(const core::MascaraEdit* caixa)
 
 core::Registros ConsultaListaFornecedores()
 {
-    return cx().consulta(QStringLiteral(
+    return cxCadforn().consulta(QStringLiteral(
         "SELECT FORCOD, FORNOM, FORMAIL, FORTEL1, FORTEL2 FROM FORNECEDORES ORDER BY FORNOM"));
 }
 
@@ -110,7 +110,7 @@ reports::Relatorio RelatorioListaFornecedores(core::Registros linhas)
 {
     reports::Relatorio r = reports::Relatorio::daArea(QStringLiteral("registers"), QStringLiteral("ActvFornecedor"));
     r.defineRegistros(std::move(linhas));
-    r.elemento(QStringLiteral("datEmiss")).texto = hojeTexto();
+    r.elemento(QStringLiteral("datEmiss")).texto = hojeTextoCadforn();
     r.aoFormatar(QStringLiteral("detalhe"), [](reports::Formatacao& f) {
         f.secao().corFundo = f.linha() % 2 == 0 ? 0xE0E0E0 : 0xFFFFFF;
     });
@@ -150,17 +150,17 @@ FrmCadForn::FrmCadForn(QWidget* parent)
     , m_TxtCodFor(nomeado(new QLineEdit, "TxtCodFor"))
     , m_TxTForNom(nomeado(new QLineEdit, "TxTForNom"))
     , m_txtFant(nomeado(new QLineEdit, "txtFant"))
-    , m_mskDtCad(nomeado(new core::MascaraEdit(MASCARA_DATA), "mskDtCad"))
+    , m_mskDtCad(nomeado(new core::MascaraEdit(MASCARA_DATA_CADFORN), "mskDtCad"))
     , m_TxTForEnd(nomeado(new QLineEdit, "TxTForEnd"))
     , m_TxtForBair(nomeado(new QLineEdit, "TxtForBair"))
     , m_TxtForUF(nomeado(new QComboBox, "TxtForUF"))
     , m_TxtForCid(nomeado(new QComboBox, "TxtForCid"))
     , m_MskForCep(nomeado(new core::MascaraEdit(MASCARA_CEP), "MskForCep"))
-    , m_MskFortel(nomeado(new core::MascaraEdit(MASCARA_TEL), "MskFortel"))
-    , m_MskForFax(nomeado(new core::MascaraEdit(MASCARA_TEL), "MskForFax"))
+    , m_MskFortel(nomeado(new core::MascaraEdit(MASCARA_TEL_CADFORN), "MskFortel"))
+    , m_MskForFax(nomeado(new core::MascaraEdit(MASCARA_TEL_CADFORN), "MskForFax"))
     , m_MskForCelVend(nomeado(new core::MascaraEdit(mascaraCelular()), "MskForCelVend"))
     , m_cmdOperadora(nomeado(new QComboBox, "cmdOperadora"))
-    , m_MskForCNPJ(nomeado(new core::MascaraEdit(MASCARA_CNPJ), "MskForCNPJ"))
+    , m_MskForCNPJ(nomeado(new core::MascaraEdit(MASCARA_CNPJ_CADFORN), "MskForCNPJ"))
     , m_TxtForIE(nomeado(new core::MascaraEdit, "TxtForIE"))
     , m_TxtForEmail(nomeado(new QLineEdit, "TxtForEmail"))
     , m_txtSite(nomeado(new QLineEdit, "txtSite"))
@@ -250,10 +250,10 @@ FrmCadForn::FrmCadForn(QWidget* parent)
         {m_txtConta, "FORCONT"},    {m_TxtObs, "FOROBS"},        {m_TxtForIE, "FORIE"},
     };
     for (const auto& [caixa, coluna] : caixas)
-        schema::LimitaLargura(caixa, TABELA, QString::fromLatin1(coluna));
-    schema::LimitaLargura(m_TxtForCid, TABELA, QStringLiteral("FORCID"));
-    schema::LimitaLargura(m_TxtForUF, TABELA, QStringLiteral("FORUF"));
-    schema::LimitaLargura(m_cmdOperadora, TABELA, QStringLiteral("FOROPERADORA"));
+        schema::LimitaLargura(caixa, TABELA_CADFORN, QString::fromLatin1(coluna));
+    schema::LimitaLargura(m_TxtForCid, TABELA_CADFORN, QStringLiteral("FORCID"));
+    schema::LimitaLargura(m_TxtForUF, TABELA_CADFORN, QStringLiteral("FORUF"));
+    schema::LimitaLargura(m_cmdOperadora, TABELA_CADFORN, QStringLiteral("FOROPERADORA"));
 
     m_operadoras = ComboOperadora::aplica(m_cmdOperadora);
 
@@ -284,7 +284,7 @@ void FrmCadForn::carrega()
 {
     m_relatdetalhado->setEnabled(core::LeConfigura(QStringLiteral("CONF_FORN_HABILITA_BOTAO_CADASTRO_DETALHADO"))
                                  == QLatin1String("S"));
-    m_mskDtCad->setText(hojeTexto());
+    m_mskDtCad->setText(hojeTextoCadforn());
     Limpa_Forn();
     m_operadoras->preenche();
 }
@@ -314,13 +314,13 @@ void FrmCadForn::limpaCampos()
     for (QComboBox* c : {m_TxtForUF, m_TxtForCid, m_cmdOperadora})
         c->setEditText(QString());
     core::ReiniciaMascara(m_MskForCep, MASCARA_CEP);
-    core::ReiniciaMascara(m_MskFortel, MASCARA_TEL);
-    core::ReiniciaMascara(m_MskForFax, MASCARA_TEL);
-    core::ReiniciaMascara(m_MskForCNPJ, MASCARA_CNPJ);
+    core::ReiniciaMascara(m_MskFortel, MASCARA_TEL_CADFORN);
+    core::ReiniciaMascara(m_MskForFax, MASCARA_TEL_CADFORN);
+    core::ReiniciaMascara(m_MskForCNPJ, MASCARA_CNPJ_CADFORN);
     core::ReiniciaMascara(m_MskForCelVend, mascaraCelular());
     core::ReiniciaMascara(m_TxtForIE, QString());
     core::ReiniciaMascaraData(m_mskDtCad);
-    m_mskDtCad->setText(hojeTexto());
+    m_mskDtCad->setText(hojeTextoCadforn());
     m_codigoCarregado.clear();
     m_carregada = {};
 }
@@ -328,10 +328,10 @@ void FrmCadForn::limpaCampos()
 void FrmCadForn::Limpa_Forn()
 {
     limpaCampos();
-    core::TABELA_CADASTRO() = TABELA;
-    core::PROXIMO_CODIGO() = core::ProximoCodigo(QStringLiteral("FORCOD"), TABELA);
+    core::TABELA_CADASTRO() = TABELA_CADFORN;
+    core::PROXIMO_CODIGO() = core::ProximoCodigo(QStringLiteral("FORCOD"), TABELA_CADFORN);
     m_TxtCodFor->setText(core::PROXIMO_CODIGO());
-    m_mskDtCad->setText(hojeTexto());
+    m_mskDtCad->setText(hojeTextoCadforn());
 }
 
 void FrmCadForn::BTNNOVO_Click() { Limpa_Forn(); }
@@ -344,7 +344,7 @@ void FrmCadForn::MOSTRA_FORNECEDORES()
     const auto numero = core::InteiroDigitado(codigo);
     core::Registros r;
     if (numero)
-        r = cx().consulta(QStringLiteral("SELECT * FROM FORNECEDORES WHERE FORCOD = ?"), {*numero});
+        r = cxCadforn().consulta(QStringLiteral("SELECT * FROM FORNECEDORES WHERE FORCOD = ?"), {*numero});
     if (r.eof()) {
         Limpa_Forn();
         m_TxtCodFor->setText(codigo);
@@ -356,11 +356,11 @@ void FrmCadForn::MOSTRA_FORNECEDORES()
         Limpa_Forn();
         return;
     }
-    cx().executa(QStringLiteral("UPDATE FORNECEDORES SET FORSTATUS = 'A' WHERE FORCOD = ?"), {*numero});
+    cxCadforn().executa(QStringLiteral("UPDATE FORNECEDORES SET FORSTATUS = 'A' WHERE FORCOD = ?"), {*numero});
     limpaCampos();
     m_TxtCodFor->setText(codigo);
     m_codigoCarregado = codigo;
-    m_carregada = core::ValoresDaLinha(r, colunasComparadas());
+    m_carregada = core::ValoresDaLinha(r, colunasComparadasCadforn());
     const auto t = [&](const char* coluna) { return r.texto(QString::fromLatin1(coluna)); };
 
     m_txtFant->setText(t("FORFAN"));
@@ -375,22 +375,22 @@ void FrmCadForn::MOSTRA_FORNECEDORES()
     TxtForUF_Click();
     m_TxtForCid->setEditText(t("FORCID"));
     mostraDigitos(m_MskForCep, MASCARA_CEP, t("FORCEP"), 8);
-    mostraDigitos(m_MskFortel, MASCARA_TEL, t("FORTEL1"), 10);
-    mostraDigitos(m_MskForFax, MASCARA_TEL, t("FORFAX"), 10);
+    mostraDigitos(m_MskFortel, MASCARA_TEL_CADFORN, t("FORTEL1"), 10);
+    mostraDigitos(m_MskForFax, MASCARA_TEL_CADFORN, t("FORFAX"), 10);
     core::ReiniciaMascara(m_MskForCelVend, mascaraCelular());
     try {
         m_MskForCelVend->setText(core::CelularParaExibir(t("FORTEL2")));
     } catch (const core::Erro&) {
         core::ReiniciaMascara(m_MskForCelVend, mascaraCelular());
     }
-    mostraDigitos(m_MskForCNPJ, MASCARA_CNPJ, t("FORCNPJ"), 14);
+    mostraDigitos(m_MskForCNPJ, MASCARA_CNPJ_CADFORN, t("FORCNPJ"), 14);
     const QString ie = core::Digitos(t("FORIE"));
     if (t("FORIE").trimmed().compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0) {
         // An exempt supplier keeps the word: it has no digits to show in the mask.
         core::ReiniciaMascara(m_TxtForIE, QString());
         m_TxtForIE->setText(QStringLiteral("ISENTO"));
     } else if (ie.isEmpty()) {
-        core::ReiniciaMascara(m_TxtForIE, MASCARA_IE);
+        core::ReiniciaMascara(m_TxtForIE, MASCARA_IE_CADFORN);
     } else {
         core::ReiniciaMascara(m_TxtForIE, QString());
         m_TxtForIE->setText(core::FormataArroba(ie.rightJustified(9, u'0'), QStringLiteral("@@@.@@@.@@@.@@@")));
@@ -400,10 +400,10 @@ void FrmCadForn::MOSTRA_FORNECEDORES()
     m_txtSite->setText(t("FORSITE"));
     m_TxtObs->setText(t("FOROBS"));
     zerosParaVazio(m_MskForCep, QStringLiteral("00.000.000"), MASCARA_CEP);
-    zerosParaVazio(m_MskFortel, QStringLiteral("(00)0000-0000"), MASCARA_TEL);
-    zerosParaVazio(m_MskForFax, QStringLiteral("(00)0000-0000"), MASCARA_TEL);
-    zerosParaVazio(m_MskForCNPJ, QStringLiteral("00.000.000/0000-00"), MASCARA_CNPJ);
-    zerosParaVazio(m_TxtForIE, QStringLiteral("000.000.000.000"), MASCARA_IE);
+    zerosParaVazio(m_MskFortel, QStringLiteral("(00)0000-0000"), MASCARA_TEL_CADFORN);
+    zerosParaVazio(m_MskForFax, QStringLiteral("(00)0000-0000"), MASCARA_TEL_CADFORN);
+    zerosParaVazio(m_MskForCNPJ, QStringLiteral("00.000.000/0000-00"), MASCARA_CNPJ_CADFORN);
+    zerosParaVazio(m_TxtForIE, QStringLiteral("000.000.000.000"), MASCARA_IE_CADFORN);
     m_cmdOperadora->setEditText(t("FOROPERADORA"));
 }
 
@@ -454,33 +454,33 @@ bool FrmCadForn::CADASTRA_FORNECEDORES()
     QString gravado;
     const bool gravou = core::ExecutaGravacao(this, [&] {
         for (const auto& [coluna, rotulo] : rotulos)
-            core::VerificaValorGravavel(TABELA, QString::fromLatin1(coluna), valor(coluna), QString::fromUtf16(rotulo));
-        core::Transacao t(cx());
+            core::VerificaValorGravavel(TABELA_CADFORN, QString::fromLatin1(coluna), valor(coluna), QString::fromUtf16(rotulo));
+        core::Transacao t(cxCadforn());
         if (edicao) {
-            core::GravaEdicao(cx(), TABELA, m_carregada, QStringLiteral("FORCOD = ?"), {codigo}, [&] {
+            core::GravaEdicao(cxCadforn(), TABELA_CADFORN, m_carregada, QStringLiteral("FORCOD = ?"), {codigo}, [&] {
                 QStringList pares;
                 for (const QString& c : colunas)
                     pares << c + QStringLiteral(" = ?");
-                cx().executa(QStringLiteral("UPDATE FORNECEDORES SET %1, FORDTCAD = ?, FORSTATUS = 'A' WHERE FORCOD = ?")
+                cxCadforn().executa(QStringLiteral("UPDATE FORNECEDORES SET %1, FORDTCAD = ?, FORSTATUS = 'A' WHERE FORCOD = ?")
                                  .arg(pares.join(QStringLiteral(", "))),
                              QVariantList(dados) << dataSql << codigo);
-                RegistraAgenda(cx(), OrigemContato::Fornecedor, contato);
+                RegistraAgenda(cxCadforn(), OrigemContato::Fornecedor, contato);
             });
             gravado = codigo;
         } else {
             // only the row needs the new code: no table lock, the typed code
             // kept while no row holds it and no other workstation is saving it
             gravado = core::InsereComCodigoProposto(
-                cx(), TABELA, QStringLiteral("FORCOD"), codigo,
+                cxCadforn(), TABELA_CADFORN, QStringLiteral("FORCOD"), codigo,
                 [&](const QString& novo) {
                     QString marcas;
                     for (int i = 0; i < colunas.size(); ++i)
                         marcas += QStringLiteral("?, ");
-                    cx().executa(QStringLiteral("INSERT INTO FORNECEDORES (FORCOD, %1, FORDTCAD, FORSTATUS) "
+                    cxCadforn().executa(QStringLiteral("INSERT INTO FORNECEDORES (FORCOD, %1, FORDTCAD, FORSTATUS) "
                                                 "VALUES (?, %2?, 'A')")
                                      .arg(colunas.join(QStringLiteral(", ")), marcas),
                                  QVariantList {novo} << dados << dataSql);
-                    RegistraAgenda(cx(), OrigemContato::Fornecedor, contato);
+                    RegistraAgenda(cxCadforn(), OrigemContato::Fornecedor, contato);
                 });
         }
         t.commit();
@@ -503,7 +503,7 @@ void FrmCadForn::btnsalvar_Click()
     const auto numeroCodigo = core::InteiroDigitado(m_TxtCodFor->text());
     if (cnpj != CNPJ_INTOCADO && !cnpj.trimmed().isEmpty()) {
         const core::Registros r =
-            cx().consulta(QStringLiteral("SELECT FORCOD, FORCNPJ FROM FORNECEDORES WHERE FORCNPJ = ?"), {cnpj});
+            cxCadforn().consulta(QStringLiteral("SELECT FORCOD, FORCNPJ FROM FORNECEDORES WHERE FORCNPJ = ?"), {cnpj});
         if (!r.eof() && r.texto(1) == cnpj && (!numeroCodigo || r.campo(0).toLongLong() != *numeroCodigo)) {
             platform::aviso(this, QStringLiteral("CNPJ ou CGC pertence a outro cadastro,inclusão não permitida."),
                             Icon::Critical, QStringLiteral("Erro duplicidade de CNPJ"));
@@ -517,7 +517,7 @@ void FrmCadForn::btnsalvar_Click()
     }
     if (!dataDaCaixa(m_mskDtCad)) {
         core::ReiniciaMascaraData(m_mskDtCad);
-        m_mskDtCad->setText(hojeTexto());
+        m_mskDtCad->setText(hojeTextoCadforn());
     }
     const QString existe = numeroCodigo
         ? core::BuscaCampo(QStringLiteral("forcod"), QStringLiteral("count(*) as contagem"),
@@ -539,7 +539,7 @@ void FrmCadForn::btnexcluir_Click()
                                   QStringLiteral("Atenção!...Aviso de Exclusão."), platform::Button::No,
                                   Icon::Information))
         return;
-    cx().executa(QStringLiteral("UPDATE FORNECEDORES SET FORSTATUS = 'I' WHERE FORCOD = ?"), {codigo});
+    cxCadforn().executa(QStringLiteral("UPDATE FORNECEDORES SET FORSTATUS = 'I' WHERE FORCOD = ?"), {codigo});
     Limpa_Forn();
 }
 

@@ -48,9 +48,9 @@ using core::nomeado;
 using platform::Button;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCadfunc() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("FUNCIONARIOS");
+const QString TABELA_CADFUNC = QStringLiteral("FUNCIONARIOS");
 
 enum class Tipo { Texto, Mascara, Monetario };
 enum class Enter { Proximo, Letras, Numerico, Nada, Codigo, Empresa };
@@ -117,7 +117,7 @@ const Campo* campoDe(const QObject* caixa)
 }
 
 // The columns a save writes (besides FUCOD, FUFOTO's path and FUSTATUS).
-const QStringList& colunasGravadas()
+const QStringList& colunasGravadasCadfunc()
 {
     static const QStringList colunas = [] {
         QStringList l;
@@ -154,7 +154,7 @@ void trocaApostrofo(QLineEdit* caixa)
         caixa->setText(QString(caixa->text()).replace(u'\'', QChar(0x00B4)));
 }
 
-void semMascara(core::MascaraEdit* caixa, const QString& texto)
+void semMascaraCadfunc(core::MascaraEdit* caixa, const QString& texto)
 {
     caixa->setMask(QString());
     caixa->setText(texto);
@@ -167,9 +167,9 @@ const QString& tituloSair()
 }
 
 // The hourglass while the rows are read or printed.
-struct Ampulheta {
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
+struct AmpulhetaCadfunc {
+    AmpulhetaCadfunc() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~AmpulhetaCadfunc() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -206,7 +206,7 @@ FrmCadFunc::FrmCadFunc(QWidget* parent)
         if (c.maiusculas)
             core::MaiusculasAoDigitar(caixa);
         if (c.coluna && c.tipo == Tipo::Texto)
-            schema::LimitaLargura(caixa, TABELA, QString::fromLatin1(c.coluna));
+            schema::LimitaLargura(caixa, TABELA_CADFUNC, QString::fromLatin1(c.coluna));
         core::ComportamentoCampo::Opcoes opcoes;
         opcoes.enterAvanca = false;
         core::ComportamentoCampo::aplica(caixa, opcoes);
@@ -339,7 +339,7 @@ void FrmCadFunc::carrega()
 
 QString FrmCadFunc::ProximoCodigoFuncionario()
 {
-    const core::Registros r = cx().consulta(QStringLiteral("SELECT MAX(FUCOD) FROM FUNCIONARIOS"));
+    const core::Registros r = cxCadfunc().consulta(QStringLiteral("SELECT MAX(FUCOD) FROM FUNCIONARIOS"));
     if (r.eof() || r.campo(0).isNull())
         return QStringLiteral("1");
     return QString::number(r.campo(0).toLongLong() + 1);
@@ -351,7 +351,7 @@ void FrmCadFunc::LimpaCamposFuncionario()
         if (c != m_txtCod)
             c->clear();
     for (core::MascaraEdit* m : m_mascaradas)
-        semMascara(m, QString());
+        semMascaraCadfunc(m, QString());
     m_MskSalar->setText(QStringLiteral("0,00"));
     m_MskINSS->setText(QStringLiteral("0,00"));
     m_caminhoFoto.clear();
@@ -386,7 +386,7 @@ void FrmCadFunc::MostraFuncionario()
     const QString codigo = m_txtCod->text().trimmed();
     if (!core::InteiroDigitado(codigo))
         return;
-    const core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM FUNCIONARIOS WHERE FUCOD = ?"), {codigo});
+    const core::Registros r = cxCadfunc().consulta(QStringLiteral("SELECT * FROM FUNCIONARIOS WHERE FUCOD = ?"), {codigo});
     if (r.eof()) {
         m_carregado = false;
         m_codigoCarregado.clear();
@@ -401,7 +401,7 @@ void FrmCadFunc::MostraFuncionario()
     }
     m_carregado = true;
     m_codigoCarregado = codigo;
-    m_linhaCarregada = core::ValoresDaLinha(r, colunasGravadas());
+    m_linhaCarregada = core::ValoresDaLinha(r, colunasGravadasCadfunc());
 
     // Field by field: a value that cannot be read leaves its box as it is.
     const auto campo = [&](const std::function<void()>& poe) {
@@ -422,7 +422,7 @@ void FrmCadFunc::MostraFuncionario()
             if (coluna == u"FUDATNC" || coluna == u"FUDATCAD") {
                 const QString data = v.isNull() ? QString() : v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
                 if (auto* m = qobject_cast<core::MascaraEdit*>(caixa))
-                    semMascara(m, data);
+                    semMascaraCadfunc(m, data);
                 else
                     caixa->setText(data);
             } else if (c.tipo == Tipo::Monetario) {
@@ -431,10 +431,10 @@ void FrmCadFunc::MostraFuncionario()
             } else if (coluna == u"FURG") {
                 // The RG box holds the first 10 characters, the complement what follows.
                 const QString rg = r.texto(coluna);
-                semMascara(m_TxtRGFU, rg.left(10).trimmed());
+                semMascaraCadfunc(m_TxtRGFU, rg.left(10).trimmed());
                 m_txtRG1->setText(rg.size() > 10 ? rg.mid(10).right(2) : QString());
             } else if (auto* m = qobject_cast<core::MascaraEdit*>(caixa)) {
-                semMascara(m, r.texto(coluna));
+                semMascaraCadfunc(m, r.texto(coluna));
             } else {
                 caixa->setText(r.texto(coluna));
             }
@@ -445,7 +445,7 @@ void FrmCadFunc::MostraFuncionario()
         mostraFoto(m_caminhoFoto);
     });
     // Loading an employee makes him active again.
-    campo([&] { cx().executa(QStringLiteral("UPDATE FUNCIONARIOS SET FUSTATUS = 'A' WHERE FUCOD = ?"), {codigo}); });
+    campo([&] { cxCadfunc().executa(QStringLiteral("UPDATE FUNCIONARIOS SET FUSTATUS = 'A' WHERE FUCOD = ?"), {codigo}); });
 }
 
 void FrmCadFunc::txtCod_Enter()
@@ -463,7 +463,7 @@ void FrmCadFunc::MOSTRA_PROPRIETARIOS()
     if (codigo.isEmpty())
         return;
     const core::Registros r =
-        cx().consulta(QStringLiteral("SELECT EMP_NOM FROM EMPRESAS WHERE EMP_COD = ?"), {codigo});
+        cxCadfunc().consulta(QStringLiteral("SELECT EMP_NOM FROM EMPRESAS WHERE EMP_COD = ?"), {codigo});
     if (r.eof()) {
         platform::aviso(this, QStringLiteral("Nenhuma empresa cadastrada, Verifique."), Icon::Critical,
                         QStringLiteral("Empresa não cadastrada"));
@@ -534,23 +534,23 @@ void FrmCadFunc::GravaFuncionario()
         return;
     QString gravado = codigo;
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
+        core::Transacao t(cxCadfunc());
         if (edicao) {
-            core::GravaEdicao(cx(), TABELA, m_linhaCarregada, QStringLiteral("FUCOD = ?"), {codigo}, [&] {
+            core::GravaEdicao(cxCadfunc(), TABELA_CADFUNC, m_linhaCarregada, QStringLiteral("FUCOD = ?"), {codigo}, [&] {
                 core::LimpaCamposValores();
                 camposDoFuncionario();
-                core::ExecutaUpdate(TABELA, QStringLiteral("FUCOD = ?"), {codigo});
+                core::ExecutaUpdate(TABELA_CADFUNC, QStringLiteral("FUCOD = ?"), {codigo});
             });
         } else {
             // only the row needs the new code: no table lock, the typed code
             // kept while no row holds it and no other workstation is saving it
             gravado = core::InsereComCodigoProposto(
-                cx(), TABELA, QStringLiteral("FUCOD"), codigo,
+                cxCadfunc(), TABELA_CADFUNC, QStringLiteral("FUCOD"), codigo,
                 [&](const QString& novo) {
                     core::LimpaCamposValores();
                     core::AdicionaCampoValor(QStringLiteral("FUCOD"), novo);
                     camposDoFuncionario();
-                    core::ExecutaInsert(TABELA);
+                    core::ExecutaInsert(TABELA_CADFUNC);
                 });
         }
         t.commit();
@@ -573,7 +573,7 @@ void FrmCadFunc::btnExcluir_Click()
     if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente excluir este Funcionário?"),
                                   QStringLiteral("Atenção!... Aviso de Sistema")))
         return;
-    cx().executa(QStringLiteral("UPDATE FUNCIONARIOS SET FUSTATUS = 'I' WHERE FUCOD = ?"), {codigo});
+    cxCadfunc().executa(QStringLiteral("UPDATE FUNCIONARIOS SET FUSTATUS = 'I' WHERE FUCOD = ?"), {codigo});
     LimpaFuncionario();
 }
 
@@ -583,7 +583,7 @@ void FrmCadFunc::LISTAGEM_FUNCIONARIO()
                                                     QStringLiteral("Atenção"));
     core::Registros linhas;
     {
-        Ampulheta a;
+        AmpulhetaCadfunc a;
         linhas = ConsultaListaFuncionarios(excluidos);
     }
     if (linhas.vazio()) {
@@ -621,7 +621,7 @@ void FrmCadFunc::etiquetas_CARTAOPONTO()
         return;
     core::Registros linhas;
     {
-        Ampulheta a;
+        AmpulhetaCadfunc a;
         linhas = ConsultaCartoesPonto();
     }
     if (linhas.vazio()) {
@@ -639,7 +639,7 @@ void FrmCadFunc::etiquetas_CARTAOPONTO()
     int impressas = 0;
     bool ok = false;
     {
-        Ampulheta a;
+        AmpulhetaCadfunc a;
         ok = ImprimeCartoesPonto(linhas, impressora, platform::hoje(), erro, &impressas);
     }
     if (!ok)
@@ -687,7 +687,7 @@ void FrmCadFunc::Arquivos_Click(const QString& arquivo)
     if (m_pastaAtual.isEmpty() || arquivo.isEmpty())
         return;
     const QString caminho = QDir::toNativeSeparators(QDir(m_pastaAtual).filePath(arquivo));
-    const int largura = schema::LarguraDeclarada(TABELA, QStringLiteral("FUFOTO"));
+    const int largura = schema::LarguraDeclarada(TABELA_CADFUNC, QStringLiteral("FUFOTO"));
     if (largura > 0 && caminho.size() > largura) {
         platform::aviso(this,
                         QStringLiteral("O caminho da foto aceita no máximo %1 caracteres, verifique.").arg(largura),
@@ -768,7 +768,7 @@ bool FrmCadFunc::eventFilter(QObject* obj, QEvent* ev)
                 const QString antes = m->text();
                 m->setMask(QString::fromLatin1(c->mascara));
                 if (!antes.isEmpty() && m->text() == m->textoVazio())
-                    semMascara(m, antes);
+                    semMascaraCadfunc(m, antes);
             }
         } else if (ev->type() == QEvent::FocusOut && c->apostrofo) {
             trocaApostrofo(caixa);

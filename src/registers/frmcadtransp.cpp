@@ -38,23 +38,23 @@ namespace {
 using core::nomeado;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCadtransp() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("TRANSPORTADORA");
+const QString TABELA_CADTRANSP = QStringLiteral("TRANSPORTADORA");
 const QString VEICULOS = QStringLiteral("TRANSPORTADORA_VEICULOS");
 const QString MASCARA_CPF = QStringLiteral("###.###.###-##");
-const QString MASCARA_CNPJ = QStringLiteral("##.###.###/####-##");
-const QString MASCARA_IE = QStringLiteral("###.###.###.###");
-const QString MASCARA_TEL = QStringLiteral("(##)####-####");
+const QString MASCARA_CNPJ_CADTRANSP = QStringLiteral("##.###.###/####-##");
+const QString MASCARA_IE_CADTRANSP = QStringLiteral("###.###.###.###");
+const QString MASCARA_TEL_CADTRANSP = QStringLiteral("(##)####-####");
 
-QString atencao() { return QStringLiteral("Atenção"); }
+QString atencaoCadtransp() { return QStringLiteral("Atenção"); }
 
 // A whole-number text as the code column compares it.
 const QString CODIGO_NUMERICO = QStringLiteral("trans_cod REGEXP '^[0-9]{1,18}$'");
 
 bool ehDigito(QChar c) { return c >= u'0' && c <= u'9'; }
 
-const QStringList& colunasComparadas()
+const QStringList& colunasComparadasCadtransp()
 {
     static const QStringList c {QStringLiteral("trans_razao"), QStringLiteral("trans_numdoc"),
                                 QStringLiteral("trans_ie"),    QStringLiteral("trans_uf"),
@@ -63,7 +63,7 @@ const QStringList& colunasComparadas()
     return c;
 }
 
-void poeNaMascara(core::MascaraEdit* caixa, const QString& mascara, const QString& texto)
+void poeNaMascaraCadtransp(core::MascaraEdit* caixa, const QString& mascara, const QString& texto)
 {
     core::ReiniciaMascara(caixa, mascara);
     try {
@@ -138,11 +138,11 @@ frmcadtransp::frmcadtransp(QWidget* parent)
     , m_optFisica(nomeado(new QRadioButton(QStringLiteral("Fisica")), "optFisica"))
     , m_optJuridica(nomeado(new QRadioButton(QStringLiteral("Juridica")), "optJuridica"))
     , m_mskNumDoc(nomeado(new core::MascaraEdit(MASCARA_CPF), "mskNumDoc"))
-    , m_mskIE(nomeado(new core::MascaraEdit(MASCARA_IE), "mskIE"))
+    , m_mskIE(nomeado(new core::MascaraEdit(MASCARA_IE_CADTRANSP), "mskIE"))
     , m_cmbUFTransp(nomeado(new QComboBox, "cmbUFTransp"))
     , m_cmbCidade(nomeado(new QComboBox, "cmbCidade"))
     , m_txtEndereco(nomeado(new QLineEdit, "txtEndereco"))
-    , m_msktel(nomeado(new core::MascaraEdit(MASCARA_TEL), "msktel"))
+    , m_msktel(nomeado(new core::MascaraEdit(MASCARA_TEL_CADTRANSP), "msktel"))
     , m_gridveiculos(nomeado(new core::Grade, "gridveiculos"))
     , m_txtPlaca(nomeado(new QLineEdit, "txtPlaca"))
     , m_cmbUFVeiculo(nomeado(new QComboBox, "cmbUFVeiculo"))
@@ -242,9 +242,9 @@ frmcadtransp::frmcadtransp(QWidget* parent)
         {m_mskIE, "trans_ie"},       {m_msktel, "trans_tel"},      {m_txtCodigo, "trans_cod"},
     };
     for (const auto& [caixa, coluna] : caixas)
-        schema::LimitaLargura(caixa, TABELA, QString::fromLatin1(coluna));
-    schema::LimitaLargura(m_cmbCidade, TABELA, QStringLiteral("trans_cid"));
-    schema::LimitaLargura(m_cmbUFTransp, TABELA, QStringLiteral("trans_uf"));
+        schema::LimitaLargura(caixa, TABELA_CADTRANSP, QString::fromLatin1(coluna));
+    schema::LimitaLargura(m_cmbCidade, TABELA_CADTRANSP, QStringLiteral("trans_cid"));
+    schema::LimitaLargura(m_cmbUFTransp, TABELA_CADTRANSP, QStringLiteral("trans_uf"));
     schema::LimitaLargura(m_txtPlaca, VEICULOS, QStringLiteral("veic_placa"));
     schema::LimitaLargura(m_cmbUFVeiculo, VEICULOS, QStringLiteral("veic_uf"));
     schema::LimitaLargura(m_txtRNTC, VEICULOS, QStringLiteral("veic_rntc"));
@@ -268,8 +268,8 @@ frmcadtransp::frmcadtransp(QWidget* parent)
 void frmcadtransp::carrega()
 {
     montaGrade();
-    core::ReiniciaMascara(m_msktel, MASCARA_TEL);
-    const QString codigo = ProximoCodigoTransportadora(cx());
+    core::ReiniciaMascara(m_msktel, MASCARA_TEL_CADTRANSP);
+    const QString codigo = ProximoCodigoTransportadora(cxCadtransp());
     limpa();
     m_txtCodigo->setText(codigo);
 }
@@ -294,8 +294,8 @@ void frmcadtransp::limpa()
         o->setAutoExclusive(true);
     }
     core::ReiniciaMascara(m_mskNumDoc, MASCARA_CPF);
-    core::ReiniciaMascara(m_mskIE, MASCARA_IE);
-    core::ReiniciaMascara(m_msktel, MASCARA_TEL);
+    core::ReiniciaMascara(m_mskIE, MASCARA_IE_CADTRANSP);
+    core::ReiniciaMascara(m_msktel, MASCARA_TEL_CADTRANSP);
     montaGrade();
     m_codigoCarregado.clear();
     m_carregada = {};
@@ -303,7 +303,7 @@ void frmcadtransp::limpa()
 
 void frmcadtransp::cmdNovo_Click()
 {
-    const QString codigo = ProximoCodigoTransportadora(cx());
+    const QString codigo = ProximoCodigoTransportadora(cxCadtransp());
     limpa();
     m_txtCodigo->setText(codigo);
     m_optFisica->setChecked(true);
@@ -313,7 +313,7 @@ void frmcadtransp::cmdNovo_Click()
 
 void frmcadtransp::optFisica_Click() { core::ReiniciaMascara(m_mskNumDoc, MASCARA_CPF); }
 
-void frmcadtransp::optJuridica_Click() { core::ReiniciaMascara(m_mskNumDoc, MASCARA_CNPJ); }
+void frmcadtransp::optJuridica_Click() { core::ReiniciaMascara(m_mskNumDoc, MASCARA_CNPJ_CADTRANSP); }
 
 void frmcadtransp::txtCodigo_LostFocus()
 {
@@ -321,7 +321,7 @@ void frmcadtransp::txtCodigo_LostFocus()
     if (codigo.isEmpty())
         return;
     const auto numero = core::InteiroDigitado(codigo);
-    const QString existente = numero ? CodigoTransportadoraExistente(cx(), *numero) : QString();
+    const QString existente = numero ? CodigoTransportadoraExistente(cxCadtransp(), *numero) : QString();
     if (!existente.isEmpty()) {
         carregaTransportadora(existente);
         return;
@@ -336,43 +336,43 @@ void frmcadtransp::txtCodigo_LostFocus()
 void frmcadtransp::carregaTransportadora(const QString& codigo)
 {
     const core::Registros todas =
-        cx().consulta(QStringLiteral("SELECT * FROM TRANSPORTADORA WHERE trans_cod = ?"), {codigo});
+        cxCadtransp().consulta(QStringLiteral("SELECT * FROM TRANSPORTADORA WHERE trans_cod = ?"), {codigo});
     if (todas.eof())
         return;
     if (todas.texto(QStringLiteral("trans_status")) != QLatin1String("A")) {
         platform::aviso(this, QStringLiteral("Nenhuma transportadora encontrada com o codigo digitado"),
-                        Icon::Information, atencao());
+                        Icon::Information, atencaoCadtransp());
         // A save under this code brings the carrier back with what the form shows.
         m_codigoCarregado = codigo;
-        m_carregada = core::ValoresDaLinha(todas, colunasComparadas());
+        m_carregada = core::ValoresDaLinha(todas, colunasComparadasCadtransp());
         return;
     }
     m_codigoCarregado = codigo;
-    m_carregada = core::ValoresDaLinha(todas, colunasComparadas());
+    m_carregada = core::ValoresDaLinha(todas, colunasComparadasCadtransp());
     const auto t = [&](const char* coluna) { return todas.texto(QString::fromLatin1(coluna)); };
     m_txtRazao->setText(t("trans_razao"));
     const QString doc = core::Digitos(t("trans_numdoc"));
     if (doc.size() == 14) {
         m_optJuridica->setChecked(true);
-        poeNaMascara(m_mskNumDoc, MASCARA_CNPJ, doc);
+        poeNaMascaraCadtransp(m_mskNumDoc, MASCARA_CNPJ_CADTRANSP, doc);
     } else {
         m_optFisica->setChecked(true);
-        poeNaMascara(m_mskNumDoc, MASCARA_CPF, doc.size() == 11 ? doc : QString());
+        poeNaMascaraCadtransp(m_mskNumDoc, MASCARA_CPF, doc.size() == 11 ? doc : QString());
     }
     const QString ie = t("trans_ie");
-    poeNaMascara(m_mskIE, MASCARA_IE,
+    poeNaMascaraCadtransp(m_mskIE, MASCARA_IE_CADTRANSP,
                  ie.size() == 15 && ie != QLatin1String("___.___.___.___") ? ie : QString());
     m_cmbUFTransp->setEditText(t("trans_uf"));
     m_cmbCidade->setEditText(t("trans_cid"));
     m_txtEndereco->setText(t("trans_end"));
     const QString tel = t("trans_tel");
     const QString digitosTel = core::Digitos(tel);
-    poeNaMascara(m_msktel, MASCARA_TEL,
+    poeNaMascaraCadtransp(m_msktel, MASCARA_TEL_CADTRANSP,
                  tel.isEmpty() || tel == QLatin1String("(__)____-____") || digitosTel.isEmpty()
                      ? QString()
                      : digitosTel.rightJustified(10, u'0'));
     montaGrade();
-    const core::Registros v = cx().consulta(
+    const core::Registros v = cxCadtransp().consulta(
         QStringLiteral("SELECT veic_placa, veic_uf, veic_rntc FROM TRANSPORTADORA_VEICULOS "
                        "WHERE veic_trans = ? AND veic_status = 'A'"),
         {codigo});
@@ -391,7 +391,7 @@ void frmcadtransp::insereVeiculo(const QString& placa, const QString& uf, const 
 void frmcadtransp::cmbUFTransp_LostFocus()
 {
     if (m_cmbUFTransp->currentText().size() >= 3) {
-        platform::aviso(this, QStringLiteral("Dados invalidos na UF, verifique !"), Icon::Critical, atencao());
+        platform::aviso(this, QStringLiteral("Dados invalidos na UF, verifique !"), Icon::Critical, atencaoCadtransp());
         m_cmbUFTransp->setEditText(QString());
         m_cmbUFTransp->setFocus();
     }
@@ -403,9 +403,9 @@ void frmcadtransp::cmbUFTransp_Click()
     const QString atual = m_cmbCidade->currentText();
     m_cmbCidade->clear();
     m_cmbCidade->setEditText(atual);
-    if (uf.isEmpty() || cx().consulta(QStringLiteral("SELECT EST_SIGL FROM ESTADOS WHERE EST_SIGL = ?"), {uf}).eof())
+    if (uf.isEmpty() || cxCadtransp().consulta(QStringLiteral("SELECT EST_SIGL FROM ESTADOS WHERE EST_SIGL = ?"), {uf}).eof())
         return;
-    core::Registros r = cx().consulta(
+    core::Registros r = cxCadtransp().consulta(
         QStringLiteral("SELECT CONCAT_WS(' - ',CID_NOM,CID_COD) AS NOMECODIGO FROM CIDADES "
                        "WHERE CID_EST = ? AND CID_COD IS NOT NULL AND CID_COD <> ''"),
         {uf});
@@ -424,14 +424,14 @@ void frmcadtransp::cmdadicionar_Click()
     if (!regra.placa.isEmpty())
         m_txtPlaca->setText(regra.placa);
     if (regra.resultado == RegraPlaca::Resultado::Recusada) {
-        platform::aviso(this, regra.mensagem, Icon::Critical, atencao());
+        platform::aviso(this, regra.mensagem, Icon::Critical, atencaoCadtransp());
         if (regra.focoNaPlaca)
             m_txtPlaca->setFocus();
         return;
     }
     m_cmbUFVeiculo->setEditText(regra.uf);
     if (!platform::perguntaSimNao(this, QStringLiteral("Deseja adicionar esse veiculo a transportadora ?"),
-                                  atencao())) {
+                                  atencaoCadtransp())) {
         m_txtPlaca->setFocus();
         return;
     }
@@ -444,7 +444,7 @@ void frmcadtransp::cmdadicionar_Click()
     m_cmbUFVeiculo->setEditText(QString());
     m_txtRNTC->clear();
     if (platform::perguntaSimNao(this, QStringLiteral("Deseja adicionar outro veiculo a essa transportadora ?"),
-                                 atencao()))
+                                 atencaoCadtransp()))
         m_txtPlaca->setFocus();
     else
         m_cmdSalvar->setFocus();
@@ -454,7 +454,7 @@ void frmcadtransp::gridveiculos_DblClick(int linha)
 {
     if (linha < 1 || linha > m_gridveiculos->Rows() - 2)
         return;
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja remover o veiculo selecionado ?"), atencao()))
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja remover o veiculo selecionado ?"), atencaoCadtransp()))
         return;
     m_gridveiculos->RemoveItem(linha);
 }
@@ -462,7 +462,7 @@ void frmcadtransp::gridveiculos_DblClick(int linha)
 bool frmcadtransp::confereGravacao()
 {
     const auto recusa = [&](const QString& mensagem) {
-        platform::aviso(this, mensagem, Icon::Critical, atencao());
+        platform::aviso(this, mensagem, Icon::Critical, atencaoCadtransp());
         return false;
     };
     if (!core::InteiroDigitado(m_txtCodigo->text()))
@@ -508,7 +508,7 @@ void frmcadtransp::camposDaTransportadora()
 
 void frmcadtransp::gravaVeiculos(const QString& codigo)
 {
-    cx().executa(QStringLiteral("UPDATE TRANSPORTADORA_VEICULOS SET veic_status = 'D' WHERE veic_trans = ?"),
+    cxCadtransp().executa(QStringLiteral("UPDATE TRANSPORTADORA_VEICULOS SET veic_status = 'D' WHERE veic_trans = ?"),
                  {codigo});
     for (int l = 1; l <= m_gridveiculos->Rows() - 2; ++l) {
         const QString placa = core::CelulaPorTitulo(m_gridveiculos, l, QStringLiteral("PLACA"));
@@ -516,7 +516,7 @@ void frmcadtransp::gravaVeiculos(const QString& codigo)
         const QString rntc = core::CelulaPorTitulo(m_gridveiculos, l, QStringLiteral("RNTC"));
         const QString condicao = QStringLiteral("veic_trans = ? AND veic_placa = ? AND veic_uf = ?");
         core::LimpaCamposValores();
-        if (!cx().consulta(QStringLiteral("SELECT veic_trans FROM TRANSPORTADORA_VEICULOS WHERE ") + condicao
+        if (!cxCadtransp().consulta(QStringLiteral("SELECT veic_trans FROM TRANSPORTADORA_VEICULOS WHERE ") + condicao
                                + QStringLiteral(" FOR UPDATE"),
                            {codigo, placa, uf})
                  .eof()) {
@@ -543,12 +543,12 @@ void frmcadtransp::cmdSalvar_Click()
     const bool edicao = !m_codigoCarregado.isEmpty() && core::InteiroDigitado(m_codigoCarregado) == numero;
     QString gravado;
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
+        core::Transacao t(cxCadtransp());
         if (edicao) {
-            core::GravaEdicao(cx(), TABELA, m_carregada, QStringLiteral("trans_cod = ?"), {m_codigoCarregado}, [&] {
+            core::GravaEdicao(cxCadtransp(), TABELA_CADTRANSP, m_carregada, QStringLiteral("trans_cod = ?"), {m_codigoCarregado}, [&] {
                 core::LimpaCamposValores();
                 camposDaTransportadora();
-                core::ExecutaUpdate(TABELA, QStringLiteral("trans_cod = ?"), {m_codigoCarregado});
+                core::ExecutaUpdate(TABELA_CADTRANSP, QStringLiteral("trans_cod = ?"), {m_codigoCarregado});
                 gravaVeiculos(m_codigoCarregado);
             });
             gravado = m_codigoCarregado;
@@ -561,12 +561,12 @@ void frmcadtransp::cmdSalvar_Click()
                 return ProximoCodigoTransportadora(c, atual);
             };
             gravado = core::GravaComNovoCodigo(
-                cx(), TABELA, QStringLiteral("trans_cod"),
+                cxCadtransp(), TABELA_CADTRANSP, QStringLiteral("trans_cod"),
                 [&](const QString& novo) {
                     core::LimpaCamposValores();
                     core::AdicionaCampoValor(QStringLiteral("trans_cod"), novo);
                     camposDaTransportadora();
-                    core::ExecutaInsert(TABELA);
+                    core::ExecutaInsert(TABELA_CADTRANSP);
                     gravaVeiculos(novo);
                 },
                 escolhe);
@@ -581,18 +581,18 @@ void frmcadtransp::cmdSalvar_Click()
 
 void frmcadtransp::CMDEXCLUIR_Click()
 {
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja Excluir Os Dados ?"), atencao()))
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja Excluir Os Dados ?"), atencaoCadtransp()))
         return;
     const auto numero = core::InteiroDigitado(m_txtCodigo->text());
-    const QString existente = numero ? CodigoTransportadoraExistente(cx(), *numero) : QString();
+    const QString existente = numero ? CodigoTransportadoraExistente(cxCadtransp(), *numero) : QString();
     if (!existente.isEmpty())
-        cx().executa(QStringLiteral("UPDATE TRANSPORTADORA SET trans_status = 'E' WHERE trans_cod = ?"), {existente});
+        cxCadtransp().executa(QStringLiteral("UPDATE TRANSPORTADORA SET trans_status = 'E' WHERE trans_cod = ?"), {existente});
     cmdNovo_Click();
 }
 
 void frmcadtransp::cmbSair_Click()
 {
-    if (platform::perguntaSimNao(this, QStringLiteral("Deseja Realmente Sair ?"), atencao()))
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja Realmente Sair ?"), atencaoCadtransp()))
         close();
 }
 

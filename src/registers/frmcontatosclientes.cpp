@@ -32,11 +32,11 @@ namespace {
 using core::nomeado;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxContatosclientes() { return core::CONEXAO_GERAL(); }
 
-QString atencao() { return QStringLiteral("Atenção"); }
+QString atencaoContatosclientes() { return QStringLiteral("Atenção"); }
 
-const QString kMascaraTelefone = QStringLiteral("(##)####-####");
+const QString kMascaraTelefoneContatosclientes = QStringLiteral("(##)####-####");
 constexpr int kMaximo = 8;
 
 
@@ -47,7 +47,7 @@ frmcontatosclientes::frmcontatosclientes(QWidget* parent)
     , m_txtcodigo(nomeado(new QLineEdit, "txtcodigo"))
     , m_txtnome(nomeado(new QLineEdit, "txtnome"))
     , m_txtdepartamento(nomeado(new QLineEdit, "txtdepartamento"))
-    , m_TxtTelefone(nomeado(new core::MascaraEdit(kMascaraTelefone), "TxtTelefone"))
+    , m_TxtTelefone(nomeado(new core::MascaraEdit(kMascaraTelefoneContatosclientes), "TxtTelefone"))
     , m_txtcelular(nomeado(new core::MascaraEdit(QString::fromUtf16(core::MascaraCelular)), "txtcelular"))
     , m_CMDOPERADORA(nomeado(new QComboBox, "CMDOPERADORA"))
     , m_txtemail(nomeado(new QLineEdit, "txtemail"))
@@ -155,7 +155,7 @@ void frmcontatosclientes::CarregaGrid()
         m_gridcontatos->setColWidth(c, larguras[c]);
         m_gridcontatos->setColAlignment(c, 1);
     }
-    core::Registros r = cx().consulta(
+    core::Registros r = cxContatosclientes().consulta(
         QStringLiteral("SELECT cont_codigo, cont_nome, cont_depto, cont_tel, cont_cel, cont_email FROM CONTATOS_CLI "
                        "WHERE cont_cli = ? ORDER BY CAST(cont_codigo AS UNSIGNED) DESC, cont_codigo DESC"),
         {cliente});
@@ -165,7 +165,7 @@ void frmcontatosclientes::CarregaGrid()
 
 int frmcontatosclientes::contaContatos()
 {
-    return cx().consulta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS_CLI WHERE cont_cli = ?"), {cliente})
+    return cxContatosclientes().consulta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS_CLI WHERE cont_cli = ?"), {cliente})
         .campo(0)
         .toInt();
 }
@@ -174,13 +174,13 @@ void frmcontatosclientes::cmdnovo_Click()
 {
     if (contaContatos() >= kMaximo) {
         platform::aviso(this, QStringLiteral("O maximo de contatos é 8, impossivel cadastrar um novo"),
-                        Icon::Critical, atencao());
+                        Icon::Critical, atencaoContatosclientes());
         LimpaCampos();
         CarregaGrid();
         return;
     }
     LimpaCampos();
-    const qint64 maior = cx().consulta(QStringLiteral("SELECT COALESCE(MAX(CAST(cont_codigo AS SIGNED)), 0) "
+    const qint64 maior = cxContatosclientes().consulta(QStringLiteral("SELECT COALESCE(MAX(CAST(cont_codigo AS SIGNED)), 0) "
                                                       "FROM CONTATOS_CLI WHERE cont_cli = ?"),
                                        {cliente})
                              .texto(0)
@@ -195,7 +195,7 @@ void frmcontatosclientes::CarregaContato()
 {
     const QString codigo = m_txtcodigo->text().trimmed();
     const QString proposto = m_proposto;
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxContatosclientes().consulta(
         QStringLiteral("SELECT cont_nome, cont_depto, cont_tel, cont_codigo, cont_email, cont_operadora, cont_cel "
                        "FROM CONTATOS_CLI WHERE cont_cli = ? AND cont_codigo = ?"),
         {cliente, codigo});
@@ -239,15 +239,15 @@ void frmcontatosclientes::cmdsalvar_Click()
     const QString digitado = m_txtcodigo->text().trimmed();
     if (!core::SoDigitos(digitado) || digitado.toLongLong() < 1) {
         platform::aviso(this, QStringLiteral("Informe o código do contato em números (1 em diante), verifique."),
-                        Icon::Critical, atencao());
+                        Icon::Critical, atencaoContatosclientes());
         m_txtcodigo->setFocus();
         return;
     }
     bool cheio = false;
     QString gravado = digitado;
     const bool ok = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
-        const bool existe = !cx().consulta(QStringLiteral("SELECT 1 FROM CONTATOS_CLI WHERE cont_cli = ? AND "
+        core::Transacao t(cxContatosclientes());
+        const bool existe = !cxContatosclientes().consulta(QStringLiteral("SELECT 1 FROM CONTATOS_CLI WHERE cont_cli = ? AND "
                                                           "cont_codigo = ? FOR UPDATE"),
                                            {cliente, digitado})
                                  .eof();
@@ -275,7 +275,7 @@ void frmcontatosclientes::cmdsalvar_Click()
             return;
         }
         gravado = core::GravaComNovoCodigo(
-            cx(), QStringLiteral("CONTATOS_CLI"), QStringLiteral("cont_codigo"),
+            cxContatosclientes(), QStringLiteral("CONTATOS_CLI"), QStringLiteral("cont_codigo"),
             [&](const QString& codigo) {
                 if (contaContatos() >= kMaximo) {
                     cheio = true;
@@ -309,7 +309,7 @@ void frmcontatosclientes::cmdsalvar_Click()
         return;
     if (cheio) {
         platform::aviso(this, QStringLiteral("O maximo de contatos são 8, impossivel cadastrar um novo"),
-                        Icon::Critical, atencao());
+                        Icon::Critical, atencaoContatosclientes());
         LimpaCampos();
         CarregaGrid();
         return;
@@ -324,18 +324,18 @@ void frmcontatosclientes::cmdexcluir_Click()
 {
     const QString codigo = m_txtcodigo->text().trimmed();
     const bool existe = !codigo.isEmpty()
-        && !cx().consulta(QStringLiteral("SELECT 1 FROM CONTATOS_CLI WHERE cont_cli = ? AND cont_codigo = ?"),
+        && !cxContatosclientes().consulta(QStringLiteral("SELECT 1 FROM CONTATOS_CLI WHERE cont_cli = ? AND cont_codigo = ?"),
                           {cliente, codigo})
                 .eof();
     if (!existe) {
-        platform::aviso(this, QStringLiteral("Contato não encontrado"), Icon::Critical, atencao());
+        platform::aviso(this, QStringLiteral("Contato não encontrado"), Icon::Critical, atencaoContatosclientes());
         return;
     }
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir esse contato ?"), atencao(),
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir esse contato ?"), atencaoContatosclientes(),
                                   platform::Button::No))
         return;
     if (!core::ExecutaGravacao(this, [&] {
-            cx().executa(QStringLiteral("DELETE FROM CONTATOS_CLI WHERE cont_cli = ? AND cont_codigo = ?"),
+            cxContatosclientes().executa(QStringLiteral("DELETE FROM CONTATOS_CLI WHERE cont_cli = ? AND cont_codigo = ?"),
                          {cliente, codigo});
         }))
         return;
@@ -345,7 +345,7 @@ void frmcontatosclientes::cmdexcluir_Click()
 
 void frmcontatosclientes::cmdsair_Click()
 {
-    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair ?"), atencao(), platform::Button::No))
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair ?"), atencaoContatosclientes(), platform::Button::No))
         accept();
 }
 

@@ -46,9 +46,9 @@ QString pesquisaFuncionarioAtivo(const QString& inicio)
 using core::nomeado;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxFolhapag() { return core::CONEXAO_GERAL(); }
 
-const QString MASCARA_DATA = QStringLiteral("##/##/#### ##:##:##");
+const QString MASCARA_DATA_FOLHAPAG = QStringLiteral("##/##/#### ##:##:##");
 const QString MASCARA_HORAS = QStringLiteral("##:##");
 const QString PAGO = QStringLiteral("Pagamento Efetuado");
 
@@ -63,12 +63,12 @@ core::EditMonetario* dinheiro(const char* nome, bool calculado = false)
     return e;
 }
 
-core::Decimal quantia(const QLineEdit* caixa)
+core::Decimal quantiaFolhapag(const QLineEdit* caixa)
 {
     return core::LeNumeroTelaOuSql(caixa->text().trimmed()).value_or(core::Decimal(0));
 }
 
-void semMascara(core::MascaraEdit* caixa, const QString& texto)
+void semMascaraFolhapag(core::MascaraEdit* caixa, const QString& texto)
 {
     caixa->setMask(QString());
     caixa->setText(texto);
@@ -89,7 +89,7 @@ struct Coluna {
     const char16_t* titulo;
     int largura;
 };
-const Coluna COLUNAS[] = {
+const Coluna COLUNAS_FOLHAPAG[] = {
     {u"Data Lancto.", 2200}, {u"Período/Falta", 2000}, {u"Vales/Ad.R$", 1200}, {u"Desp.Desc.R$", 1200},
     {u"Bonif. R$", 1200},    {u"H.Extra RS", 1200},    {u"H.Extra", 1200},     {u"Ferias R$", 1200},
     {u"13°Sal.R$", 1200},    {u"Outro R$", 1200},      {u"Observações", 11370},
@@ -264,11 +264,11 @@ void FrmFolhaPag::carrega()
 void FrmFolhaPag::Config_Grade()
 {
     m_GrdMov->setRows(2);
-    m_GrdMov->setCols(int(std::size(COLUNAS)));
+    m_GrdMov->setCols(int(std::size(COLUNAS_FOLHAPAG)));
     m_GrdMov->Clear();
-    for (int c = 0; c < int(std::size(COLUNAS)); ++c) {
-        m_GrdMov->setColWidth(c, COLUNAS[c].largura);
-        m_GrdMov->setTextMatrix(0, c, QString::fromUtf16(COLUNAS[c].titulo));
+    for (int c = 0; c < int(std::size(COLUNAS_FOLHAPAG)); ++c) {
+        m_GrdMov->setColWidth(c, COLUNAS_FOLHAPAG[c].largura);
+        m_GrdMov->setTextMatrix(0, c, QString::fromUtf16(COLUNAS_FOLHAPAG[c].titulo));
     }
 }
 
@@ -331,7 +331,7 @@ void FrmFolhaPag::carregaFuncionario(const QString& codigo, bool podePesquisar)
     const auto le = [](const QString& c) {
         core::Registros r;
         if (core::InteiroDigitado(c))
-            r = cx().consulta(QStringLiteral("SELECT FUNOM, FUSTATUS, FUFOTO FROM FUNCIONARIOS WHERE FUCOD = ?"), {c});
+            r = cxFolhapag().consulta(QStringLiteral("SELECT FUNOM, FUSTATUS, FUFOTO FROM FUNCIONARIOS WHERE FUCOD = ?"), {c});
         return r;
     };
     core::Registros r = le(codigo);
@@ -354,9 +354,9 @@ void FrmFolhaPag::carregaFuncionario(const QString& codigo, bool podePesquisar)
             return;
         }
         // Answered Yes: the employee is active again, as his register does on loading him.
-        cx().executa(QStringLiteral("UPDATE FUNCIONARIOS SET FUSTATUS = 'A' WHERE FUCOD = ?"), {atual});
+        cxFolhapag().executa(QStringLiteral("UPDATE FUNCIONARIOS SET FUSTATUS = 'A' WHERE FUCOD = ?"), {atual});
     }
-    semMascara(m_MskLan, platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    semMascaraFolhapag(m_MskLan, platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
     m_TXTNOMFU->setText(r.texto(QStringLiteral("FUNOM")));
     const QString foto = r.texto(QStringLiteral("FUFOTO"));
     const QPixmap imagem = foto.isEmpty() ? QPixmap() : QPixmap(foto);
@@ -371,7 +371,7 @@ void FrmFolhaPag::MskLan_GotFocus()
 {
     m_MskLan->setMask(QString());
     m_MskLan->setText(QString());
-    m_MskLan->setMask(MASCARA_DATA);
+    m_MskLan->setMask(MASCARA_DATA_FOLHAPAG);
     m_MskLan->setText(platform::agora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
 
@@ -395,7 +395,7 @@ void FrmFolhaPag::MostraFolhaPagamento(bool semLancamentos)
     if (lancamentos.isEmpty() && !semLancamentos)
         return;
     const core::Registros f =
-        cx().consulta(QStringLiteral("SELECT FUSALAR, FUNINSS FROM FUNCIONARIOS WHERE FUCOD = ?"), {*codigo});
+        cxFolhapag().consulta(QStringLiteral("SELECT FUSALAR, FUNINSS FROM FUNCIONARIOS WHERE FUCOD = ?"), {*codigo});
     core::Decimal salario, percentual;
     if (!f.eof()) {
         salario = core::NumeroDoValor(f.campo(0)).value_or(core::Decimal(0));
@@ -408,7 +408,7 @@ void FrmFolhaPag::MostraFolhaPagamento(bool semLancamentos)
     m_TxtObs->clear();
     limpaOpcoes();
     m_MskLan->setMask(QString());
-    semMascara(m_MsKHExt, QString());
+    semMascaraFolhapag(m_MsKHExt, QString());
     zeraValores();
     m_lancamentos = lancamentos;
     m_totais = CalculaTotaisFolha(salario, percentual, lancamentos);
@@ -444,13 +444,13 @@ void FrmFolhaPag::GravaFolhaPagamento()
     LancamentoFolha l;
     l.data = *data;
     l.falta = faltaEscolhida();
-    l.vale = quantia(m_MskVales);
-    l.despesa = quantia(m_MskDespDesc);
-    l.bonificacao = quantia(m_mskBoni);
-    l.valorHoraExtra = quantia(m_MskValHExt);
-    l.ferias = quantia(m_mskFerias);
-    l.decimoTerceiro = quantia(m_msk13Salar);
-    l.outros = quantia(m_mskOutros);
+    l.vale = quantiaFolhapag(m_MskVales);
+    l.despesa = quantiaFolhapag(m_MskDespDesc);
+    l.bonificacao = quantiaFolhapag(m_mskBoni);
+    l.valorHoraExtra = quantiaFolhapag(m_MskValHExt);
+    l.ferias = quantiaFolhapag(m_mskFerias);
+    l.decimoTerceiro = quantiaFolhapag(m_msk13Salar);
+    l.outros = quantiaFolhapag(m_mskOutros);
     const QString horas = m_MsKHExt->text().trimmed();
     if (horas.isEmpty() || horas == u"__:__") {
         l.horasExtras = QStringLiteral("00:00");
@@ -529,8 +529,8 @@ void FrmFolhaPag::LimpaFolha()
     for (QLineEdit* c : {m_txtIdFolha, m_txtCod, m_TXTNOMFU, m_TxtObs})
         c->clear();
     limpaOpcoes();
-    semMascara(m_MskLan, QString());
-    semMascara(m_MsKHExt, QString());
+    semMascaraFolhapag(m_MskLan, QString());
+    semMascaraFolhapag(m_MsKHExt, QString());
     zeraValores();
     m_Picture_FOTO->clear();
     m_pago = false;

@@ -27,9 +27,9 @@ namespace {
 using core::nomeado;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxTeladicional() { return core::CONEXAO_GERAL(); }
 
-QString atencao() { return QStringLiteral("Atenção"); }
+QString atencaoTeladicional() { return QStringLiteral("Atenção"); }
 
 
 } // namespace
@@ -89,7 +89,7 @@ void FrmTelAdicional::CarregaTelefones()
     if (!core::SoDigitos(m_cliente))
         return;
     core::Registros r =
-        cx().consulta(QStringLiteral("SELECT tel_id, tel_nro FROM TELEFONES WHERE tel_cli = ?"), {m_cliente});
+        cxTeladicional().consulta(QStringLiteral("SELECT tel_id, tel_nro FROM TELEFONES WHERE tel_cli = ?"), {m_cliente});
     for (; !r.eof(); r.proximo())
         m_GRIDTELEFONES->adicionaCelulas({r.texto(0), r.texto(1)}, m_GRIDTELEFONES->Rows());
 }
@@ -100,7 +100,7 @@ void FrmTelAdicional::cmdAdd_Click()
     if (m_TxtTFCli->text().isEmpty())
         return;
     if (!core::SoDigitos(texto)) {
-        platform::aviso(this, QStringLiteral("Permitido somente numeros!"), Icon::Information, atencao());
+        platform::aviso(this, QStringLiteral("Permitido somente numeros!"), Icon::Information, atencaoTeladicional());
         return;
     }
     if (!core::SoDigitos(m_cliente))
@@ -118,7 +118,7 @@ void FrmTelAdicional::cmdAdd_Click()
         core::AdicionaCampoValor(QStringLiteral("tel_nro"), texto, QStringLiteral("Telefone"));
         core::AdicionaCampoExpressao(QStringLiteral("tel_data"), QStringLiteral("?"),
                                      {platform::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
-        core::InsereComNovoCodigo(cx(), QStringLiteral("TELEFONES"), QStringLiteral("tel_id"),
+        core::InsereComNovoCodigo(cxTeladicional(), QStringLiteral("TELEFONES"), QStringLiteral("tel_id"),
                                   core::construtorDoModulo());
     });
     core::LimpaCamposValores();
@@ -135,7 +135,7 @@ void FrmTelAdicional::cmdSair_Click() { close(); }
 void FrmTelAdicional::GRIDTELEFONES_Click(int linha, int coluna)
 {
     if (!m_editando.isEmpty()) {
-        platform::aviso(this, QStringLiteral("Um telefone já se encontra em edição!"), Icon::Information, atencao());
+        platform::aviso(this, QStringLiteral("Um telefone já se encontra em edição!"), Icon::Information, atencaoTeladicional());
         return;
     }
     if (coluna != 1 || linha < 1 || linha >= m_GRIDTELEFONES->Rows())
@@ -144,7 +144,7 @@ void FrmTelAdicional::GRIDTELEFONES_Click(int linha, int coluna)
     const QString codigo = m_GRIDTELEFONES->TextMatrix(linha, 0);
     if (numero.isEmpty() || codigo.isEmpty())
         return;
-    if (platform::perguntaSimNao(this, QStringLiteral("Deseja editar esse numero ?"), atencao(),
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja editar esse numero ?"), atencaoTeladicional(),
                                  platform::Button::Yes)) {
         m_editando = codigo;
         m_lblEdicao->setVisible(true);
@@ -156,7 +156,7 @@ void FrmTelAdicional::GRIDTELEFONES_Click(int linha, int coluna)
         m_TxtTFCli->setFocus();
         return;
     }
-    if (platform::perguntaSimNao(this, QStringLiteral("Deseja excluir esse numero ?"), atencao(),
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja excluir esse numero ?"), atencaoTeladicional(),
                                  platform::Button::Yes)) {
         if (core::ExecutaGravacao(this, [&] {
                 core::ExecutaDelete(QStringLiteral("TELEFONES"), QStringLiteral("tel_id = ?"), {codigo});

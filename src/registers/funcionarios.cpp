@@ -13,12 +13,12 @@
 namespace registers {
 namespace {
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxFuncionarios() { return core::CONEXAO_GERAL(); }
 
-QString dataEmissao() { return platform::hoje().toString(QStringLiteral("dd/MM/yyyy")); }
+QString dataEmissaoFuncionarios() { return platform::hoje().toString(QStringLiteral("dd/MM/yyyy")); }
 
 // Detail lines alternate light grey and white, the first grey.
-void alternaFundo(reports::Relatorio& r)
+void alternaFundoFuncionarios(reports::Relatorio& r)
 {
     r.aoFormatar(QStringLiteral("detalhe"), [](reports::Formatacao& f) {
         f.secao().corFundo = f.linha() % 2 == 0 ? 0xE0E0E0 : 0xFFFFFF;
@@ -56,7 +56,7 @@ void imprimeEtiqueta(core::TrabalhoImpressao& t, const core::Registros& r, int t
 
 core::Registros ConsultaListaFuncionarios(bool excluidos)
 {
-    return cx().consulta(QStringLiteral("SELECT FUCOD, FUNOM, FUEND, FUCID, FUTEL, FUDATCAD FROM FUNCIONARIOS "
+    return cxFuncionarios().consulta(QStringLiteral("SELECT FUCOD, FUNOM, FUEND, FUCID, FUTEL, FUDATCAD FROM FUNCIONARIOS "
                                         "WHERE FUSTATUS = ? ORDER BY FUNOM"),
                          {excluidos ? QStringLiteral("I") : QStringLiteral("A")});
 }
@@ -65,14 +65,14 @@ reports::Relatorio RelatorioListaFuncionarios(core::Registros linhas)
 {
     reports::Relatorio r = reports::Relatorio::daArea(QStringLiteral("registers"), QStringLiteral("ActvFunc"));
     r.defineRegistros(std::move(linhas));
-    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissao();
-    alternaFundo(r);
+    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissaoFuncionarios();
+    alternaFundoFuncionarios(r);
     return r;
 }
 
 core::Registros ConsultaFuncionario(const QString& codigo)
 {
-    return cx().consulta(QStringLiteral("SELECT FUCOD, FUNOM, FUEND, FUBAIR, FUCID, FUUF, FUCEP, FUTEL, FUDATNC, "
+    return cxFuncionarios().consulta(QStringLiteral("SELECT FUCOD, FUNOM, FUEND, FUBAIR, FUCID, FUUF, FUCEP, FUTEL, FUDATNC, "
                                         "FUCIC, FURG, FUPAI, FUMAE, FUEMAIL, FUFUNC, FUDATCAD FROM FUNCIONARIOS "
                                         "WHERE FUCOD = ?"),
                          {codigo});
@@ -82,14 +82,14 @@ reports::Relatorio RelatorioFuncionarioDetalhado(core::Registros linha, const QS
 {
     reports::Relatorio r = reports::Relatorio::daArea(QStringLiteral("registers"), QStringLiteral("ActvFuncDet"));
     r.defineRegistros(std::move(linha));
-    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissao();
+    r.elemento(QStringLiteral("datEmiss")).texto = dataEmissaoFuncionarios();
     r.elemento(QStringLiteral("fldEmpresa")).texto = empresa;
     return r;
 }
 
 core::Registros ConsultaCartoesPonto()
 {
-    return cx().consulta(QStringLiteral(
+    return cxFuncionarios().consulta(QStringLiteral(
         "SELECT F.FUNOM, F.FUNCART, F.FURG, F.FUFUNC, F.FULIVRO, E.EMP_NOM, E.EMP_END, E.EMP_CNPJ, E.EMP_REGIME "
         "FROM FUNCIONARIOS F INNER JOIN EMPRESAS E ON E.EMP_COD = F.FUEMP ORDER BY F.FUNOM"));
 }

@@ -25,7 +25,7 @@
 namespace registers {
 namespace {
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxListagensclientes() { return core::CONEXAO_GERAL(); }
 
 const QString AREA = QStringLiteral("registers");
 
@@ -76,7 +76,7 @@ bool configuradoComLimite()
     return core::LeConfigura(QStringLiteral("CONF_PESQ_CLI_COM_BOLETO_LIMITE")).trimmed() == QStringLiteral("S");
 }
 
-QString hojeTexto() { return platform::hoje().toString(QStringLiteral("dd/MM/yyyy")); }
+QString hojeTextoListagensclientes() { return platform::hoje().toString(QStringLiteral("dd/MM/yyyy")); }
 
 void segmento(Condicoes& c, const FiltrosListagemClientes& f)
 {
@@ -106,20 +106,20 @@ void perguntasDeStatus(QWidget* pai, Condicoes& c, Lista lista)
 }
 
 // The listing's query runs under the hourglass; the preview gets the normal pointer.
-class Ampulheta {
+class AmpulhetaListagensclientes {
 public:
-    Ampulheta()
+    AmpulhetaListagensclientes()
     {
         if (qApp)
             QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~Ampulheta()
+    ~AmpulhetaListagensclientes()
     {
         if (qApp)
             QApplication::restoreOverrideCursor();
     }
-    Ampulheta(const Ampulheta&) = delete;
-    Ampulheta& operator=(const Ampulheta&) = delete;
+    AmpulhetaListagensclientes(const AmpulhetaListagensclientes&) = delete;
+    AmpulhetaListagensclientes& operator=(const AmpulhetaListagensclientes&) = delete;
 };
 
 // The customer list of "Clientes" and "Cidades": city upper-cased, the legal
@@ -129,7 +129,7 @@ reports::Relatorio listaActvClient(core::Registros linhas)
 {
     reports::Relatorio r = reports::Relatorio::daArea(AREA, QStringLiteral("ActvClient"));
     r.defineRegistros(std::move(linhas));
-    r.elemento(QStringLiteral("datEmiss")).texto = hojeTexto();
+    r.elemento(QStringLiteral("datEmiss")).texto = hojeTextoListagensclientes();
     r.aoFormatar(QStringLiteral("detalhe"), [](reports::Formatacao& f) {
         f.secao().corFundo = f.linha() % 2 == 0 ? BRANCO : CINZA;
         f.elemento(QStringLiteral("fldCidade")).texto = f.texto(QStringLiteral("CLICID")).toUpper();
@@ -203,8 +203,8 @@ reports::Relatorio RelatorioListagemClientes(QWidget* pai, const FiltrosListagem
     const QString ordem = ordemSimples(filtros.ordem);
     if (!ordem.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + ordem;
-    Ampulheta a;
-    return listaActvClient(cx().consulta(sql, c.valores));
+    AmpulhetaListagensclientes a;
+    return listaActvClient(cxListagensclientes().consulta(sql, c.valores));
 }
 
 reports::Relatorio RelatorioClientesPorCidade(QWidget* pai, const FiltrosListagemClientes& filtros)
@@ -225,8 +225,8 @@ reports::Relatorio RelatorioClientesPorCidade(QWidget* pai, const FiltrosListage
     // The legal name too: the list prints it where the trade name is empty.
     const QString sql = QStringLiteral("SELECT CLICOD, CLINOM, CLIRAZ, CLICID, CLIEND, CLITEL, CLIDTCAD FROM CLIENTES")
                       + c.onde() + QStringLiteral(" ORDER BY CLINOM");
-    Ampulheta a;
-    return listaActvClient(cx().consulta(sql, c.valores));
+    AmpulhetaListagensclientes a;
+    return listaActvClient(cxListagensclientes().consulta(sql, c.valores));
 }
 
 reports::Relatorio RelatorioPagamentosClientes(QWidget* pai, const FiltrosListagemClientes& filtros)
@@ -269,12 +269,12 @@ reports::Relatorio RelatorioPagamentosClientes(QWidget* pai, const FiltrosListag
 
     core::Registros linhas;
     {
-        Ampulheta a;
-        linhas = cx().consulta(sql, c.valores);
+        AmpulhetaListagensclientes a;
+        linhas = cxListagensclientes().consulta(sql, c.valores);
     }
     reports::Relatorio r = reports::Relatorio::daArea(AREA, QStringLiteral("ActvClient_bol"));
     r.defineRegistros(std::move(linhas));
-    r.elemento(QStringLiteral("datEmiss")).texto = hojeTexto();
+    r.elemento(QStringLiteral("datEmiss")).texto = hojeTextoListagensclientes();
     reports::Layout& l = r.layout();
     if (instalacao) {
         r.elemento(QStringLiteral("lblData")).texto = QStringLiteral("Dt. Inst.");
@@ -334,8 +334,8 @@ std::optional<reports::Relatorio> RelatorioEntregasClientes(QWidget* pai, const 
     }
     core::Registros linhas;
     {
-        Ampulheta a;
-        linhas = cx().consulta(QStringLiteral("SELECT * FROM CLIENTES WHERE CLIBOLETO = 'S' AND CLICID = ? "
+        AmpulhetaListagensclientes a;
+        linhas = cxListagensclientes().consulta(QStringLiteral("SELECT * FROM CLIENTES WHERE CLIBOLETO = 'S' AND CLICID = ? "
                                               "ORDER BY CLIBAI"),
                                {filtros.cidade});
     }
@@ -388,11 +388,11 @@ reports::Relatorio RelatorioClientesPorSistema(QWidget* pai, const FiltrosListag
     core::Registros linhas;
     int totalCliente = 0;
     {
-        Ampulheta a;
-        linhas = cx().consulta(sql, c.valores);
+        AmpulhetaListagensclientes a;
+        linhas = cxListagensclientes().consulta(sql, c.valores);
         if (!linhas.vazio()) {
             const auto n = core::InteiroDigitado(
-                cx().consulta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES") + c.onde(), c.valores).texto(0));
+                cxListagensclientes().consulta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES") + c.onde(), c.valores).texto(0));
             totalCliente = n ? int(*n) : 0;
         }
     }
@@ -403,7 +403,7 @@ reports::Relatorio RelatorioClientesPorSistema(QWidget* pai, const FiltrosListag
         return r;   // shows "Nenhuma informação encontrada." when output
 
     const bool resumido = pergunta(pai, QStringLiteral("Deseja visualizar o relatório resumido ?"));
-    r.elemento(QStringLiteral("datEmiss")).texto = hojeTexto();
+    r.elemento(QStringLiteral("datEmiss")).texto = hojeTextoListagensclientes();
     reports::Layout& l = r.layout();
     l.procuraSecao(QStringLiteral("cidade.cabecalho"))->visivel = !resumido;
     l.procuraSecao(QStringLiteral("colunas.cabecalho"))->visivel = !resumido;
@@ -473,7 +473,7 @@ reports::Relatorio RelatorioClienteCompleto(const QString& codigo)
     const auto p = [&poe](const char* nome, const QString& texto) { poe(QString::fromLatin1(nome), texto); };
 
     const auto numero = core::InteiroDigitado(codigo.trimmed());
-    const core::Registros cli = numero ? cx().consulta(QStringLiteral("SELECT * FROM CLIENTES WHERE CLICOD = ?"),
+    const core::Registros cli = numero ? cxListagensclientes().consulta(QStringLiteral("SELECT * FROM CLIENTES WHERE CLICOD = ?"),
                                                        {*numero})
                                        : core::Registros();
     if (cli.eof()) {
@@ -525,7 +525,7 @@ reports::Relatorio RelatorioClienteCompleto(const QString& codigo)
     }
 
     core::Registros contatos =
-        cx().consulta(QStringLiteral("SELECT * FROM CONTATOS_CLI WHERE cont_cli = ?"), {codigo.trimmed()});
+        cxListagensclientes().consulta(QStringLiteral("SELECT * FROM CONTATOS_CLI WHERE cont_cli = ?"), {codigo.trimmed()});
     for (int i = 1; i <= 8 && !contatos.eof(); ++i, contatos.proximo()) {
         const auto t = [&contatos](const char* coluna) { return contatos.texto(QString::fromLatin1(coluna)); };
         const QString n = QString::number(i);
@@ -540,7 +540,7 @@ reports::Relatorio RelatorioClienteCompleto(const QString& codigo)
     }
 
     const core::Registros local =
-        cx().consulta(QStringLiteral("SELECT * FROM LOCAL_ENTREGA_CLIENTE WHERE local_cli = ?"), {codigo.trimmed()});
+        cxListagensclientes().consulta(QStringLiteral("SELECT * FROM LOCAL_ENTREGA_CLIENTE WHERE local_cli = ?"), {codigo.trimmed()});
     if (local.eof()) {
         for (const char* nome : {"lblrazaonome2", "lblcnpjcpf2", "lblierg2", "lblendereco2", "lblnumero2", "lblbairro2",
                                  "lblcidade2", "lblestado2", "lblcep2", "lbltelefone2", "lblfax2", "lblcelular2",

@@ -17,9 +17,9 @@
 namespace registers {
 namespace {
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxOperadoras() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("OPERADORA_CELULAR");
+const QString TABELA_OPERADORAS = QStringLiteral("OPERADORA_CELULAR");
 
 } // namespace
 
@@ -48,7 +48,7 @@ void ComboOperadora::preenche()
 {
     const QString texto = m_combo->currentText();
     core::Registros r
-        = cx().consulta(QStringLiteral("SELECT OPER_DESC FROM OPERADORA_CELULAR WHERE OPER_STATUS = 'A'"));
+        = cxOperadoras().consulta(QStringLiteral("SELECT OPER_DESC FROM OPERADORA_CELULAR WHERE OPER_STATUS = 'A'"));
     m_combo->clear();
     for (; !r.eof(); r.proximo())
         m_combo->addItem(r.texto(0));
@@ -60,7 +60,7 @@ void ComboOperadora::confere()
     const QString texto = m_combo->currentText();
     if (texto.trimmed().isEmpty())
         return;
-    if (!cx().consulta(QStringLiteral("SELECT OPER_COD FROM OPERADORA_CELULAR WHERE OPER_DESC = ?"), {texto}).eof())
+    if (!cxOperadoras().consulta(QStringLiteral("SELECT OPER_COD FROM OPERADORA_CELULAR WHERE OPER_DESC = ?"), {texto}).eof())
         return;
     const platform::Message pergunta {QStringLiteral("Atenção"),
                                       QStringLiteral("Operadora não localizada, deseja cadastrar ?"),
@@ -73,17 +73,17 @@ void ComboOperadora::confere()
     }
     const QString descricao = core::maiusculas(texto);
     const bool gravou = core::ExecutaGravacao(m_combo->window(), [&] {
-        core::VerificaValorGravavel(TABELA, QStringLiteral("OPER_DESC"), descricao, QStringLiteral("Operadora"));
+        core::VerificaValorGravavel(TABELA_OPERADORAS, QStringLiteral("OPER_DESC"), descricao, QStringLiteral("Operadora"));
         // Chosen and inserted under the table's code lock, so two workstations
         // registering carriers at once never take the same code.
         core::GravaComNovoCodigo(
-            cx(), TABELA, QStringLiteral("OPER_COD"),
+            cxOperadoras(), TABELA_OPERADORAS, QStringLiteral("OPER_COD"),
             [&](const QString& codigo) {
-                cx().executa(QStringLiteral("INSERT INTO OPERADORA_CELULAR (OPER_COD, OPER_DESC, OPER_STATUS) "
+                cxOperadoras().executa(QStringLiteral("INSERT INTO OPERADORA_CELULAR (OPER_COD, OPER_DESC, OPER_STATUS) "
                                             "VALUES (?, ?, 'A')"),
                              {codigo, descricao});
             },
-            [](core::Conexao&, bool) { return core::ProximoCodigoLivre(TABELA, QStringLiteral("OPER_COD")); });
+            [](core::Conexao&, bool) { return core::ProximoCodigoLivre(TABELA_OPERADORAS, QStringLiteral("OPER_COD")); });
     });
     if (!gravou)
         return;

@@ -31,7 +31,7 @@ public:
     }
 };
 
-SemTributacao& padrao()
+SemTributacao& padraoCargasreferencia()
 {
     static SemTributacao p;
     return p;
@@ -41,7 +41,7 @@ CargasReferencia* g_instalada = nullptr;
 
 } // namespace
 
-CargasReferencia& cargasReferencia() { return g_instalada ? *g_instalada : padrao(); }
+CargasReferencia& cargasReferencia() { return g_instalada ? *g_instalada : padraoCargasreferencia(); }
 
 void instalaCargasReferencia(CargasReferencia* cargas) { g_instalada = cargas; }
 

@@ -21,12 +21,12 @@ namespace {
 
 constexpr int LarguraTexto = 100;   // the varchar(100) columns of the rights tables
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxDireitos() { return core::CONEXAO_GERAL(); }
 QString operador() { return core::sessao().NRO_OPERADOR; }
 QString nomeDoFormulario(const QWidget* form) { return form->objectName().toUpper(); }
 QString nomeDoControle(const QObject* controle) { return controle->objectName().toUpper(); }
 
-void erro(const QString& texto)
+void erroDireitos(const QString& texto)
 {
     platform::interaction().show(nullptr, {QStringLiteral("Atenção"), texto, platform::Icon::Critical});
 }
@@ -34,7 +34,7 @@ void erro(const QString& texto)
 // MOD_ID of the operator's row for the form; Null when there is none.
 QVariant idDoFormulario(const QString& modulo)
 {
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxDireitos().consulta(
         QStringLiteral("SELECT MOD_ID FROM FRM_AUTORIZADOS WHERE MOD_OPER = ? AND MODULO = ? ORDER BY MOD_ID"),
         {operador(), modulo});
     return r.eof() ? QVariant() : r.campo(0);
@@ -44,11 +44,11 @@ QVariant idDoFormulario(const QString& modulo)
 // again under the code lock, so two workstations never add the same form twice.
 void insereFormulario(const QString& caption, const QString& modulo, const QString& flag)
 {
-    core::GravaComNovoCodigo(cx(), QStringLiteral("FRM_AUTORIZADOS"), QStringLiteral("MOD_ID"),
+    core::GravaComNovoCodigo(cxDireitos(), QStringLiteral("FRM_AUTORIZADOS"), QStringLiteral("MOD_ID"),
                              [&](const QString& codigo) {
                                  if (!idDoFormulario(modulo).isNull())
                                      return;
-                                 cx().executa(QStringLiteral("INSERT INTO FRM_AUTORIZADOS "
+                                 cxDireitos().executa(QStringLiteral("INSERT INTO FRM_AUTORIZADOS "
                                                              "(MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG) "
                                                              "VALUES (?, ?, ?, ?, ?)"),
                                               {caption.left(LarguraTexto), operador(), codigo.toLongLong(),
@@ -114,7 +114,7 @@ void DefineTextoDoControle(QObject* controle, const QString& prop, const QString
 void VerificaAcessoModulo(const QWidget* form, bool silencioso)
 {
     ACESSO_MODULO() = false;
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxDireitos().consulta(
         QStringLiteral("SELECT MOD_OPER, MOD_ID, MODULO, MOD_FLAG FROM FRM_AUTORIZADOS "
                        "WHERE MOD_OPER = ? AND MODULO = ? ORDER BY MODULO, MOD_ID"),
         {operador(), nomeDoFormulario(form)});
@@ -122,11 +122,11 @@ void VerificaAcessoModulo(const QWidget* form, bool silencioso)
         if (r.texto(QStringLiteral("MOD_FLAG")).toUpper() == QLatin1String("S"))
             ACESSO_MODULO() = true;
         else if (!silencioso)
-            erro(QStringLiteral("Operador não tem autonomia para trabalhar neste módulo"));
+            erroDireitos(QStringLiteral("Operador não tem autonomia para trabalhar neste módulo"));
         return;
     }
     if (!silencioso)
-        erro(QStringLiteral("Seu nível de operador não da autonomia para trabalhar neste módulo"));
+        erroDireitos(QStringLiteral("Seu nível de operador não da autonomia para trabalhar neste módulo"));
 }
 
 void RegistraModulo(const QWidget* form)
@@ -147,25 +147,25 @@ void RegistraControlesModulo(QObject* controle, const QWidget* form, const QStri
         id = idDoFormulario(modulo);
     }
     const QString autoriza = nomeDoControle(controle);
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxDireitos().consulta(
         QStringLiteral("SELECT AUTORIZA FROM IT_AUTORIZADOS WHERE MOD_OPER = ? AND ID_MOD = ? AND AUTORIZA = ?"),
         {operador(), id, autoriza});
     if (r.eof()) {
         // Another workstation may have added the row in between: then it is the later registration.
-        cx().executa(QStringLiteral("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, CAPTION, TIPO_PROP) "
+        cxDireitos().executa(QStringLiteral("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, CAPTION, TIPO_PROP) "
                                     "VALUES (?, ?, ?, ?, ?, ?) ON DUPLICATE KEY UPDATE TIPO_PROP = ?"),
                      {operador(), id, autoriza.left(LarguraTexto), QStringLiteral("N"), texto.left(LarguraTexto),
                       prop.toUpper().left(LarguraTexto), prop.left(LarguraTexto)});
         return;
     }
-    cx().executa(QStringLiteral("UPDATE IT_AUTORIZADOS SET TIPO_PROP = ? WHERE MOD_OPER = ? AND ID_MOD = ? AND AUTORIZA = ?"),
+    cxDireitos().executa(QStringLiteral("UPDATE IT_AUTORIZADOS SET TIPO_PROP = ? WHERE MOD_OPER = ? AND ID_MOD = ? AND AUTORIZA = ?"),
                  {prop.left(LarguraTexto), operador(), id, autoriza});
 }
 
 void AplicaPermissaoControle(QObject* controle, const QWidget* form)
 {
     const QString autoriza = nomeDoControle(controle);
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxDireitos().consulta(
         QStringLiteral("SELECT I.AUTORIZA, I.MOD_FLAG, I.TIPO_PROP FROM IT_AUTORIZADOS I "
                        "JOIN FRM_AUTORIZADOS F ON I.ID_MOD = F.MOD_ID "
                        "WHERE F.MODULO = ? AND I.AUTORIZA = ? AND I.MOD_OPER = ?"),

@@ -37,7 +37,7 @@ using platform::Icon;
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCadoperador() { return core::CONEXAO_GERAL(); }
 
 // A code or login number: digits only, within the columns' range.
 std::optional<qlonglong> numeroInteiro(const QString& texto)
@@ -52,7 +52,7 @@ QString agoraSql() { return platform::agora().toString(QStringLiteral("yyyy-MM-d
 
 core::Registros ConsultaListaOperadores()
 {
-    return cx().consulta(QStringLiteral(
+    return cxCadoperador().consulta(QStringLiteral(
         "SELECT CONCAT(IFNULL(SHNOM, ''), IF(SHSTATUS = 'I', '  -  INATIVO ', '')) AS NOME, "
         "SHNROPER AS OPERADOR, STATUS AS TIPO FROM SENHA_ABERTURA ORDER BY SHNOM"));
 }
@@ -219,7 +219,7 @@ bool frmCadOperador::eventFilter(QObject* obj, QEvent* ev)
 
 void frmCadOperador::AtualizaTotalOperadores()
 {
-    const core::Registros r = cx().consulta(QStringLiteral("SELECT COUNT(*) FROM SENHA_ABERTURA"));
+    const core::Registros r = cxCadoperador().consulta(QStringLiteral("SELECT COUNT(*) FROM SENHA_ABERTURA"));
     m_lblqtd->setText(r.eof() ? QStringLiteral("0") : r.texto(0));
 }
 
@@ -247,7 +247,7 @@ void frmCadOperador::TXTCODIGO_Enter()
         return;
     }
     m_TXTCODIGO->setText(QString::number(*codigo));
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxCadoperador().consulta(
         QStringLiteral("SELECT ") + colunasDoOperador().join(QLatin1Char(',')) + QStringLiteral(
                        " FROM SENHA_ABERTURA WHERE SHCOD = ?"),
         {*codigo});
@@ -288,7 +288,7 @@ void frmCadOperador::btnNovo_Click()
     LimpaCamposOperador();
     m_carregada = {};
     m_codigoCarregado = -1;
-    const QString codigo = core::proximoCodigoEm(cx(), QStringLiteral("SHCOD"), QStringLiteral("SENHA_ABERTURA"), false);
+    const QString codigo = core::proximoCodigoEm(cxCadoperador(), QStringLiteral("SHCOD"), QStringLiteral("SENHA_ABERTURA"), false);
     m_TXTCODIGO->setText(codigo);
     m_txtOperador->setText(codigo);
     m_novo = true;
@@ -297,7 +297,7 @@ void frmCadOperador::btnNovo_Click()
 
 bool frmCadOperador::numeroEmUso(qlonglong numero, qlonglong codigo)
 {
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxCadoperador().consulta(
         QStringLiteral("SELECT SHCOD, SHNOM FROM SENHA_ABERTURA WHERE SHNROPER = ? AND SHCOD <> ? ORDER BY SHCOD"),
         {numero, codigo});
     if (r.eof())
@@ -317,7 +317,7 @@ void frmCadOperador::btnSalvar_Click()
     const auto codigo = numeroInteiro(m_TXTCODIGO->text());
     bool existe = false;
     if (codigo && !m_novo)
-        existe = !cx().consulta(QStringLiteral("SELECT SHCOD FROM SENHA_ABERTURA WHERE SHCOD = ?"), {*codigo}).eof();
+        existe = !cxCadoperador().consulta(QStringLiteral("SELECT SHCOD FROM SENHA_ABERTURA WHERE SHCOD = ?"), {*codigo}).eof();
     if (m_txtOperador->text().isEmpty() || m_txtNome->text().isEmpty() || (semSenha && !existe)) {
         platform::interaction().show(this, {QStringLiteral("Aviso..."), QStringLiteral("Campos importantes vazios"),
                                             Icon::Information});
@@ -386,7 +386,7 @@ void frmCadOperador::grava(bool existe)
         core::LimpaCamposValores();
         const bool gravou = core::ExecutaGravacao(this, [&] {
             usado = core::GravaComNovoCodigo(
-                cx(), QStringLiteral("SENHA_ABERTURA"), QStringLiteral("SHCOD"),
+                cxCadoperador(), QStringLiteral("SENHA_ABERTURA"), QStringLiteral("SHCOD"),
                 [&](const QString& novo) {
                     const qlonglong c = novo.toLongLong();
                     const qlonglong n = (c != codigo && numero == codigo) ? c : numero;
@@ -410,7 +410,7 @@ void frmCadOperador::grava(bool existe)
             // An empty password box keeps the stored password.
             core::LimpaCamposValores();
             const bool gravou = core::ExecutaGravacao(this, [&] {
-                core::GravaEdicao(cx(), QStringLiteral("SENHA_ABERTURA"), m_carregada, QStringLiteral("SHCOD = ?"),
+                core::GravaEdicao(cxCadoperador(), QStringLiteral("SENHA_ABERTURA"), m_carregada, QStringLiteral("SHCOD = ?"),
                                   {codigo}, [&] {
                                       camposDoOperador(numero, !m_txtSenha->text().isEmpty());
                                       core::ExecutaUpdate(QStringLiteral("SENHA_ABERTURA"),
@@ -430,14 +430,14 @@ std::optional<QString> RecusaInativacaoOperador(qlonglong codigo)
 {
     if (core::InteiroDigitado(core::sessao().COD_OPERADOR) == codigo)
         return QStringLiteral("Você não pode desativar o seu próprio operador, verifique.");
-    const core::Registros alvo = cx().consulta(
+    const core::Registros alvo = cxCadoperador().consulta(
         QStringLiteral("SELECT SHCOD FROM SENHA_ABERTURA WHERE SHCOD = ? AND BINARY STATUS = 'ADM' "
                        "AND (SHSTATUS IS NULL OR SHSTATUS <> 'I')"),
         {codigo});
     if (alvo.eof())
         return std::nullopt;
     // Inside a save's transaction the other administrators' rows stay locked until the end.
-    const core::Registros outros = cx().consulta(
+    const core::Registros outros = cxCadoperador().consulta(
         QStringLiteral("SELECT SHCOD FROM SENHA_ABERTURA WHERE SHCOD <> ? AND BINARY STATUS = 'ADM' "
                        "AND (SHSTATUS IS NULL OR SHSTATUS <> 'I') LIMIT 1 FOR UPDATE"),
         {codigo});
@@ -462,18 +462,18 @@ void frmCadOperador::btnExcluir_Click()
                      == Button::Yes;
     if (sim) {
         if (const auto codigo = numeroInteiro(m_TXTCODIGO->text())) {
-            core::Transacao t(cx());
-            const core::Registros r = cx().consulta(
+            core::Transacao t(cxCadoperador());
+            const core::Registros r = cxCadoperador().consulta(
                 QStringLiteral("SELECT SHNROPER FROM SENHA_ABERTURA WHERE SHCOD = ? FOR UPDATE"), {*codigo});
             // Checked again under the locks: another workstation may have deactivated an administrator meanwhile.
             if (const auto motivo = RecusaInativacaoOperador(*codigo))
                 return recusa(*motivo);
-            cx().executa(QStringLiteral("UPDATE SENHA_ABERTURA SET SHSTATUS = 'I' WHERE SHCOD = ?"), {*codigo});
+            cxCadoperador().executa(QStringLiteral("UPDATE SENHA_ABERTURA SET SHSTATUS = 'I' WHERE SHCOD = ?"), {*codigo});
             // Rights are keyed by the login number stored for this operator; they stay
             // while another active operator logs in with the same number.
             if (!r.eof() && !r.campo(0).isNull()) {
                 const QString numero = r.texto(0);
-                const bool compartilhado = !cx().consulta(
+                const bool compartilhado = !cxCadoperador().consulta(
                     QStringLiteral("SELECT SHCOD FROM SENHA_ABERTURA WHERE SHNROPER = ? AND SHCOD <> ? "
                                    "AND (SHSTATUS IS NULL OR SHSTATUS <> 'I')"),
                     {r.campo(0), *codigo}).eof();

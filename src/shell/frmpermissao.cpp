@@ -29,7 +29,7 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxPermissao() { return core::CONEXAO_GERAL(); }
 
 std::optional<qlonglong> codigoDigitado(const QString& texto)
 {
@@ -158,7 +158,7 @@ QString FrmPermissao::numeroDoOperador() const
     if (!codigo)
         return {};
     const core::Registros r =
-        cx().consulta(QStringLiteral("SELECT SHNROPER FROM SENHA_ABERTURA WHERE SHCOD = ?"), {*codigo});
+        cxPermissao().consulta(QStringLiteral("SELECT SHNROPER FROM SENHA_ABERTURA WHERE SHCOD = ?"), {*codigo});
     return r.eof() ? QString() : r.texto(0);
 }
 
@@ -167,7 +167,7 @@ void FrmPermissao::TxtCodFun_Enter()
     const auto codigo = codigoDigitado(m_TxtCodFun->text());
     core::Registros r;
     if (codigo)
-        r = cx().consulta(QStringLiteral("SELECT SHNOM, SHNROPER FROM SENHA_ABERTURA WHERE SHCOD = ?"), {*codigo});
+        r = cxPermissao().consulta(QStringLiteral("SELECT SHNOM, SHNROPER FROM SENHA_ABERTURA WHERE SHCOD = ?"), {*codigo});
     if (r.eof()) {
         m_TxtNomFun->clear();
         m_CmbForm->clear();
@@ -179,7 +179,7 @@ void FrmPermissao::TxtCodFun_Enter()
         m_CmbForm->clear();
         const QString numero = r.texto(1);
         if (!numero.isEmpty()) {
-            const core::Registros f = cx().consulta(
+            const core::Registros f = cxPermissao().consulta(
                 QStringLiteral("SELECT MOD_CAPTION FROM FRM_AUTORIZADOS WHERE MOD_OPER = ? ORDER BY MOD_CAPTION"),
                 {numero});
             for (const QVector<QVariant>& linha : f.linhas())
@@ -195,7 +195,7 @@ void FrmPermissao::CmbForm_Click()
     Confi_Grid();
     const QString numero = numeroDoOperador();
     if (!numero.isEmpty()) {
-        const core::Registros r = cx().consulta(
+        const core::Registros r = cxPermissao().consulta(
             QStringLiteral("SELECT F.MOD_CAPTION, I.CAPTION, F.MOD_OPER, I.ID_MOD, I.AUTORIZA, I.MOD_FLAG "
                            "FROM FRM_AUTORIZADOS F JOIN IT_AUTORIZADOS I ON I.ID_MOD = F.MOD_ID "
                            "WHERE F.MOD_OPER = ? AND F.MOD_CAPTION = ? ORDER BY I.ID_MOD, I.AUTORIZA"),
@@ -216,7 +216,7 @@ void FrmPermissao::MostraSituacaoModulo()
     const QString numero = numeroDoOperador();
     core::Registros r;
     if (!numero.isEmpty())
-        r = cx().consulta(QStringLiteral("SELECT MOD_FLAG FROM FRM_AUTORIZADOS WHERE MOD_CAPTION = ? AND MOD_OPER = ?"),
+        r = cxPermissao().consulta(QStringLiteral("SELECT MOD_FLAG FROM FRM_AUTORIZADOS WHERE MOD_CAPTION = ? AND MOD_OPER = ?"),
                           {m_CmbForm->currentText(), numero});
     const bool liberado = !r.eof() && r.texto(0) == QLatin1String("S");
     m_lblStatusMod->setText(liberado ? QStringLiteral("Modulo Liberado para Acesso")
@@ -241,12 +241,12 @@ void FrmPermissao::GrdPerm_DblClick()
 void FrmPermissao::BtnSalvar_Click()
 {
     {
-        core::Transacao t(cx());
+        core::Transacao t(cxPermissao());
         for (int i = 1; i <= m_GrdPerm->Rows() - 2; ++i) {
             const auto celula = [&](const char* titulo) {
                 return core::CelulaPorTitulo(m_GrdPerm, i, QString::fromUtf8(titulo));
             };
-            cx().executa(QStringLiteral("UPDATE IT_AUTORIZADOS SET MOD_FLAG = ? "
+            cxPermissao().executa(QStringLiteral("UPDATE IT_AUTORIZADOS SET MOD_FLAG = ? "
                                         "WHERE ID_MOD = ? AND MOD_OPER = ? AND CAPTION = ?"),
                          {celula("S/N"), numeroDaGrade(celula("ID")), celula("Operador"), celula("Operações")});
         }
@@ -262,7 +262,7 @@ void FrmPermissao::defineModulo(const QString& flag, const QString& aviso)
         return;
     const QString numero = numeroDoOperador();
     if (!numero.isEmpty())
-        cx().executa(QStringLiteral("UPDATE FRM_AUTORIZADOS SET MOD_FLAG = ? WHERE MOD_CAPTION = ? AND MOD_OPER = ?"),
+        cxPermissao().executa(QStringLiteral("UPDATE FRM_AUTORIZADOS SET MOD_FLAG = ? WHERE MOD_CAPTION = ? AND MOD_OPER = ?"),
                      {flag, m_CmbForm->currentText(), numero});
     MostraSituacaoModulo();
     platform::interaction().show(this, {QString(), aviso, platform::Icon::Information});

@@ -27,7 +27,7 @@ using platform::Icon;
 
 constexpr const char* SenhaMestraPadrao = "QOLFEN";
 
-void erro(QWidget* parent, const QString& texto, const QString& titulo = {})
+void erroSenhas(QWidget* parent, const QString& texto, const QString& titulo = {})
 {
     platform::interaction().show(parent, {titulo, texto, Icon::Critical});
 }
@@ -75,7 +75,7 @@ bool PedeSenhaAdm()
     MENSAGEM_SENHA().clear();
     mostraFrmSenha();
     if (NIVEL_AUTORIZADOR() != QLatin1String("ADM")) {
-        erro(nullptr, QStringLiteral("SENHA INCORRETA OU O NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !"));
+        erroSenhas(nullptr, QStringLiteral("SENHA INCORRETA OU O NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !"));
         return false;
     }
     return true;
@@ -93,7 +93,7 @@ bool pedeNiveis(const QStringList& niveis, const QString& titulo, const QString&
         if (NIVEL_AUTORIZADOR() == nivel)
             return true;
     if (!NIVEL_AUTORIZADOR().isEmpty())
-        erro(nullptr, QStringLiteral("NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !"));
+        erroSenhas(nullptr, QStringLiteral("NIVEL DO OPERADOR NÃO PODE ACESSAR ESTA FUNÇÃO !"));
     return false;
 }
 } // namespace
@@ -148,7 +148,7 @@ bool PedeSenhaMestra(QWidget* parent)
     }
     if (ConfereSenhaMestra(SENHA_INVISIVEL()))
         return true;
-    erro(parent, QStringLiteral("Senha invalida"), QStringLiteral("Atenção"));
+    erroSenhas(parent, QStringLiteral("Senha invalida"), QStringLiteral("Atenção"));
     return false;
 }
 
@@ -211,7 +211,7 @@ void FrmSenha::keyPressEvent(QKeyEvent* ev)
 void FrmSenha::recusa(const QString& texto)
 {
     m_fechando = true;
-    erro(this, texto.isEmpty() ? QStringLiteral("VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !") : texto);
+    erroSenhas(this, texto.isEmpty() ? QStringLiteral("VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !") : texto);
     reject();
 }
 
@@ -240,14 +240,14 @@ void FrmSenha::txtcod_LostFocus()
             QStringLiteral("SELECT SHCOD, SHNOM, SENHA, STATUS, SHSTATUS FROM SENHA_ABERTURA WHERE SHCOD = ?"), {codigo});
     if (r.eof()) {
         m_lblnom->clear();
-        erro(this, QStringLiteral("NENHUM OPERADOR CADASTRADO COM ESSE CÓDIGO !"));
+        erroSenhas(this, QStringLiteral("NENHUM OPERADOR CADASTRADO COM ESSE CÓDIGO !"));
         m_txtcod->clear();
         m_codigoConferido = m_txtcod->text();
         return;
     }
     if (r.texto(QStringLiteral("SHSTATUS")) == QLatin1String("I")) {
         m_lblnom->clear();
-        erro(this, QStringLiteral("Operador Inativo"), QStringLiteral("Atenção"));
+        erroSenhas(this, QStringLiteral("Operador Inativo"), QStringLiteral("Atenção"));
         m_txtcod->clear();
         m_codigoConferido = m_txtcod->text();
         return;
@@ -270,7 +270,7 @@ void FrmSenha::TXTSENHA_Enter()
     if (m_erros >= 3) {
         const QString m = MENSAGEM_SENHA();
         m_fechando = true;
-        erro(this, m.isEmpty() ? QStringLiteral("VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !")
+        erroSenhas(this, m.isEmpty() ? QStringLiteral("VOCÊ NÃO ESTÁ AUTORIZADO A EFETUAR ESTA OPERAÇÃO !")
                                : QStringLiteral("Senha Inválida! ") + m);
         reject();
         return;
@@ -285,7 +285,7 @@ void FrmSenha::TXTSENHA_Enter()
         accept();
         return;
     }
-    erro(this, QStringLiteral("SENHA DIGITADA INVÁLIDA"));
+    erroSenhas(this, QStringLiteral("SENHA DIGITADA INVÁLIDA"));
     m_TXTSENHA->clear();
     ++m_erros;
 }

@@ -17,7 +17,7 @@ QString NormalizaNumeroIcms(const QString& texto)
 
 namespace {
 
-std::optional<core::Decimal> positivo(const QString& texto)
+std::optional<core::Decimal> positivoValoresicms(const QString& texto)
 {
     const auto n = NumeroDaCaixa(texto);
     if (n && *n > core::Decimal(0))
@@ -31,8 +31,8 @@ core::Decimal naoNegativo(const core::Decimal& v) { return v.negativo() ? core::
 
 core::Decimal CalculaValorIcms(const QString& base, const QString& aliquota)
 {
-    const auto b = positivo(base);
-    const auto a = positivo(aliquota);
+    const auto b = positivoValoresicms(base);
+    const auto a = positivoValoresicms(aliquota);
     if (!b || !a)
         return core::Decimal(0);
     return naoNegativo(*b * *a / core::Decimal(100));
@@ -41,13 +41,13 @@ core::Decimal CalculaValorIcms(const QString& base, const QString& aliquota)
 core::Decimal CalculaValorIcmsSt(const QString& baseSt, const QString& aliquotaSt, bool valorIcmsAberto,
                                  const QString& valorIcms)
 {
-    const auto b = positivo(baseSt);
-    const auto a = positivo(aliquotaSt);
+    const auto b = positivoValoresicms(baseSt);
+    const auto a = positivoValoresicms(aliquotaSt);
     if (!b || !a)
         return core::Decimal(0);
     core::Decimal st = *b * *a / core::Decimal(100);
     if (valorIcmsAberto)
-        if (const auto proprio = positivo(valorIcms))
+        if (const auto proprio = positivoValoresicms(valorIcms))
             st -= *proprio;
     return naoNegativo(st);
 }

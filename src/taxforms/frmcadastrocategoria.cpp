@@ -41,31 +41,31 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCadastrocategoria() { return core::CONEXAO_GERAL(); }
 
 const QString CATEGORIA = QStringLiteral("CADASTRO_CATEGORIA");
 const QString REGRAS = QStringLiteral("CADASTRO_CATEGORIA_TRIBUTACAO");
 const QString CFOPS = QStringLiteral("CFOP_CATEGORIA");
 
-QString atencao() { return QStringLiteral("Atenção"); }
+QString atencaoCadastrocategoria() { return QStringLiteral("Atenção"); }
 
-void informa(QWidget* janela, const QString& texto)
+void informaCadastrocategoria(QWidget* janela, const QString& texto)
 {
-    platform::aviso(janela, texto, platform::Icon::Information, atencao());
+    platform::aviso(janela, texto, platform::Icon::Information, atencaoCadastrocategoria());
 }
 
-void erro(QWidget* janela, const QString& texto, const QString& titulo = QStringLiteral("Atenção"))
+void erroCadastrocategoria(QWidget* janela, const QString& texto, const QString& titulo = QStringLiteral("Atenção"))
 {
     platform::aviso(janela, texto, platform::Icon::Critical, titulo);
 }
 
-bool pergunta(QWidget* janela, const QString& texto, const QString& titulo = QStringLiteral("Atenção"))
+bool perguntaCadastrocategoria(QWidget* janela, const QString& texto, const QString& titulo = QStringLiteral("Atenção"))
 {
     return platform::perguntaSimNao(janela, texto, titulo, platform::Button::No, platform::Icon::Question);
 }
 
 // A pick list: typed characters are discarded, a stored text is shown as it is.
-QComboBox* lista(const char* nome, const QStringList& entradas = {})
+QComboBox* listaCadastrocategoria(const char* nome, const QStringList& entradas = {})
 {
     auto* c = nomeado(new QComboBox, nome);
     c->setEditable(true);
@@ -78,28 +78,28 @@ QComboBox* lista(const char* nome, const QStringList& entradas = {})
     return c;
 }
 
-void poeTexto(QComboBox* c, const QString& texto)
+void poeTextoCadastrocategoria(QComboBox* c, const QString& texto)
 {
     const int i = c->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive);
     c->setCurrentIndex(i);
     c->setEditText(texto);
 }
 
-void encheLista(QComboBox* c, const QStringList& entradas, const QString& texto)
+void encheListaCadastrocategoria(QComboBox* c, const QStringList& entradas, const QString& texto)
 {
     c->clear();
     c->addItems(entradas);
-    poeTexto(c, texto);
+    poeTextoCadastrocategoria(c, texto);
 }
 
-void esvazia(QComboBox* c) { poeTexto(c, QString()); }
+void esvazia(QComboBox* c) { poeTextoCadastrocategoria(c, QString()); }
 
-bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool ehEnterCadastrocategoria(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QList<Tributacao> regrasGravadas()
 {
     QList<Tributacao> l;
-    for (core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM TRIBUTACAO")); !r.eof(); r.proximo())
+    for (core::Registros r = cxCadastrocategoria().consulta(QStringLiteral("SELECT * FROM TRIBUTACAO")); !r.eof(); r.proximo())
         l << LeTributacao(r);
     return l;
 }
@@ -114,16 +114,16 @@ FrmCadastroCategoria::FrmCadastroCategoria(QWidget* parent)
     : QDialog(parent)
     , m_TXTCOD(nomeado(new QLineEdit, "TXTCOD"))
     , m_TXTDSCPRO(nomeado(new QLineEdit, "TXTDSCPRO"))
-    , m_cmbcst(lista("cmbcst"))
-    , m_CMBTRIBICMS(lista("CMBTRIBICMS"))
-    , m_cmbOrigemMercadoria(lista("cmbOrigemMercadoria", ListaOrigemCategoria()))
-    , m_cmbTribSat(lista("cmbTribSat"))
-    , m_cmbIPI(lista("cmbIPI"))
-    , m_cmbISSQN(lista("cmbISSQN"))
+    , m_cmbcst(listaCadastrocategoria("cmbcst"))
+    , m_CMBTRIBICMS(listaCadastrocategoria("CMBTRIBICMS"))
+    , m_cmbOrigemMercadoria(listaCadastrocategoria("cmbOrigemMercadoria", ListaOrigemCategoria()))
+    , m_cmbTribSat(listaCadastrocategoria("cmbTribSat"))
+    , m_cmbIPI(listaCadastrocategoria("cmbIPI"))
+    , m_cmbISSQN(listaCadastrocategoria("cmbISSQN"))
     , m_chkPadraoProd(nomeado(new QCheckBox(QStringLiteral("Padrão no Cadastro de Produtos")), "chkPadraoProd"))
-    , m_cmbTipoTrib(lista("cmbTipoTrib", ListaTiposRegraCategoria()))
-    , m_cmbcstadd(lista("cmbcstadd"))
-    , m_cmdtribadd(lista("cmdtribadd"))
+    , m_cmbTipoTrib(listaCadastrocategoria("cmbTipoTrib", ListaTiposRegraCategoria()))
+    , m_cmbcstadd(listaCadastrocategoria("cmbcstadd"))
+    , m_cmdtribadd(listaCadastrocategoria("cmdtribadd"))
     , m_CMDADDTRIB(nomeado(new QPushButton(QStringLiteral("+")), "CMDADDTRIB"))
     , m_GRIDTRIBICMS(nomeado(new core::Grade, "GRIDTRIBICMS"))
     , m_txtcfop(nomeado(new QLineEdit, "txtcfop"))
@@ -290,12 +290,12 @@ void FrmCadastroCategoria::AtualizaListasCategoria()
                                            m_cmbcst->currentText(),    m_CMBTRIBICMS->currentText()};
     const ListasCategoria l = taxation::AtualizaListasCategoria(regrasGravadas(), m_cmbTipoTrib->currentText(),
                                                                 m_tipoLembrado, mostrados);
-    encheLista(m_cmbcst, l.cst, l.textos.cst);
-    encheLista(m_cmbcstadd, l.cstAdd, l.textos.cstAdd);
-    encheLista(m_cmdtribadd, l.tribAdd, l.textos.tribAdd);
-    encheLista(m_CMBTRIBICMS, l.tribIcms, l.textos.tribIcms);
-    encheLista(m_cmbIPI, l.ipi, l.textos.ipi);
-    encheLista(m_cmbISSQN, l.issqn, l.textos.issqn);
+    encheListaCadastrocategoria(m_cmbcst, l.cst, l.textos.cst);
+    encheListaCadastrocategoria(m_cmbcstadd, l.cstAdd, l.textos.cstAdd);
+    encheListaCadastrocategoria(m_cmdtribadd, l.tribAdd, l.textos.tribAdd);
+    encheListaCadastrocategoria(m_CMBTRIBICMS, l.tribIcms, l.textos.tribIcms);
+    encheListaCadastrocategoria(m_cmbIPI, l.ipi, l.textos.ipi);
+    encheListaCadastrocategoria(m_cmbISSQN, l.issqn, l.textos.issqn);
     m_tipoLembrado = l.tipoLembrado;
 }
 
@@ -304,7 +304,7 @@ void FrmCadastroCategoria::ListaCategorias()
     core::DefineColunaGrid(QStringLiteral("CÓDIGO"), 2000, QStringLiteral("E"));
     core::DefineColunaGrid(QStringLiteral("DESCRIÇÃO"), 8175, QStringLiteral("E"));
     core::MontaCabecalhoGrid(m_grid, QStringLiteral("TAHOMA"), 9);
-    core::Registros r = cx().consulta(QStringLiteral("SELECT CAT_COD, CAT_DESC FROM CADASTRO_CATEGORIA ORDER BY CAT_COD DESC"));
+    core::Registros r = cxCadastrocategoria().consulta(QStringLiteral("SELECT CAT_COD, CAT_DESC FROM CADASTRO_CATEGORIA ORDER BY CAT_COD DESC"));
     for (; !r.eof(); r.proximo())
         m_grid->adicionaCelulas({r.texto(0), r.texto(1)}, 1);
 }
@@ -314,7 +314,7 @@ void FrmCadastroCategoria::CarregaListaTributacaoSat()
     m_cmbTribSat->clear();
     m_cmbTribSat->setEditText(QString());
     core::Registros r =
-        cx().consulta(QStringLiteral("SELECT CONCAT_WS('-',TS_CODIGO,TS_DESCRICAO) AS TRIB FROM TRIBUTACAO_SAT"));
+        cxCadastrocategoria().consulta(QStringLiteral("SELECT CONCAT_WS('-',TS_CODIGO,TS_DESCRICAO) AS TRIB FROM TRIBUTACAO_SAT"));
     for (; !r.eof(); r.proximo())
         m_cmbTribSat->addItem(r.texto(0));
     m_cmbTribSat->setCurrentIndex(-1);
@@ -332,7 +332,7 @@ void FrmCadastroCategoria::CMBTRIBICMS_Click()
                                                  QStringLiteral("TRIB_TIPO_CST = 'icms' AND TRIB_DESCRICAO = ?"),
                                                  QString(), {regra});
     if (!cst.isEmpty())
-        poeTexto(m_cmbcst, cst);
+        poeTextoCadastrocategoria(m_cmbcst, cst);
 }
 
 bool FrmCadastroCategoria::confereCompatibilidade()
@@ -349,7 +349,7 @@ bool FrmCadastroCategoria::confereCompatibilidade()
         {imposto, direcaoDoTipo(tipo), regra});
     if (CstCompativelTributacao(aliquota, cst))
         return true;
-    informa(this, MensagemCstIncompativel(imposto, cst, regra));
+    informaCadastrocategoria(this, MensagemCstIncompativel(imposto, cst, regra));
     return false;
 }
 
@@ -362,7 +362,7 @@ void FrmCadastroCategoria::tribAdd_Click(bool daRegra)
                                                      QStringLiteral("TRIB_TIPO_CST = 'icms' AND TRIB_DESCRICAO = ?"),
                                                      QString(), {m_cmdtribadd->currentText()});
         if (!cst.isEmpty())
-            poeTexto(m_cmbcstadd, cst);
+            poeTextoCadastrocategoria(m_cmbcstadd, cst);
         return;
     }
     confereCompatibilidade();
@@ -388,7 +388,7 @@ void FrmCadastroCategoria::CMDADDTRIB_Click()
     core::Grade* g = m_GRIDTRIBICMS;
     for (int i = 1; i < g->Rows() - 1; ++i) {
         if (g->TextMatrix(i, 0) == tipo && g->TextMatrix(i, 1) == cst && g->TextMatrix(i, 2) == regra) {
-            erro(this, QStringLiteral("TRIBUTAÇÃO JÁ ADICIONADA"), QStringLiteral("ATENÇÃO"));
+            erroCadastrocategoria(this, QStringLiteral("TRIBUTAÇÃO JÁ ADICIONADA"), QStringLiteral("ATENÇÃO"));
             esvazia(m_cmbcstadd);
             esvazia(m_cmdtribadd);
             return;
@@ -405,7 +405,7 @@ void FrmCadastroCategoria::GRIDTRIBICMS_DblClick()
     const int linha = g->Row();
     if (g->Rows() <= 2 || linha < 1 || linha >= g->Rows() - 1)
         return;
-    if (pergunta(this, QStringLiteral("Deseja remover esta tributação ?"), QString()))
+    if (perguntaCadastrocategoria(this, QStringLiteral("Deseja remover esta tributação ?"), QString()))
         g->RemoveItem(linha);
 }
 
@@ -417,10 +417,10 @@ void FrmCadastroCategoria::confereCfop(QLineEdit* campo)
     if (cfop.isEmpty())
         return;
     if (cfop.size() <= 3) {
-        erro(this, QStringLiteral("O CFOP digitado é invalido, verifique"));
+        erroCadastrocategoria(this, QStringLiteral("O CFOP digitado é invalido, verifique"));
         campo->clear();
     } else if (!core::ExisteRegistro(QStringLiteral("CFOP"), QStringLiteral("CFOP = ?"), {cfop})) {
-        erro(this, QStringLiteral("O CFOP digitado é inexistente, verifique"));
+        erroCadastrocategoria(this, QStringLiteral("O CFOP digitado é inexistente, verifique"));
         campo->clear();
     }
 }
@@ -440,7 +440,7 @@ void FrmCadastroCategoria::CMDADDCFOP_Click()
     core::Grade* g = m_GRIDCFOP;
     for (int i = 0; i < g->Rows() - 1; ++i) {
         if (g->TextMatrix(i, 0) == dentro && g->TextMatrix(i, 1) == fora) {
-            erro(this, QStringLiteral("CFOP JÁ ADICIONADO"), QStringLiteral("ATENÇÃO"));
+            erroCadastrocategoria(this, QStringLiteral("CFOP JÁ ADICIONADO"), QStringLiteral("ATENÇÃO"));
             m_txtcfop->clear();
             m_txtcfopfora->clear();
             return;
@@ -459,7 +459,7 @@ void FrmCadastroCategoria::GRIDCFOP_DblClick()
         return;
     const QString texto = QStringLiteral("Deseja remover este CFOP (") + g->TextMatrix(linha, 0) + u'|'
         + g->TextMatrix(linha, 1) + QStringLiteral(") ?");
-    if (pergunta(this, texto, QString()))
+    if (perguntaCadastrocategoria(this, texto, QString()))
         g->RemoveItem(linha);
 }
 
@@ -471,7 +471,7 @@ void FrmCadastroCategoria::grid_DblClick()
     const int linha = g->Row();
     if (g->Rows() <= 2 || linha < 1 || linha >= g->Rows() - 1)
         return;
-    if (!pergunta(this, QStringLiteral("Deseja visualizar essa categoria ?"), QString()))
+    if (!perguntaCadastrocategoria(this, QStringLiteral("Deseja visualizar essa categoria ?"), QString()))
         return;
     m_TXTCOD->setText(core::CelulaPorTitulo(g, linha, QStringLiteral("CÓDIGO")));
     enterNoCodigo();
@@ -490,19 +490,19 @@ void FrmCadastroCategoria::CarregaCategoria()
     const QString codigo = m_TXTCOD->text().trimmed();
     if (!CodigoInteiroValido(codigo))
         return;
-    const core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM CADASTRO_CATEGORIA WHERE CAT_COD = ?"), {codigo});
+    const core::Registros r = cxCadastrocategoria().consulta(QStringLiteral("SELECT * FROM CADASTRO_CATEGORIA WHERE CAT_COD = ?"), {codigo});
     if (r.eof())
         return;
     // A loaded category is saved back under its own code.
     m_codigoProposto.clear();
     m_TXTCOD->setText(r.texto(QStringLiteral("CAT_COD")));
     m_TXTDSCPRO->setText(r.texto(QStringLiteral("CAT_DESC")));
-    poeTexto(m_cmbcst, r.texto(QStringLiteral("CAT_CST_ICMS")));
-    poeTexto(m_CMBTRIBICMS, r.texto(QStringLiteral("CAT_TRIB_ICMS")));
-    poeTexto(m_cmbOrigemMercadoria, r.texto(QStringLiteral("CAT_TRIB_ORIGEM")));
-    poeTexto(m_cmbTribSat, r.texto(QStringLiteral("CAT_TRIB_TRIB_SAT")));
-    poeTexto(m_cmbIPI, r.texto(QStringLiteral("CAT_TRIB_IPI")));
-    poeTexto(m_cmbISSQN, r.texto(QStringLiteral("CAT_TRIB_ISSQN")));
+    poeTextoCadastrocategoria(m_cmbcst, r.texto(QStringLiteral("CAT_CST_ICMS")));
+    poeTextoCadastrocategoria(m_CMBTRIBICMS, r.texto(QStringLiteral("CAT_TRIB_ICMS")));
+    poeTextoCadastrocategoria(m_cmbOrigemMercadoria, r.texto(QStringLiteral("CAT_TRIB_ORIGEM")));
+    poeTextoCadastrocategoria(m_cmbTribSat, r.texto(QStringLiteral("CAT_TRIB_TRIB_SAT")));
+    poeTextoCadastrocategoria(m_cmbIPI, r.texto(QStringLiteral("CAT_TRIB_IPI")));
+    poeTextoCadastrocategoria(m_cmbISSQN, r.texto(QStringLiteral("CAT_TRIB_ISSQN")));
     m_chkPadraoProd->setChecked(r.texto(QStringLiteral("CAT_TRIB_PADRAO")) == QLatin1String("S"));
     CarregaTributacoesCategoria(m_TXTCOD->text());
     CarregaCfopsCategoria(m_TXTCOD->text());
@@ -513,7 +513,7 @@ void FrmCadastroCategoria::CarregaTributacoesCategoria(const QString& codigo)
     reiniciaGradeRegras();
     if (codigo.isEmpty())
         return;
-    core::Registros r = cx().consulta(
+    core::Registros r = cxCadastrocategoria().consulta(
         QStringLiteral("SELECT CADCATTRIB_TIPO, CADCATTRIB_CST, CADCATTRIB_TRIB FROM CADASTRO_CATEGORIA_TRIBUTACAO "
                        "WHERE CADCATTRIB_COD = ?"),
         {codigo});
@@ -530,7 +530,7 @@ void FrmCadastroCategoria::CarregaCfopsCategoria(const QString& codigo)
     reiniciaGradeCfop();
     if (codigo.isEmpty())
         return;
-    core::Registros r = cx().consulta(
+    core::Registros r = cxCadastrocategoria().consulta(
         QStringLiteral("SELECT CFOP, CFOPFORA FROM CFOP_CATEGORIA WHERE CAT = ? ORDER BY CFOP"), {codigo});
     for (; !r.eof(); r.proximo()) {
         if (r.texto(0).trimmed().isEmpty())
@@ -562,24 +562,24 @@ void FrmCadastroCategoria::cmdSalvar_Click()
 {
     const QString codigo = m_TXTCOD->text().trimmed();
     if (codigo.isEmpty()) {
-        informa(this, QStringLiteral("Código inválido, verifique."));
+        informaCadastrocategoria(this, QStringLiteral("Código inválido, verifique."));
         return;
     }
     if (!CodigoInteiroValido(codigo)) {
-        informa(this, QStringLiteral("Código inválido, verifique."));
+        informaCadastrocategoria(this, QStringLiteral("Código inválido, verifique."));
         m_TXTCOD->setFocus();
         return;
     }
     if (m_TXTDSCPRO->text().isEmpty()) {
-        informa(this, QStringLiteral("Descrição inválida, verifique."));
+        informaCadastrocategoria(this, QStringLiteral("Descrição inválida, verifique."));
         return;
     }
     if (m_cmbcst->currentText().isEmpty()) {
-        informa(this, QStringLiteral("CST do ICMS inválido, verifique."));
+        informaCadastrocategoria(this, QStringLiteral("CST do ICMS inválido, verifique."));
         return;
     }
     if (m_CMBTRIBICMS->currentText().isEmpty()) {
-        informa(this, QStringLiteral("Tributação do ICMS inválida, verifique."));
+        informaCadastrocategoria(this, QStringLiteral("Tributação do ICMS inválida, verifique."));
         return;
     }
     QStringList tipos;
@@ -594,11 +594,11 @@ void FrmCadastroCategoria::cmdSalvar_Click()
     };
     for (const auto& [tipo, mensagem] : exigidos) {
         if (!tipos.contains(QString::fromLatin1(tipo))) {
-            informa(this, QString::fromUtf8(mensagem));
+            informaCadastrocategoria(this, QString::fromUtf8(mensagem));
             return;
         }
     }
-    if (!pergunta(this, QStringLiteral("Deseja salvar essa categoria ?"))) {
+    if (!perguntaCadastrocategoria(this, QStringLiteral("Deseja salvar essa categoria ?"))) {
         ListaCategorias();
         cmdNovo_Click();
         return;
@@ -616,7 +616,7 @@ void FrmCadastroCategoria::cmdSalvar_Click()
     } else if (marcado && codigo != atual) {
         const QString descricao = core::BuscaCampo(QStringLiteral("CAT_COD"), QStringLiteral("CAT_DESC"), CATEGORIA,
                                                    atual, false);
-        if (pergunta(this, QStringLiteral("Categoria '") + descricao
+        if (perguntaCadastrocategoria(this, QStringLiteral("Categoria '") + descricao
                                + QStringLiteral("' definida como padrão, deseja alterar ?"))) {
             desmarcaOutra = atual;
             padrao = Padrao::Marca;
@@ -625,7 +625,7 @@ void FrmCadastroCategoria::cmdSalvar_Click()
         padrao = Padrao::Marca;
     } else if (codigo != atual) {
         padrao = Padrao::Desmarca;
-    } else if (pergunta(this, QStringLiteral("Deseja remover a categoria '") + m_TXTDSCPRO->text()
+    } else if (perguntaCadastrocategoria(this, QStringLiteral("Deseja remover a categoria '") + m_TXTDSCPRO->text()
                                   + QStringLiteral("' como padrão ?"))) {
         padrao = Padrao::Desmarca;
         m_chkPadraoProd->setChecked(false);
@@ -659,12 +659,12 @@ void FrmCadastroCategoria::cmdSalvar_Click()
     QString gravado = codigo;
     bool alterada = false;
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
+        core::Transacao t(cxCadastrocategoria());
         if (!desmarcaOutra.isEmpty())
-            cx().executa(QStringLiteral("UPDATE CADASTRO_CATEGORIA SET CAT_TRIB_PADRAO = '' WHERE CAT_COD = ?"),
+            cxCadastrocategoria().executa(QStringLiteral("UPDATE CADASTRO_CATEGORIA SET CAT_TRIB_PADRAO = '' WHERE CAT_COD = ?"),
                          {desmarcaOutra});
         if (novo) {
-            gravado = core::GravaComNovoCodigo(cx(), CATEGORIA, QStringLiteral("CAT_COD"),
+            gravado = core::GravaComNovoCodigo(cxCadastrocategoria(), CATEGORIA, QStringLiteral("CAT_COD"),
                                                [&](const QString& c) {
                                                    campos();
                                                    core::AdicionaCampoValor(QStringLiteral("CAT_COD"), c);
@@ -681,7 +681,7 @@ void FrmCadastroCategoria::cmdSalvar_Click()
                 core::ExecutaInsert(CATEGORIA);
             }
         }
-        cx().executa(QStringLiteral("DELETE FROM CADASTRO_CATEGORIA_TRIBUTACAO WHERE CADCATTRIB_COD = ?"), {gravado});
+        cxCadastrocategoria().executa(QStringLiteral("DELETE FROM CADASTRO_CATEGORIA_TRIBUTACAO WHERE CADCATTRIB_COD = ?"), {gravado});
         for (int i = 0; i + 2 < regras.size(); i += 3) {
             core::AdicionaCampoValor(QStringLiteral("CADCATTRIB_COD"), gravado);
             core::AdicionaCampoValor(QStringLiteral("CADCATTRIB_TIPO"), regras[i]);
@@ -689,7 +689,7 @@ void FrmCadastroCategoria::cmdSalvar_Click()
             core::AdicionaCampoValor(QStringLiteral("CADCATTRIB_TRIB"), regras[i + 2]);
             core::ExecutaInsert(REGRAS);
         }
-        cx().executa(QStringLiteral("DELETE FROM CFOP_CATEGORIA WHERE CAT = ?"), {gravado});
+        cxCadastrocategoria().executa(QStringLiteral("DELETE FROM CFOP_CATEGORIA WHERE CAT = ?"), {gravado});
         for (int i = 0; i + 1 < cfops.size(); i += 2) {
             core::AdicionaCampoValor(QStringLiteral("CAT"), gravado);
             core::AdicionaCampoValor(QStringLiteral("CFOP"), cfops[i], QStringLiteral("CFOP DENTRO"));
@@ -701,7 +701,7 @@ void FrmCadastroCategoria::cmdSalvar_Click()
     core::LimpaCamposValores();
     if (!gravou)
         return;
-    informa(this, alterada ? QStringLiteral("Categoria alterada com sucesso.")
+    informaCadastrocategoria(this, alterada ? QStringLiteral("Categoria alterada com sucesso.")
                            : QStringLiteral("Categoria salva com sucesso."));
     if (novo)
         registers::AvisaCodigoTrocado(this, codigo, gravado);
@@ -714,13 +714,13 @@ void FrmCadastroCategoria::cmdExcluir_Click()
     const QString codigo = m_TXTCOD->text().trimmed();
     if (codigo.isEmpty())
         return;
-    if (!pergunta(this, QStringLiteral("Deseja excluir essa categoria ?")))
+    if (!perguntaCadastrocategoria(this, QStringLiteral("Deseja excluir essa categoria ?")))
         return;
     const bool excluiu = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
-        cx().executa(QStringLiteral("DELETE FROM CADASTRO_CATEGORIA_TRIBUTACAO WHERE CADCATTRIB_COD = ?"), {codigo});
-        cx().executa(QStringLiteral("DELETE FROM CADASTRO_CATEGORIA WHERE CAT_COD = ?"), {codigo});
-        cx().executa(QStringLiteral("DELETE FROM CFOP_CATEGORIA WHERE CAT = ?"), {codigo});
+        core::Transacao t(cxCadastrocategoria());
+        cxCadastrocategoria().executa(QStringLiteral("DELETE FROM CADASTRO_CATEGORIA_TRIBUTACAO WHERE CADCATTRIB_COD = ?"), {codigo});
+        cxCadastrocategoria().executa(QStringLiteral("DELETE FROM CADASTRO_CATEGORIA WHERE CAT_COD = ?"), {codigo});
+        cxCadastrocategoria().executa(QStringLiteral("DELETE FROM CFOP_CATEGORIA WHERE CAT = ?"), {codigo});
         t.commit();
     });
     if (!excluiu)
@@ -754,7 +754,7 @@ bool FrmCadastroCategoria::eventFilter(QObject* obj, QEvent* ev)
             reject();
             return true;
         }
-        if (ehEnter(k)) {
+        if (ehEnterCadastrocategoria(k)) {
             QWidget* w = qobject_cast<QWidget*>(obj);
             if (w && qobject_cast<QComboBox*>(w->parentWidget()))
                 w = w->parentWidget();

@@ -23,11 +23,11 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCadcfop() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("CFOP_NOTA");
+const QString TABELA_CADCFOP = QStringLiteral("CFOP_NOTA");
 
-QString titulo() { return QStringLiteral("ATENÇÃO"); }
+QString tituloCadcfop() { return QStringLiteral("ATENÇÃO"); }
 
 } // namespace
 
@@ -60,7 +60,7 @@ void FrmCadCfop::ListaCfops()
 {
     core::DefineColunaGrid(QStringLiteral("CFOP"), 1235, QStringLiteral("E"));
     core::MontaCabecalhoGrid(m_gridcfop, QStringLiteral("TAHOMA"), 10);
-    for (core::Registros r = cx().consulta(QStringLiteral("SELECT CFOP FROM CFOP_NOTA")); !r.eof(); r.proximo())
+    for (core::Registros r = cxCadcfop().consulta(QStringLiteral("SELECT CFOP FROM CFOP_NOTA")); !r.eof(); r.proximo())
         m_gridcfop->adicionaCelulas({r.texto(0)}, 1);
 }
 
@@ -72,20 +72,20 @@ void FrmCadCfop::txtcfop_Enter()
         platform::aviso(this,
                         cfop.isEmpty() ? QStringLiteral("CFOP não digitado, verifique.")
                                        : QStringLiteral("CFOP deve ter 4 digitos, verifique."),
-                        platform::Icon::Information, titulo());
+                        platform::Icon::Information, tituloCadcfop());
         m_txtcfop->setFocus();
         return;
     }
     bool jaInserido = false;
     core::ExecutaGravacao(this, [&] {
-        if (core::ExisteRegistro(TABELA, QStringLiteral("CFOP = ?"), {cfop})) {
+        if (core::ExisteRegistro(TABELA_CADCFOP, QStringLiteral("CFOP = ?"), {cfop})) {
             jaInserido = true;
             return;
         }
         core::LimpaCamposValores();
         core::AdicionaCampoValor(QStringLiteral("CFOP"), cfop, QStringLiteral("CFOP"));
         try {
-            core::ExecutaInsert(TABELA);
+            core::ExecutaInsert(TABELA_CADCFOP);
         } catch (const core::ErroBanco& e) {
             // Added by another workstation between the count and the insert.
             if (!chaveDuplicada(e))
@@ -94,7 +94,7 @@ void FrmCadCfop::txtcfop_Enter()
         }
     });
     if (jaInserido)
-        platform::aviso(this, QStringLiteral("CFOP JÁ INSERIDO"), platform::Icon::Information, titulo());
+        platform::aviso(this, QStringLiteral("CFOP JÁ INSERIDO"), platform::Icon::Information, tituloCadcfop());
     ListaCfops();
     m_txtcfop->clear();
     m_txtcfop->setFocus();
@@ -105,10 +105,10 @@ void FrmCadCfop::gridcfop_DblClick()
     const int linha = m_gridcfop->Row();
     if (m_gridcfop->Rows() <= 2 || linha < 1 || linha >= m_gridcfop->Rows() - 1)
         return;
-    if (!platform::perguntaSimNao(this, QStringLiteral("DESEJA EXCLUIR ?"), titulo()))
+    if (!platform::perguntaSimNao(this, QStringLiteral("DESEJA EXCLUIR ?"), tituloCadcfop()))
         return;
     const QString cfop = m_gridcfop->TextMatrix(linha, 0);
-    core::ExecutaGravacao(this, [&] { core::ExecutaDelete(TABELA, QStringLiteral("CFOP = ?"), {cfop}); });
+    core::ExecutaGravacao(this, [&] { core::ExecutaDelete(TABELA_CADCFOP, QStringLiteral("CFOP = ?"), {cfop}); });
     ListaCfops();
 }
 

@@ -37,15 +37,15 @@ using core::nomeado;
 using platform::Button;
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxConferetributacao() { return core::CONEXAO_GERAL(); }
 
-QString atencao() { return QStringLiteral("Atenção"); }
+QString atencaoConferetributacao() { return QStringLiteral("Atenção"); }
 
-const QString REGIME_NORMAL = QStringLiteral("Tributação Normal");
-const QString REGIME_SIMPLES = QStringLiteral("Simples Nacional");
-const QString TABELA = QString::fromLatin1(products::TABELA_PRODUTOS_TRIBUTACAO);
+const QString REGIME_NORMAL_CONFERETRIBUTACAO = QStringLiteral("Tributação Normal");
+const QString REGIME_SIMPLES_CONFERETRIBUTACAO = QStringLiteral("Simples Nacional");
+const QString TABELA_CONFERETRIBUTACAO = QString::fromLatin1(products::TABELA_PRODUTOS_TRIBUTACAO);
 
-QStringList semVazio(const QStringList& l)
+QStringList semVazioConferetributacao(const QStringList& l)
 {
     QStringList r;
     for (const QString& t : l)
@@ -56,19 +56,19 @@ QStringList semVazio(const QStringList& l)
 
 const QStringList& modalidadesIcms()
 {
-    static const QStringList l = semVazio(ListaModalidadesIcms());
+    static const QStringList l = semVazioConferetributacao(ListaModalidadesIcms());
     return l;
 }
 
 const QStringList& modalidadesSt()
 {
-    static const QStringList l = semVazio(ListaModalidadesIcmsSt());
+    static const QStringList l = semVazioConferetributacao(ListaModalidadesIcmsSt());
     return l;
 }
 
 const QStringList& motivos()
 {
-    static const QStringList l = semVazio(ListaMotivosDesoneracao());
+    static const QStringList l = semVazioConferetributacao(ListaMotivosDesoneracao());
     return l;
 }
 
@@ -89,7 +89,7 @@ void limpaCombo(QComboBox* c)
     c->setEditText(QString());
 }
 
-QLabel* rotulo(const QString& texto, QWidget* campo)
+QLabel* rotuloConferetributacao(const QString& texto, QWidget* campo)
 {
     auto* r = new QLabel(texto);
     r->setBuddy(campo);
@@ -138,7 +138,7 @@ bool cfopValido(const QString& texto, QChar a, QChar b)
     return d.size() == 4 && (d[0] == a || d[0] == b);
 }
 
-bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool ehEnterConferetributacao(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 } // namespace
 
@@ -181,19 +181,19 @@ FrmConfereTributacao::FrmConfereTributacao(QWidget* parent)
                  m_txtReducaoBCICMSST,   m_txtMargemValAdicICMSST,    m_txtAliqICMSST,     m_txtBCICMSST,
                  m_txtValorICMSST};
 
-    m_cmbregime->addItems({REGIME_NORMAL, REGIME_SIMPLES});
+    m_cmbregime->addItems({REGIME_NORMAL_CONFERETRIBUTACAO, REGIME_SIMPLES_CONFERETRIBUTACAO});
     m_cmbModalidadeICMS->addItems(modalidadesIcms());
     m_cmbModalidadeICMSST->addItems(modalidadesSt());
     m_CMBMOTIVO->addItems(motivos());
     m_CMBCFOP->addItems(ListaCfopDentroUf());
     m_cmbcfopfora->addItems(ListaCfopForaUf());
-    schema::LimitaLargura(m_CMBCFOP, TABELA, QStringLiteral("PROD_CFOP"));
-    schema::LimitaLargura(m_cmbcfopfora, TABELA, QStringLiteral("PROD_CFOPFORA"));
-    schema::LimitaLargura(m_cmbregime, TABELA, QStringLiteral("PROD_REGIME"));
-    schema::LimitaLargura(m_cmbcst, TABELA, QStringLiteral("PROD_CST"));
-    schema::LimitaLargura(m_CMBMOTIVO, TABELA, QStringLiteral("PROD_MOTIVO"));
-    schema::LimitaLargura(m_cmbModalidadeICMS, TABELA, QStringLiteral("PROD_MODALIDADE_ICMS"));
-    schema::LimitaLargura(m_cmbModalidadeICMSST, TABELA, QStringLiteral("PROD_MODALIDADE_ICMS_ST"));
+    schema::LimitaLargura(m_CMBCFOP, TABELA_CONFERETRIBUTACAO, QStringLiteral("PROD_CFOP"));
+    schema::LimitaLargura(m_cmbcfopfora, TABELA_CONFERETRIBUTACAO, QStringLiteral("PROD_CFOPFORA"));
+    schema::LimitaLargura(m_cmbregime, TABELA_CONFERETRIBUTACAO, QStringLiteral("PROD_REGIME"));
+    schema::LimitaLargura(m_cmbcst, TABELA_CONFERETRIBUTACAO, QStringLiteral("PROD_CST"));
+    schema::LimitaLargura(m_CMBMOTIVO, TABELA_CONFERETRIBUTACAO, QStringLiteral("PROD_MOTIVO"));
+    schema::LimitaLargura(m_cmbModalidadeICMS, TABELA_CONFERETRIBUTACAO, QStringLiteral("PROD_MODALIDADE_ICMS"));
+    schema::LimitaLargura(m_cmbModalidadeICMSST, TABELA_CONFERETRIBUTACAO, QStringLiteral("PROD_MODALIDADE_ICMS_ST"));
 
     montaTela();
     montaOrdemDeTabulacao();
@@ -214,58 +214,58 @@ void FrmConfereTributacao::montaTela()
 
     auto* topo = new QGridLayout;
     topo->addWidget(m_lblProduto, 0, 0, 1, 4);
-    topo->addWidget(rotulo(QStringLiteral("*Regime"), m_cmbregime), 1, 0);
+    topo->addWidget(rotuloConferetributacao(QStringLiteral("*Regime"), m_cmbregime), 1, 0);
     topo->addWidget(m_cmbregime, 1, 1);
-    topo->addWidget(rotulo(QStringLiteral("*CST"), m_cmbcst), 1, 2);
+    topo->addWidget(rotuloConferetributacao(QStringLiteral("*CST"), m_cmbcst), 1, 2);
     topo->addWidget(m_cmbcst, 1, 3);
     topo->setColumnStretch(3, 1);
 
     auto* cfop = nomeado(new QGroupBox(QStringLiteral("CFOP")), "fraCfop");
     auto* layCfop = new QGridLayout(cfop);
-    layCfop->addWidget(rotulo(QStringLiteral("*Dentro UF"), m_CMBCFOP), 0, 0);
+    layCfop->addWidget(rotuloConferetributacao(QStringLiteral("*Dentro UF"), m_CMBCFOP), 0, 0);
     layCfop->addWidget(m_CMBCFOP, 0, 1);
-    layCfop->addWidget(rotulo(QStringLiteral("*Fora UF"), m_cmbcfopfora), 1, 0);
+    layCfop->addWidget(rotuloConferetributacao(QStringLiteral("*Fora UF"), m_cmbcfopfora), 1, 0);
     layCfop->addWidget(m_cmbcfopfora, 1, 1);
 
     auto* credito = new QGridLayout;
-    credito->addWidget(rotulo(QStringLiteral("*Alíquota aplicável de cálculo do crédito"), m_txtAliquotaAplicavel), 0, 0);
+    credito->addWidget(rotuloConferetributacao(QStringLiteral("*Alíquota aplicável de cálculo do crédito"), m_txtAliquotaAplicavel), 0, 0);
     credito->addWidget(m_txtAliquotaAplicavel, 0, 1);
-    credito->addWidget(rotulo(QStringLiteral("*Crédito do ICMS que pode ser aproveitado"), m_txtCreditoICMSAproveitado),
+    credito->addWidget(rotuloConferetributacao(QStringLiteral("*Crédito do ICMS que pode ser aproveitado"), m_txtCreditoICMSAproveitado),
                        1, 0);
     credito->addWidget(m_txtCreditoICMSAproveitado, 1, 1);
-    credito->addWidget(rotulo(QStringLiteral("Motivo da Desoneração do ICMS"), m_CMBMOTIVO), 2, 0);
+    credito->addWidget(rotuloConferetributacao(QStringLiteral("Motivo da Desoneração do ICMS"), m_CMBMOTIVO), 2, 0);
     credito->addWidget(m_CMBMOTIVO, 2, 1);
-    credito->addWidget(rotulo(QStringLiteral("*Modalidade de determinação da BC ICMS"), m_cmbModalidadeICMS), 3, 0);
+    credito->addWidget(rotuloConferetributacao(QStringLiteral("*Modalidade de determinação da BC ICMS"), m_cmbModalidadeICMS), 3, 0);
     credito->addWidget(m_cmbModalidadeICMS, 3, 1);
 
     auto* icms = nomeado(new QGroupBox(QStringLiteral("ICMS")), "fraIcms");
     auto* layIcms = new QGridLayout(icms);
-    layIcms->addWidget(rotulo(QStringLiteral("% Redução da BC ICMS"), m_txtReducaoBCICMS), 0, 0);
+    layIcms->addWidget(rotuloConferetributacao(QStringLiteral("% Redução da BC ICMS"), m_txtReducaoBCICMS), 0, 0);
     layIcms->addWidget(m_txtReducaoBCICMS, 0, 1);
-    layIcms->addWidget(rotulo(QStringLiteral("*Aliquota ICMS"), m_txtAliqICMS), 1, 0);
+    layIcms->addWidget(rotuloConferetributacao(QStringLiteral("*Aliquota ICMS"), m_txtAliqICMS), 1, 0);
     layIcms->addWidget(m_txtAliqICMS, 1, 1);
-    layIcms->addWidget(rotulo(QStringLiteral("*Base de Calculo ICMS"), m_txtBCICMS), 2, 0);
+    layIcms->addWidget(rotuloConferetributacao(QStringLiteral("*Base de Calculo ICMS"), m_txtBCICMS), 2, 0);
     layIcms->addWidget(m_txtBCICMS, 2, 1);
-    layIcms->addWidget(rotulo(QStringLiteral("*Valor ICMS"), m_txtValorICMS), 3, 0);
+    layIcms->addWidget(rotuloConferetributacao(QStringLiteral("*Valor ICMS"), m_txtValorICMS), 3, 0);
     layIcms->addWidget(m_txtValorICMS, 3, 1);
-    layIcms->addWidget(rotulo(QStringLiteral("BC ICMS ST Retido Ant."), m_txtBCICMSSTRetido), 4, 0);
+    layIcms->addWidget(rotuloConferetributacao(QStringLiteral("BC ICMS ST Retido Ant."), m_txtBCICMSSTRetido), 4, 0);
     layIcms->addWidget(m_txtBCICMSSTRetido, 4, 1);
-    layIcms->addWidget(rotulo(QStringLiteral("ICMS ST Retido Ant."), m_txtICMSSTRetido), 5, 0);
+    layIcms->addWidget(rotuloConferetributacao(QStringLiteral("ICMS ST Retido Ant."), m_txtICMSSTRetido), 5, 0);
     layIcms->addWidget(m_txtICMSSTRetido, 5, 1);
 
     auto* st = nomeado(new QGroupBox(QStringLiteral("ICMS ST")), "fraIcmsSt");
     auto* laySt = new QGridLayout(st);
-    laySt->addWidget(rotulo(QStringLiteral("*Modalidade de determinação da BC ICMS ST"), m_cmbModalidadeICMSST), 0, 0);
+    laySt->addWidget(rotuloConferetributacao(QStringLiteral("*Modalidade de determinação da BC ICMS ST"), m_cmbModalidadeICMSST), 0, 0);
     laySt->addWidget(m_cmbModalidadeICMSST, 0, 1);
-    laySt->addWidget(rotulo(QStringLiteral("% Redução da BC ICMS ST"), m_txtReducaoBCICMSST), 1, 0);
+    laySt->addWidget(rotuloConferetributacao(QStringLiteral("% Redução da BC ICMS ST"), m_txtReducaoBCICMSST), 1, 0);
     laySt->addWidget(m_txtReducaoBCICMSST, 1, 1);
-    laySt->addWidget(rotulo(QStringLiteral("% Margem val. adic. ICMS ST"), m_txtMargemValAdicICMSST), 2, 0);
+    laySt->addWidget(rotuloConferetributacao(QStringLiteral("% Margem val. adic. ICMS ST"), m_txtMargemValAdicICMSST), 2, 0);
     laySt->addWidget(m_txtMargemValAdicICMSST, 2, 1);
-    laySt->addWidget(rotulo(QStringLiteral("*Aliquota ICMS ST"), m_txtAliqICMSST), 3, 0);
+    laySt->addWidget(rotuloConferetributacao(QStringLiteral("*Aliquota ICMS ST"), m_txtAliqICMSST), 3, 0);
     laySt->addWidget(m_txtAliqICMSST, 3, 1);
-    laySt->addWidget(rotulo(QStringLiteral("*Base de Calculo ICMS ST"), m_txtBCICMSST), 4, 0);
+    laySt->addWidget(rotuloConferetributacao(QStringLiteral("*Base de Calculo ICMS ST"), m_txtBCICMSST), 4, 0);
     laySt->addWidget(m_txtBCICMSST, 4, 1);
-    laySt->addWidget(rotulo(QStringLiteral("*Valor ICMS ST"), m_txtValorICMSST), 5, 0);
+    laySt->addWidget(rotuloConferetributacao(QStringLiteral("*Valor ICMS ST"), m_txtValorICMSST), 5, 0);
     laySt->addWidget(m_txtValorICMSST, 5, 1);
     laySt->addWidget(m_Label38, 6, 0, 1, 2);
     m_Label38->setWordWrap(true);
@@ -341,8 +341,8 @@ void FrmConfereTributacao::cmbregime_Click()
     m_cmbcst->clear();
     m_cmbcst->addItem(QString());
     const QString regime = m_cmbregime->currentText();
-    if (regime == REGIME_NORMAL || regime == REGIME_SIMPLES) {
-        const bool normal = regime == REGIME_NORMAL;
+    if (regime == REGIME_NORMAL_CONFERETRIBUTACAO || regime == REGIME_SIMPLES_CONFERETRIBUTACAO) {
+        const bool normal = regime == REGIME_NORMAL_CONFERETRIBUTACAO;
         m_cmbcst->addItems(normal ? ListaCstRegimeNormal() : ListaCsosn());
         const auto n = numeroDoCodigo(mantido);
         const bool cabe = n
@@ -363,7 +363,7 @@ void FrmConfereTributacao::RegimeDaEmpresa()
         : core::BuscaCampo(QStringLiteral("EMP_COD"), QStringLiteral("EMP_REGIME"), QStringLiteral("EMPRESAS"), empresa,
                            true);
     if (regime == QLatin1String("1") || regime == QLatin1String("3")) {
-        const QString texto = regime == QLatin1String("1") ? REGIME_SIMPLES : REGIME_NORMAL;
+        const QString texto = regime == QLatin1String("1") ? REGIME_SIMPLES_CONFERETRIBUTACAO : REGIME_NORMAL_CONFERETRIBUTACAO;
         m_cmbregime->setCurrentIndex(m_cmbregime->findText(texto));
         m_cmbregime->setEditText(texto);
         m_cmbregime->setEnabled(false);
@@ -413,7 +413,7 @@ void FrmConfereTributacao::Form_Activate()
     m_LBLBASECALCULODICA->setText(BASE_CALCULO_DICA);
     if (PRODUTO_EXIBE_TRIBUTACAO.trimmed().isEmpty()) {
         platform::aviso(this, QStringLiteral("Produto não selecionado, impossivel exibir informações de tributação."),
-                        Icon::Critical, atencao());
+                        Icon::Critical, atencaoConferetributacao());
         done(Fechado);
         return;
     }
@@ -453,19 +453,19 @@ void FrmConfereTributacao::carregaLinha()
     std::optional<products::TributacaoEmpresa> linha;
     if (empresa.isEmpty()) {
         // No firm: the product's first company row, whatever its firm.
-        const QList<products::TributacaoEmpresa> linhas = products::TributacoesEmpresaDoProduto(cx(), produto);
+        const QList<products::TributacaoEmpresa> linhas = products::TributacoesEmpresaDoProduto(cxConferetributacao(), produto);
         if (!linhas.isEmpty())
             linha = linhas.first();
     } else {
-        linha = products::TributacaoEmpresaDoProduto(cx(), produto, empresa);
+        linha = products::TributacaoEmpresaDoProduto(cxConferetributacao(), produto, empresa);
     }
     if (!linha) {
         RegimeDaEmpresa();
-        linha = products::TributacaoEmpresaDoProduto(cx(), produto, QString());
+        linha = products::TributacaoEmpresaDoProduto(cxConferetributacao(), produto, QString());
     }
     if (!linha) {
         platform::aviso(this, QStringLiteral("Tributação não encontrada, faça seu cadastro"), Icon::Critical,
-                        atencao());
+                        atencaoConferetributacao());
         limpaTudo();
         RegimeDaEmpresa();
         mostraProduto();
@@ -476,13 +476,13 @@ void FrmConfereTributacao::carregaLinha()
     if (core::BuscaCampo(QStringLiteral("PROD_CODIGO"), QStringLiteral("PROD_STATUS"), QStringLiteral("PRODUTOS"),
                          produto, true)
         == QLatin1String("E")) {
-        if (!platform::perguntaSimNao(this, QStringLiteral("Esse produto foi excluido, Deseja reativalo ?"), atencao(),
+        if (!platform::perguntaSimNao(this, QStringLiteral("Esse produto foi excluido, Deseja reativalo ?"), atencaoConferetributacao(),
                                       Button::No)) {
             done(Fechado);
             return;
         }
         core::ExecutaGravacao(this, [&] {
-            cx().executa(QStringLiteral("UPDATE PRODUTOS SET PROD_STATUS = 'C' WHERE PROD_CODIGO = ?"), {produto});
+            cxConferetributacao().executa(QStringLiteral("UPDATE PRODUTOS SET PROD_STATUS = 'C' WHERE PROD_CODIGO = ?"), {produto});
         });
     }
 
@@ -493,9 +493,9 @@ void FrmConfereTributacao::carregaLinha()
     QString cst = linha->PROD_CST;
     const auto n = numeroDoCodigo(cst);
     const QString regime = m_cmbregime->currentText();
-    if (regime == REGIME_NORMAL && !(n && *n <= core::Decimal(90)))
+    if (regime == REGIME_NORMAL_CONFERETRIBUTACAO && !(n && *n <= core::Decimal(90)))
         cst.clear();
-    else if (regime == REGIME_SIMPLES && !(n && *n >= core::Decimal(101)))
+    else if (regime == REGIME_SIMPLES_CONFERETRIBUTACAO && !(n && *n >= core::Decimal(101)))
         cst.clear();
     m_cmbcst->setEditText(cst);
     ConfiguraCamposCstConferencia();
@@ -525,7 +525,7 @@ void FrmConfereTributacao::saiValorIcms()
     if (m_CMBMOTIVO->isEnabled()) {
         // Exempt codes: the operator types the relieved ICMS.
         if (!acimaDeZero(m_txtValorICMS->text()) && motivos().contains(m_CMBMOTIVO->currentText())) {
-            platform::aviso(this, QStringLiteral("Valor do ICMS invalido, verifique"), Icon::Critical, atencao());
+            platform::aviso(this, QStringLiteral("Valor do ICMS invalido, verifique"), Icon::Critical, atencaoConferetributacao());
             return;
         }
     } else {
@@ -546,14 +546,14 @@ void FrmConfereTributacao::saiCamposSt(QLineEdit* caixa)
 void FrmConfereTributacao::saiMotivo()
 {
     if (acimaDeZero(m_txtValorICMS->text()) && !motivos().contains(m_CMBMOTIVO->currentText()))
-        platform::aviso(this, QStringLiteral("Motivo invalido, verifique"), Icon::Critical, atencao());
+        platform::aviso(this, QStringLiteral("Motivo invalido, verifique"), Icon::Critical, atencaoConferetributacao());
 }
 
 void FrmConfereTributacao::saiCfop(QComboBox* caixa, QChar a, QChar b)
 {
     const QString texto = caixa->currentText();
     if (texto.trimmed().isEmpty()) {
-        platform::aviso(this, QStringLiteral("CFOP não selecionado, verifique"), Icon::Critical, atencao());
+        platform::aviso(this, QStringLiteral("CFOP não selecionado, verifique"), Icon::Critical, atencaoConferetributacao());
         return;
     }
     const QString d = core::Digitos(texto);
@@ -562,7 +562,7 @@ void FrmConfereTributacao::saiCfop(QComboBox* caixa, QChar a, QChar b)
         if (d[0] == a || d[0] == b)
             return;
     }
-    platform::aviso(this, QStringLiteral("CFOP invalida, verifique"), Icon::Critical, atencao());
+    platform::aviso(this, QStringLiteral("CFOP invalida, verifique"), Icon::Critical, atencaoConferetributacao());
     caixa->setEditText(QString());
 }
 
@@ -606,14 +606,14 @@ void FrmConfereTributacao::CMDAPLICARBCST_Click()
 void FrmConfereTributacao::CMDCANCELAR_Click()
 {
     if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente cancelar a conferencia dos dados de tributação ?"),
-                                 atencao(), Button::No))
+                                 atencaoConferetributacao(), Button::No))
         done(Abandonado);
 }
 
 void FrmConfereTributacao::cmdConfirmar_Click()
 {
     if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente confirmar os dados de tributação ?"),
-                                  atencao(), Button::Yes))
+                                  atencaoConferetributacao(), Button::Yes))
         return;
     if (!confere())
         return;
@@ -642,10 +642,10 @@ bool FrmConfereTributacao::confere()
     const Regra regras[] = {
         {cfopValido(m_CMBCFOP->currentText(), u'1', u'5'), "CFOP invalido, verifique", m_CMBCFOP},
         {cfopValido(m_cmbcfopfora->currentText(), u'2', u'6'), "CFOP invalido, verifique", m_cmbcfopfora},
-        {regime == REGIME_NORMAL || regime == REGIME_SIMPLES, "Regime invalido, verifique", m_cmbregime},
+        {regime == REGIME_NORMAL_CONFERETRIBUTACAO || regime == REGIME_SIMPLES_CONFERETRIBUTACAO, "Regime invalido, verifique", m_cmbregime},
         {codigo
-             && ((regime == REGIME_NORMAL && *codigo <= core::Decimal(90))
-                 || (regime == REGIME_SIMPLES && *codigo >= core::Decimal(101))),
+             && ((regime == REGIME_NORMAL_CONFERETRIBUTACAO && *codigo <= core::Decimal(90))
+                 || (regime == REGIME_SIMPLES_CONFERETRIBUTACAO && *codigo >= core::Decimal(101))),
          "CST invalido, verifique", m_cmbcst},
         {!credito || acima(m_txtAliquotaAplicavel), "Aliquota aplicável de cálculo do crédito invalida, verifique",
          m_txtAliquotaAplicavel},
@@ -674,7 +674,7 @@ bool FrmConfereTributacao::confere()
     for (const Regra& r : regras) {
         if (r.atende)
             continue;
-        platform::aviso(this, QString::fromUtf8(r.mensagem), Icon::Information, atencao());
+        platform::aviso(this, QString::fromUtf8(r.mensagem), Icon::Information, atencaoConferetributacao());
         r.foco->setFocus();
         return false;
     }
@@ -719,15 +719,15 @@ void FrmConfereTributacao::grava()
                 {"PROD_MODALIDADE_ICMS_ST", "Modalidade de determinação da BC ICMS ST", t.PROD_MODALIDADE_ICMS_ST},
             };
             for (const auto& x : textos)
-                core::VerificaValorGravavel(TABELA, QString::fromLatin1(x.coluna), x.valor,
+                core::VerificaValorGravavel(TABELA_CONFERETRIBUTACAO, QString::fromLatin1(x.coluna), x.valor,
                                             QString::fromUtf8(x.legenda));
-            resultado = products::GravaTributacaoEmpresa(cx(), t);
+            resultado = products::GravaTributacaoEmpresa(cxConferetributacao(), t);
         }))
         return;
     platform::aviso(this,
                     resultado == products::GravacaoEmpresa::Alterada ? QStringLiteral("Dados alterados com sucesso")
                                                                      : QStringLiteral("Dados salvos com sucesso"),
-                    Icon::Information, atencao());
+                    Icon::Information, atencaoConferetributacao());
     done(Confirmado);
 }
 
@@ -793,7 +793,7 @@ bool FrmConfereTributacao::eventFilter(QObject* obj, QEvent* ev)
         case Qt::Key_Escape: CMDCANCELAR_Click(); return true;
         default: break;
         }
-        if (ehEnter(k))
+        if (ehEnterConferetributacao(k))
             return aoEnter(alvo);
         return !teclaAceita(alvo, k);
     }

@@ -27,11 +27,11 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxRegracst() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("REGRAS_CST");
+const QString TABELA_REGRACST = QStringLiteral("REGRAS_CST");
 
-QString titulo() { return QStringLiteral("Atenção"); }
+QString tituloRegracst() { return QStringLiteral("Atenção"); }
 
 const QStringList& codigos()
 {
@@ -151,7 +151,7 @@ void FrmRegraCst::ListaRegras()
     montaGrade();
     const QMap<QString, QString> nomes = NomesDasEmpresas();
     // Read by descending CST, each row put first: the grid shows them ascending.
-    for (core::Registros r = cx().consulta(QStringLiteral(
+    for (core::Registros r = cxRegracst().consulta(QStringLiteral(
              "SELECT CST, CSTNEW, EMPRESA FROM REGRAS_CST ORDER BY CAST(CST AS DECIMAL(20,4)) DESC, ALIQUOTA"));
          !r.eof(); r.proximo()) {
         const QString empresa = r.texto(2);
@@ -179,13 +179,13 @@ void FrmRegraCst::cmdAdd_Click()
     const QString cstNovo = valor(m_CMBCSTNEW);
     if (cst.isEmpty()) {
         platform::aviso(this, QStringLiteral("CST da nota não selecionado, verifique"), platform::Icon::Critical,
-                        titulo());
+                        tituloRegracst());
         m_cmbCst->setFocus();
         return;
     }
     if (cstNovo.isEmpty()) {
         platform::aviso(this, QStringLiteral("CST de venda não selecionado, verifique"), platform::Icon::Critical,
-                        titulo());
+                        tituloRegracst());
         m_CMBCSTNEW->setFocus();
         return;
     }
@@ -194,7 +194,7 @@ void FrmRegraCst::cmdAdd_Click()
         bool ok = false;
         empresa = CodigoDaEmpresa(m_cmbEmpresa->currentText(), &ok);
         if (!ok) {
-            platform::aviso(this, MensagemEmpresaInvalida(), platform::Icon::Critical, titulo());
+            platform::aviso(this, MensagemEmpresaInvalida(), platform::Icon::Critical, tituloRegracst());
             m_cmbEmpresa->setFocus();
             return;
         }
@@ -202,7 +202,7 @@ void FrmRegraCst::cmdAdd_Click()
     const QString condicao = QStringLiteral("CST = ? AND CSTNEW = ? AND EMPRESA = ?");
     bool jaInserida = false;
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        if (core::ExisteRegistro(TABELA, condicao, {cst, cstNovo, empresa})) {
+        if (core::ExisteRegistro(TABELA_REGRACST, condicao, {cst, cstNovo, empresa})) {
             jaInserida = true;
             return;
         }
@@ -211,7 +211,7 @@ void FrmRegraCst::cmdAdd_Click()
         core::AdicionaCampoValor(QStringLiteral("CSTNEW"), cstNovo, QStringLiteral("CST Venda"));
         core::AdicionaCampoValor(QStringLiteral("EMPRESA"), empresa, QStringLiteral("Empresa"));
         try {
-            core::ExecutaInsert(TABELA);
+            core::ExecutaInsert(TABELA_REGRACST);
         } catch (const core::ErroBanco& e) {
             // Added by another workstation between the check and the insert.
             if (!chaveDuplicada(e))
@@ -221,11 +221,11 @@ void FrmRegraCst::cmdAdd_Click()
     });
     if (gravou) {
         if (jaInserida) {
-            platform::aviso(this, QStringLiteral("Regra já inserida"), platform::Icon::Information, titulo());
+            platform::aviso(this, QStringLiteral("Regra já inserida"), platform::Icon::Information, tituloRegracst());
         } else {
             ListaRegras();
             platform::aviso(this, QStringLiteral("Regra inserida com sucesso"), platform::Icon::Information,
-                            titulo());
+                            tituloRegracst());
         }
     }
     limpaCombos();
@@ -236,7 +236,7 @@ void FrmRegraCst::GRID_DblClick()
     const int linha = m_GRID->Row();
     if (m_GRID->Rows() <= 2 || linha < 1 || linha >= m_GRID->Rows() - 1)
         return;
-    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir essa regra ?"), titulo()))
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir essa regra ?"), tituloRegracst()))
         return;
     const QString cst = m_GRID->TextMatrix(linha, 0);
     const QString cstNovo = m_GRID->TextMatrix(linha, 1);
@@ -244,11 +244,11 @@ void FrmRegraCst::GRID_DblClick()
     const int separador = celula.indexOf(QStringLiteral(" - "));
     const QString empresa = (separador < 0 ? celula : celula.left(separador)).trimmed();
     if (!core::ExecutaGravacao(this, [&] {
-            core::ExecutaDelete(TABELA, QStringLiteral("CST = ? AND CSTNEW = ? AND EMPRESA = ?"),
+            core::ExecutaDelete(TABELA_REGRACST, QStringLiteral("CST = ? AND CSTNEW = ? AND EMPRESA = ?"),
                                 {cst, cstNovo, empresa});
         }))
         return;
-    platform::aviso(this, QStringLiteral("Regra excluida com sucesso"), platform::Icon::Information, titulo());
+    platform::aviso(this, QStringLiteral("Regra excluida com sucesso"), platform::Icon::Information, tituloRegracst());
     ListaRegras();
 }
 

@@ -33,21 +33,21 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxSelecionatributacao() { return core::CONEXAO_GERAL(); }
 
 const QString CST = QStringLiteral("CST");
 const QString TRIBUTACAO_COL = QStringLiteral("TRIBUTAÇÃO");
 
-QString atencao() { return QStringLiteral("Atenção"); }
+QString atencaoSelecionatributacao() { return QStringLiteral("Atenção"); }
 
-void erro(QWidget* janela, const QString& texto, const QString& titulo = QStringLiteral("Atenção"))
+void erroSelecionatributacao(QWidget* janela, const QString& texto, const QString& titulo = QStringLiteral("Atenção"))
 {
     platform::aviso(janela, texto, platform::Icon::Critical, titulo);
 }
 
-bool pergunta(QWidget* janela, const QString& texto)
+bool perguntaSelecionatributacao(QWidget* janela, const QString& texto)
 {
-    return platform::perguntaSimNao(janela, texto, atencao(), platform::Button::No, platform::Icon::Question);
+    return platform::perguntaSimNao(janela, texto, atencaoSelecionatributacao(), platform::Button::No, platform::Icon::Question);
 }
 
 // The hint line: the text, blanks, then "ESC - Sair" at the right end.
@@ -56,7 +56,7 @@ QString dica(const char* texto, int brancos)
     return QString::fromUtf8(texto) + QString(brancos, u' ') + QStringLiteral("ESC - Sair");
 }
 
-bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool ehEnterSelecionatributacao(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 // The widget with shapes drawn around it, each a little outside the next
 // (shapes take no mouse clicks, so they lie behind the widget, not around it).
@@ -211,7 +211,7 @@ void FrmSelecionaTributacao::CarregaTributacoesIcms()
 {
     m_CMBTRIBICMS->clear();
     core::Registros r =
-        cx().consulta(QStringLiteral("SELECT TRIB_DESCRICAO FROM TRIBUTACAO WHERE TRIB_TIPO_CST = 'ICMS'"));
+        cxSelecionatributacao().consulta(QStringLiteral("SELECT TRIB_DESCRICAO FROM TRIBUTACAO WHERE TRIB_TIPO_CST = 'ICMS'"));
     for (; !r.eof(); r.proximo())
         m_CMBTRIBICMS->addItem(r.texto(0));
     m_CMBTRIBICMS->setCurrentIndex(-1);
@@ -222,7 +222,7 @@ void FrmSelecionaTributacao::Carrega()
 {
     m_ativado = false;
     CarregaTributacoesIcms();
-    core::Registros p = cx().consulta(
+    core::Registros p = cxSelecionatributacao().consulta(
         QStringLiteral("SELECT PROD_TRIB_ICMS, prodcst, PROD_NOME FROM PRODUTOS WHERE PROD_CODIGO = ?"),
         {PRODUTO_ALTERAR});
     const bool achou = !p.eof();
@@ -298,7 +298,7 @@ void FrmSelecionaTributacao::ListaTributacoesSelecao()
     }
     valores << ultima;
     // The last rule used comes last here, so first in the list (rows go on top).
-    core::Registros r = cx().consulta(QStringLiteral("SELECT TRIB_CST, TRIB_DESCRICAO FROM TRIBUTACAO "
+    core::Registros r = cxSelecionatributacao().consulta(QStringLiteral("SELECT TRIB_CST, TRIB_DESCRICAO FROM TRIBUTACAO "
                                                      "WHERE TRIB_DESCRICAO IN (%1) "
                                                      "ORDER BY (TRIB_DESCRICAO = ?) ASC, TRIB_DESCRICAO DESC")
                                           .arg(marcas.join(u',')),
@@ -314,14 +314,14 @@ void FrmSelecionaTributacao::GRIDTRIBICMS_DblClick()
     if (g->Rows() <= 2 || linha < 1 || linha >= g->Rows() - 1)
         return;
     if (selecao()) {
-        if (!pergunta(this, QStringLiteral("Deseja selecionar essa tributação ?")))
+        if (!perguntaSelecionatributacao(this, QStringLiteral("Deseja selecionar essa tributação ?")))
             return;
         TRIBUTACAO_ESCOLHIDA() =
             ParCstTributacao {core::CelulaPorTitulo(g, linha, CST), core::CelulaPorTitulo(g, linha, TRIBUTACAO_COL)};
         accept();
         return;
     }
-    if (!pergunta(this, QStringLiteral("Deseja remover essa tributação ?")))
+    if (!perguntaSelecionatributacao(this, QStringLiteral("Deseja remover essa tributação ?")))
         return;
     g->RemoveItem(linha);
     GravaListaTributacoesProduto();
@@ -352,21 +352,21 @@ void FrmSelecionaTributacao::cmdConfirmar_Click()
     const QString cst = m_cmbCst->text();
     const QString regra = m_CMBTRIBICMS->currentText();
     if (cst.isEmpty()) {
-        erro(this, QStringLiteral("CST invalido, verifique."));
+        erroSelecionatributacao(this, QStringLiteral("CST invalido, verifique."));
         return;
     }
     if (regra.isEmpty()) {
-        erro(this, QStringLiteral("Tributação não selecionada, verifique."));
+        erroSelecionatributacao(this, QStringLiteral("Tributação não selecionada, verifique."));
         return;
     }
-    if (!pergunta(this, QStringLiteral("Deseja realmente adicionar essa tributação ?"))) {
+    if (!perguntaSelecionatributacao(this, QStringLiteral("Deseja realmente adicionar essa tributação ?"))) {
         limpaPar();
         return;
     }
     core::Grade* g = m_GRIDTRIBICMS;
     for (int i = 1; i < g->Rows() - 1; ++i) {
         if (core::CelulaPorTitulo(g, i, CST) == cst && core::CelulaPorTitulo(g, i, TRIBUTACAO_COL) == regra) {
-            erro(this, QStringLiteral("TRIBUTAÇÃO JÁ ADICIONADA"), QStringLiteral("ATENÇÃO"));
+            erroSelecionatributacao(this, QStringLiteral("TRIBUTAÇÃO JÁ ADICIONADA"), QStringLiteral("ATENÇÃO"));
             limpaPar();
             return;
         }
@@ -386,7 +386,7 @@ void FrmSelecionaTributacao::GravaListaTributacoesProduto()
     // Only the product's pairs without a kind are replaced, all at once; when
     // that fails the list shows again what is stored.
     if (!core::ExecutaGravacao(this,
-                               [&] { products::SubstituiRegrasDoTipo(cx(), PRODUTO_ALTERAR, QString(), regras); }))
+                               [&] { products::SubstituiRegrasDoTipo(cxSelecionatributacao(), PRODUTO_ALTERAR, QString(), regras); }))
         mostraListaGravada();
 }
 
@@ -395,7 +395,7 @@ void FrmSelecionaTributacao::mostraListaGravada()
     MontaGradeTributacoes();
     // The product's pairs as stored, top row first; the per-kind rule rows are
     // not the picker's.
-    for (const products::RegraProduto& r : products::RegrasDoProdutoDoTipo(cx(), PRODUTO_ALTERAR, QString()))
+    for (const products::RegraProduto& r : products::RegrasDoProdutoDoTipo(cxSelecionatributacao(), PRODUTO_ALTERAR, QString()))
         m_GRIDTRIBICMS->adicionaCelulas({r.PRODTRIB_CST, r.PRODTRIB_TRIB}, m_GRIDTRIBICMS->Rows() - 1);
 }
 
@@ -421,7 +421,7 @@ bool FrmSelecionaTributacao::eventFilter(QObject* obj, QEvent* ev)
             return true;
         }
         if (w == m_CMBTRIBICMS) {
-            if (ehEnter(k)) {
+            if (ehEnterSelecionatributacao(k)) {
                 m_cmdConfirmar->setFocus();
                 return true;
             }

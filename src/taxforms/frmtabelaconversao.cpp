@@ -29,11 +29,11 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxTabelaconversao() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("TABELA_CONV_CFOP");
+const QString TABELA_TABELACONVERSAO = QStringLiteral("TABELA_CONV_CFOP");
 
-QString titulo() { return QStringLiteral("Atenção"); }
+QString tituloTabelaconversao() { return QStringLiteral("Atenção"); }
 
 const QString CONDICAO = QStringLiteral(
     "TABCONV_CFOPORIG = ? AND TABCONV_CFOPENTRADA = ? AND TABCONV_CFOPVENDA = ? AND TABCONV_EMPRESA = ?");
@@ -55,13 +55,13 @@ FrmTabelaConversao::FrmTabelaConversao(QWidget* parent)
     setWindowTitle(QStringLiteral("Regra de Conversão de CFOP"));
 
     m_txtCfopOrig->setMaxLength(4);
-    schema::LimitaLargura(m_txtCfopEntrada, TABELA, QStringLiteral("TABCONV_CFOPENTRADA"));
-    schema::LimitaLargura(m_txtCfopVenda, TABELA, QStringLiteral("TABCONV_CFOPVENDA"));
+    schema::LimitaLargura(m_txtCfopEntrada, TABELA_TABELACONVERSAO, QStringLiteral("TABCONV_CFOPENTRADA"));
+    schema::LimitaLargura(m_txtCfopVenda, TABELA_TABELACONVERSAO, QStringLiteral("TABCONV_CFOPVENDA"));
     m_cmbEmpresa->setEditable(true);
     m_cmbEmpresa->setInsertPolicy(QComboBox::NoInsert);
     m_cmbEmpresa->setCompleter(nullptr);
     m_cmbEmpresa->setMinimumWidth(280);
-    schema::LimitaLargura(m_cmbEmpresa, TABELA, QStringLiteral("TABCONV_EMPRESA"));
+    schema::LimitaLargura(m_cmbEmpresa, TABELA_TABELACONVERSAO, QStringLiteral("TABCONV_EMPRESA"));
 
     auto* campos = new QGridLayout;
     const QList<QPair<QString, QWidget*>> rotulados {{QStringLiteral("Cfop Original"), m_txtCfopOrig},
@@ -129,7 +129,7 @@ void FrmTabelaConversao::ListaRegras()
 {
     montaGrade();
     const QMap<QString, QString> nomes = NomesDasEmpresas();
-    for (core::Registros r = cx().consulta(QStringLiteral(
+    for (core::Registros r = cxTabelaconversao().consulta(QStringLiteral(
              "SELECT TABCONV_CFOPORIG, TABCONV_CFOPENTRADA, TABCONV_CFOPVENDA, TABCONV_EMPRESA FROM TABELA_CONV_CFOP"));
          !r.eof(); r.proximo())
         m_GRID->adicionaCelulas({r.texto(0), r.texto(1), r.texto(2),
@@ -157,7 +157,7 @@ void FrmTabelaConversao::GravaRegraConversaoCfop()
     if (!QuatroDigitos(m_txtCfopOrig->text()) || !QuatroDigitos(m_txtCfopEntrada->text())
         || !QuatroDigitos(m_txtCfopVenda->text())) {
         platform::aviso(this, QStringLiteral("Existem campos preenchidos incorretamente, verifique !"),
-                        platform::Icon::Critical, titulo());
+                        platform::Icon::Critical, tituloTabelaconversao());
         return;
     }
     const QString original = core::LimpaCaracteres(m_txtCfopOrig->text());
@@ -169,7 +169,7 @@ void FrmTabelaConversao::GravaRegraConversaoCfop()
         bool ok = false;
         empresa = CodigoDaEmpresa(textoEmpresa, &ok);
         if (!ok) {
-            platform::aviso(this, MensagemEmpresaInvalida(), platform::Icon::Critical, titulo());
+            platform::aviso(this, MensagemEmpresaInvalida(), platform::Icon::Critical, tituloTabelaconversao());
             return;
         }
     }
@@ -184,19 +184,19 @@ void FrmTabelaConversao::GravaRegraConversaoCfop()
     const bool gravou = core::ExecutaGravacao(this, [&] {
         campos();
         try {
-            core::InsereOuAtualiza(TABELA, CONDICAO, valores);
+            core::InsereOuAtualiza(TABELA_TABELACONVERSAO, CONDICAO, valores);
         } catch (const core::ErroBanco& e) {
             // Inserted by another workstation after the check: this save is
             // the update it would have been, which writes the same values.
             if (!chaveDuplicada(e))
                 throw;
             campos();
-            core::ExecutaUpdate(TABELA, CONDICAO, valores);
+            core::ExecutaUpdate(TABELA_TABELACONVERSAO, CONDICAO, valores);
         }
     });
     if (!gravou)
         return;
-    platform::aviso(this, QStringLiteral("Registro efetuado com sucesso !"), platform::Icon::Information, titulo());
+    platform::aviso(this, QStringLiteral("Registro efetuado com sucesso !"), platform::Icon::Information, tituloTabelaconversao());
     ListaRegras();
     limpaCampos();
 }
@@ -214,12 +214,12 @@ void FrmTabelaConversao::GRID_DblClick()
     const int linha = m_GRID->Row();
     if (m_GRID->Rows() <= 2 || linha < 1 || linha >= m_GRID->Rows() - 1)
         return;
-    if (platform::perguntaSimNao(this, QStringLiteral("Deseja excluir esse registro ?"), titulo())) {
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja excluir esse registro ?"), tituloTabelaconversao())) {
         const QString celula = m_GRID->TextMatrix(linha, 3);
         const int separador = celula.indexOf(QStringLiteral(" - "));
         const QString empresa = (separador < 0 ? celula : celula.left(separador)).trimmed();
         core::ExecutaGravacao(this, [&] {
-            core::ExecutaDelete(TABELA, CONDICAO,
+            core::ExecutaDelete(TABELA_TABELACONVERSAO, CONDICAO,
                                 {m_GRID->TextMatrix(linha, 0), m_GRID->TextMatrix(linha, 1),
                                  m_GRID->TextMatrix(linha, 2), empresa});
         });
@@ -230,7 +230,7 @@ void FrmTabelaConversao::GRID_DblClick()
 void FrmTabelaConversao::enterNaCaixa(QLineEdit* caixa)
 {
     if (!QuatroDigitos(caixa->text())) {
-        platform::aviso(this, QStringLiteral("Valor Invalido, Verifique"), platform::Icon::Critical, titulo());
+        platform::aviso(this, QStringLiteral("Valor Invalido, Verifique"), platform::Icon::Critical, tituloTabelaconversao());
         caixa->clear();
         caixa->setFocus();
         return;

@@ -38,18 +38,18 @@ namespace {
 
 using core::nomeado;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxTribsat() { return core::CONEXAO_GERAL(); }
 
-const QString TABELA = QStringLiteral("TRIBUTACAO_SAT");
+const QString TABELA_TRIBSAT = QStringLiteral("TRIBUTACAO_SAT");
 
-QString atencao() { return QStringLiteral("Atenção"); }
+QString atencaoTribsat() { return QStringLiteral("Atenção"); }
 
-bool pergunta(QWidget* janela, const QString& texto)
+bool perguntaTribsat(QWidget* janela, const QString& texto)
 {
-    return platform::perguntaSimNao(janela, texto, atencao(), platform::Button::Yes, platform::Icon::Question);
+    return platform::perguntaSimNao(janela, texto, atencaoTribsat(), platform::Button::Yes, platform::Icon::Question);
 }
 
-QComboBox* lista(const char* nome)
+QComboBox* listaTribsat(const char* nome)
 {
     auto* c = nomeado(new QComboBox, nome);
     c->setEditable(true);
@@ -58,14 +58,14 @@ QComboBox* lista(const char* nome)
     return c;
 }
 
-void poeTexto(QComboBox* c, const QString& texto)
+void poeTextoTribsat(QComboBox* c, const QString& texto)
 {
     const int i = c->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive);
     c->setCurrentIndex(i);
     c->setEditText(texto);
 }
 
-void encheLista(QComboBox* c, const QStringList& entradas)
+void encheListaTribsat(QComboBox* c, const QStringList& entradas)
 {
     c->clear();
     c->addItems(entradas);
@@ -73,7 +73,7 @@ void encheLista(QComboBox* c, const QStringList& entradas)
     c->setEditText(QString());
 }
 
-bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool ehEnterTribsat(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 const char* const COLUNAS[] = {"TS_CODIGO",          "TS_DESCRICAO",        "TS_ORIGEM",        "TS_TRIB_ICMS",
                                "TS_TRIB_ICMS_CST",   "TS_TRIB_ICMS_ALIQ",   "TS_TRIB_PIS",      "TS_TRIB_PIS_CST",
@@ -86,12 +86,12 @@ frmTribSAT::frmTribSAT(QWidget* parent)
     : QDialog(parent)
     , m_txtCodigo(nomeado(new QLineEdit, "txtCodigo"))
     , m_txtDescricao(nomeado(new QLineEdit, "txtDescricao"))
-    , m_cmbOrigem(lista("cmbOrigem"))
-    , m_cmbTribICMS(lista("cmbTribICMS"))
-    , m_cmdCSTICMS(lista("cmdCSTICMS"))
+    , m_cmbOrigem(listaTribsat("cmbOrigem"))
+    , m_cmbTribICMS(listaTribsat("cmbTribICMS"))
+    , m_cmdCSTICMS(listaTribsat("cmdCSTICMS"))
     , m_txtAliquotaICMS(nomeado(new QLineEdit, "txtAliquotaICMS"))
-    , m_pis {lista("cmdTribPIS"), lista("cmbCSTPIS"), lista("cmbTipoCalcPIS"), nomeado(new QLineEdit, "txtAliqBasePIS")}
-    , m_cofins {lista("cmbTribCOFINS"), lista("cmbCSTCOFINS"), lista("cmbTipoCalcCOFINS"),
+    , m_pis {listaTribsat("cmdTribPIS"), listaTribsat("cmbCSTPIS"), listaTribsat("cmbTipoCalcPIS"), nomeado(new QLineEdit, "txtAliqBasePIS")}
+    , m_cofins {listaTribsat("cmbTribCOFINS"), listaTribsat("cmbCSTCOFINS"), listaTribsat("cmbTipoCalcCOFINS"),
                 nomeado(new QLineEdit, "txtAliqBaseCOFINS")}
     , m_GRID(nomeado(new core::Grade, "GRID"))
     , m_cmdNovo(nomeado(new QPushButton(QStringLiteral("Novo")), "cmdNovo"))
@@ -133,9 +133,9 @@ frmTribSAT::~frmTribSAT()
 void frmTribSAT::montaTela()
 {
     m_txtCodigo->setMaxLength(10);
-    schema::LimitaLargura(m_txtDescricao, TABELA, QStringLiteral("TS_DESCRICAO"));
+    schema::LimitaLargura(m_txtDescricao, TABELA_TRIBSAT, QStringLiteral("TS_DESCRICAO"));
     for (QLineEdit* e : {m_txtAliquotaICMS, m_pis.aliquota, m_cofins.aliquota})
-        schema::LimitaLargura(e, TABELA, QStringLiteral("TS_TRIB_ICMS_ALIQ"));
+        schema::LimitaLargura(e, TABELA_TRIBSAT, QStringLiteral("TS_TRIB_ICMS_ALIQ"));
 
     auto* topo = new QGridLayout;
     topo->addWidget(new QLabel(QStringLiteral("Código")), 0, 0);
@@ -186,29 +186,29 @@ void frmTribSAT::montaTela()
 
 void frmTribSAT::CarregaListasSat()
 {
-    encheLista(m_cmbTribICMS, {"ICMS00", "ICMS40", "ICMSSN102", "ICMSSN900", ""});
-    encheLista(m_cmdCSTICMS, {});
+    encheListaTribsat(m_cmbTribICMS, {"ICMS00", "ICMS40", "ICMSSN102", "ICMSSN900", ""});
+    encheListaTribsat(m_cmdCSTICMS, {});
     m_cmdCSTICMS->setEnabled(false);
     m_txtAliquotaICMS->clear();
     m_txtAliquotaICMS->setEnabled(false);
-    encheLista(m_pis.trib, {"PISALIQ", "PISQTDE", "PISNT", "PISSN", "PISST", "PISOUTR", ""});
-    encheLista(m_cofins.trib, {"COFINSALIQ", "COFINSQTDE", "COFINSNT", "COFINSSN", "COFINSST", "COFINSOUTR", ""});
+    encheListaTribsat(m_pis.trib, {"PISALIQ", "PISQTDE", "PISNT", "PISSN", "PISST", "PISOUTR", ""});
+    encheListaTribsat(m_cofins.trib, {"COFINSALIQ", "COFINSQTDE", "COFINSNT", "COFINSSN", "COFINSST", "COFINSOUTR", ""});
     for (const Grupo* g : {&m_pis, &m_cofins}) {
-        encheLista(g->cst, {});
-        encheLista(g->tipo, {});
+        encheListaTribsat(g->cst, {});
+        encheListaTribsat(g->tipo, {});
         g->aliquota->clear();
         g->cst->setEnabled(false);
         g->tipo->setEnabled(false);
         g->aliquota->setEnabled(false);
     }
-    encheLista(m_cmbOrigem, ListaOrigemSat());
+    encheListaTribsat(m_cmbOrigem, ListaOrigemSat());
     m_cmbOrigem->setCurrentIndex(0);
 }
 
 void frmTribSAT::NovaTributacaoSat()
 {
     CarregaListasSat();
-    m_codigoProposto = core::ProximoCodigoLivre(TABELA, QStringLiteral("TS_CODIGO"));
+    m_codigoProposto = core::ProximoCodigoLivre(TABELA_TRIBSAT, QStringLiteral("TS_CODIGO"));
     m_codigoCarregado.clear();
     m_txtCodigo->setText(m_codigoProposto);
     m_txtDescricao->clear();
@@ -241,14 +241,14 @@ void frmTribSAT::cmbTribICMS_Click()
         mostrado = QStringLiteral("900");
         aliquota = true;
     } else {
-        poeTexto(m_cmdCSTICMS, QString());
+        poeTextoTribsat(m_cmdCSTICMS, QString());
         m_txtAliquotaICMS->clear();
         m_cmdCSTICMS->setEnabled(false);
         m_txtAliquotaICMS->setEnabled(false);
         return;
     }
-    encheLista(m_cmdCSTICMS, csts);
-    poeTexto(m_cmdCSTICMS, mostrado);
+    encheListaTribsat(m_cmdCSTICMS, csts);
+    poeTextoTribsat(m_cmdCSTICMS, mostrado);
     m_txtAliquotaICMS->clear();
     m_cmdCSTICMS->setEnabled(true);
     m_txtAliquotaICMS->setEnabled(aliquota);
@@ -285,8 +285,8 @@ void frmTribSAT::TribPisCofins_Click(bool cofins)
         cstMostrado = QStringLiteral("99");
         tipoAberto = tipoEscolhe = true;
     } else {
-        poeTexto(g.cst, QString());
-        poeTexto(g.tipo, QString());
+        poeTextoTribsat(g.cst, QString());
+        poeTextoTribsat(g.tipo, QString());
         g.aliquota->clear();
         g.cst->setEnabled(false);
         g.tipo->setEnabled(false);
@@ -294,15 +294,15 @@ void frmTribSAT::TribPisCofins_Click(bool cofins)
         return;
     }
     csts << QString();
-    encheLista(g.cst, csts);
-    poeTexto(g.cst, cstMostrado);
+    encheListaTribsat(g.cst, csts);
+    poeTextoTribsat(g.cst, cstMostrado);
     if (tipoEscolhe)
-        encheLista(g.tipo, {"ALIQ %", "ALIQ R$", ""});
+        encheListaTribsat(g.tipo, {"ALIQ %", "ALIQ R$", ""});
     else if (!tipoFixo.isEmpty())
-        encheLista(g.tipo, {tipoFixo, ""});
+        encheListaTribsat(g.tipo, {tipoFixo, ""});
     else
-        encheLista(g.tipo, {});
-    poeTexto(g.tipo, tipoFixo);
+        encheListaTribsat(g.tipo, {});
+    poeTextoTribsat(g.tipo, tipoFixo);
     g.aliquota->clear();
     g.cst->setEnabled(cstAberto);
     g.tipo->setEnabled(tipoAberto);
@@ -314,23 +314,23 @@ void frmTribSAT::CarregaTributacaoSat()
     const QString codigo = m_txtCodigo->text().trimmed();
     if (!CodigoInteiroValido(codigo))
         return;
-    const core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM TRIBUTACAO_SAT WHERE TS_CODIGO = ?"), {codigo});
+    const core::Registros r = cxTribsat().consulta(QStringLiteral("SELECT * FROM TRIBUTACAO_SAT WHERE TS_CODIGO = ?"), {codigo});
     if (r.eof())
         return;
     m_codigoCarregado = codigo;
     m_txtDescricao->setText(r.texto(QStringLiteral("TS_DESCRICAO")));
-    poeTexto(m_cmbOrigem, r.texto(QStringLiteral("TS_ORIGEM")));
-    poeTexto(m_cmbTribICMS, r.texto(QStringLiteral("TS_TRIB_ICMS")));
+    poeTextoTribsat(m_cmbOrigem, r.texto(QStringLiteral("TS_ORIGEM")));
+    poeTextoTribsat(m_cmbTribICMS, r.texto(QStringLiteral("TS_TRIB_ICMS")));
     cmbTribICMS_Click();
-    poeTexto(m_cmdCSTICMS, r.texto(QStringLiteral("TS_TRIB_ICMS_CST")));
+    poeTextoTribsat(m_cmdCSTICMS, r.texto(QStringLiteral("TS_TRIB_ICMS_CST")));
     m_txtAliquotaICMS->setText(r.texto(QStringLiteral("TS_TRIB_ICMS_ALIQ")));
     for (bool cofins : {false, true}) {
         const Grupo& g = cofins ? m_cofins : m_pis;
         const QString p = QLatin1String(cofins ? "TS_TRIB_COFINS" : "TS_TRIB_PIS");
-        poeTexto(g.trib, r.texto(p));
+        poeTextoTribsat(g.trib, r.texto(p));
         TribPisCofins_Click(cofins);
-        poeTexto(g.cst, r.texto(p + QStringLiteral("_CST")));
-        poeTexto(g.tipo, r.texto(p + QStringLiteral("_TIPO")));
+        poeTextoTribsat(g.cst, r.texto(p + QStringLiteral("_CST")));
+        poeTextoTribsat(g.tipo, r.texto(p + QStringLiteral("_TIPO")));
         g.aliquota->setText(r.texto(p + QStringLiteral("_ALIQ")));
     }
 }
@@ -343,7 +343,7 @@ void frmTribSAT::ListaTributacoesSat()
         core::DefineColunaGrid(QString::fromLatin1(titulos[i]), i == 0 ? 500 : (i == 1 ? 1965 : 1000),
                                QStringLiteral("E"));
     core::MontaCabecalhoGrid(m_GRID, QStringLiteral("TAHOMA"), 10);
-    core::Registros r = cx().consulta(QStringLiteral("SELECT * FROM TRIBUTACAO_SAT ORDER BY TS_CODIGO DESC"));
+    core::Registros r = cxTribsat().consulta(QStringLiteral("SELECT * FROM TRIBUTACAO_SAT ORDER BY TS_CODIGO DESC"));
     for (; !r.eof(); r.proximo()) {
         QStringList celulas;
         for (const char* c : COLUNAS)
@@ -360,7 +360,7 @@ void frmTribSAT::GRID_DblClick()
     const int linha = m_GRID->Row();
     if (m_GRID->Rows() <= 2 || linha < 1 || linha >= m_GRID->Rows() - 1)
         return;
-    if (!pergunta(this, QStringLiteral("Deseja editar essa tributação ?")))
+    if (!perguntaTribsat(this, QStringLiteral("Deseja editar essa tributação ?")))
         return;
     m_txtCodigo->setText(core::CelulaPorTitulo(m_GRID, linha, QStringLiteral("COD")));
     CarregaTributacaoSat();
@@ -370,7 +370,7 @@ void frmTribSAT::GRID_DblClick()
 void frmTribSAT::cmdAdicionar_Click()
 {
     const auto falha = [this](const char* texto, QWidget* foco) {
-        platform::aviso(this, QString::fromUtf8(texto), platform::Icon::Critical, atencao());
+        platform::aviso(this, QString::fromUtf8(texto), platform::Icon::Critical, atencaoTribsat());
         foco->setFocus();
         return;
     };
@@ -418,8 +418,8 @@ void frmTribSAT::cmdAdicionar_Click()
     // codes: one another workstation took meanwhile moves it to the next free code
     // and never replaces the other one's row.
     const bool novo = codigo == m_codigoProposto && m_codigoCarregado != codigo;
-    const bool existe = !novo && core::ExisteRegistro(TABELA, QStringLiteral("TS_CODIGO = ?"), {codigo});
-    if (!pergunta(this, existe ? QStringLiteral("Deseja alterar essa tributação ?")
+    const bool existe = !novo && core::ExisteRegistro(TABELA_TRIBSAT, QStringLiteral("TS_CODIGO = ?"), {codigo});
+    if (!perguntaTribsat(this, existe ? QStringLiteral("Deseja alterar essa tributação ?")
                                : QStringLiteral("Deseja adicionar essa tributação ?"))) {
         NovaTributacaoSat();
         ListaTributacoesSat();
@@ -427,22 +427,22 @@ void frmTribSAT::cmdAdicionar_Click()
     }
     QString gravado = codigo;
     const bool gravou = core::ExecutaGravacao(this, [&] {
-        core::Transacao t(cx());
+        core::Transacao t(cxTribsat());
         if (novo) {
-            gravado = core::GravaComNovoCodigo(cx(), TABELA, QStringLiteral("TS_CODIGO"),
+            gravado = core::GravaComNovoCodigo(cxTribsat(), TABELA_TRIBSAT, QStringLiteral("TS_CODIGO"),
                                                [&](const QString& c) {
                                                    core::AdicionaCampoValor(QStringLiteral("TS_CODIGO"), c);
                                                    campos();
-                                                   core::ExecutaInsert(TABELA);
+                                                   core::ExecutaInsert(TABELA_TRIBSAT);
                                                },
-                                               EscolheCodigoLivre(codigo, TABELA, QStringLiteral("TS_CODIGO")));
+                                               EscolheCodigoLivre(codigo, TABELA_TRIBSAT, QStringLiteral("TS_CODIGO")));
         } else if (existe) {
             campos();
-            core::ExecutaUpdate(TABELA, QStringLiteral("TS_CODIGO = ?"), {codigo});
+            core::ExecutaUpdate(TABELA_TRIBSAT, QStringLiteral("TS_CODIGO = ?"), {codigo});
         } else {
             core::AdicionaCampoValor(QStringLiteral("TS_CODIGO"), codigo);
             campos();
-            core::ExecutaInsert(TABELA);
+            core::ExecutaInsert(TABELA_TRIBSAT);
         }
         t.commit();
     });
@@ -460,17 +460,17 @@ void frmTribSAT::cmdExcluir_Click()
     const QString codigo = m_txtCodigo->text().trimmed();
     if (codigo.isEmpty())
         return;
-    if (!pergunta(this, QStringLiteral("Deseja excluir essa tributação ?")))
+    if (!perguntaTribsat(this, QStringLiteral("Deseja excluir essa tributação ?")))
         return;
     if (core::ExisteRegistro(QStringLiteral("PRODUTOS"), QStringLiteral("PROD_TRIB_SAT = ?"), {codigo})) {
         platform::aviso(this, QStringLiteral("Existem produtos com essa tributação, remova antes de excluir."),
-                        platform::Icon::Critical, atencao());
+                        platform::Icon::Critical, atencaoTribsat());
         return;
     }
     if (!CodigoInteiroValido(codigo))
         return;
     const bool excluiu = core::ExecutaGravacao(this, [&] {
-        cx().executa(QStringLiteral("DELETE FROM TRIBUTACAO_SAT WHERE TS_CODIGO = ?"), {codigo});
+        cxTribsat().executa(QStringLiteral("DELETE FROM TRIBUTACAO_SAT WHERE TS_CODIGO = ?"), {codigo});
     });
     if (!excluiu)
         return;
@@ -480,7 +480,7 @@ void frmTribSAT::cmdExcluir_Click()
 
 core::Registros ConsultaTributacaoSat()
 {
-    return cx().consulta(QStringLiteral(
+    return cxTribsat().consulta(QStringLiteral(
         "SELECT PROD_CODIGO, PROD_NOME, PROD_CFOP, TRIBUTACAO_SAT.* FROM PRODUTOS "
         "LEFT JOIN TRIBUTACAO_SAT ON TS_CODIGO = PROD_TRIB_SAT "
         "ORDER BY CAST(PROD_TRIB_SAT AS CHAR), PROD_CFOP, PROD_NOME"));
@@ -499,7 +499,7 @@ void frmTribSAT::cmdRelatorio_Click()
     core::Registros linhas = ConsultaTributacaoSat();
     if (linhas.eof()) {
         platform::aviso(this, QStringLiteral("Nenhuma informação encontrada."), platform::Icon::Information,
-                        atencao());
+                        atencaoTribsat());
         return;
     }
     RelatorioTributacaoSat(std::move(linhas)).visualiza(this);
@@ -516,7 +516,7 @@ bool frmTribSAT::eventFilter(QObject* obj, QEvent* ev)
             reject();
             return true;
         }
-        if (ehEnter(k)) {
+        if (ehEnterTribsat(k)) {
             QWidget* w = qobject_cast<QWidget*>(obj);
             if (w && qobject_cast<QComboBox*>(w->parentWidget()))
                 w = w->parentWidget();

@@ -37,15 +37,15 @@ using core::nomeado;
 
 enum Aba { AbaIcms = 0, AbaPis = 1, AbaCofins = 2, AbaIpi = 3, AbaIssqn = 4 };
 
-QString atencao() { return QStringLiteral("Atenção"); }
+QString atencaoTributacaoemtela() { return QStringLiteral("Atenção"); }
 
-void erro(QWidget* janela, const QString& texto)
+void erroTributacaoemtela(QWidget* janela, const QString& texto)
 {
-    platform::aviso(janela, texto, platform::Icon::Critical, atencao());
+    platform::aviso(janela, texto, platform::Icon::Critical, atencaoTributacaoemtela());
 }
 
 // Every combo box takes typed text as well as an entry of its list.
-QComboBox* lista(const char* nome, const QStringList& entradas = {})
+QComboBox* listaTributacaoemtela(const char* nome, const QStringList& entradas = {})
 {
     auto* c = nomeado(new QComboBox, nome);
     c->setEditable(true);
@@ -58,13 +58,13 @@ QComboBox* lista(const char* nome, const QStringList& entradas = {})
 }
 
 // The entry equal to the text, else the text as typed.
-void poeTexto(QComboBox* c, const QString& texto)
+void poeTextoTributacaoemtela(QComboBox* c, const QString& texto)
 {
     c->setCurrentIndex(c->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive));
     c->setEditText(texto);
 }
 
-void encheLista(QComboBox* c, const QStringList& entradas)
+void encheListaTributacaoemtela(QComboBox* c, const QStringList& entradas)
 {
     c->clear();
     c->addItems(entradas);
@@ -72,7 +72,7 @@ void encheLista(QComboBox* c, const QStringList& entradas)
     c->setEditText(QString());
 }
 
-QLabel* rotulo(const char* nome, const QString& texto, QWidget* campo)
+QLabel* rotuloTributacaoemtela(const char* nome, const QString& texto, QWidget* campo)
 {
     auto* r = nomeado(new QLabel(texto), nome);
     r->setBuddy(campo);
@@ -164,7 +164,7 @@ QStringList codigosIpi(const QString& direcao, bool textoDaCarga)
 
 // Rate texts on leaving: two decimals, or three when the per-unit rate needs
 // them (as the rule register keeps them); "0,00" for a text that is no number.
-QString formataTaxa(const QString& texto, bool milhares, bool tresCasas)
+QString formataTaxaTributacaoemtela(const QString& texto, bool milhares, bool tresCasas)
 {
     const auto d = core::Decimal::le(texto);
     if (!d)
@@ -175,44 +175,44 @@ QString formataTaxa(const QString& texto, bool milhares, bool tresCasas)
     return r.formata(r.arredonda(2) == r ? 2 : 3, milhares);
 }
 
-bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool ehEnterTributacaoemtela(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 } // namespace
 
 frmTributacaoEmTela::frmTributacaoEmTela(QWidget* parent)
     : QDialog(parent)
     , m_SSTab1(nomeado(new QTabWidget, "SSTab1"))
-    , m_cmbCst(lista("cmbCst"))
+    , m_cmbCst(listaTributacaoemtela("cmbCst"))
     , m_txtAliquotaAplicavel(nomeado(new QLineEdit, "txtAliquotaAplicavel"))
     , m_txtCreditoICMSAproveitado(nomeado(new QLineEdit, "txtCreditoICMSAproveitado"))
-    , m_CMBMOTIVO(lista("CMBMOTIVO", ListaMotivosDesoneracao()))
-    , m_cmbModalidadeICMS(lista("cmbModalidadeICMS", ListaModalidadesIcms()))
+    , m_CMBMOTIVO(listaTributacaoemtela("CMBMOTIVO", ListaMotivosDesoneracao()))
+    , m_cmbModalidadeICMS(listaTributacaoemtela("cmbModalidadeICMS", ListaModalidadesIcms()))
     , m_txtReducaoBCICMS(nomeado(new QLineEdit, "txtReducaoBCICMS"))
     , m_txtAliqICMS(nomeado(new QLineEdit, "txtAliqICMS"))
     , m_txtBCICMSSTRetido(nomeado(new QLineEdit, "txtBCICMSSTRetido"))
     , m_txtICMSSTRetido(nomeado(new QLineEdit, "txtICMSSTRetido"))
-    , m_cmbModalidadeICMSST(lista("cmbModalidadeICMSST", ListaModalidadesIcmsSt()))
+    , m_cmbModalidadeICMSST(listaTributacaoemtela("cmbModalidadeICMSST", ListaModalidadesIcmsSt()))
     , m_txtReducaoBCICMSST(nomeado(new QLineEdit, "txtReducaoBCICMSST"))
     , m_txtMargemValAdicICMSST(nomeado(new QLineEdit, "txtMargemValAdicICMSST"))
     , m_txtAliqICMSST(nomeado(new QLineEdit, "txtAliqICMSST"))
     , m_chkProdIcmsSt(nomeado(new QCheckBox(QStringLiteral("Aplica ICMS/ST")), "chkProdIcmsSt"))
-    , m_pis {lista("CMBCSTPIS"), lista("CMBTIPOALICOTAPIS", ListaTiposAliquota()),
+    , m_pis {listaTributacaoemtela("CMBCSTPIS"), listaTributacaoemtela("CMBTIPOALICOTAPIS", ListaTiposAliquota()),
              nomeado(new QLineEdit, "txtAlicotaPisPorcentagem"), nomeado(new QLineEdit, "txtAlicotaPisReais")}
-    , m_cofins {lista("CMBCSTCOFINS"), lista("CMDTIPOALICOTACOFINS", ListaTiposAliquota()),
+    , m_cofins {listaTributacaoemtela("CMBCSTCOFINS"), listaTributacaoemtela("CMDTIPOALICOTACOFINS", ListaTiposAliquota()),
                 nomeado(new QLineEdit, "txtAlicotaCofinsPorcentagem"), nomeado(new QLineEdit, "txtAlicotaCofinsReais")}
-    , m_ipi {lista("cmbCSTipi"), lista("cmbTipoAliquotaIPI", ListaTiposAliquota()),
+    , m_ipi {listaTributacaoemtela("cmbCSTipi"), listaTributacaoemtela("cmbTipoAliquotaIPI", ListaTiposAliquota()),
              nomeado(new QLineEdit, "txtAliquotaIPIporcentagem"), nomeado(new QLineEdit, "txtAliquotaIPIReais")}
-    , m_cmbListaServico(lista("cmbListaServico", ListaServicos()))
+    , m_cmbListaServico(listaTributacaoemtela("cmbListaServico", ListaServicos()))
     , m_txtAliquotaISSQN(nomeado(new QLineEdit, "txtAliquotaISSQN"))
-    , m_CMBEXIGIBILIDADE(lista("CMBEXIGIBILIDADE", ListaExigibilidadeIss()))
+    , m_CMBEXIGIBILIDADE(listaTributacaoemtela("CMBEXIGIBILIDADE", ListaExigibilidadeIss()))
     , m_cmdBuscarCad(nomeado(new QPushButton(QStringLiteral("UTILIZAR CADASTRO")), "cmdBuscarCad"))
     , m_CmdSalvarTributacao(nomeado(new QPushButton(QStringLiteral("SALVAR  TRIBUTAÇÃO")), "CmdSalvarTributacao"))
 {
     setObjectName(QStringLiteral("frmTributacaoEmTela"));
     setWindowTitle(QStringLiteral("Tributação"));
     for (const Aliquota* a : {&m_pis, &m_cofins, &m_ipi})
-        poeTexto(a->tipo, QString::fromLatin1(PORCENTAGEM));
-    poeTexto(m_CMBEXIGIBILIDADE, QStringLiteral("1 - Exígivel"));
+        poeTextoTributacaoemtela(a->tipo, QString::fromLatin1(PORCENTAGEM));
+    poeTextoTributacaoemtela(m_CMBEXIGIBILIDADE, QStringLiteral("1 - Exígivel"));
     montaTela();
     ligaEventos();
 }
@@ -244,32 +244,32 @@ void frmTributacaoEmTela::montaTela()
     // ICMS tab.
     auto* icms = new QWidget;
     auto* layIcms = new QGridLayout(icms);
-    layIcms->addWidget(rotulo("lblCst", QStringLiteral("*CST"), m_cmbCst), 0, 0);
+    layIcms->addWidget(rotuloTributacaoemtela("lblCst", QStringLiteral("*CST"), m_cmbCst), 0, 0);
     layIcms->addWidget(m_cmbCst, 0, 1, 1, 2);
     auto* credito = nomeado(new QGroupBox(QStringLiteral("CREDITO ICMS")), "fraCreditoIcms");
     auto* layCredito = new QFormLayout(credito);
-    layCredito->addRow(rotulo("Label30", QStringLiteral("*Alíquota aplicável de cálculo do crédito"),
+    layCredito->addRow(rotuloTributacaoemtela("Label30", QStringLiteral("*Alíquota aplicável de cálculo do crédito"),
                               m_txtAliquotaAplicavel), m_txtAliquotaAplicavel);
-    layCredito->addRow(rotulo("Label31", QStringLiteral("*Crédito do ICMS que pode ser aproveitado"),
+    layCredito->addRow(rotuloTributacaoemtela("Label31", QStringLiteral("*Crédito do ICMS que pode ser aproveitado"),
                               m_txtCreditoICMSAproveitado), m_txtCreditoICMSAproveitado);
     auto* quadroIcms = nomeado(new QGroupBox(QStringLiteral("ICMS")), "fraIcms");
     auto* layQuadro = new QFormLayout(quadroIcms);
-    layQuadro->addRow(rotulo("Label20", QStringLiteral("Motivo da Desoneração do ICMS"), m_CMBMOTIVO), m_CMBMOTIVO);
-    layQuadro->addRow(rotulo("Label33", QStringLiteral("*Modalidade de determinação da BC ICMS"), m_cmbModalidadeICMS),
+    layQuadro->addRow(rotuloTributacaoemtela("Label20", QStringLiteral("Motivo da Desoneração do ICMS"), m_CMBMOTIVO), m_CMBMOTIVO);
+    layQuadro->addRow(rotuloTributacaoemtela("Label33", QStringLiteral("*Modalidade de determinação da BC ICMS"), m_cmbModalidadeICMS),
                       m_cmbModalidadeICMS);
-    layQuadro->addRow(rotulo("Label41", QStringLiteral("% Redução da BC ICMS"), m_txtReducaoBCICMS), m_txtReducaoBCICMS);
-    layQuadro->addRow(rotulo("Label23", QStringLiteral("*Alíquota ICMS"), m_txtAliqICMS), m_txtAliqICMS);
+    layQuadro->addRow(rotuloTributacaoemtela("Label41", QStringLiteral("% Redução da BC ICMS"), m_txtReducaoBCICMS), m_txtReducaoBCICMS);
+    layQuadro->addRow(rotuloTributacaoemtela("Label23", QStringLiteral("*Alíquota ICMS"), m_txtAliqICMS), m_txtAliqICMS);
     auto* quadroSt = nomeado(new QGroupBox(QStringLiteral("ICMS ST")), "fraIcmsSt");
     auto* laySt = new QFormLayout(quadroSt);
-    laySt->addRow(rotulo("Label39", QStringLiteral("BC ICMS ST Retido Ant."), m_txtBCICMSSTRetido), m_txtBCICMSSTRetido);
-    laySt->addRow(rotulo("Label40", QStringLiteral("ICMS ST Retido Ant."), m_txtICMSSTRetido), m_txtICMSSTRetido);
-    laySt->addRow(rotulo("Label32", QStringLiteral("*Modalidade de determinação da BC ICMS ST"), m_cmbModalidadeICMSST),
+    laySt->addRow(rotuloTributacaoemtela("Label39", QStringLiteral("BC ICMS ST Retido Ant."), m_txtBCICMSSTRetido), m_txtBCICMSSTRetido);
+    laySt->addRow(rotuloTributacaoemtela("Label40", QStringLiteral("ICMS ST Retido Ant."), m_txtICMSSTRetido), m_txtICMSSTRetido);
+    laySt->addRow(rotuloTributacaoemtela("Label32", QStringLiteral("*Modalidade de determinação da BC ICMS ST"), m_cmbModalidadeICMSST),
                   m_cmbModalidadeICMSST);
-    laySt->addRow(rotulo("Label34", QStringLiteral("% Redução da BC ICMS ST"), m_txtReducaoBCICMSST),
+    laySt->addRow(rotuloTributacaoemtela("Label34", QStringLiteral("% Redução da BC ICMS ST"), m_txtReducaoBCICMSST),
                   m_txtReducaoBCICMSST);
-    laySt->addRow(rotulo("Label35", QStringLiteral("% Margem val. adic. ICMS ST"), m_txtMargemValAdicICMSST),
+    laySt->addRow(rotuloTributacaoemtela("Label35", QStringLiteral("% Margem val. adic. ICMS ST"), m_txtMargemValAdicICMSST),
                   m_txtMargemValAdicICMSST);
-    laySt->addRow(rotulo("Label36", QStringLiteral("*Alíquota ICMS ST"), m_txtAliqICMSST), m_txtAliqICMSST);
+    laySt->addRow(rotuloTributacaoemtela("Label36", QStringLiteral("*Alíquota ICMS ST"), m_txtAliqICMSST), m_txtAliqICMSST);
     laySt->addRow(m_chkProdIcmsSt);
     layIcms->addWidget(credito, 1, 0);
     layIcms->addWidget(quadroIcms, 2, 0);
@@ -280,13 +280,13 @@ void frmTributacaoEmTela::montaTela()
                         Aliquota& a) {
         auto* w = new QWidget;
         auto* l = new QGridLayout(w);
-        l->addWidget(rotulo(nomeCst, rotuloCst, a.cst), 0, 0);
+        l->addWidget(rotuloTributacaoemtela(nomeCst, rotuloCst, a.cst), 0, 0);
         l->addWidget(a.cst, 0, 1);
         auto* q = nomeado(new QGroupBox(titulo), nomeQuadro);
         auto* f = new QFormLayout(q);
-        a.rotuloTipo = rotulo("", QStringLiteral("TIPO DA ALIQUOTA"), a.tipo);
-        a.rotuloPorcentagem = rotulo("", QStringLiteral("ALÍQUOTA EM PORCENTAGEM %"), a.porcentagem);
-        a.rotuloReais = rotulo("", QStringLiteral("ALÍQUOTA EM REAIS R$"), a.reais);
+        a.rotuloTipo = rotuloTributacaoemtela("", QStringLiteral("TIPO DA ALIQUOTA"), a.tipo);
+        a.rotuloPorcentagem = rotuloTributacaoemtela("", QStringLiteral("ALÍQUOTA EM PORCENTAGEM %"), a.porcentagem);
+        a.rotuloReais = rotuloTributacaoemtela("", QStringLiteral("ALÍQUOTA EM REAIS R$"), a.reais);
         f->addRow(a.rotuloTipo, a.tipo);
         f->addRow(a.rotuloPorcentagem, a.porcentagem);
         f->addRow(a.rotuloReais, a.reais);
@@ -302,10 +302,10 @@ void frmTributacaoEmTela::montaTela()
 
     auto* issqn = new QWidget;
     auto* layIssqn = new QFormLayout(issqn);
-    layIssqn->addRow(rotulo("lblListaServico", QStringLiteral("* LISTA DE SERVIÇO"), m_cmbListaServico),
+    layIssqn->addRow(rotuloTributacaoemtela("lblListaServico", QStringLiteral("* LISTA DE SERVIÇO"), m_cmbListaServico),
                      m_cmbListaServico);
-    layIssqn->addRow(rotulo("lblAliquotaIssqn", QStringLiteral("*ALÍQUOTA"), m_txtAliquotaISSQN), m_txtAliquotaISSQN);
-    layIssqn->addRow(rotulo("lblExigibilidade", QStringLiteral("*EXIGIBILIDADE DO ISS"), m_CMBEXIGIBILIDADE),
+    layIssqn->addRow(rotuloTributacaoemtela("lblAliquotaIssqn", QStringLiteral("*ALÍQUOTA"), m_txtAliquotaISSQN), m_txtAliquotaISSQN);
+    layIssqn->addRow(rotuloTributacaoemtela("lblExigibilidade", QStringLiteral("*EXIGIBILIDADE DO ISS"), m_CMBEXIGIBILIDADE),
                      m_CMBEXIGIBILIDADE);
 
     m_SSTab1->addTab(icms, QStringLiteral("F1-ICMS"));
@@ -375,10 +375,10 @@ void frmTributacaoEmTela::Form_Load()
         icms << ListaCstRegimeNormal();
     if (REGIME_EMPRESA != u"NORMAL")
         icms << ListaCsosn();
-    encheLista(m_cmbCst, icms);
-    encheLista(m_pis.cst, listaPisCofins(TIPO_OPERACAO));
-    encheLista(m_cofins.cst, listaPisCofins(TIPO_OPERACAO));
-    encheLista(m_ipi.cst, QStringList {QString()} + codigosIpi(TIPO_OPERACAO, true));
+    encheListaTributacaoemtela(m_cmbCst, icms);
+    encheListaTributacaoemtela(m_pis.cst, listaPisCofins(TIPO_OPERACAO));
+    encheListaTributacaoemtela(m_cofins.cst, listaPisCofins(TIPO_OPERACAO));
+    encheListaTributacaoemtela(m_ipi.cst, QStringList {QString()} + codigosIpi(TIPO_OPERACAO, true));
 }
 
 void frmTributacaoEmTela::selecionaCst(QComboBox* c, int indice)
@@ -397,7 +397,7 @@ void frmTributacaoEmTela::selecionaCst(QComboBox* c, int indice)
 
 void frmTributacaoEmTela::escreveTipo(const Aliquota& a, const QString& tipo)
 {
-    poeTexto(a.tipo, tipo);
+    poeTextoTributacaoemtela(a.tipo, tipo);
     // Writing the type applies its rule again where the code leaves the type
     // open, so a value saved per unit comes back with its box open.
     if (aberto(a.tipo))
@@ -425,7 +425,7 @@ void frmTributacaoEmTela::Form_Activate()
     for (int i = 0; i < icms.size(); ++i) {
         const QString valor = campo(RETORNO_ICMS, i + 3);
         if (auto* c = qobject_cast<QComboBox*>(icms[i]))
-            poeTexto(c, valor);
+            poeTextoTributacaoemtela(c, valor);
         else
             static_cast<QLineEdit*>(icms[i])->setText(valor);
     }
@@ -488,7 +488,7 @@ void frmTributacaoEmTela::ConfiguraCamposCstTela()
 void frmTributacaoEmTela::configuraPisCofins(const Aliquota& a)
 {
     const EstadoCamposPisCofins e = taxation::ConfiguraCamposPisTela(a.cst->currentText());
-    poeTexto(a.tipo, QString::fromLatin1(PORCENTAGEM));
+    poeTextoTributacaoemtela(a.tipo, QString::fromLatin1(PORCENTAGEM));
     a.porcentagem->setText(QStringLiteral("0,00"));
     a.reais->setText(QStringLiteral("0,00"));
     AplicaAparencia(a.tipo, a.rotuloTipo, e.tipoAliquota);
@@ -518,7 +518,7 @@ void frmTributacaoEmTela::CarregaCstIpiTela()
 {
     const QString mostrado = m_ipi.cst->currentText();
     const bool umaDirecao = TIPO_OPERACAO == u"ENTRADA" || TIPO_OPERACAO == u"SAIDA";
-    encheLista(m_ipi.cst, codigosIpi(TIPO_OPERACAO, umaDirecao) + QStringList {QString()});
+    encheListaTributacaoemtela(m_ipi.cst, codigosIpi(TIPO_OPERACAO, umaDirecao) + QStringList {QString()});
     if (mostrado.isEmpty())
         return;
     int i = m_ipi.cst->findText(mostrado, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -557,17 +557,17 @@ core::Registros frmTributacaoEmTela::linhaPisCofins(const Aliquota& a)
 void frmTributacaoEmTela::MontaTributacaoManual()
 {
     if (m_SSTab1->isTabEnabled(AbaIcms) && m_cmbCst->currentText().isEmpty()) {
-        erro(this, QStringLiteral("CST do ICMS não selecionado."));
+        erroTributacaoemtela(this, QStringLiteral("CST do ICMS não selecionado."));
         vaiParaAba(AbaIcms);
         return;
     }
     if (m_pis.cst->currentText().isEmpty()) {
-        erro(this, QStringLiteral("CST do PIS não selecionado."));
+        erroTributacaoemtela(this, QStringLiteral("CST do PIS não selecionado."));
         vaiParaAba(AbaPis);
         return;
     }
     if (m_cofins.cst->currentText().isEmpty()) {
-        erro(this, QStringLiteral("CST do COFINS não selecionado."));
+        erroTributacaoemtela(this, QStringLiteral("CST do COFINS não selecionado."));
         vaiParaAba(AbaCofins);
         return;
     }
@@ -725,13 +725,13 @@ void frmTributacaoEmTela::aoSair(QObject* obj)
                                        m_txtMargemValAdicICMSST, m_txtAliqICMSST};
     if (numerosIcms.contains(obj)) {
         auto* c = static_cast<QLineEdit*>(obj);
-        c->setText(formataTaxa(c->text(), false, false));
+        c->setText(formataTaxaTributacaoemtela(c->text(), false, false));
     } else if (obj == m_pis.porcentagem || obj == m_cofins.porcentagem || obj == m_ipi.porcentagem) {
         auto* c = static_cast<QLineEdit*>(obj);
-        c->setText(formataTaxa(c->text(), true, false));
+        c->setText(formataTaxaTributacaoemtela(c->text(), true, false));
     } else if (obj == m_pis.reais || obj == m_cofins.reais || obj == m_ipi.reais) {
         auto* c = static_cast<QLineEdit*>(obj);
-        c->setText(formataTaxa(c->text(), true, true));
+        c->setText(formataTaxaTributacaoemtela(c->text(), true, true));
     } else if (obj == m_txtAliquotaISSQN) {
         if (!core::Decimal::ehNumero(m_txtAliquotaISSQN->text()))
             m_txtAliquotaISSQN->setText(QStringLiteral("0,00"));
@@ -741,7 +741,7 @@ void frmTributacaoEmTela::aoSair(QObject* obj)
         QStringList motivos = ListaMotivosDesoneracao();
         motivos.removeAll(QString());
         if (!motivos.contains(m_CMBMOTIVO->currentText()))
-            erro(this, QStringLiteral("Motivo invalido, verifique"));
+            erroTributacaoemtela(this, QStringLiteral("Motivo invalido, verifique"));
     }
 }
 
@@ -759,7 +759,7 @@ bool frmTributacaoEmTela::eventFilter(QObject* obj, QEvent* ev)
         }
         if (teclaDeAba(k->key()))
             return true;
-        if (ehEnter(k))
+        if (ehEnterTributacaoemtela(k))
             return aoEnter(w);
         const QList<QObject*> numerosIcms {m_txtAliquotaAplicavel, m_txtCreditoICMSAproveitado, m_txtReducaoBCICMS,
                                            m_txtAliqICMS, m_txtBCICMSSTRetido, m_txtICMSSTRetido,

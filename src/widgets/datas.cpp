@@ -22,7 +22,7 @@ namespace {
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 const QString kMascaraData = QStringLiteral("##/##/####");
 
-void pintaFundo(QLabel* rotulo, const QColor& cor)
+void pintaFundoDatas(QLabel* rotulo, const QColor& cor)
 {
     QPalette p = rotulo->palette();
     p.setColor(QPalette::Window, cor);
@@ -184,7 +184,7 @@ void frmCalendar::realcaDia()
     const QColor dica = QApplication::palette().color(QPalette::ToolTipBase);
     for (QLabel* l : m_dias) {
         if (!l->isHidden())
-            pintaFundo(l, l->text().trimmed() == m_diaLembrado ? dica : CorDoNumero(CorRGB(238, 238, 238)));
+            pintaFundoDatas(l, l->text().trimmed() == m_diaLembrado ? dica : CorDoNumero(CorRGB(238, 238, 238)));
         l->setFrameShape(QFrame::Box);
     }
 }
@@ -201,14 +201,14 @@ void frmCalendar::desenhaMes()
     for (int d = 1; d <= dias; ++d) {
         QLabel* l = m_dias[w - 2 + d];
         l->setText(d < 10 ? QString::number(d) + QStringLiteral("  ") : QString::number(d));
-        pintaFundo(l, luz);
+        pintaFundoDatas(l, luz);
         l->show();
     }
     for (int i = w - 1 + dias; i < 42; ++i)
         m_dias[i]->hide();
     const QDate hoje = platform::hoje();
     if (hoje.month() == mes && hoje.year() == ano)
-        pintaFundo(m_dias[w - 2 + hoje.day()], CorDoNumero(CorRGB(255, 224, 192)));
+        pintaFundoDatas(m_dias[w - 2 + hoje.day()], CorDoNumero(CorRGB(255, 224, 192)));
 }
 
 void frmCalendar::clicaDia(int indice)

@@ -26,7 +26,7 @@ namespace {
 
 using core::nomeado;
 
-bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool ehEnterPesquisa(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 void verifica(const QString& nome) { verificaIdentificador(nome, QObject::tr("coluna")); }
 
@@ -216,7 +216,7 @@ bool BuscaSimples::eventFilter(QObject* objeto, QEvent* evento)
         keyPressEvent(k);
         return true;
     }
-    if (ehEnter(k)) {
+    if (ehEnterPesquisa(k)) {
         if (objeto == m_txtPesq)
             enterNoTexto();
         else if (objeto == m_grid)

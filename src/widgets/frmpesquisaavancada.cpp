@@ -26,7 +26,7 @@ namespace core {
 namespace {
 
 template <class W>
-W* nomeado(W* w, const char* nome)
+W* nomeadoPesquisaavancada(W* w, const char* nome)
 {
     w->setObjectName(QString::fromLatin1(nome));
     return w;
@@ -54,15 +54,15 @@ FrmPesquisaAvancada::FrmPesquisaAvancada(QWidget* parent) : FrmPesquisaAvancada(
 FrmPesquisaAvancada::FrmPesquisaAvancada(bool comMoldura, QWidget* parent)
     : QDialog(parent)
     , m_def(DEFINICAO_PESQUISA())
-    , m_cmbCampos(nomeado(new QComboBox, "cmbCampos"))
-    , m_txtPesq(nomeado(new QLineEdit, "TXTPESQ"))
-    , m_grid(nomeado(new Grade, "GRID"))
-    , m_lbl1(nomeado(new QLabel(tr("F2-Ativa Busca Dinâmica")), "lbl1"))
-    , m_label2(nomeado(new QLabel(tr("F1-Campo a ser Pesquisado")), "Label2"))
-    , m_label1(nomeado(new QLabel(tr("Pressione ENTER para realizar a pesquisa")), "Label1"))
-    , m_lblMsg(nomeado(new QLabel, "lblMsg"))
-    , m_imgSeta(nomeado(new QLabel, "imgSeta"))
-    , m_timer1(nomeado(new QTimer(this), "Timer1"))
+    , m_cmbCampos(nomeadoPesquisaavancada(new QComboBox, "cmbCampos"))
+    , m_txtPesq(nomeadoPesquisaavancada(new QLineEdit, "TXTPESQ"))
+    , m_grid(nomeadoPesquisaavancada(new Grade, "GRID"))
+    , m_lbl1(nomeadoPesquisaavancada(new QLabel(tr("F2-Ativa Busca Dinâmica")), "lbl1"))
+    , m_label2(nomeadoPesquisaavancada(new QLabel(tr("F1-Campo a ser Pesquisado")), "Label2"))
+    , m_label1(nomeadoPesquisaavancada(new QLabel(tr("Pressione ENTER para realizar a pesquisa")), "Label1"))
+    , m_lblMsg(nomeadoPesquisaavancada(new QLabel, "lblMsg"))
+    , m_imgSeta(nomeadoPesquisaavancada(new QLabel, "imgSeta"))
+    , m_timer1(nomeadoPesquisaavancada(new QTimer(this), "Timer1"))
 {
     setObjectName(comMoldura ? QStringLiteral("FrmPesquisaAvancada2") : QStringLiteral("FrmPesquisaAvancada"));
     monta(comMoldura);
@@ -97,14 +97,14 @@ void FrmPesquisaAvancada::monta(bool comMoldura)
 
     auto* raiz = new QVBoxLayout(this);
     if (comMoldura) {
-        m_frame1 = nomeado(new QFrame, "Frame1");
+        m_frame1 = nomeadoPesquisaavancada(new QFrame, "Frame1");
         m_frame1->setFrameShape(QFrame::StyledPanel);
         m_frame1->setLayout(controles);
         raiz->addWidget(m_frame1);
         resize(TwipsParaPixels(12000, this), TwipsParaPixels(6500, this));
     } else {
         raiz->addLayout(controles);
-        m_lblQtd = nomeado(new QLabel, "lblQtd");
+        m_lblQtd = nomeadoPesquisaavancada(new QLabel, "lblQtd");
     }
     raiz->addWidget(m_grid, 1);
     if (m_lblQtd)

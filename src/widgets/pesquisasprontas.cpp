@@ -18,7 +18,7 @@ void coluna(const QString& expressao, const QString& titulo, const QString& tabe
     AdicionaColunaPesquisa(expressao, titulo, true, tabela, largura);
 }
 
-QString abre(const QString& titulo, const QString& chaveRetorno, const QString& tabela, int largura,
+QString abrePesquisasprontas(const QString& titulo, const QString& chaveRetorno, const QString& tabela, int largura,
              const QString& fonte, int tamanho, const QString& inicio)
 {
     return AbrePesquisaAvancada(titulo, chaveRetorno, tabela, largura, fonte, tamanho, inicio);
@@ -30,7 +30,7 @@ QString descricao(const QString& filtro)
     chave(QStringLiteral("DSC_COD"), QStringLiteral("CÓDIGO"), t, 1000);
     coluna(QStringLiteral("DSC_DSC"), QStringLiteral("DESCRIÇÃO"), t, 4000);
     AdicionaFiltroPesquisa(filtro);
-    return abre(QStringLiteral("PESQUISA DE DESCRICAO"), QStringLiteral("DSC_COD"), t, 11000,
+    return abrePesquisasprontas(QStringLiteral("PESQUISA DE DESCRICAO"), QStringLiteral("DSC_COD"), t, 11000,
                 QStringLiteral("Arial"), 12, QStringLiteral("DESCRIÇÃO"));
 }
 
@@ -44,7 +44,7 @@ QString fornecedores(bool razao, bool fantasia)
         coluna(QStringLiteral("FORFAN"), QStringLiteral("FANTASIA"), t, 4000);
     coluna(QStringLiteral("FORCNPJ"), QStringLiteral("CNPJ"), t, 2000);
     coluna(QStringLiteral("FORIE"), QStringLiteral("IE"), t, 2000);
-    return abre(QStringLiteral("PESQUISA DE FORNECEDORES"), QStringLiteral("FORCOD"), t, 10000,
+    return abrePesquisasprontas(QStringLiteral("PESQUISA DE FORNECEDORES"), QStringLiteral("FORCOD"), t, 10000,
                 QStringLiteral("Arial"), 10, razao ? QStringLiteral("RAZÃO") : QStringLiteral("FANTASIA"));
 }
 
@@ -61,7 +61,7 @@ QString produtos(const QStringList& filtros)
     COLUNAS_VALOR_PESQUISA() = QStringList {QStringLiteral("PROD_PRECOVENDA")};
     QString r;
     try {
-        r = abre(QStringLiteral("PESQUISA DE PRODUTOS"), QStringLiteral("PROD_CODIGO"), t, 10000,
+        r = abrePesquisasprontas(QStringLiteral("PESQUISA DE PRODUTOS"), QStringLiteral("PROD_CODIGO"), t, 10000,
                  QStringLiteral("Arial"), 10, QStringLiteral("DESCRIÇÃO"));
     } catch (...) {
         COLUNAS_VALOR_PESQUISA().clear();
@@ -96,7 +96,7 @@ void filtrosCliente(bool soAtivos)
 
 QString abreClientes(const QString& inicio)
 {
-    return abre(QStringLiteral("PESQUISA DE CLIENTES"), QStringLiteral("CLICOD"), QStringLiteral("CLIENTES"),
+    return abrePesquisasprontas(QStringLiteral("PESQUISA DE CLIENTES"), QStringLiteral("CLICOD"), QStringLiteral("CLIENTES"),
                 11000, QStringLiteral("Arial"), 12, inicio);
 }
 
@@ -110,7 +110,7 @@ QString PesquisaFormaPagamento()
                           "FPG_DSC),concat(' - ',FPG_TIPO)),concat(concat(' - Agência:',FPG_AGE),"
                           "concat(' /  Conta:',FPG_CON))))"),
            QStringLiteral("Descrição"), t, 10000);
-    return abre(QStringLiteral("PESQUISA FORMA DE PAGAMENTO"), QStringLiteral("FPG_COD"), t, 11000,
+    return abrePesquisasprontas(QStringLiteral("PESQUISA FORMA DE PAGAMENTO"), QStringLiteral("FPG_COD"), t, 11000,
                 QStringLiteral("Arial"), 12, QStringLiteral("Descrição"));
 }
 
@@ -119,7 +119,7 @@ QString PesquisaOperador()
     const QString t = QStringLiteral("SENHA_ABERTURA");
     chave(QStringLiteral("SHCOD"), QStringLiteral("Codigo"), t, 1000);
     coluna(QStringLiteral("SHNOM"), QStringLiteral("Funcionario"), t, 4000);
-    return abre(QStringLiteral("PESQUISA DE OPERADOR"), QStringLiteral("SHCOD"), t, 11000, QStringLiteral("Arial"),
+    return abrePesquisasprontas(QStringLiteral("PESQUISA DE OPERADOR"), QStringLiteral("SHCOD"), t, 11000, QStringLiteral("Arial"),
                 12, QStringLiteral("Funcionario"));
 }
 
@@ -132,7 +132,7 @@ QString PesquisaCentroCusto()
     chave(QStringLiteral("CCUSTO_COD"), QStringLiteral("CÓDIGO"), t, 2000);
     coluna(QStringLiteral("CCUSTO_DSC"), QStringLiteral("DESCRICAO"), t, 8000);
     AdicionaFiltroPesquisa(QStringLiteral("CCUSTO_STATUS = 'S'"));
-    return abre(QStringLiteral("PESQUISA DE CENTRO DE CUSTO"), QStringLiteral("CCUSTO_COD"), t, 10000,
+    return abrePesquisasprontas(QStringLiteral("PESQUISA DE CENTRO DE CUSTO"), QStringLiteral("CCUSTO_COD"), t, 10000,
                 QStringLiteral("Arial"), 10, QStringLiteral("DESCRICAO"));
 }
 
@@ -156,7 +156,7 @@ QString PesquisaAgenda()
     coluna(QStringLiteral("CELCO"), QStringLiteral("Celular"), t, 2000);
     coluna(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), t, 3000);
     coluna(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), t, 3000);
-    return abre(QStringLiteral("PESQUISA NA AGENDA"), QStringLiteral("CODCO"), t, 9000, QStringLiteral("Arial"), 10,
+    return abrePesquisasprontas(QStringLiteral("PESQUISA NA AGENDA"), QStringLiteral("CODCO"), t, 9000, QStringLiteral("Arial"), 10,
                 QStringLiteral("Nome"));
 }
 
@@ -170,7 +170,7 @@ QString PesquisaTransportadora()
     coluna(QStringLiteral("TRANS_CID"), QStringLiteral("Cidade"), t, 3500);
     coluna(QStringLiteral("TRANS_END"), QStringLiteral("Endereço"), t, 2000);
     coluna(QStringLiteral("TRANS_TEL"), QStringLiteral("Tel."), t, 2000);
-    return abre(QStringLiteral("PESQUISA DE TRANSPORTADORA"), QStringLiteral("TRANS_COD"), t, 11000,
+    return abrePesquisasprontas(QStringLiteral("PESQUISA DE TRANSPORTADORA"), QStringLiteral("TRANS_COD"), t, 11000,
                 QStringLiteral("Arial"), 12, QStringLiteral("Transportadora"));
 }
 
@@ -196,7 +196,7 @@ QString PesquisaCfop(const QString& tipoDocumento, const QString& uf1, const QSt
     const QString condicao = CondicaoCfop(tipoDocumento, uf1, uf2);
     if (!condicao.isEmpty())
         AdicionaFiltroPesquisa(condicao);
-    return abre(QStringLiteral("PESQUISA DE CFOP/NATUREZA DE OPERAÇÃO"), QStringLiteral("CFOP"), t, 9000,
+    return abrePesquisasprontas(QStringLiteral("PESQUISA DE CFOP/NATUREZA DE OPERAÇÃO"), QStringLiteral("CFOP"), t, 9000,
                 QStringLiteral("tahoma"), 10, QStringLiteral("CFOP"));
 }
 
@@ -250,7 +250,7 @@ QString PesquisaFuncionario()
     coluna(QStringLiteral("FUEND"), QStringLiteral("Endereço"), t, 2000);
     coluna(QStringLiteral("FUTEL"), QStringLiteral("Tel."), t, 2000);
     coluna(QStringLiteral("FUCEL"), QStringLiteral("Cel."), t, 2000);
-    return abre(QStringLiteral("PESQUISA DE FUNCIONARIO"), QStringLiteral("FUCOD"), t, 11000,
+    return abrePesquisasprontas(QStringLiteral("PESQUISA DE FUNCIONARIO"), QStringLiteral("FUCOD"), t, 11000,
                 QStringLiteral("Arial"), 12, QStringLiteral("FUNCIONARIO"));
 }
 
@@ -266,7 +266,7 @@ QString PesquisaEmpresa()
     coluna(QStringLiteral("EMP_TEL1"), QStringLiteral("Tel."), t, 2000);
     coluna(QStringLiteral("EMP_TEL2"), QStringLiteral("Cel."), t, 2000);
     coluna(QStringLiteral("EMP_FAX"), QStringLiteral("Fax."), t, 2000);
-    return abre(QStringLiteral("PESQUISA DE EMPRESAS"), QStringLiteral("EMP_COD"), t, 11000,
+    return abrePesquisasprontas(QStringLiteral("PESQUISA DE EMPRESAS"), QStringLiteral("EMP_COD"), t, 11000,
                 QStringLiteral("Arial"), 12, QStringLiteral("Empresas"));
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using platform::Icon;
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxDestinatarionfe() { return core::CONEXAO_GERAL(); }
 
 bool soAlgarismos(const QString& texto)
 {
@@ -35,7 +35,7 @@ QString municipio(const QString& cidade)
 {
     if (!soAlgarismos(cidade))
         return cidade.toUpper();
-    core::Registros r = cx().consulta(QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_COD = ? LIMIT 1"), {cidade});
+    core::Registros r = cxDestinatarionfe().consulta(QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_COD = ? LIMIT 1"), {cidade});
     return r.eof() ? QString() : r.texto(0);
 }
 
@@ -50,10 +50,10 @@ DestinatarioLido LeDestinatario(const QString& codigo, OrigemDestinatario origem
         return d;
     const bool cliente = origem == OrigemDestinatario::Cliente;
     core::Registros r = cliente
-        ? cx().consulta(QStringLiteral("SELECT CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIREGIME, CLIEND, CLIBAI, "
+        ? cxDestinatarionfe().consulta(QStringLiteral("SELECT CLINOM, CLINOMFANTASIA, CLICPF, CLICNPJ, CLIREGIME, CLIEND, CLIBAI, "
                                        "CLIUF, CLICID FROM CLIENTES WHERE CLICOD = ? LIMIT 1"),
                         {codigo})
-        : cx().consulta(QStringLiteral("SELECT FORNOM AS CLINOM, FORFAN AS CLINOMFANTASIA, '' AS CLICPF, "
+        : cxDestinatarionfe().consulta(QStringLiteral("SELECT FORNOM AS CLINOM, FORFAN AS CLINOMFANTASIA, '' AS CLICPF, "
                                        "FORCNPJ AS CLICNPJ, '' AS CLIREGIME, FOREND AS CLIEND, FORBAI AS CLIBAI, "
                                        "FORUF AS CLIUF, FORCID AS CLICID FROM FORNECEDORES WHERE FORCOD = ? LIMIT 1"),
                         {codigo});
@@ -174,7 +174,7 @@ bool NotaNova(const QString& serie, const QString& numero)
     // A text that is no number matches no stored note.
     if (!okSerie || !okNumero)
         return true;
-    core::Registros r = cx().consulta(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_ELETRONICA "
+    core::Registros r = cxDestinatarionfe().consulta(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL_ELETRONICA "
                                                      "WHERE ABS(NFE_SERIE) = ? AND ABS(NFE_NUMERO) = ?"),
                                       {qAbs(s), qAbs(n)});
     return r.eof() || r.campo(0).toLongLong() == 0;
@@ -184,7 +184,7 @@ QString UfDoEmitente(const QString& cnpj)
 {
     if (cnpj.isEmpty())
         return {};
-    core::Registros r = cx().consulta(QStringLiteral("SELECT EMP_UF FROM EMPRESAS WHERE EMP_CNPJ = ? LIMIT 1"), {cnpj});
+    core::Registros r = cxDestinatarionfe().consulta(QStringLiteral("SELECT EMP_UF FROM EMPRESAS WHERE EMP_CNPJ = ? LIMIT 1"), {cnpj});
     return r.eof() ? QString() : r.texto(0);
 }
 

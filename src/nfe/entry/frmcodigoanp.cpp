@@ -31,13 +31,13 @@ using core::nomeado;
 using platform::Button;
 using platform::Icon;
 
-const QString ATENCAO = QStringLiteral("Atenção");
+const QString ATENCAO_CODIGOANP = QStringLiteral("Atenção");
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxCodigoanp() { return core::CONEXAO_GERAL(); }
 
-void mensagem(QWidget* pai, Icon icone, const QString& texto)
+void mensagemCodigoanp(QWidget* pai, Icon icone, const QString& texto)
 {
-    platform::interaction().show(pai, {ATENCAO, texto, icone, {Button::Ok}, Button::Ok});
+    platform::interaction().show(pai, {ATENCAO_CODIGOANP, texto, icone, {Button::Ok}, Button::Ok});
 }
 
 } // namespace
@@ -113,7 +113,7 @@ void frmCodigoANP::ListaCodigosANP()
     core::DefineColunaGrid(QStringLiteral("UF"), 500, QStringLiteral("E"));
     core::DefineColunaGrid(QStringLiteral("ANP"), 1300, QStringLiteral("E"));
     core::MontaCabecalhoGrid(grid, QStringLiteral("tahoma"), 10);
-    core::Registros r = cx().consulta(
+    core::Registros r = cxCodigoanp().consulta(
         QStringLiteral("SELECT A.CANP_PROD, A.CANP_UF, A.CANP_CODIGO, P.PROD_NOME FROM CODIGO_ANP A INNER JOIN "
                        "PRODUTOS P ON P.PROD_CODIGO = A.CANP_PROD ORDER BY P.PROD_NOME DESC"));
     for (; !r.eof(); r.proximo()) {
@@ -146,17 +146,17 @@ void frmCodigoANP::cmdAdicionar_Click()
 {
     const QString produto = txtCodProd->text().trimmed();
     if (produto.isEmpty() || lblProd->text().isEmpty()) {
-        mensagem(this, Icon::Critical, QStringLiteral("Selecione um Produto."));
+        mensagemCodigoanp(this, Icon::Critical, QStringLiteral("Selecione um Produto."));
         txtCodProd->setFocus();
         return;
     }
     if (!ValidaUF(cmbUF->currentText())) {
-        mensagem(this, Icon::Critical, QStringLiteral("Selecione um UF."));
+        mensagemCodigoanp(this, Icon::Critical, QStringLiteral("Selecione um UF."));
         cmbUF->setFocus();
         return;
     }
     if (txtANP->text().isEmpty()) {
-        mensagem(this, Icon::Critical, QStringLiteral("Digite um Código ANP."));
+        mensagemCodigoanp(this, Icon::Critical, QStringLiteral("Digite um Código ANP."));
         txtANP->setFocus();
         return;
     }
@@ -172,10 +172,10 @@ void frmCodigoANP::cmdAdicionar_Click()
         else
             core::ExecutaInsert(QStringLiteral("CODIGO_ANP"));
     } catch (const core::Erro& e) {
-        mensagem(this, Icon::Critical, core::MensagemParaOperador(e));
+        mensagemCodigoanp(this, Icon::Critical, core::MensagemParaOperador(e));
         return;
     }
-    mensagem(this, Icon::Information,
+    mensagemCodigoanp(this, Icon::Information,
              existia ? QStringLiteral("Código Alterado com Sucesso.") : QStringLiteral("Código Salvo com Sucesso."));
     ListaCodigosANP();
     LimpaCamposANP();
@@ -183,7 +183,7 @@ void frmCodigoANP::cmdAdicionar_Click()
 
 void frmCodigoANP::cmdExcluir_Click()
 {
-    if (platform::interaction().show(this, {ATENCAO, QStringLiteral("Deseja excluir esse código ?"), Icon::Question,
+    if (platform::interaction().show(this, {ATENCAO_CODIGOANP, QStringLiteral("Deseja excluir esse código ?"), Icon::Question,
                                             {Button::Yes, Button::No}, Button::No})
         != Button::Yes)
         return;
@@ -194,11 +194,11 @@ void frmCodigoANP::cmdExcluir_Click()
             ListaCodigosANP();
         }
     } catch (const core::Erro& e) {
-        mensagem(this, Icon::Critical, core::MensagemParaOperador(e));
+        mensagemCodigoanp(this, Icon::Critical, core::MensagemParaOperador(e));
         return;
     }
     LimpaCamposANP();
-    mensagem(this, Icon::Information, QStringLiteral("Código Excluido com Sucesso."));
+    mensagemCodigoanp(this, Icon::Information, QStringLiteral("Código Excluido com Sucesso."));
 }
 
 void frmCodigoANP::grid_DblClick()

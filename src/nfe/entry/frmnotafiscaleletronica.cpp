@@ -44,8 +44,8 @@ using core::nomeado;
 using platform::Button;
 using platform::Icon;
 
-const QString MASCARA_DATA = QStringLiteral("##/##/####");
-const QString MASCARA_HORA = QStringLiteral("##:##:##");
+const QString MASCARA_DATA_NOTAFISCALELETRONICA = QStringLiteral("##/##/####");
+const QString MASCARA_HORA_NOTAFISCALELETRONICA = QStringLiteral("##:##:##");
 const QString FRETE_SEM_TRANSPORTE = QStringLiteral("9=Sem Ocorrência de Transporte");
 const QString DINHEIRO = QStringLiteral("01=Dinheiro");
 
@@ -60,14 +60,14 @@ QComboBox* caixa(const char* nome, const QStringList& itens, const QString& inic
     return c;
 }
 
-void poe(QComboBox* c, const QString& texto)
+void poeNotafiscaleletronica(QComboBox* c, const QString& texto)
 {
     const int i = c->findText(texto);
     c->setCurrentIndex(i);
     c->setEditText(texto);
 }
 
-QLineEdit* texto(const char* nome) { return nomeado(new QLineEdit, nome); }
+QLineEdit* textoNotafiscaleletronica(const char* nome) { return nomeado(new QLineEdit, nome); }
 
 // No button is the dialog's default: Enter in a field never presses one.
 QPushButton* botao(const char* nome, const QString& legenda)
@@ -161,14 +161,14 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
 
     // "DADOS DA NF-E"
     frameDadosNota = quadro("frameDadosNota", QStringLiteral("DADOS DA NF-E"));
-    txtSerie = texto("txtSerie");
-    txtNumeroNFe = texto("txtNumeroNFe");
-    mskDtEmissao = nomeado(new core::MascaraEdit(MASCARA_DATA), "mskDtEmissao");
-    txtNaturezaOperacao = texto("txtNaturezaOperacao");
+    txtSerie = textoNotafiscaleletronica("txtSerie");
+    txtNumeroNFe = textoNotafiscaleletronica("txtNumeroNFe");
+    mskDtEmissao = nomeado(new core::MascaraEdit(MASCARA_DATA_NOTAFISCALELETRONICA), "mskDtEmissao");
+    txtNaturezaOperacao = textoNotafiscaleletronica("txtNaturezaOperacao");
     cmbTipoDucumento = caixa("cmbTipoDucumento", {QStringLiteral("0-Entrada"), QStringLiteral("1-Saida")},
                              QStringLiteral("1-Saida"));
-    mskSaidaEntrada = nomeado(new core::MascaraEdit(MASCARA_DATA), "mskSaidaEntrada");
-    MSKHORASAIDAENTRADA = nomeado(new core::MascaraEdit(MASCARA_HORA), "MSKHORASAIDAENTRADA");
+    mskSaidaEntrada = nomeado(new core::MascaraEdit(MASCARA_DATA_NOTAFISCALELETRONICA), "mskSaidaEntrada");
+    MSKHORASAIDAENTRADA = nomeado(new core::MascaraEdit(MASCARA_HORA_NOTAFISCALELETRONICA), "MSKHORASAIDAENTRADA");
     cmbFormaPag = caixa("cmbFormaPag",
                         {DINHEIRO, QStringLiteral("02=Cheque"), QStringLiteral("03=Cartão de Crédito"),
                          QStringLiteral("04=Cartão de Débito"), QStringLiteral("05=Crédito Loja"),
@@ -211,7 +211,7 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
                QStringLiteral("4=Transporte Próprio por conta do Destinatário;"), FRETE_SEM_TRANSPORTE},
               FRETE_SEM_TRANSPORTE);
     chkCredito = nomeado(new QCheckBox(QStringLiteral("Cred. CIAP")), "chkCredito");
-    txtPedidoNfe = texto("txtPedidoNfe");
+    txtPedidoNfe = textoNotafiscaleletronica("txtPedidoNfe");
     chkZerarTributos = nomeado(new QCheckBox(QStringLiteral("Zerar Tributos")), "chkZerarTributos");
 
     auto* dados = new QGridLayout(frameDadosNota);
@@ -285,13 +285,13 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
 
     // 1: items.
     frameProdutos = quadro("frameProdutos", QStringLiteral("F3 - Pesquisa De Produtos"));
-    TXTPRODCOD = texto("TXTPRODCOD");
-    TXTPRODDESCRICAO = texto("TXTPRODDESCRICAO");
-    TXTPRODVALUNI = texto("TXTPRODVALUNI");
-    TXTPRODQTD = texto("TXTPRODQTD");
-    lblProdValTot = texto("lblProdValTot");
-    TXTNCMPROD = texto("TXTNCMPROD");
-    CMBPRODCFOP = texto("CMBPRODCFOP");
+    TXTPRODCOD = textoNotafiscaleletronica("TXTPRODCOD");
+    TXTPRODDESCRICAO = textoNotafiscaleletronica("TXTPRODDESCRICAO");
+    TXTPRODVALUNI = textoNotafiscaleletronica("TXTPRODVALUNI");
+    TXTPRODQTD = textoNotafiscaleletronica("TXTPRODQTD");
+    lblProdValTot = textoNotafiscaleletronica("lblProdValTot");
+    TXTNCMPROD = textoNotafiscaleletronica("TXTNCMPROD");
+    CMBPRODCFOP = textoNotafiscaleletronica("CMBPRODCFOP");
     chkNaoCompoe = nomeado(new QCheckBox(QStringLiteral("Não Compõe o Total")), "chkNaoCompoe");
     chkZeraTribItem = nomeado(new QCheckBox(QStringLiteral("Zera Tributos")), "chkZeraTribItem");
     cmdAdicionar = botao("cmdAdicionar", QStringLiteral("ADICIONAR"));
@@ -327,12 +327,12 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     frmVolumes = quadro("frmVolumes", QStringLiteral("TRANSPORTADORA / VOLUMES TRANSPORTADOS: "));
     lblRazaoTransp = rotulo("lblRazaoTransp");
     GRIDVEICULOS = grade("GRIDVEICULOS");
-    txtQtd = texto("txtQtd");
-    txtEspecie = texto("txtEspecie");
-    txtMarca = texto("txtMarca");
-    txtNumero = texto("txtNumero");
-    txtPesoBruto = texto("txtPesoBruto");
-    txtPesoLiquido = texto("txtPesoLiquido");
+    txtQtd = textoNotafiscaleletronica("txtQtd");
+    txtEspecie = textoNotafiscaleletronica("txtEspecie");
+    txtMarca = textoNotafiscaleletronica("txtMarca");
+    txtNumero = textoNotafiscaleletronica("txtNumero");
+    txtPesoBruto = textoNotafiscaleletronica("txtPesoBruto");
+    txtPesoLiquido = textoNotafiscaleletronica("txtPesoLiquido");
     cmdAddVolume = botao("cmdAddVolume", QStringLiteral("ADICIONAR"));
     gridVolumes = grade("gridVolumes");
     {
@@ -370,7 +370,7 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
                                   &TXTBASECALCULOICMSST, &TXTVALORICMSST, &TXTTOTALIPI, &TXTTOTPIS,
                                   &TXTTOTCOFINS, &TXTISSQN};
         for (int i = 0; i < 14; ++i) {
-            *destinos[i] = texto(campos[i].first);
+            *destinos[i] = textoNotafiscaleletronica(campos[i].first);
             (*destinos[i])->setText(QStringLiteral("0,00"));
             g->addWidget(comLegenda(QString::fromUtf16(campos[i].second), *destinos[i]), i / 5, i % 5);
         }
@@ -380,7 +380,7 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     }
     FrameDuplicatas = quadro("FrameDuplicatas", QStringLiteral("DUPLICATAS :"));
     GRIDDUPLICATAS = grade("GRIDDUPLICATAS");
-    txttotduplic = texto("txttotduplic");
+    txttotduplic = textoNotafiscaleletronica("txttotduplic");
     btnduplc = botao("btnduplc", QStringLiteral("GERAR DUPLICATAS"));
     CMDZERADUPL = botao("CMDZERADUPL", QStringLiteral("ZERAR DUPLICATAS"));
     {
@@ -403,8 +403,8 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     // 4: coupons.
     FRMCUPOM = quadro("FRMCUPOM", QStringLiteral("CUPOM: "));
     cmbmodelocupom = caixa("cmbmodelocupom", {QStringLiteral("2B"), QStringLiteral("2C"), QStringLiteral("2D")});
-    txtnumeroecf = texto("txtnumeroecf");
-    txtnumerocupom = texto("txtnumerocupom");
+    txtnumeroecf = textoNotafiscaleletronica("txtnumeroecf");
+    txtnumerocupom = textoNotafiscaleletronica("txtnumerocupom");
     cmdAddCupom = botao("cmdAddCupom", QStringLiteral("Adicionar"));
     cmdExcluirCupom = botao("cmdExcluirCupom", QStringLiteral("Excluir"));
     gridcupom = grade("gridcupom");
@@ -673,25 +673,25 @@ void FrmNotaFiscalEletronica::LimpaCamposCabecalho()
 {
     txtSerie->clear();
     txtNumeroNFe->clear();
-    mskDtEmissao->setMask(MASCARA_DATA);
+    mskDtEmissao->setMask(MASCARA_DATA_NOTAFISCALELETRONICA);
     mskDtEmissao->setText(QString());
-    mskSaidaEntrada->setMask(MASCARA_DATA);
+    mskSaidaEntrada->setMask(MASCARA_DATA_NOTAFISCALELETRONICA);
     mskSaidaEntrada->setText(QString());
-    MSKHORASAIDAENTRADA->setMask(MASCARA_HORA);
+    MSKHORASAIDAENTRADA->setMask(MASCARA_HORA_NOTAFISCALELETRONICA);
     MSKHORASAIDAENTRADA->setText(QString());
     txtNaturezaOperacao->clear();
     for (QComboBox* c : {cmbTipoDucumento, cmbFormaPag, cmbFormaEmiss, cmbFinalidadeEmiss, cmbTipoConsumidor,
                          cmbTipoVenda, cmbUF, CMBCIDADES})
-        poe(c, QString());
+        poeNotafiscaleletronica(c, QString());
     txtPedidoNfe->clear();
     chkCredito->setChecked(false);
-    poe(cmbFormaPag, DINHEIRO);
-    poe(CMBMODALIDADEFRETE, FRETE_SEM_TRANSPORTE);
+    poeNotafiscaleletronica(cmbFormaPag, DINHEIRO);
+    poeNotafiscaleletronica(CMBMODALIDADEFRETE, FRETE_SEM_TRANSPORTE);
 }
 
 void FrmNotaFiscalEletronica::LimpaCamposCupom()
 {
-    poe(cmbmodelocupom, QString());
+    poeNotafiscaleletronica(cmbmodelocupom, QString());
     txtnumeroecf->clear();
     txtnumerocupom->clear();
 }
@@ -728,7 +728,7 @@ void FrmNotaFiscalEletronica::CarregaCidadesUF()
     CMBCIDADES->clear();
     for (; !r.eof(); r.proximo())
         CMBCIDADES->addItem(r.texto(0));
-    poe(CMBCIDADES, atual);
+    poeNotafiscaleletronica(CMBCIDADES, atual);
 }
 
 // ---------------------------------------------------------------- issuer and numbering
@@ -838,14 +838,14 @@ void FrmNotaFiscalEletronica::ProximoNumeroNFe()
     if (cnpj.isEmpty()) {
         txtSerie->clear();
         txtNumeroNFe->clear();
-        mskDtEmissao->setMask(MASCARA_DATA);
+        mskDtEmissao->setMask(MASCARA_DATA_NOTAFISCALELETRONICA);
         mskDtEmissao->setText(QString());
-        mskSaidaEntrada->setMask(MASCARA_DATA);
+        mskSaidaEntrada->setMask(MASCARA_DATA_NOTAFISCALELETRONICA);
         mskSaidaEntrada->setText(QString());
-        MSKHORASAIDAENTRADA->setMask(MASCARA_HORA);
+        MSKHORASAIDAENTRADA->setMask(MASCARA_HORA_NOTAFISCALELETRONICA);
         MSKHORASAIDAENTRADA->setText(QString());
         for (QComboBox* c : {cmbTipoDucumento, cmbFormaPag, cmbFormaEmiss, cmbFinalidadeEmiss, cmbUF, CMBCIDADES})
-            poe(c, QString());
+            poeNotafiscaleletronica(c, QString());
         TXTNCMPROD->clear();
         txtNaturezaOperacao->clear();
         TXTINFOADICIONAL->clear();
@@ -859,14 +859,14 @@ void FrmNotaFiscalEletronica::ProximoNumeroNFe()
     mskDtEmissao->setText(hoje);
     mskSaidaEntrada->setText(hoje);
     MSKHORASAIDAENTRADA->setText(QStringLiteral("00:00:00"));
-    poe(cmbTipoDucumento, QStringLiteral("1-Saida"));
-    poe(cmbFormaPag, DINHEIRO);
+    poeNotafiscaleletronica(cmbTipoDucumento, QStringLiteral("1-Saida"));
+    poeNotafiscaleletronica(cmbFormaPag, DINHEIRO);
     if (core::LeConfigura(QStringLiteral("CONF_NFE_RETORNA_ULTIMO_UTILIZADO")) == QLatin1String("S")) {
-        poe(cmbTipoVenda, RETORNA_ULTIMO_UTILIZADO(QStringLiteral("TIPO VENDA")));
-        poe(cmbTipoConsumidor, RETORNA_ULTIMO_UTILIZADO(QStringLiteral("TIPO CONSUMIDOR")));
+        poeNotafiscaleletronica(cmbTipoVenda, RETORNA_ULTIMO_UTILIZADO(QStringLiteral("TIPO VENDA")));
+        poeNotafiscaleletronica(cmbTipoConsumidor, RETORNA_ULTIMO_UTILIZADO(QStringLiteral("TIPO CONSUMIDOR")));
     }
-    poe(cmbFormaEmiss, QStringLiteral("1 - Normal"));
-    poe(cmbFinalidadeEmiss, QStringLiteral("1-NF-e Normal"));
+    poeNotafiscaleletronica(cmbFormaEmiss, QStringLiteral("1 - Normal"));
+    poeNotafiscaleletronica(cmbFinalidadeEmiss, QStringLiteral("1-NF-e Normal"));
 
     core::Conexao& cx = core::CONEXAO_GERAL();
     core::Registros emp = cx.consulta(
@@ -874,7 +874,7 @@ void FrmNotaFiscalEletronica::ProximoNumeroNFe()
         {cnpj, nomeEmitente()});
     const QString uf = emp.eof() ? QString() : emp.texto(0);
     const QString cidade = emp.eof() ? QString() : emp.texto(1);
-    poe(cmbUF, uf);
+    poeNotafiscaleletronica(cmbUF, uf);
     CarregaCidadesUF();
     core::Registros cid = cx.consulta(QStringLiteral("SELECT CONCAT_WS(' - ', CID_NOM, CID_COD) FROM CIDADES "
                                                      "WHERE CID_EST = ? AND CID_NOM = ? LIMIT 1"),
@@ -883,7 +883,7 @@ void FrmNotaFiscalEletronica::ProximoNumeroNFe()
         cid = cx.consulta(QStringLiteral("SELECT CONCAT_WS(' - ', CID_NOM, CID_COD) FROM CIDADES "
                                          "WHERE CID_EST = ? AND CID_COD = ? LIMIT 1"),
                           {uf, cidade});
-    poe(CMBCIDADES, cid.eof() ? QString() : cid.texto(0));
+    poeNotafiscaleletronica(CMBCIDADES, cid.eof() ? QString() : cid.texto(0));
 
     TXTNCMPROD->clear();
     TXTINFOADICIONAL->setPlainText(

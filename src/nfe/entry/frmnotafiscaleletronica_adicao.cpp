@@ -34,23 +34,23 @@ namespace {
 using platform::Button;
 using platform::Icon;
 
-const QString ATENCAO = QStringLiteral("Atenção");
+const QString ATENCAO_NOTAFISCALELETRONICA_ADICAO = QStringLiteral("Atenção");
 const QString ATENCAO_CFOP = QStringLiteral("ATENÇÃO");
 const QString DEVOLUCAO = QStringLiteral("4-Devolução/Retorno");
 
-void erro(QWidget* pai, const QString& titulo, const QString& texto)
+void erroNotafiscaleletronicaAdicao(QWidget* pai, const QString& titulo, const QString& texto)
 {
     platform::interaction().show(pai, {titulo, texto, Icon::Critical, {Button::Ok}, Button::Ok});
 }
 
-bool pergunta(QWidget* pai, const QString& titulo, const QString& texto)
+bool perguntaNotafiscaleletronicaAdicao(QWidget* pai, const QString& titulo, const QString& texto)
 {
     return platform::interaction().show(pai, {titulo, texto, Icon::Question, {Button::Yes, Button::No}, Button::No})
         == Button::Yes;
 }
 
 // A column of a rule row; "" when there is no row or the row lacks the column.
-QString campo(const core::Registros& regra, const char* coluna)
+QString campoNotafiscaleletronicaAdicao(const core::Registros& regra, const char* coluna)
 {
     if (regra.eof())
         return {};
@@ -58,7 +58,7 @@ QString campo(const core::Registros& regra, const char* coluna)
     return regra.indiceColuna(nome) < 0 ? QString() : regra.texto(nome);
 }
 
-core::Decimal numero(const QString& texto)
+core::Decimal numeroNotafiscaleletronicaAdicao(const QString& texto)
 {
     return core::LeNumeroTelaOuSql(texto.trimmed()).value_or(core::Decimal());
 }
@@ -77,13 +77,13 @@ QStringList valoresAliquota(const QString& tipo, const core::Registros& regra, c
                             const QString& quantidade)
 {
     if (tipo == QLatin1String("PORCENTAGEM")) {
-        const core::Decimal base = numero(total).arredonda(2);
-        const core::Decimal taxa = numero(campo(regra, "TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS"));
+        const core::Decimal base = numeroNotafiscaleletronicaAdicao(total).arredonda(2);
+        const core::Decimal taxa = numeroNotafiscaleletronicaAdicao(campoNotafiscaleletronicaAdicao(regra, "TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS"));
         return {duasCasas(base), duasCasas(taxa), duasCasas(base * taxa / core::Decimal(100))};
     }
     if (tipo == QLatin1String("VALOR")) {
-        const core::Decimal base = numero(quantidade).arredonda(2);
-        const core::Decimal taxa = numero(campo(regra, "TRIB_ALIQUOTA_REAIS_PIS_COFINS"));
+        const core::Decimal base = numeroNotafiscaleletronicaAdicao(quantidade).arredonda(2);
+        const core::Decimal taxa = numeroNotafiscaleletronicaAdicao(campoNotafiscaleletronicaAdicao(regra, "TRIB_ALIQUOTA_REAIS_PIS_COFINS"));
         return {duasCasas(base), duasCasas(taxa), duasCasas(base * taxa)};
     }
     return {QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")};
@@ -133,20 +133,20 @@ bool FrmNotaFiscalEletronica::confereCfopItem(const QString& cfop, bool mesmoEst
     const bool entrada = cmbTipoDucumento->currentText().section(QLatin1Char('-'), 0, 0).trimmed() == QLatin1String("0");
     const auto em = [&](const char* digitos) { return !digito.isNull() && QString::fromLatin1(digitos).contains(digito); };
     if ((entrada && em("567")) || (!entrada && em("123"))) {
-        erro(this, ATENCAO_CFOP,
+        erroNotafiscaleletronicaAdicao(this, ATENCAO_CFOP,
              QStringLiteral("O CFOP DESSE PRODUTO NÃO CONFERE COM O TIPO DE DOCUMENTO A SER GERADO, VERIFIQUE"));
         return false;
     }
     if (em("37")) {
-        erro(this, ATENCAO_CFOP, QStringLiteral("O CFOP DESSE PRODUTO É PARA OPERAÇÕES DO EXTERIOR , VERIFIQUE"));
+        erroNotafiscaleletronicaAdicao(this, ATENCAO_CFOP, QStringLiteral("O CFOP DESSE PRODUTO É PARA OPERAÇÕES DO EXTERIOR , VERIFIQUE"));
         return false;
     }
     if (em("15") && !mesmoEstado) {
-        erro(this, ATENCAO_CFOP, QStringLiteral("O CFOP DESSE PRODUTO É PARA OPERAÇÕES NO ESTADO , VERIFIQUE"));
+        erroNotafiscaleletronicaAdicao(this, ATENCAO_CFOP, QStringLiteral("O CFOP DESSE PRODUTO É PARA OPERAÇÕES NO ESTADO , VERIFIQUE"));
         return false;
     }
     if (em("26") && mesmoEstado) {
-        erro(this, ATENCAO_CFOP,
+        erroNotafiscaleletronicaAdicao(this, ATENCAO_CFOP,
              QStringLiteral("O CFOP DESSE PRODUTO É PARA OPERAÇÕES PARA OUTROS ESTADOS , VERIFIQUE"));
         return false;
     }
@@ -158,7 +158,7 @@ void FrmNotaFiscalEletronica::cmdAdicionar_Click()
     try {
         adicionaItem();
     } catch (const core::Erro& e) {
-        erro(this, ATENCAO, core::MensagemParaOperador(e));
+        erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, core::MensagemParaOperador(e));
     }
 }
 
@@ -181,32 +181,32 @@ void FrmNotaFiscalEletronica::adicionaItem()
             return;
         }
         if (griditens->Rows() >= 992) {
-            erro(this, ATENCAO, QStringLiteral("Quantidade limite de itens atingida, impossivel adicionar mais itens."));
+            erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("Quantidade limite de itens atingida, impossivel adicionar mais itens."));
             LimpaLinhaItem();
             return;
         }
         if (TXTPRODDESCRICAO->text().trimmed().isEmpty()) {
-            erro(this, ATENCAO, QStringLiteral("Descrição do produto é invalida, verifique."));
+            erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("Descrição do produto é invalida, verifique."));
             TXTPRODDESCRICAO->clear();
             TXTPRODDESCRICAO->setFocus();
             return;
         }
         if (produto && (TXTNCMPROD->text().size() != 8 || !core::Decimal::ehNumero(TXTNCMPROD->text()))) {
-            erro(this, ATENCAO, QStringLiteral("NCM do produto é invalido, verifique."));
+            erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("NCM do produto é invalido, verifique."));
             TXTNCMPROD->clear();
             TXTNCMPROD->setFocus();
             return;
         }
         const auto unitario = core::Decimal::le(TXTPRODVALUNI->text());
         if (!unitario || unitario->negativo()) {
-            erro(this, ATENCAO, QStringLiteral("Valor unitario do produto é invalido, verifique."));
+            erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("Valor unitario do produto é invalido, verifique."));
             TXTPRODVALUNI->setText(zero);
             TXTPRODVALUNI->setFocus();
             return;
         }
         const auto quantidade = core::Decimal::le(TXTPRODQTD->text());
         if (!quantidade || quantidade->negativo()) {
-            erro(this, ATENCAO,
+            erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO,
                  quantidade ? QStringLiteral("Quantidade do produto é invalida, verifique.")
                             : QStringLiteral("Quantidade total do produto é invalida, verifique."));
             TXTPRODQTD->setText(QStringLiteral("0"));
@@ -214,7 +214,7 @@ void FrmNotaFiscalEletronica::adicionaItem()
             return;
         }
         if (CMBPRODCFOP->text().isEmpty()) {
-            erro(this, ATENCAO_CFOP, QStringLiteral("FALTA O CFOP DO PRODUTO, VERIFIQUE"));
+            erroNotafiscaleletronicaAdicao(this, ATENCAO_CFOP, QStringLiteral("FALTA O CFOP DO PRODUTO, VERIFIQUE"));
             return;
         }
         if (!confereCfopItem(CMBPRODCFOP->text(), mesmoEstado))
@@ -224,7 +224,7 @@ void FrmNotaFiscalEletronica::adicionaItem()
             && cx.consulta(QStringLiteral("SELECT NCM FROM NCM WHERE NCM = ? LIMIT 1"),
                            {core::Digitos(TXTNCMPROD->text())})
                    .eof()) {
-            platform::interaction().show(this, {ATENCAO, QStringLiteral("NCM inexistente, verifique."), Icon::Information,
+            platform::interaction().show(this, {ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("NCM inexistente, verifique."), Icon::Information,
                                                 {Button::Ok}, Button::Ok});
             return;
         }
@@ -320,7 +320,7 @@ void FrmNotaFiscalEletronica::adicionaItem()
                 return n ? n->paraInteiro() : 0LL;
             };
             QStringList mudou;
-            if (!(numero(TXTPRODVALUNI->text())
+            if (!(numeroNotafiscaleletronicaAdicao(TXTPRODVALUNI->text())
                   == core::NumeroDoValor(p.campo(QStringLiteral("PROD_PRECOVENDA"))).value_or(core::Decimal())))
                 mudou << QStringLiteral("'PREÇO DE VENDA'");
             if (TXTPRODDESCRICAO->text().trimmed().toUpper() != p.texto(QStringLiteral("PROD_NOME")).trimmed().toUpper())
@@ -331,7 +331,7 @@ void FrmNotaFiscalEletronica::adicionaItem()
             if (core::Digitos(CMBPRODCFOP->text()) != core::Digitos(p.texto(colunaCfop)))
                 mudou << QStringLiteral("'CFOP'");
             if (!mudou.isEmpty()
-                && pergunta(this, QStringLiteral("ALTERAÇÃO DE PRODUTO"),
+                && perguntaNotafiscaleletronicaAdicao(this, QStringLiteral("ALTERAÇÃO DE PRODUTO"),
                             QStringLiteral("DESEJA SALVAR AS ALTERAÇÕES FEITAS NESSE PRODUTO (") + mudou.join(QLatin1Char(','))
                                 + QStringLiteral(") ?"))) {
                 // Run again whole when the server ends it for a deadlock or a lock wait.
@@ -367,11 +367,11 @@ void FrmNotaFiscalEletronica::adicionaItem()
         serie = SolicitaSerieArmamento(this, codigo, SERIE_ARMA_ITEM);
         if (!serie.isEmpty())
             break;
-        erro(this, ATENCAO,
+        erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO,
              QStringLiteral("Esse produto é armamento e obrigatóriamente deve-se informar o número de série "
                             "cadastrado, verifique."));
-        if (!pergunta(this, ATENCAO, QStringLiteral("Deseja selecionar o número de série novamente ?"))) {
-            erro(this, ATENCAO, QStringLiteral("Operação cancelada"));
+        if (!perguntaNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("Deseja selecionar o número de série novamente ?"))) {
+            erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("Operação cancelada"));
             return;
         }
     }
@@ -386,7 +386,7 @@ void FrmNotaFiscalEletronica::adicionaItem()
                 return;
             if (core::Decimal::ehNumero(*valor))
                 break;
-            erro(this, ATENCAO, QStringLiteral("Valor ICMS invalido, verifique."));
+            erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("Valor ICMS invalido, verifique."));
         }
     }
 
@@ -427,30 +427,30 @@ void FrmNotaFiscalEletronica::adicionaItem()
     } else if (ciap) {
         icmsFixo(simples ? QStringLiteral("900 - Outros") : QStringLiteral("90 - Outras"), QString());
     } else {
-        const auto casasNFe = [&](const char* coluna) { return core::FormataNumero(campo(icms, coluna), casas); };
-        poe("CST", campo(icms, "TRIB_CST"));
+        const auto casasNFe = [&](const char* coluna) { return core::FormataNumero(campoNotafiscaleletronicaAdicao(icms, coluna), casas); };
+        poe("CST", campoNotafiscaleletronicaAdicao(icms, "TRIB_CST"));
         poe("ALIQUOTA APLICAVEL", casasNFe("TRIB_ALIQUOTA_APLICAVEL"));
         poe("CREDITO ICMS", casasNFe("TRIB_CREDITO_ICMS"));
-        poe("MOTIVO DESONERAÇÃO", campo(icms, "TRIB_MOTIVO_DESONERACAO"));
-        poe("MODAL. ICMS", campo(icms, "TRIB_MODALIDADE_ICMS"));
+        poe("MOTIVO DESONERAÇÃO", campoNotafiscaleletronicaAdicao(icms, "TRIB_MOTIVO_DESONERACAO"));
+        poe("MODAL. ICMS", campoNotafiscaleletronicaAdicao(icms, "TRIB_MODALIDADE_ICMS"));
         poe("RED. BC ICMS", casasNFe("TRIB_REDUCAO_BC_ICMS"));
         poe("ALIQ. ICMS", casasNFe("TRIB_ALIQUOTA_ICMS"));
-        const QString calculo = numero(campo(icms, "TRIB_ALIQUOTA_ICMS")) > core::Decimal() ? QStringLiteral("CALCULAR") : zero;
+        const QString calculo = numeroNotafiscaleletronicaAdicao(campoNotafiscaleletronicaAdicao(icms, "TRIB_ALIQUOTA_ICMS")) > core::Decimal() ? QStringLiteral("CALCULAR") : zero;
         poe("BC ICMS", calculo);
         poe("VAL. ICMS", calculo);
         poe("BC ICMS ST RETIDO", casasNFe("TRIB_BC_ICMS_ST_RETIDO"));
         poe("ICMS ST RETIDO", casasNFe("TRIB_ICMS_ST_RETIDO"));
-        poe("MODAL. ICMS ST", campo(icms, "TRIB_MODALIDADE_ICMS_ST"));
+        poe("MODAL. ICMS ST", campoNotafiscaleletronicaAdicao(icms, "TRIB_MODALIDADE_ICMS_ST"));
         poe("RED. BC ICMS ST", casasNFe("TRIB_REDUCAO_BC_ICMS_ST"));
         poe("MARG. VALOR ADIC", casasNFe("TRIB_MARGEM_VALOR_ADICIONAL_ICMS_ST"));
         poe("ALIQ. ICMS ST", casasNFe("TRIB_ALIQUOTA_ICMS_ST"));
         const QString calculoSt =
-            numero(campo(icms, "TRIB_ALIQUOTA_ICMS_ST")) > core::Decimal() ? QStringLiteral("CALCULAR") : zero;
+            numeroNotafiscaleletronicaAdicao(campoNotafiscaleletronicaAdicao(icms, "TRIB_ALIQUOTA_ICMS_ST")) > core::Decimal() ? QStringLiteral("CALCULAR") : zero;
         poe("BC ICMS ST", calculoSt);
         poe("VAL. ICMS ST", calculoSt);
     }
 
-    if (numero(txtValDesconto->text()) > core::Decimal()) {
+    if (numeroNotafiscaleletronicaAdicao(txtValDesconto->text()) > core::Decimal()) {
         const core::Registros q = cx.consulta(
             QStringLiteral("SELECT QNFEPROD_DESCONTO FROM QUEDA_NFE_PRODUTOS WHERE QNFEPROD_TERMINAL = ? AND "
                            "QNFEPROD_CODIGO = ? ORDER BY QNFEPROD_ORDEM IS NULL, QNFEPROD_ORDEM LIMIT 1"),
@@ -459,14 +459,14 @@ void FrmNotaFiscalEletronica::adicionaItem()
             poe("DESCONTO", q.texto(0));
     }
     poe("TIPO", QStringLiteral("NORMAL"));
-    poe("TRIB.", produto ? campo(icms, "TRIB_DESCRICAO") : campo(issqn, "PROD_TRIB_ISSQN"));
+    poe("TRIB.", produto ? campoNotafiscaleletronicaAdicao(icms, "TRIB_DESCRICAO") : campoNotafiscaleletronicaAdicao(issqn, "PROD_TRIB_ISSQN"));
 
     const QStringList nada3 {QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")};
     QStringList valoresIpi = nada3;
     if (produto && !ipi.eof()) {
-        poe("CST IPI", campo(ipi, "TRIB_CST").left(2));
-        poe("TIPO IPI", campo(ipi, "TRIB_TIPO_ALIQUOTA_PIS_COFINS"));
-        valoresIpi = valoresAliquota(campo(ipi, "TRIB_TIPO_ALIQUOTA_PIS_COFINS"), ipi, total, quantidade);
+        poe("CST IPI", campoNotafiscaleletronicaAdicao(ipi, "TRIB_CST").left(2));
+        poe("TIPO IPI", campoNotafiscaleletronicaAdicao(ipi, "TRIB_TIPO_ALIQUOTA_PIS_COFINS"));
+        valoresIpi = valoresAliquota(campoNotafiscaleletronicaAdicao(ipi, "TRIB_TIPO_ALIQUOTA_PIS_COFINS"), ipi, total, quantidade);
     }
     poe("BC IPI/QTD IPI", valoresIpi[0]);
     poe("ALIQ. IPI/VAL. UNI.", valoresIpi[1]);
@@ -474,9 +474,9 @@ void FrmNotaFiscalEletronica::adicionaItem()
 
     const auto pisCofins = [&](const core::Registros& regra, const char* cst, const char* tipo, const char* base,
                                const char* taxa, const char* valor) {
-        poe(cst, campo(regra, "PRODTRIB_CST").left(2));
-        const QString tribCst = campo(regra, "TRIB_CST");
-        const QString tipoRegra = campo(regra, "TRIB_TIPO_ALIQUOTA_PIS_COFINS");
+        poe(cst, campoNotafiscaleletronicaAdicao(regra, "PRODTRIB_CST").left(2));
+        const QString tribCst = campoNotafiscaleletronicaAdicao(regra, "TRIB_CST");
+        const QString tipoRegra = campoNotafiscaleletronicaAdicao(regra, "TRIB_TIPO_ALIQUOTA_PIS_COFINS");
         const bool ambos = tribCst == QLatin1String("ALIQUOTA EM PORCENTAGEM OU ALIQUOTA EM REAIS");
         QString t = QStringLiteral("ISENTO");
         if (tribCst == QLatin1String("ALIQUOTA EM PORCENTAGEM") || (ambos && tipoRegra == QLatin1String("PORCENTAGEM")))
@@ -498,19 +498,19 @@ void FrmNotaFiscalEletronica::adicionaItem()
         poe("TOTAL ISSQN", QStringLiteral("0,00"));
     } else {
         if (issqn.eof()) {
-            erro(this, ATENCAO, QStringLiteral("Tributação ISSQN não localizada, verifique."));
+            erroNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("Tributação ISSQN não localizada, verifique."));
             return;
         }
-        const core::Decimal base = numero(total).arredonda(2);
-        const core::Decimal taxa = numero(campo(issqn, "TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS"));
+        const core::Decimal base = numeroNotafiscaleletronicaAdicao(total).arredonda(2);
+        const core::Decimal taxa = numeroNotafiscaleletronicaAdicao(campoNotafiscaleletronicaAdicao(issqn, "TRIB_ALIQUOTA_PORCENTAGEM_PIS_COFINS"));
         poe("BC ISSQN", duasCasas(base));
         poe("ALIQ. ISSQN", duasCasas(taxa));
         poe("TOTAL ISSQN", duasCasas(base * taxa / core::Decimal(100)));
         const QString municipio = CMBCIDADES->currentText();
         const int separador = municipio.lastIndexOf(QStringLiteral(" - "));
         poe("MUNICIPIO ISSQN", separador < 0 ? municipio.trimmed() : municipio.mid(separador + 3).trimmed());
-        poe("SERVICO ISSQN", campo(issqn, "TRIB_CST").section(QLatin1Char('-'), 0, 0).trimmed());
-        poe("ISS ISSQN", campo(issqn, "TRIB_TIPO_ALIQUOTA_PIS_COFINS").section(QLatin1Char('-'), 0, 0).trimmed());
+        poe("SERVICO ISSQN", campoNotafiscaleletronicaAdicao(issqn, "TRIB_CST").section(QLatin1Char('-'), 0, 0).trimmed());
+        poe("ISS ISSQN", campoNotafiscaleletronicaAdicao(issqn, "TRIB_TIPO_ALIQUOTA_PIS_COFINS").section(QLatin1Char('-'), 0, 0).trimmed());
         poe("INCENTIVO ISSQN", QStringLiteral("2"));
     }
     poe("INF.ADICIONAL", TRIBUTOS_ITEM_EDITADO.value(QStringLiteral("INF.ADICIONAL")));
@@ -536,7 +536,7 @@ void FrmNotaFiscalEletronica::adicionaItem()
     griditens->adicionaCelulas(linha, destino);
 
     SERIE_ARMA_ITEM.clear();
-    ULT_APLICA_ICMS_ST = produto && campo(icms, "TRIB_APLICA_CALC_ICMS") == QLatin1String("S");
+    ULT_APLICA_ICMS_ST = produto && campoNotafiscaleletronicaAdicao(icms, "TRIB_APLICA_CALC_ICMS") == QLatin1String("S");
     if (!ciap)
         RecalculaTributosItens();
     TRIBUTOS_ITEM_EDITADO.clear();
@@ -552,7 +552,7 @@ void FrmNotaFiscalEletronica::adicionaItem()
         editaLinhaItem(destino);
         return;
     }
-    if (pergunta(this, ATENCAO, QStringLiteral("Deseja adicionar outro produto?")))
+    if (perguntaNotafiscaleletronicaAdicao(this, ATENCAO_NOTAFISCALELETRONICA_ADICAO, QStringLiteral("Deseja adicionar outro produto?")))
         cmdAdicionar_Click();
     else
         CMBMODALIDADEFRETE->setFocus();

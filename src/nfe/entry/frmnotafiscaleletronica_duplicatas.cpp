@@ -31,7 +31,7 @@ using platform::Icon;
 
 namespace {
 
-const QString ATENCAO = QStringLiteral("Atenção");
+const QString ATENCAO_NOTAFISCALELETRONICA_DUPLICATAS = QStringLiteral("Atenção");
 const QString FORMATO_DATA = QStringLiteral("dd/MM/yyyy");
 
 // An amount typed in the screen form: an optional sign, digits (thousands dots
@@ -56,14 +56,14 @@ core::Decimal valorOuZero(const QString& texto)
 
 bool FrmNotaFiscalEletronica::perguntaAtencao(const QString& texto, Button padrao, const QString& titulo)
 {
-    return platform::interaction().show(this, {titulo.isEmpty() ? ATENCAO : titulo, texto, Icon::Question,
+    return platform::interaction().show(this, {titulo.isEmpty() ? ATENCAO_NOTAFISCALELETRONICA_DUPLICATAS : titulo, texto, Icon::Question,
                                                {Button::Yes, Button::No}, padrao})
         == Button::Yes;
 }
 
 void FrmNotaFiscalEletronica::recusaAtencao(const QString& texto)
 {
-    platform::interaction().show(this, {ATENCAO, texto, Icon::Critical});
+    platform::interaction().show(this, {ATENCAO_NOTAFISCALELETRONICA_DUPLICATAS, texto, Icon::Critical});
 }
 
 QString FrmNotaFiscalEletronica::pedeTexto(const QString& prompt, const QString& titulo, const QString& proposta,
@@ -97,10 +97,10 @@ bool FrmNotaFiscalEletronica::escreveNaNotaGravada(const std::function<void(core
     case EscritaNotaGravada::Escrita:
         return true;
     case EscritaNotaGravada::Transmitida:
-        platform::interaction().show(this, {ATENCAO, MensagemNotaTransmitida(), Icon::Critical});
+        platform::interaction().show(this, {ATENCAO_NOTAFISCALELETRONICA_DUPLICATAS, MensagemNotaTransmitida(), Icon::Critical});
         return false;
     case EscritaNotaGravada::Alterada:
-        platform::interaction().show(this, {ATENCAO, MensagemNotaAlterada(), Icon::Warning});
+        platform::interaction().show(this, {ATENCAO_NOTAFISCALELETRONICA_DUPLICATAS, MensagemNotaAlterada(), Icon::Warning});
         return false;
     }
     return false;
@@ -309,7 +309,7 @@ void FrmNotaFiscalEletronica::GeraDuplicatasNFe(const QString& dias, const QStri
                     contados += *d;
                     break;
                 }
-                platform::interaction().show(this, {ATENCAO, QStringLiteral("Quantidade de Dias Inválido !"),
+                platform::interaction().show(this, {ATENCAO_NOTAFISCALELETRONICA_DUPLICATAS, QStringLiteral("Quantidade de Dias Inválido !"),
                                                     Icon::Information});
             }
         }
@@ -450,7 +450,7 @@ void FrmNotaFiscalEletronica::CMDZERADUPL_Click()
     if (perguntaAtencao(QStringLiteral("Deseja Zerar as Duplicatas ?"), Button::No) && apagaDuplicatasDaNota()) {
         ConfiguraGradeDuplicatas();
         txttotduplic->setText(QStringLiteral("0,00"));
-        platform::interaction().show(this, {ATENCAO, QStringLiteral("Duplicatas Zeradas"), Icon::Information});
+        platform::interaction().show(this, {ATENCAO_NOTAFISCALELETRONICA_DUPLICATAS, QStringLiteral("Duplicatas Zeradas"), Icon::Information});
     }
     GravaNotaQueda();
     txtQtd->setFocus();

@@ -34,11 +34,11 @@ namespace {
 using platform::Button;
 using platform::Icon;
 
-const QString ATENCAO = QStringLiteral("Atenção");
+const QString ATENCAO_NOTAFISCALELETRONICA_EDICAO = QStringLiteral("Atenção");
 
-void erro(QWidget* pai, const QString& texto)
+void erroNotafiscaleletronicaEdicao(QWidget* pai, const QString& texto)
 {
-    platform::interaction().show(pai, {ATENCAO, texto, Icon::Critical, {Button::Ok}, Button::Ok});
+    platform::interaction().show(pai, {ATENCAO_NOTAFISCALELETRONICA_EDICAO, texto, Icon::Critical, {Button::Ok}, Button::Ok});
 }
 
 std::optional<QString> pede(QWidget* pai, const QString& titulo, const QString& texto, const QString& padrao)
@@ -99,7 +99,7 @@ void FrmNotaFiscalEletronica::griditens_DblClick()
                 return;
             const QString serie = SolicitaSerieArmamento(this, produto, celula);
             if (serie.isEmpty())
-                platform::interaction().show(this, {ATENCAO, QStringLiteral("Impossível tirar a seleção."),
+                platform::interaction().show(this, {ATENCAO_NOTAFISCALELETRONICA_EDICAO, QStringLiteral("Impossível tirar a seleção."),
                                                     Icon::Information, {Button::Ok}, Button::Ok});
             else
                 griditens->setTextMatrix(linha, coluna, serie);
@@ -155,7 +155,7 @@ void FrmNotaFiscalEletronica::griditens_DblClick()
                     codigo = *t;
                     break;
                 }
-                erro(this, core::SoDigitos(*t) ? QStringLiteral("Código ANP deve ter no maximo 9 números, verifique.")
+                erroNotafiscaleletronicaEdicao(this, core::SoDigitos(*t) ? QStringLiteral("Código ANP deve ter no maximo 9 números, verifique.")
                                                : QStringLiteral("Código ANP deve ser numerico, verifique."));
             }
             core::LimpaCamposValores();
@@ -175,7 +175,7 @@ void FrmNotaFiscalEletronica::griditens_DblClick()
                 uf = t->toUpper();
                 if (ValidaUF(uf))
                     break;
-                erro(this, QStringLiteral("UF invalido, verifique."));
+                erroNotafiscaleletronicaEdicao(this, QStringLiteral("UF invalido, verifique."));
             }
             core::LimpaCamposValores();
             core::AdicionaCampoValor(QStringLiteral("CANP_PROD"), produto);
@@ -192,7 +192,7 @@ void FrmNotaFiscalEletronica::griditens_DblClick()
         }
         editaLinhaItem(linha);
     } catch (const core::Erro& e) {
-        erro(this, core::MensagemParaOperador(e));
+        erroNotafiscaleletronicaEdicao(this, core::MensagemParaOperador(e));
     }
 }
 
@@ -250,15 +250,15 @@ void FrmNotaFiscalEletronica::renumeraItemDigitado(int linha)
             return;
         const auto n = core::Decimal::le(*t);
         if (!n || !(n->trunca(0) == *n)) {
-            erro(this, QStringLiteral("Valor digitado invalido, verifique."));
+            erroNotafiscaleletronicaEdicao(this, QStringLiteral("Valor digitado invalido, verifique."));
             continue;
         }
         if (*n < core::Decimal(1)) {
-            erro(this, QStringLiteral("Valor digitado menor que 1, verifique."));
+            erroNotafiscaleletronicaEdicao(this, QStringLiteral("Valor digitado menor que 1, verifique."));
             continue;
         }
         if (*n > core::Decimal(9999)) {
-            erro(this, QStringLiteral("Valor digitado maior que 9999, verifique."));
+            erroNotafiscaleletronicaEdicao(this, QStringLiteral("Valor digitado maior que 9999, verifique."));
             continue;
         }
         novo = int(n->paraInteiro());
@@ -269,11 +269,11 @@ void FrmNotaFiscalEletronica::renumeraItemDigitado(int linha)
     for (int i = 1; i < linha; ++i) {
         const QString anterior = griditens->TextMatrix(i, coluna);
         if (anterior == novoTexto) {
-            erro(this, QStringLiteral("Já existe esse número de item para um anterior da lista. Processo cancelado."));
+            erroNotafiscaleletronicaEdicao(this, QStringLiteral("Já existe esse número de item para um anterior da lista. Processo cancelado."));
             return;
         }
         if (core::Decimal::le(anterior).value_or(core::Decimal()) > core::Decimal(novo * 10)) {
-            erro(this, QStringLiteral("Já existe um número de item superior para um item anterior da lista. Processo "
+            erroNotafiscaleletronicaEdicao(this, QStringLiteral("Já existe um número de item superior para um item anterior da lista. Processo "
                                       "cancelado."));
             return;
         }
@@ -328,10 +328,10 @@ void FrmNotaFiscalEletronica::CMDAPLICAATODOS_Click()
             cst = t->toInt();
             break;
         }
-        if (platform::interaction().show(this, {ATENCAO, QStringLiteral("CST invalida, deseja verificar ?"),
+        if (platform::interaction().show(this, {ATENCAO_NOTAFISCALELETRONICA_EDICAO, QStringLiteral("CST invalida, deseja verificar ?"),
                                                 Icon::Question, {Button::Yes, Button::No}, Button::No})
             != Button::Yes) {
-            erro(this, QStringLiteral("Operação cancelada"));
+            erroNotafiscaleletronicaEdicao(this, QStringLiteral("Operação cancelada"));
             return;
         }
     }

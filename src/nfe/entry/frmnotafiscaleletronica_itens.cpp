@@ -37,12 +37,12 @@ using platform::Icon;
 
 const QString COMPLEMENTAR = QStringLiteral("2-NF-e complementar");
 
-bool deixaOCampo(const QFocusEvent* f)
+bool deixaOCampoNotafiscaleletronicaItens(const QFocusEvent* f)
 {
     return f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason;
 }
 
-void erro(QWidget* pai, const QString& titulo, const QString& texto)
+void erroNotafiscaleletronicaItens(QWidget* pai, const QString& titulo, const QString& texto)
 {
     platform::interaction().show(pai, {titulo, texto, Icon::Critical, {Button::Ok}, Button::Ok});
 }
@@ -106,7 +106,7 @@ bool FrmNotaFiscalEletronica::filtraItens(QObject* objeto, QEvent* evento)
             CMBPRODCFOP->setText(QStringLiteral("1604"));
         }
     } else if (evento->type() == QEvent::FocusOut) {
-        if (!deixaOCampo(static_cast<QFocusEvent*>(evento)))
+        if (!deixaOCampoNotafiscaleletronicaItens(static_cast<QFocusEvent*>(evento)))
             return false;
         const bool temCodigo = !TXTPRODCOD->text().isEmpty();
         if (objeto == TXTPRODDESCRICAO) {
@@ -143,19 +143,19 @@ void FrmNotaFiscalEletronica::cfopItemSaiu()
     const QString cfop = CMBPRODCFOP->text();
     const QString atencao = QStringLiteral("Atenção");
     if (cfop.isEmpty()) {
-        erro(this, atencao, QStringLiteral("O CFOP não digitado, verifique"));
+        erroNotafiscaleletronicaItens(this, atencao, QStringLiteral("O CFOP não digitado, verifique"));
         return;
     }
     if (cfop.size() <= 3) {
         CMBPRODCFOP->clear();
-        erro(this, atencao, QStringLiteral("O CFOP digitado é invalido, verifique"));
+        erroNotafiscaleletronicaItens(this, atencao, QStringLiteral("O CFOP digitado é invalido, verifique"));
         return;
     }
     const core::Registros r =
         core::CONEXAO_GERAL().consulta(QStringLiteral("SELECT CFOP FROM CFOP WHERE CFOP = ? LIMIT 1"), {cfop});
     if (r.eof()) {
         CMBPRODCFOP->clear();
-        erro(this, atencao, QStringLiteral("O CFOP digitado inexistente, verifique"));
+        erroNotafiscaleletronicaItens(this, atencao, QStringLiteral("O CFOP digitado inexistente, verifique"));
     }
 }
 

@@ -37,15 +37,15 @@ namespace {
 
 using core::nomeado;
 
-const QString MASCARA_MES_ANO = QStringLiteral("##/##");
-const QString VAZIO_MES_ANO = QStringLiteral("__/__");
+const QString MASCARA_MES_ANO_REFERENCIANFEPRODUTOR = QStringLiteral("##/##");
+const QString VAZIO_MES_ANO_REFERENCIANFEPRODUTOR = QStringLiteral("__/__");
 const QString VAZIO_CPF = QStringLiteral("___.___.___-__");
-const QString VAZIO_CNPJ = QStringLiteral("__.___.___/____-__");
-const QString CPF = QStringLiteral("CPF");
-const QString CNPJ = QStringLiteral("CNPJ");
+const QString VAZIO_CNPJ_REFERENCIANFEPRODUTOR = QStringLiteral("__.___.___/____-__");
+const QString CPF_REFERENCIANFEPRODUTOR = QStringLiteral("CPF");
+const QString CNPJ_REFERENCIANFEPRODUTOR = QStringLiteral("CNPJ");
 const QString ISENTO = QStringLiteral("ISENTO");
 // Grid and array columns 0 to 6; column 7 of the array is never used.
-constexpr int COLUNAS = 7;
+constexpr int COLUNAS_REFERENCIANFEPRODUTOR = 7;
 
 bool modeloValido(const QString& modelo)
 {
@@ -59,7 +59,7 @@ frmReferenciaNFeProdutor::frmReferenciaNFeProdutor(QWidget* parent)
     , frameNotaFiscal(nomeado(new QGroupBox(QStringLiteral("Nota Fiscal")), "frameNotaFiscal"))
     , txtSerie(nomeado(new QLineEdit, "txtSerie"))
     , txtNumero(nomeado(new QLineEdit, "txtNumero"))
-    , mskMesAno(nomeado(new core::MascaraEdit(MASCARA_MES_ANO), "mskMesAno"))
+    , mskMesAno(nomeado(new core::MascaraEdit(MASCARA_MES_ANO_REFERENCIANFEPRODUTOR), "mskMesAno"))
     , txtModelo(nomeado(new QComboBox, "txtModelo"))
     , cmbTipoDoc(nomeado(new QComboBox, "cmbTipoDoc"))
     , mskCnpj(nomeado(new core::MascaraEdit, "mskCnpj"))
@@ -74,7 +74,7 @@ frmReferenciaNFeProdutor::frmReferenciaNFeProdutor(QWidget* parent)
     txtModelo->setEditable(true);
     txtModelo->addItems({QString(), QStringLiteral("01"), QStringLiteral("04")});
     SoALista(txtModelo, 2);
-    cmbTipoDoc->addItems({QString(), CPF, CNPJ});
+    cmbTipoDoc->addItems({QString(), CPF_REFERENCIANFEPRODUTOR, CNPJ_REFERENCIANFEPRODUTOR});
     cmbUF->setEditable(true);
     cmbUF->addItem(QString());
     cmbUF->addItems(core::SiglasEstados());
@@ -140,7 +140,7 @@ void frmReferenciaNFeProdutor::LimpaCamposProdutor()
 {
     txtSerie->clear();
     txtNumero->clear();
-    core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO);
+    core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO_REFERENCIANFEPRODUTOR);
     txtModelo->setCurrentIndex(0);
     txtModelo->setEditText(QString());
     cmbTipoDoc->setCurrentIndex(0);
@@ -173,12 +173,12 @@ void frmReferenciaNFeProdutor::cmdAdicionar_Click()
     if (!modeloValido(txtModelo->currentText()))
         return recusa(txtModelo, QStringLiteral("Modelo não selecionado, verifique."));
     const QString tipo = cmbTipoDoc->currentText();
-    if (tipo != CPF && tipo != CNPJ)
+    if (tipo != CPF_REFERENCIANFEPRODUTOR && tipo != CNPJ_REFERENCIANFEPRODUTOR)
         return recusa(cmbTipoDoc, QStringLiteral("Selecione o tipo do documento."));
     const QString digitos = core::Digitos(mskCnpj->text());
-    if (tipo == CPF && !core::ValidaCpf(digitos))
+    if (tipo == CPF_REFERENCIANFEPRODUTOR && !core::ValidaCpf(digitos))
         return recusa(mskCnpj, QStringLiteral("Verifique o CPF do emitente dessa nota fiscal."));
-    if (tipo == CNPJ && !core::ValidaCnpj(digitos))
+    if (tipo == CNPJ_REFERENCIANFEPRODUTOR && !core::ValidaCnpj(digitos))
         return recusa(mskCnpj, QStringLiteral("Verifique o CNPJ do emitente dessa nota fiscal."));
     const QString uf = cmbUF->currentText();
     if (!ValidaUF(uf))
@@ -207,7 +207,7 @@ void frmReferenciaNFeProdutor::GRID_DblClick()
     cmbUF->setEditText(celula("UF"));
     PoeNaMascara(mskMesAno, celula("EMISSÃO"));
     const QString documento = celula("CPF/CNPJ");
-    cmbTipoDoc->setCurrentIndex(cmbTipoDoc->findText(documento.size() == 18 ? CNPJ : CPF));
+    cmbTipoDoc->setCurrentIndex(cmbTipoDoc->findText(documento.size() == 18 ? CNPJ_REFERENCIANFEPRODUTOR : CPF_REFERENCIANFEPRODUTOR));
     cmbTipoDoc_Click();
     PoeNaMascara(mskCnpj, documento);
     const QString ie = celula("IE");
@@ -223,7 +223,7 @@ void frmReferenciaNFeProdutor::GRID_DblClick()
 
 void frmReferenciaNFeProdutor::GuardaReferenciasProdutor()
 {
-    GuardaGradeNoVetor(GRID, VET_NOTAS_PRODUTOR(), COLUNAS);
+    GuardaGradeNoVetor(GRID, VET_NOTAS_PRODUTOR(), COLUNAS_REFERENCIANFEPRODUTOR);
 }
 
 void frmReferenciaNFeProdutor::saiuDoCampo(QWidget* campo)
@@ -232,9 +232,9 @@ void frmReferenciaNFeProdutor::saiuDoCampo(QWidget* campo)
         auto* caixa = static_cast<QLineEdit*>(campo);
         caixa->setText(CompletaComZeros(caixa->text(), campo == txtSerie ? 3 : 9));
     } else if (campo == mskMesAno) {
-        if (mskMesAno->text() != VAZIO_MES_ANO && !ValidaMesAno(mskMesAno->text())) {
+        if (mskMesAno->text() != VAZIO_MES_ANO_REFERENCIANFEPRODUTOR && !ValidaMesAno(mskMesAno->text())) {
             AvisoDialogoNFe(this, QStringLiteral("Verifique o mês e ano de emissão dessa nota fiscal."));
-            core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO);
+            core::ReiniciaMascara(mskMesAno, MASCARA_MES_ANO_REFERENCIANFEPRODUTOR);
             mskMesAno->setFocus();
         }
     } else if (campo == txtModelo) {
@@ -247,16 +247,16 @@ void frmReferenciaNFeProdutor::saiuDoCampo(QWidget* campo)
         }
     } else if (campo == cmbTipoDoc) {
         const QString tipo = cmbTipoDoc->currentText();
-        if (!tipo.isEmpty() && tipo != CPF && tipo != CNPJ)
+        if (!tipo.isEmpty() && tipo != CPF_REFERENCIANFEPRODUTOR && tipo != CNPJ_REFERENCIANFEPRODUTOR)
             recusa(cmbTipoDoc, QStringLiteral("Selecione o tipo do documento."));
     } else if (campo == mskCnpj) {
         const QString tipo = cmbTipoDoc->currentText();
         const QString texto = mskCnpj->text();
         const QString digitos = core::Digitos(texto);
         QString falha;
-        if (tipo == CPF && texto != VAZIO_CPF && (digitos.size() != 11 || !core::ValidaCpf(digitos)))
+        if (tipo == CPF_REFERENCIANFEPRODUTOR && texto != VAZIO_CPF && (digitos.size() != 11 || !core::ValidaCpf(digitos)))
             falha = QStringLiteral("Verifique o CPF do emitente dessa nota fiscal.");
-        else if (tipo == CNPJ && texto != VAZIO_CNPJ && (digitos.size() != 14 || !core::ValidaCnpj(digitos)))
+        else if (tipo == CNPJ_REFERENCIANFEPRODUTOR && texto != VAZIO_CNPJ_REFERENCIANFEPRODUTOR && (digitos.size() != 14 || !core::ValidaCnpj(digitos)))
             falha = QStringLiteral("Verifique o CNPJ do emitente dessa nota fiscal.");
         if (!falha.isEmpty()) {
             AvisoDialogoNFe(this, falha);

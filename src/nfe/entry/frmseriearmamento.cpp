@@ -36,14 +36,14 @@ using core::nomeado;
 using platform::Button;
 using platform::Icon;
 
-const QString ATENCAO = QStringLiteral("Atenção");
+const QString ATENCAO_SERIEARMAMENTO = QStringLiteral("Atenção");
 const QString TIPO_PERMITIDO = QStringLiteral("0-Uso Permitido");
 const QString TIPO_RESTRITO = QStringLiteral("1-Uso Restrito");
 const QString MARCA = QStringLiteral("X");
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxSeriearmamento() { return core::CONEXAO_GERAL(); }
 
-void mensagem(QWidget* pai, Icon icone, const QString& texto, const QString& titulo = ATENCAO)
+void mensagemSeriearmamento(QWidget* pai, Icon icone, const QString& texto, const QString& titulo = ATENCAO_SERIEARMAMENTO)
 {
     platform::interaction().show(pai, {titulo, texto, icone, {Button::Ok}, Button::Ok});
 }
@@ -205,7 +205,7 @@ void frmSerieArmamento::ListaSeriesArmamento()
         valores << m_produto;
     }
     sql += QStringLiteral(" ORDER BY P.PROD_NOME, N.NSA_SER_ARMA, N.NSA_SER_CANO");
-    core::Registros r = cx().consulta(sql, valores);
+    core::Registros r = cxSeriearmamento().consulta(sql, valores);
     const int ultima = grid->Cols() - 1;
     for (; !r.eof(); r.proximo()) {
         QStringList celulas;
@@ -253,43 +253,43 @@ void frmSerieArmamento::cmdAdicionar_Click()
 {
     const QString codigo = TXTCODIGO->text().trimmed();
     if (codigo.isEmpty()) {
-        mensagem(this, Icon::Critical, QStringLiteral("Produto não digitado, verifique."));
+        mensagemSeriearmamento(this, Icon::Critical, QStringLiteral("Produto não digitado, verifique."));
         TXTCODIGO->setFocus();
         return;
     }
-    if (cx().consulta(QStringLiteral("SELECT PROD_CODIGO FROM PRODUTOS WHERE PROD_CODIGO = ? LIMIT 1"), {codigo}).eof()) {
-        mensagem(this, Icon::Critical, QStringLiteral("Produto invalido, verifique."));
+    if (cxSeriearmamento().consulta(QStringLiteral("SELECT PROD_CODIGO FROM PRODUTOS WHERE PROD_CODIGO = ? LIMIT 1"), {codigo}).eof()) {
+        mensagemSeriearmamento(this, Icon::Critical, QStringLiteral("Produto invalido, verifique."));
         TXTCODIGO->setFocus();
         return;
     }
     const QString tipo = CmbTipo->currentText();
     if (tipo != TIPO_PERMITIDO && tipo != TIPO_RESTRITO) {
-        mensagem(this, Icon::Critical, QStringLiteral("Tipo invalido, verifique."));
+        mensagemSeriearmamento(this, Icon::Critical, QStringLiteral("Tipo invalido, verifique."));
         CmbTipo->setFocus();
         return;
     }
     if (txtSerieArma->text().isEmpty()) {
-        mensagem(this, Icon::Critical, QStringLiteral("Serie invalida, verifique."));
+        mensagemSeriearmamento(this, Icon::Critical, QStringLiteral("Serie invalida, verifique."));
         txtSerieArma->setFocus();
         return;
     }
     if (txtSerieCano->text().isEmpty()) {
-        mensagem(this, Icon::Critical, QStringLiteral("Serie invalida, verifique."));
+        mensagemSeriearmamento(this, Icon::Critical, QStringLiteral("Serie invalida, verifique."));
         txtSerieCano->setFocus();
         return;
     }
     if (txtDescricao->text().isEmpty()) {
-        mensagem(this, Icon::Critical, QStringLiteral("Descrição não digitada, verifique."));
+        mensagemSeriearmamento(this, Icon::Critical, QStringLiteral("Descrição não digitada, verifique."));
         txtDescricao->setFocus();
         return;
     }
     try {
         GravaSerieArmamento();
     } catch (const core::Erro& e) {
-        mensagem(this, Icon::Critical, core::MensagemParaOperador(e));
+        mensagemSeriearmamento(this, Icon::Critical, core::MensagemParaOperador(e));
         return;
     }
-    mensagem(this, Icon::Information, QStringLiteral("Dados adicionados com sucesso."));
+    mensagemSeriearmamento(this, Icon::Information, QStringLiteral("Dados adicionados com sucesso."));
     LimpaCamposSerie();
     ListaSeriesArmamento();
     TXTCODIGO->setFocus();
@@ -322,7 +322,7 @@ void frmSerieArmamento::EditaSerieArmamento(int linha)
     const QString produto = grid->TextMatrix(linha, 0);
     const QString arma = grid->TextMatrix(linha, 1);
     const QString cano = grid->TextMatrix(linha, 2);
-    const core::Registros r = cx().consulta(
+    const core::Registros r = cxSeriearmamento().consulta(
         QStringLiteral("SELECT NSA_COD, NSA_TIPO, NSA_DESC FROM NUMERO_SERIE_ARMAMENTO WHERE NSA_PROD = ? AND "
                        "NSA_SER_ARMA = ? AND NSA_SER_CANO = ? LIMIT 1"),
         {antesDoTraco(produto), arma, cano});
@@ -339,19 +339,19 @@ void frmSerieArmamento::EditaSerieArmamento(int linha)
 
 void frmSerieArmamento::ExcluiSerieArmamento(int linha)
 {
-    if (platform::interaction().show(this, {ATENCAO, QStringLiteral("Deseja realmente excluir esses dados ?"),
+    if (platform::interaction().show(this, {ATENCAO_SERIEARMAMENTO, QStringLiteral("Deseja realmente excluir esses dados ?"),
                                             Icon::Question, {Button::Yes, Button::No}, Button::No})
         != Button::Yes)
         return;
     try {
-        cx().executa(QStringLiteral("UPDATE NUMERO_SERIE_ARMAMENTO SET NSA_STATUS = 'E' WHERE NSA_PROD = ? AND "
+        cxSeriearmamento().executa(QStringLiteral("UPDATE NUMERO_SERIE_ARMAMENTO SET NSA_STATUS = 'E' WHERE NSA_PROD = ? AND "
                                     "NSA_SER_ARMA = ? AND NSA_SER_CANO = ?"),
                      {antesDoTraco(grid->TextMatrix(linha, 0)), grid->TextMatrix(linha, 1), grid->TextMatrix(linha, 2)});
     } catch (const core::Erro& e) {
-        mensagem(this, Icon::Critical, core::MensagemParaOperador(e));
+        mensagemSeriearmamento(this, Icon::Critical, core::MensagemParaOperador(e));
         return;
     }
-    mensagem(this, Icon::Information, QStringLiteral("Registro excluido."));
+    mensagemSeriearmamento(this, Icon::Information, QStringLiteral("Registro excluido."));
     ListaSeriesArmamento();
 }
 
@@ -379,7 +379,7 @@ void frmSerieArmamento::grid_DblClick()
     }
     const QString descricao = grid->TextMatrix(linha, 3);
     if (grid->Col() == 3) {
-        mensagem(this, Icon::Information,
+        mensagemSeriearmamento(this, Icon::Information,
                  descricao + QStringLiteral("\n\nEste texto foi copiado para a área de transferência!"),
                  QStringLiteral("Descrição"));
         copiaDescricao(descricao);
@@ -401,7 +401,7 @@ void frmSerieArmamento::done(int r)
         for (int i = 1; i < grid->Rows() - 1; ++i) {
             if (grid->TextMatrix(i, 0) != MARCA)
                 continue;
-            const core::Registros c = cx().consulta(
+            const core::Registros c = cxSeriearmamento().consulta(
                 QStringLiteral("SELECT NSA_COD FROM NUMERO_SERIE_ARMAMENTO WHERE NSA_PROD = ? AND NSA_SER_ARMA = ? "
                                "AND NSA_SER_CANO = ? LIMIT 1"),
                 {m_produto, grid->TextMatrix(i, 1), grid->TextMatrix(i, 2)});

@@ -125,7 +125,7 @@ QString numeroFormatado(const QVariant& v, int casas)
 }
 
 // A screen text of digits in a fixed width ("000"); any other text as it is.
-QString comZeros(const QString& texto, int digitos)
+QString comZerosQuedanfe(const QString& texto, int digitos)
 {
     bool ok = false;
     const qlonglong n = texto.trimmed().toLongLong(&ok);
@@ -183,13 +183,13 @@ QVector<int> emOrdem(const core::Registros& r, const QString& coluna)
     return indices;
 }
 
-QString texto(const core::Registros& r, int linha, const char* coluna)
+QString textoQuedanfe(const core::Registros& r, int linha, const char* coluna)
 {
     const int c = r.indiceColuna(QString::fromLatin1(coluna));
     return c < 0 ? QString() : core::NuloParaVazio(r.linha(linha)[c]);
 }
 
-QVariant campo(const core::Registros& r, int linha, const char* coluna)
+QVariant campoQuedanfe(const core::Registros& r, int linha, const char* coluna)
 {
     const int c = r.indiceColuna(QString::fromLatin1(coluna));
     return c < 0 ? QVariant() : r.linha(linha)[c];
@@ -303,8 +303,8 @@ void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n
         {"QNFE_TERMINAL", t100(terminal)},
         {"QNFE_EMITENTE", t100(emitente)},
         {"QNFE_DESTINATARIO", t100(n.destinatarioCodigo)},
-        {"QNFE_SERIE", t100(comZeros(n.serie, 3))},
-        {"QNFE_NUMERO", t100(comZeros(n.numero, 9))},
+        {"QNFE_SERIE", t100(comZerosQuedanfe(n.serie, 3))},
+        {"QNFE_NUMERO", t100(comZerosQuedanfe(n.numero, 9))},
         {"QNFE_DATA_EMISSAO", emissao ? emissao->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("0000-00-00")},
         {"QNFE_NATUREZA_OPERACAO", t100(n.natureza)},
         {"QNFE_TIPO_DOCUMENTO", t100(n.tipoDocumentoNota)},
@@ -480,8 +480,8 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
 
     QuedaNFe q;
     RascunhoNFe& n = q.nota;
-    const auto txt = [&h](const char* c) { return texto(h, 0, c); };
-    const auto val = [&h](const char* c, int d) { return numeroFormatado(campo(h, 0, c), d); };
+    const auto txt = [&h](const char* c) { return textoQuedanfe(h, 0, c); };
+    const auto val = [&h](const char* c, int d) { return numeroFormatado(campoQuedanfe(h, 0, c), d); };
     q.emitente = txt("QNFE_EMITENTE");
     q.destinatario = txt("QNFE_DESTINATARIO");
     n.regime = txt("QNFE_REGIME");
@@ -489,11 +489,11 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
     n.destinatarioCodigo = q.destinatario;
     n.identidade = IdentidadeDaOrigem(txt("QNFE_ORIGEM"));
 
-    n.serie = comZeros(txt("QNFE_SERIE"), 3);
-    n.numero = comZeros(txt("QNFE_NUMERO"), 9);
-    if (const auto d = dataLida(campo(h, 0, "QNFE_DATA_EMISSAO")))
+    n.serie = comZerosQuedanfe(txt("QNFE_SERIE"), 3);
+    n.numero = comZerosQuedanfe(txt("QNFE_NUMERO"), 9);
+    if (const auto d = dataLida(campoQuedanfe(h, 0, "QNFE_DATA_EMISSAO")))
         n.dataEmissao = d->date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (const auto d = dataLida(campo(h, 0, "QNFE_DATA_SAIDA_ENTRADA"))) {
+    if (const auto d = dataLida(campoQuedanfe(h, 0, "QNFE_DATA_SAIDA_ENTRADA"))) {
         n.dataSaidaEntrada = d->date().toString(QStringLiteral("dd/MM/yyyy"));
         n.horaSaidaEntrada = d->time().toString(QStringLiteral("HH:mm:ss"));
     }
@@ -554,19 +554,19 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
 
     core::Registros r = linhasDoTerminal(cx, "QUEDA_NFE_CUPONS", "QNFECUP_TERMINAL", terminal);
     for (int i : emOrdem(r, QStringLiteral("QNFECUP_ORDEM")))
-        n.cupons << texto(r, i, "QNFECUP_CUPOM");
+        n.cupons << textoQuedanfe(r, i, "QNFECUP_CUPOM");
 
     r = linhasDoTerminal(cx, "QUEDA_NFE_DUPLICATAS", "QNFEDUP_TERMINAL", terminal);
     for (int i : emOrdem(r, QStringLiteral("QNFEDUP_ORDEM"))) {
-        const auto venc = dataLida(campo(r, i, "QNFEDUP_VENCIMENTO"));
-        n.duplicatas.append({texto(r, i, "QNFEDUP_NUMERO"),
+        const auto venc = dataLida(campoQuedanfe(r, i, "QNFEDUP_VENCIMENTO"));
+        n.duplicatas.append({textoQuedanfe(r, i, "QNFEDUP_NUMERO"),
                              venc ? venc->date().toString(QStringLiteral("dd/MM/yyyy")) : QString(),
-                             numeroFormatado(campo(r, i, "QNFEDUP_VALOR"), 3)});
+                             numeroFormatado(campoQuedanfe(r, i, "QNFEDUP_VALOR"), 3)});
     }
 
     r = linhasDoTerminal(cx, "QUEDA_NFE_VEICULO", "QNFEPLACA_TERMINAL", terminal);
     for (int i : emOrdem(r, QStringLiteral("QNFEPLACA_ORDEM")))
-        n.veiculos.append({texto(r, i, "QNFEPLACA_SELECAO"), texto(r, i, "QNFEPLACA_PLACA")});
+        n.veiculos.append({textoQuedanfe(r, i, "QNFEPLACA_SELECAO"), textoQuedanfe(r, i, "QNFEPLACA_PLACA")});
 
     r = itensDoTerminal(cx, terminal);
     int colunas[COLUNAS_COPIADAS];
@@ -593,8 +593,8 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
     int linhaDoc = 1;
     int linhaProd = 1;
     for (int i : emOrdem(r, QStringLiteral("QNFEREF_ORDEM"))) {
-        const QString tipo = texto(r, i, "QNFEREF_TIPO");
-        const auto t = [&](const char* c) { return texto(r, i, c); };
+        const QString tipo = textoQuedanfe(r, i, "QNFEREF_TIPO");
+        const auto t = [&](const char* c) { return textoQuedanfe(r, i, c); };
         if ((tipo == QLatin1String("NF-e") || tipo == QLatin1String("CT-e")) && linhaDoc <= 100) {
             n.referenciadas.setCelula(0, linhaDoc, tipo);
             n.referenciadas.setCelula(1, linhaDoc, t("QNFEREF_CHAVE"));
@@ -622,11 +622,11 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
 
     r = linhasDoTerminal(cx, "QUEDA_NFE_ENDERECOS", "QNFEEND_TERMINAL", terminal);
     for (int i = 0; i < r.quantidade(); ++i) {
-        const QString tipo = texto(r, i, "QNFEEND_TIPO");
+        const QString tipo = textoQuedanfe(r, i, "QNFEEND_TIPO");
         const int lugar = tipo == QLatin1String("RETIRADA") ? 1 : tipo == QLatin1String("ENTREGA") ? 2 : 0;
         if (lugar == 0)
             continue;
-        const auto t = [&](const char* c) { return texto(r, i, c); };
+        const auto t = [&](const char* c) { return textoQuedanfe(r, i, c); };
         const QString documento = t("QNFEEND_CNPJCPF");
         n.enderecos.setCelula(1, lugar, documento.size() == 18 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
         n.enderecos.setCelula(2, lugar, documento);

@@ -21,14 +21,14 @@ namespace {
 using platform::Button;
 using platform::Icon;
 
-const QString ATENCAO = QStringLiteral("Atenção");
+const QString ATENCAO_TRIBUTACAOITEMNFE = QStringLiteral("Atenção");
 
-void erro(QWidget* pai, const QString& texto)
+void erroTributacaoitemnfe(QWidget* pai, const QString& texto)
 {
-    platform::interaction().show(pai, {ATENCAO, texto, Icon::Critical, {Button::Ok}, Button::Ok});
+    platform::interaction().show(pai, {ATENCAO_TRIBUTACAOITEMNFE, texto, Icon::Critical, {Button::Ok}, Button::Ok});
 }
 
-bool pergunta(QWidget* pai, const QString& titulo, const QString& texto)
+bool perguntaTributacaoitemnfe(QWidget* pai, const QString& titulo, const QString& texto)
 {
     return platform::interaction().show(pai, {titulo, texto, Icon::Question, {Button::Yes, Button::No}, Button::No})
         == Button::Yes;
@@ -109,9 +109,9 @@ bool FrmNotaFiscalEletronica::EscolheTributacaoIcmsProduto(const QString& produt
     for (;;) {
         core::Registros regras = consultaIcmsProduto(codigo, regimeEmitente, nullptr);
         if (regras.quantidade() == 0) {
-            if (!pergunta(this, QStringLiteral("Atenação"),
+            if (!perguntaTributacaoitemnfe(this, QStringLiteral("Atenação"),
                           QStringLiteral("Esse produto não tem nenhuma tributação cadastrada, deseja verificar ?"))) {
-                erro(this, cancelado);
+                erroTributacaoitemnfe(this, cancelado);
                 return false;
             }
             if (!editaLista())
@@ -143,7 +143,7 @@ bool FrmNotaFiscalEletronica::EscolheTributacaoIcmsProduto(const QString& produt
                     mensagem = soUma + QStringLiteral("\nCondição de uso atual: ") + condicao
                         + QStringLiteral("\nTipo de nota: ") + exigida;
                 if (!mensagem.isEmpty()) {
-                    erro(this, mensagem);
+                    erroTributacaoitemnfe(this, mensagem);
                     if (!editaLista())
                         return false;
                     continue;
@@ -170,7 +170,7 @@ bool FrmNotaFiscalEletronica::EscolheTributacaoIcmsProduto(const QString& produt
                     candidatos << t.TRIB_DESCRICAO;
             }
             if (candidatos.isEmpty()) {
-                erro(this, QStringLiteral("Nenhuma das tributações cadastradas para esse produto tem as condições de "
+                erroTributacaoitemnfe(this, QStringLiteral("Nenhuma das tributações cadastradas para esse produto tem as condições de "
                                           "uso corretas, verifique."));
                 if (!editaLista())
                     return false;
@@ -182,14 +182,14 @@ bool FrmNotaFiscalEletronica::EscolheTributacaoIcmsProduto(const QString& produt
                     taxation::SelecionaTributacaoIcms(this, produto, candidatos);
                 taxation::TRIBUTACAO_ESCOLHIDA().reset();
                 if (!escolha || escolha->tributacao.isEmpty()) {
-                    erro(this, QStringLiteral("Nenhuma tributação selecionada, processo cancelado."));
+                    erroTributacaoitemnfe(this, QStringLiteral("Nenhuma tributação selecionada, processo cancelado."));
                     return false;
                 }
                 nome = escolha->tributacao;
             }
             regra = consultaIcmsProduto(codigo, regimeEmitente, &nome);
             if (regra.eof()) {
-                erro(this, QStringLiteral("Tributação não localizada."));
+                erroTributacaoitemnfe(this, QStringLiteral("Tributação não localizada."));
                 return false;
             }
         }
@@ -204,8 +204,8 @@ bool FrmNotaFiscalEletronica::EscolheTributacaoIcmsProduto(const QString& produt
             aviso = QStringLiteral("Esse produto tem uma tributação do Regime Simples Nacional, impossivel utilizar "
                                    "essa tributação para o emitente selecionado, deseja verificar ?");
         if (!aviso.isEmpty()) {
-            if (!pergunta(this, ATENCAO, aviso)) {
-                erro(this, cancelado);
+            if (!perguntaTributacaoitemnfe(this, ATENCAO_TRIBUTACAOITEMNFE, aviso)) {
+                erroTributacaoitemnfe(this, cancelado);
                 return false;
             }
             if (!editaLista())
@@ -259,7 +259,7 @@ bool FrmNotaFiscalEletronica::EscolheTributacaoPisCofins(const QString& produto,
         valores << produto;
         core::Registros r = core::CONEXAO_GERAL().consulta(sql, valores);
         if (r.quantidade() == 0) {
-            erro(this, QStringLiteral("Esse produto não tem nenhuma tributação ") + rotulo
+            erroTributacaoitemnfe(this, QStringLiteral("Esse produto não tem nenhuma tributação ") + rotulo
                      + QStringLiteral(" para o regime ")
                      + (regimeEmitente == QLatin1String(taxation::REGIME_NORMAL_CODIGO) ? QStringLiteral("NORMAL")
                                                                                        : QStringLiteral("SIMPLES NACIONAL"))
@@ -280,7 +280,7 @@ bool FrmNotaFiscalEletronica::EscolheTributacaoPisCofins(const QString& produto,
         pendente = taxation::SelecionaTributacaoPisCofins(this, pis, produto, linhas);
         taxation::TRIBUTACAO_ESCOLHIDA().reset();
         if (!pendente) {
-            erro(this, QStringLiteral("Nenhuma tributação ") + rotulo + QStringLiteral(" selecionada, processo cancelado."));
+            erroTributacaoitemnfe(this, QStringLiteral("Nenhuma tributação ") + rotulo + QStringLiteral(" selecionada, processo cancelado."));
             return false;
         }
     }
@@ -310,7 +310,7 @@ bool FrmNotaFiscalEletronica::EscolheTributacaoIssqnProduto(const QString& produ
             return true;
         }
     }
-    erro(this, QStringLiteral("Tributação ISSQN não preenchida, verifique."));
+    erroTributacaoitemnfe(this, QStringLiteral("Tributação ISSQN não preenchida, verifique."));
     return false;
 }
 

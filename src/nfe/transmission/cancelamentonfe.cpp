@@ -35,12 +35,12 @@ const QString CaracteresDoEvento =
     QStringLiteral("0123456789QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm\\-.:");
 constexpr int PrazoCancelamentoDias = 7;
 
-QString celula(const core::Grade& g, int linha, const QString& titulo)
+QString celulaCancelamentonfe(const core::Grade& g, int linha, const QString& titulo)
 {
     return core::CelulaPorTitulo(&g, linha, titulo);
 }
 
-QString codigoDaNota(const QString& serie, const QString& numero)
+QString codigoDaNotaCancelamentonfe(const QString& serie, const QString& numero)
 {
     return QStringLiteral("%1%2")
         .arg(serie.trimmed().toLongLong(), 3, 10, QLatin1Char('0'))
@@ -91,7 +91,7 @@ void arquivaEvento(const QString& evento, const QString& cnpj, const QString& em
     } catch (const core::Erro& e) {
         platform::aviso(pai,
                         QObject::tr("O estoque da nota %1 não foi devolvido:\n%2")
-                            .arg(codigoDaNota(serie, numero), core::MensagemParaOperador(e)),
+                            .arg(codigoDaNotaCancelamentonfe(serie, numero), core::MensagemParaOperador(e)),
                         Icon::Critical);
     }
 }
@@ -122,9 +122,9 @@ void CancelaNFe(const NotasEmitidas& notas)
         // The lists are not refilled until the action ends, so the marks stay
         // for the rows after the first.
         for (int linha : LinhasMarcadas(g)) {
-            if (celula(g, linha, QStringLiteral("SITUAÇÃO")) != QLatin1String("AUTORIZADO"))
+            if (celulaCancelamentonfe(g, linha, QStringLiteral("SITUAÇÃO")) != QLatin1String("AUTORIZADO"))
                 continue;
-            const std::optional<QDate> emissao = DataDaCelula(celula(g, linha, QStringLiteral("DT. EMISS")));
+            const std::optional<QDate> emissao = DataDaCelula(celulaCancelamentonfe(g, linha, QStringLiteral("DT. EMISS")));
             if (!emissao || !DentroDoPrazoDeCancelamento(*emissao, platform::hoje())) {
                 avisaPrazo(pai);
                 return;
@@ -146,10 +146,10 @@ void CancelaNFe(const NotasEmitidas& notas)
                                 Icon::Critical, QStringLiteral("Atenção"));
                 return;
             }
-            QString chave = celula(g, linha, QStringLiteral("CHAVE ACESSO"));
+            QString chave = celulaCancelamentonfe(g, linha, QStringLiteral("CHAVE ACESSO"));
             for (QChar c : {u'N', u'F', u'e'})
                 chave.remove(c);
-            const QString codigo = celula(g, linha, QStringLiteral("CÓDIGO"));
+            const QString codigo = celulaCancelamentonfe(g, linha, QStringLiteral("CÓDIGO"));
             const QString serie = codigo.left(3);
             const QString numero = codigo.right(9);
 
@@ -179,7 +179,7 @@ void CancelaNFe(const NotasEmitidas& notas)
 int EstornaEstoqueNFe(const QString& emitente, const QString& serie, const QString& numero)
 {
     core::Conexao& cx = core::conexaoDoModulo();
-    const QString codigo = codigoDaNota(serie, numero);
+    const QString codigo = codigoDaNotaCancelamentonfe(serie, numero);
     core::Transacao transacao(cx);
     // Locked until the end: a second return of the same note waits, then finds
     // the items already returned.

@@ -40,7 +40,7 @@ namespace {
 using platform::Icon;
 namespace monitor = nfe::monitor;
 
-const QString ATENCAO = QStringLiteral("Atenção");
+const QString ATENCAO_CARTACORRECAO = QStringLiteral("Atenção");
 const QString ACEITO = QStringLiteral("Evento registrado e vinculado a NF-e");
 const QString CARACTERES_RESPOSTA =
     QStringLiteral("0123456789QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm\\-.: ");
@@ -93,11 +93,11 @@ void abrePdf(const QString& pdf)
         platform::abreComProgramaPadrao(platform::caminho(pdf), platform::caminho(QStringLiteral("c:\\")));
 }
 
-struct NotaDaLinha {
+struct NotaDaLinhaCartacorrecao {
     QString codigo, serie, numero, chave, cce;
 };
 
-int sequenciaSeguinte(const QString& emitente, const NotaDaLinha& n)
+int sequenciaSeguinte(const QString& emitente, const NotaDaLinhaCartacorrecao& n)
 {
     core::Registros r = core::CONEXAO_GERAL().consulta(
         QStringLiteral("SELECT NFE_ORDEM_CCE FROM NOTA_FISCAL_ELETRONICA "
@@ -114,7 +114,7 @@ int sequenciaSeguinte(const QString& emitente, const NotaDaLinha& n)
 }
 
 // The sequence on the note and the letter's row, together or not at all.
-bool registraCarta(const QString& emitente, const NotaDaLinha& n, int sequencia, const QString& correcao,
+bool registraCarta(const QString& emitente, const NotaDaLinhaCartacorrecao& n, int sequencia, const QString& correcao,
                    const QString& motivo, QWidget* pai)
 {
     core::Conexao& cx = core::CONEXAO_GERAL();
@@ -136,7 +136,7 @@ bool registraCarta(const QString& emitente, const NotaDaLinha& n, int sequencia,
                                     "gravada: %3")
                             .arg(sequencia)
                             .arg(n.codigo, core::MensagemParaOperador(e)),
-                        Icon::Critical, ATENCAO);
+                        Icon::Critical, ATENCAO_CARTACORRECAO);
         return false;
     }
 }
@@ -149,7 +149,7 @@ void imprimeECopia(const QString& eventoXml, const QString& cnpjLabel, const QSt
                         QObject::tr("O monitor ACBr informou um arquivo de evento fora das suas pastas; a carta "
                                     "foi gravada, mas não foi impressa nem copiada:\n%1")
                             .arg(eventoXml),
-                        Icon::Critical, ATENCAO);
+                        Icon::Critical, ATENCAO_CARTACORRECAO);
         return;
     }
     const QString impressa = monitor::AcbrImprimirEventoPdf(eventoXml);
@@ -170,13 +170,13 @@ void imprimeECopia(const QString& eventoXml, const QString& cnpjLabel, const QSt
 }
 
 // One marked note: false when the operator ends the action.
-bool cartaDaNota(const NotaDaLinha& n, const NotasEmitidas& tela, const QString& emitente)
+bool cartaDaNota(const NotaDaLinhaCartacorrecao& n, const NotasEmitidas& tela, const QString& emitente)
 {
     QWidget* pai = tela.pai;
     if (!n.cce.isEmpty()
         && !platform::perguntaSimNao(pai, QStringLiteral("A CCe mais recente substitui as anteriores, deseja "
                                                          "continuar ?"),
-                                     ATENCAO))
+                                     ATENCAO_CARTACORRECAO))
         return false;
     QString correcao = core::SolicitaTexto(QStringLiteral("CC-e"), QStringLiteral("Digite a correção da NFe ") + n.codigo,
                                            12, false, MaximoCorrecao)
@@ -188,7 +188,7 @@ bool cartaDaNota(const NotaDaLinha& n, const NotasEmitidas& tela, const QString&
                         QObject::tr("A correção contém o caractere \"%1\", que a NF-e não aceita; nada foi enviado, "
                                     "verifique.")
                             .arg(c),
-                        Icon::Critical, ATENCAO);
+                        Icon::Critical, ATENCAO_CARTACORRECAO);
         return true;
     }
 
@@ -338,7 +338,7 @@ void EmiteCartaCorrecao(const NotasEmitidas& tela)
     for (int l : LinhasMarcadas(*g)) {
         if (core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) != QLatin1String("AUTORIZADO"))
             continue;
-        NotaDaLinha n;
+        NotaDaLinhaCartacorrecao n;
         n.codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));
         n.serie = n.codigo.left(3);
         n.numero = n.codigo.right(9);
@@ -366,7 +366,7 @@ void VisualizaCartaCorrecao(const NotasEmitidas& tela)
     const QString codigo = core::CelulaPorTitulo(g, linha, QStringLiteral("CÓDIGO"));
     if (!platform::perguntaSimNao(tela.pai, QStringLiteral("Deseja visualizar as CCe da nota ") + codigo
                                                 + QStringLiteral(" ?"),
-                                  ATENCAO))
+                                  ATENCAO_CARTACORRECAO))
         return;
     core::Conexao& cx = core::CONEXAO_GERAL();
     const QString emitente = CodigoEmpresaEmitente(tela.cnpj, tela.nome);

@@ -29,12 +29,12 @@ namespace {
 using platform::Button;
 using platform::Icon;
 
-const QString ATENCAO = QStringLiteral("Atenção");
-const QString EmailInvalido = QStringLiteral("E-mail inválido, verifique!");
+const QString ATENCAO_EMAILNFE = QStringLiteral("Atenção");
+const QString EmailInvalidoEmailnfe = QStringLiteral("E-mail inválido, verifique!");
 const QString TituloEmail = QStringLiteral("Email");
 const QString ColunaEscritorio = QStringLiteral("CONF_EMAIL_ESCRITORIO_NFE");
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxEmailnfe() { return core::CONEXAO_GERAL(); }
 
 QString digitaEmail(QWidget* pai, const QString& titulo, const QString& pergunta, const QString& padrao)
 {
@@ -50,13 +50,13 @@ struct Escritorio {
 };
 Escritorio perguntaEscritorio(QWidget* pai)
 {
-    if (!platform::perguntaSimNao(pai, QStringLiteral("Deseja enviar os email somente para o escritorio ?"), ATENCAO))
+    if (!platform::perguntaSimNao(pai, QStringLiteral("Deseja enviar os email somente para o escritorio ?"), ATENCAO_EMAILNFE))
         return {};
     const QString endereco = digitaEmail(pai, QStringLiteral("Email Escritório"),
                                          QStringLiteral("Digite o e-mail do escritório abaixo:"),
                                          core::LeConfigura(ColunaEscritorio));
     if (!EmailEscritorioAceito(endereco)) {
-        platform::aviso(pai, EmailInvalido, Icon::Information);
+        platform::aviso(pai, EmailInvalidoEmailnfe, Icon::Information);
         return {true, {}};
     }
     core::AdicionaCampoValor(ColunaEscritorio, endereco, QStringLiteral("E-mail do escritório"));
@@ -67,7 +67,7 @@ Escritorio perguntaEscritorio(QWidget* pai)
 // The first field of the statement's row; empty when there is no row.
 QString primeiroValor(const QString& sql, const QVariantList& valores)
 {
-    const core::Registros r = cx().consulta(sql, valores);
+    const core::Registros r = cxEmailnfe().consulta(sql, valores);
     return r.eof() ? QString() : r.texto(0);
 }
 
@@ -118,7 +118,7 @@ void enviaSelecionadas(const NotasEmitidas& t)
         const int serie = codigo.left(3).toInt();
         const qint64 numero = codigo.right(9).toLongLong();
         const QString chave = ChaveSemNFe(core::CelulaPorTitulo(g, l, QStringLiteral("CHAVE ACESSO")));
-        const core::Registros nota = cx().consulta(
+        const core::Registros nota = cxEmailnfe().consulta(
             QStringLiteral("SELECT NFE_ORDEM_CCE, NFE_DESTTIPO, NFE_DESTINATARIO, NFE_DTEMISS"
                            " FROM NOTA_FISCAL_ELETRONICA WHERE NFE_EMITENTE = ? AND NFE_SERIE = ? AND NFE_NUMERO = ?"),
             {emitente, serie, numero});
@@ -131,10 +131,10 @@ void enviaSelecionadas(const NotasEmitidas& t)
                                        emailDoDestinatario(nota.texto(QStringLiteral("NFE_DESTTIPO")),
                                                            nota.texto(QStringLiteral("NFE_DESTINATARIO"))));
         if (destinatario.isEmpty()) {
-            platform::aviso(pai, EmailInvalido, Icon::Information);
+            platform::aviso(pai, EmailInvalidoEmailnfe, Icon::Information);
             return;
         }
-        if (platform::perguntaSimNao(pai, QStringLiteral("Deseja enviar para mais algum email?"), ATENCAO)) {
+        if (platform::perguntaSimNao(pai, QStringLiteral("Deseja enviar para mais algum email?"), ATENCAO_EMAILNFE)) {
             // Kept for the later notes of the run too.
             const QString extra = digitaEmail(pai, TituloEmail, QStringLiteral("Digite/Confirme o Email: "), {});
             if (!extra.isEmpty())
@@ -187,13 +187,13 @@ void enviaPeriodo(const NotasEmitidas& t)
     if (destinatario.isEmpty()) {
         destinatario = digitaEmail(pai, TituloEmail, QStringLiteral("Digite o Email: "), {});
         if (destinatario.isEmpty()) {
-            platform::aviso(pai, EmailInvalido, Icon::Information);
+            platform::aviso(pai, EmailInvalidoEmailnfe, Icon::Information);
             return;
         }
     }
 
     const QString iso = QStringLiteral("yyyy-MM-dd 00:00:00");
-    core::Registros notas = cx().consulta(
+    core::Registros notas = cxEmailnfe().consulta(
         QStringLiteral("SELECT NFE_CHAVEACESSO, NFE_NUMERO, NFE_SERIE, NFE_DTEMISS FROM NOTA_FISCAL_ELETRONICA"
                        " WHERE NFE_STATUS = 'S' AND NFE_EMITENTE = ? AND NFE_DTEMISS >= ? AND NFE_DTEMISS < ?"
                        " ORDER BY NFE_SERIE, NFE_NUMERO"),
@@ -238,7 +238,7 @@ void enviaPeriodo(const NotasEmitidas& t)
                                                              u'"' + anexos.join(u';') + u'"', copias);
         mostraResposta(pai, resposta);
         if (monitor::RespostaOk(resposta)) {
-            core::Transacao transacao(cx());
+            core::Transacao transacao(cxEmailnfe());
             for (const auto& [serie, numero] : levadas)
                 marcaEnviada(emitente, serie, numero);
             transacao.commit();
@@ -249,7 +249,7 @@ void enviaPeriodo(const NotasEmitidas& t)
                         Icon::None);
 }
 
-void mostraErro(QWidget* pai, const std::exception& e)
+void mostraErroEmailnfe(QWidget* pai, const std::exception& e)
 {
     platform::aviso(pai, core::MensagemParaOperador(e), Icon::Critical);
 }
@@ -290,7 +290,7 @@ QString CartaCorrecaoDaNota(const QString& cnpjSemMarcas, const QString& emitent
     bool numerica = false;
     const int sequencia = ordem.trimmed().toInt(&numerica);
     if (numerica && sequencia > 0) {
-        const core::Registros carta = cx().consulta(
+        const core::Registros carta = cxEmailnfe().consulta(
             QStringLiteral("SELECT NFECCE_DATA FROM NOTA_FISCAL_CCE WHERE NFECCE_COD = ? AND NFECCE_EMI = ?"
                            " AND NFECCE_SEQUENCIA = ?"),
             {codigo, emitente, ordem.trimmed()});
@@ -328,7 +328,7 @@ void EnviaEmailNotasSelecionadas(const NotasEmitidas& tela)
     try {
         enviaSelecionadas(tela);
     } catch (const core::Erro& e) {
-        mostraErro(tela.pai, e);
+        mostraErroEmailnfe(tela.pai, e);
     }
 }
 
@@ -337,7 +337,7 @@ void EnviaEmailNotasPeriodo(const NotasEmitidas& tela)
     try {
         enviaPeriodo(tela);
     } catch (const core::Erro& e) {
-        mostraErro(tela.pai, e);
+        mostraErroEmailnfe(tela.pai, e);
     }
 }
 

@@ -27,7 +27,7 @@ QString Plano(const QString& texto)
     return core::maiusculas(core::RemoveAcentos(texto));
 }
 
-QString SemMarcas(QString texto, const QString& marcas)
+QString SemMarcasEmitentenfe(QString texto, const QString& marcas)
 {
     for (QChar m : marcas)
         texto.remove(m);
@@ -170,7 +170,7 @@ bool CarregaEmitenteNFe(const QString& codigo)
     }
 
     EmitenteAcbr& e = EMITENTE_ACBR();
-    e.CNPJCPF = SemMarcas(cnpj, QStringLiteral("/-."));
+    e.CNPJCPF = SemMarcasEmitentenfe(cnpj, QStringLiteral("/-."));
     e.xNome = Plano(nome);
     e.xFant = e.xNome;
     e.IE = Plano(ie);
@@ -186,8 +186,8 @@ bool CarregaEmitenteNFe(const QString& codigo)
     e.xMun = Plano(cidade);
     e.cMun = CodigoCidade(e.xMun, QString(), false, false);
     e.UF = Plano(uf);
-    e.CEP = SemMarcas(cep, QStringLiteral("-."));
-    e.Fone = SemMarcas(fone, QStringLiteral("-.()"));
+    e.CEP = SemMarcasEmitentenfe(cep, QStringLiteral("-."));
+    e.Fone = SemMarcasEmitentenfe(fone, QStringLiteral("-.()"));
     core::Registros est = core::CONEXAO_GERAL().consulta(
         QStringLiteral("SELECT ID_ESTADO FROM ESTADOS WHERE EST_SIGL = ?"), {e.UF});
     e.cUF = est.eof() ? QString() : est.texto(0);
@@ -242,9 +242,9 @@ bool CarregaDestinatarioNFe(const QString& codigo, const QString& tipo)
         if (!Numerico(cidade))
             return recusa(mensagemCidade);
 
-        d.CNPJCPF = SemMarcas(fisica ? cpf : cnpj, QStringLiteral("-/."));
+        d.CNPJCPF = SemMarcasEmitentenfe(fisica ? cpf : cnpj, QStringLiteral("-/."));
         d.xNome = Plano(razao);
-        const QString digitosIe = SemMarcas(ie, QStringLiteral("-./")).trimmed();
+        const QString digitosIe = SemMarcasEmitentenfe(ie, QStringLiteral("-./")).trimmed();
         // A customer whose registration is not a number is taken as a
         // non-contributor, exempt ones too.
         d.indIEDest = Numerico(digitosIe) ? QStringLiteral("1") : QStringLiteral("9");
@@ -259,8 +259,8 @@ bool CarregaDestinatarioNFe(const QString& codigo, const QString& tipo)
             QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_COD = ?"), {cidade});
         d.xMun = c.eof() ? QString() : c.texto(0);
         d.UF = uf;
-        d.CEP = SemMarcas(cep, QStringLiteral("-."));
-        d.Fone = SemMarcas(fone, QStringLiteral("()-."));
+        d.CEP = SemMarcasEmitentenfe(cep, QStringLiteral("-."));
+        d.Fone = SemMarcasEmitentenfe(fone, QStringLiteral("()-."));
         return true;
     }
 
@@ -288,10 +288,10 @@ bool CarregaDestinatarioNFe(const QString& codigo, const QString& tipo)
             return recusa(mensagemCidade);
     }
 
-    const QString semMarcasCpf = core::SemDocumento(cpf) ? QString() : SemMarcas(cpf, QStringLiteral("-/."));
-    d.CNPJCPF = semMarcasCpf.isEmpty() ? SemMarcas(cnpj, QStringLiteral("-/.")) : semMarcasCpf;
+    const QString semMarcasCpf = core::SemDocumento(cpf) ? QString() : SemMarcasEmitentenfe(cpf, QStringLiteral("-/."));
+    d.CNPJCPF = semMarcasCpf.isEmpty() ? SemMarcasEmitentenfe(cnpj, QStringLiteral("-/.")) : semMarcasCpf;
     d.xNome = Plano(nome);
-    const QString digitosIe = SemMarcas(ie, QStringLiteral("-./")).trimmed();
+    const QString digitosIe = SemMarcasEmitentenfe(ie, QStringLiteral("-./")).trimmed();
     d.indIEDest = Numerico(digitosIe) ? QStringLiteral("1") : QStringLiteral("2");
     d.IE = d.indIEDest == QLatin1String("1") ? digitosIe : QString();
     d.Email = email;
@@ -302,8 +302,8 @@ bool CarregaDestinatarioNFe(const QString& codigo, const QString& tipo)
     d.cMun = CodigoCidade(cidade, uf, true, false);
     d.xMun = cidade;
     d.UF = uf;
-    d.CEP = SemMarcas(cep, QStringLiteral("-."));
-    d.Fone = SemMarcas(fone, QStringLiteral("-."));
+    d.CEP = SemMarcasEmitentenfe(cep, QStringLiteral("-."));
+    d.Fone = SemMarcasEmitentenfe(fone, QStringLiteral("-."));
     return true;
 }
 

@@ -30,13 +30,13 @@ namespace {
 using platform::Button;
 using platform::Icon;
 
-const QString ATENCAO = QStringLiteral("Atenção");
-const QString PastaPdfMonitor = QStringLiteral("C:\\ACBrMonitorPLUS\\PDF\\");
+const QString ATENCAO_EXPORTAXMLNFE = QStringLiteral("Atenção");
+const QString PastaPdfMonitorExportaxmlnfe = QStringLiteral("C:\\ACBrMonitorPLUS\\PDF\\");
 const QString PastaXml = QStringLiteral("C:\\XML\\");
 // The kinds of event files of a month, in the order they are copied.
 const char* const TiposEvento[] = {"Cancelamento", "CCe", "Inutilizacao"};
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxExportaxmlnfe() { return core::CONEXAO_GERAL(); }
 
 // C:\XML\<CNPJ> exists, with the issuer's tree, before an export folder is made in it.
 bool pastaDoEmitente(const QString& cnpj)
@@ -82,9 +82,9 @@ std::optional<QDate> pedeDataDoPeriodo(QWidget* pai, const QDate& padrao, const 
         const auto data = core::LeData(core::PedeDataMensagem(padrao.toString(QStringLiteral("dd/MM/yyyy")), mensagem));
         if (data)
             return *data;
-        if (!platform::perguntaSimNao(pai, QStringLiteral("Data invalida, deseja verificar ?"), ATENCAO,
+        if (!platform::perguntaSimNao(pai, QStringLiteral("Data invalida, deseja verificar ?"), ATENCAO_EXPORTAXMLNFE,
                                       Button::Yes)) {
-            platform::aviso(pai, QStringLiteral("Processo cancelado."), Icon::Critical, ATENCAO);
+            platform::aviso(pai, QStringLiteral("Processo cancelado."), Icon::Critical, ATENCAO_EXPORTAXMLNFE);
             return std::nullopt;
         }
     }
@@ -112,7 +112,7 @@ void mensagemFinal(QWidget* pai, const QString& faltando)
         platform::aviso(pai, QStringLiteral("Alguns arquivos não foram localizados: ") + faltando, Icon::Critical);
 }
 
-void mostraErro(QWidget* pai, const std::exception& e)
+void mostraErroExportaxmlnfe(QWidget* pai, const std::exception& e)
 {
     platform::aviso(pai, core::MensagemParaOperador(e), Icon::Critical);
 }
@@ -139,20 +139,20 @@ void exportaPeriodo(const NotasEmitidas& t)
     }
 
     const QVariantList valores = valoresPeriodo(emitente, *inicio, *fim);
-    const qint64 quantidade = cx().consulta(QStringLiteral("SELECT COUNT(*)") + CondicaoPeriodo, valores)
+    const qint64 quantidade = cxExportaxmlnfe().consulta(QStringLiteral("SELECT COUNT(*)") + CondicaoPeriodo, valores)
                                   .campo(0).toLongLong();
     if (quantidade <= 0) {
-        platform::aviso(pai, QStringLiteral("Não há notas emitidas nesse período !"), Icon::Critical, ATENCAO);
+        platform::aviso(pai, QStringLiteral("Não há notas emitidas nesse período !"), Icon::Critical, ATENCAO_EXPORTAXMLNFE);
         return;
     }
     if (!platform::perguntaSimNao(pai,
                                   QStringLiteral("Notas encontradas: %1\nDeseja exportar os XML(S) da(s) nota(s) ?")
                                       .arg(quantidade),
-                                  ATENCAO)) {
-        platform::aviso(pai, QStringLiteral("Operação Cancelada"), Icon::Critical, ATENCAO);
+                                  ATENCAO_EXPORTAXMLNFE)) {
+        platform::aviso(pai, QStringLiteral("Operação Cancelada"), Icon::Critical, ATENCAO_EXPORTAXMLNFE);
         return;
     }
-    core::Registros notas = cx().consulta(QStringLiteral("SELECT NFE_SERIE, NFE_NUMERO, NFE_DTEMISS, NFE_CHAVEACESSO")
+    core::Registros notas = cxExportaxmlnfe().consulta(QStringLiteral("SELECT NFE_SERIE, NFE_NUMERO, NFE_DTEMISS, NFE_CHAVEACESSO")
                                               + CondicaoPeriodo + QStringLiteral(" ORDER BY NFE_SERIE, NFE_NUMERO"),
                                           valores);
 
@@ -227,7 +227,7 @@ void exportaNotas(const NotasEmitidas& t)
         const QString codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));
         const int serie = codigo.left(3).toInt();
         const qint64 numero = codigo.right(9).toLongLong();
-        const core::Registros nota = cx().consulta(
+        const core::Registros nota = cxExportaxmlnfe().consulta(
             QStringLiteral("SELECT NFE_DTEMISS, NFE_CHAVEACESSO FROM NOTA_FISCAL_ELETRONICA"
                            " WHERE NFE_EMITENTE = ? AND NFE_SERIE = ? AND NFE_NUMERO = ?"),
             {emitente, serie, numero});
@@ -236,14 +236,14 @@ void exportaNotas(const NotasEmitidas& t)
         if (chave.isEmpty() && !nota.eof())
             chave = ChaveSemNFe(nota.texto(QStringLiteral("NFE_CHAVEACESSO")));
 
-        if (!platform::perguntaSimNao(pai, QStringLiteral("Deseja exportar os XML da nota selecionada ?"), ATENCAO)) {
-            platform::aviso(pai, QStringLiteral("Operação Cancelada"), Icon::Critical, ATENCAO);
+        if (!platform::perguntaSimNao(pai, QStringLiteral("Deseja exportar os XML da nota selecionada ?"), ATENCAO_EXPORTAXMLNFE)) {
+            platform::aviso(pai, QStringLiteral("Operação Cancelada"), Icon::Critical, ATENCAO_EXPORTAXMLNFE);
             return;
         }
         const QString xml =
             LocalizaXmlAssinado(t.cnpj, emitente, QString::number(serie), QString::number(numero));
         if (xml.isEmpty()) {
-            platform::aviso(pai, QStringLiteral("XML não encontrado, verifique !"), Icon::Critical, ATENCAO);
+            platform::aviso(pai, QStringLiteral("XML não encontrado, verifique !"), Icon::Critical, ATENCAO_EXPORTAXMLNFE);
             return;
         }
         const QString destino = PastaExportacaoNota(c, serie, numero);
@@ -288,7 +288,7 @@ QDate DataDoCampo(const QVariant& valor)
 
 QString PastaPdfDanfe(const QString& cnpjSemMarcas, const QDate& emissao)
 {
-    return PastaPdfMonitor + cnpjSemMarcas + QStringLiteral("\\NFe\\") + emissao.toString(QStringLiteral("yyyyMM"))
+    return PastaPdfMonitorExportaxmlnfe + cnpjSemMarcas + QStringLiteral("\\NFe\\") + emissao.toString(QStringLiteral("yyyyMM"))
         + QStringLiteral("\\NFe\\");
 }
 
@@ -358,7 +358,7 @@ void ExportaXmlPeriodo(const NotasEmitidas& tela)
     try {
         exportaPeriodo(tela);
     } catch (const core::Erro& e) {
-        mostraErro(tela.pai, e);
+        mostraErroExportaxmlnfe(tela.pai, e);
     }
 }
 
@@ -367,7 +367,7 @@ void ExportaXmlNota(const NotasEmitidas& tela)
     try {
         exportaNotas(tela);
     } catch (const core::Erro& e) {
-        mostraErro(tela.pai, e);
+        mostraErroExportaxmlnfe(tela.pai, e);
     }
 }
 

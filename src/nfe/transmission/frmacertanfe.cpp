@@ -24,7 +24,7 @@ namespace {
 
 using core::nomeado;
 
-QPushButton* botao(const QString& legenda, const char* nome)
+QPushButton* botaoAcertanfe(const QString& legenda, const char* nome)
 {
     auto* b = nomeado(new QPushButton(legenda), nome);
     b->setAutoDefault(false);   // Enter moves between the fields; only a click saves
@@ -38,8 +38,8 @@ FRMACERTANFE::FRMACERTANFE(QWidget* parent)
     , txtchave(nomeado(new QLineEdit, "txtchave"))
     , txtrecibo(nomeado(new QLineEdit, "txtrecibo"))
     , cmbstatus(nomeado(new QComboBox, "cmbstatus"))
-    , CMDSALVAR(botao(tr("SALVAR"), "CMDSALVAR"))
-    , CMDLIMPAR(botao(tr("LIMPAR"), "CMDLIMPAR"))
+    , CMDSALVAR(botaoAcertanfe(tr("SALVAR"), "CMDSALVAR"))
+    , CMDLIMPAR(botaoAcertanfe(tr("LIMPAR"), "CMDLIMPAR"))
 {
     setObjectName(QStringLiteral("FRMACERTANFE"));
     setWindowTitle(tr("ACERTO DE INFORMACAO DA NFE"));

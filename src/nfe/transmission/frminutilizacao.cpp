@@ -33,7 +33,7 @@ namespace {
 using core::nomeado;
 using platform::Icon;
 
-const QString ATENCAO = QStringLiteral("Atenção");
+const QString ATENCAO_INUTILIZACAO = QStringLiteral("Atenção");
 const QString HOMOLOGADO = QStringLiteral("102-Inutilização de número homologado");
 constexpr int TamanhoRetorno = 1000;        // NFEI_RETORNO
 constexpr int TamanhoRetornoGrupo = 100;    // what a group's row keeps of its answer
@@ -48,7 +48,7 @@ int maximoCom(int digitos)
 
 QString comDigitos(qint64 valor, int digitos) { return QStringLiteral("%1").arg(valor, digitos, 10, QLatin1Char('0')); }
 
-QPushButton* botao(const char* nome, const QString& legenda, bool foco = true)
+QPushButton* botaoInutilizacao(const char* nome, const QString& legenda, bool foco = true)
 {
     auto* b = nomeado(new QPushButton(legenda), nome);
     b->setAutoDefault(false);
@@ -57,7 +57,7 @@ QPushButton* botao(const char* nome, const QString& legenda, bool foco = true)
     return b;
 }
 
-bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool ehEnterInutilizacao(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QString anoDeHoje() { return platform::hoje().toString(QStringLiteral("yy")); }
 
@@ -112,16 +112,16 @@ FrmInutilizacao::FrmInutilizacao(QWidget* parent)
     : shell::FormularioProtegido(parent)
     , cmbEmpresas(nomeado(new QComboBox, "cmbEmpresas"))
     , txtAno(nomeado(new QLineEdit(QStringLiteral("15")), "txtAno"))
-    , cmdVoltaAno(botao("cmdVoltaAno", QStringLiteral("<"), false))
-    , cmdAvancaAno(botao("cmdAvancaAno", QStringLiteral(">"), false))
+    , cmdVoltaAno(botaoInutilizacao("cmdVoltaAno", QStringLiteral("<"), false))
+    , cmdAvancaAno(botaoInutilizacao("cmdAvancaAno", QStringLiteral(">"), false))
     , txtSerie(nomeado(new QLineEdit(QStringLiteral("001")), "txtSerie"))
-    , cmdVoltaSerie(botao("cmdVoltaSerie", QStringLiteral("<"), false))
-    , cmdAvancaSerie(botao("cmdAvancaSerie", QStringLiteral(">"), false))
+    , cmdVoltaSerie(botaoInutilizacao("cmdVoltaSerie", QStringLiteral("<"), false))
+    , cmdAvancaSerie(botaoInutilizacao("cmdAvancaSerie", QStringLiteral(">"), false))
     , txtInicio(nomeado(new QLineEdit, "txtInicio"))
     , txtFim(nomeado(new QLineEdit, "txtFim"))
     , txtMotivo(nomeado(new QLineEdit, "txtMotivo"))
-    , cmdInutilizar(botao("cmdInutilizar", QStringLiteral("INUTILIZAR")))
-    , cmdSair(botao("cmdSair", QStringLiteral("SAIR")))
+    , cmdInutilizar(botaoInutilizacao("cmdInutilizar", QStringLiteral("INUTILIZAR")))
+    , cmdSair(botaoInutilizacao("cmdSair", QStringLiteral("SAIR")))
     , grid(nomeado(new core::Grade, "grid"))
 {
     setObjectName(QStringLiteral("frmInutilizacao"));
@@ -284,7 +284,7 @@ void FrmInutilizacao::grava(const QString& inicio, const QString& fim, const QSt
 void FrmInutilizacao::InutilizaNumeracao()
 {
     const auto erro = [this](const QString& texto, QWidget* foco) {
-        platform::aviso(this, texto, Icon::Critical, ATENCAO);
+        platform::aviso(this, texto, Icon::Critical, ATENCAO_INUTILIZACAO);
         foco->setFocus();
     };
     if (cmbEmpresas->currentIndex() < 0) {
@@ -308,11 +308,11 @@ void FrmInutilizacao::InutilizaNumeracao()
             const QString resposta = envia(inicio, fim);
             if (!InutilizacaoHomologada(resposta)) {
                 if (!resposta.isEmpty())
-                    platform::aviso(this, resposta, Icon::Critical, ATENCAO);
+                    platform::aviso(this, resposta, Icon::Critical, ATENCAO_INUTILIZACAO);
                 return;
             }
             grava(inicio, fim, resposta.left(TamanhoRetorno));
-            platform::aviso(this, resposta, Icon::Information, ATENCAO);
+            platform::aviso(this, resposta, Icon::Information, ATENCAO_INUTILIZACAO);
             ListaInutilizacoes();
             LimpaCamposInutilizacao();
             return;
@@ -321,7 +321,7 @@ void FrmInutilizacao::InutilizaNumeracao()
                                       QStringLiteral("Sequencia de mais de 1000 números detectada, deseja que varios "
                                                      "comandos de inutilização sejam executados inutilizando grupos "
                                                      "de 1000 números ?"),
-                                      ATENCAO))
+                                      ATENCAO_INUTILIZACAO))
             return;
         for (const GrupoInutilizacao& g : GruposInutilizacao(primeiro, ultimo)) {
             const QString de = QString::number(g.inicio);
@@ -331,14 +331,14 @@ void FrmInutilizacao::InutilizaNumeracao()
                 txtInicio->setText(de);
                 txtFim->setText(ate);
                 if (!resposta.isEmpty())
-                    platform::aviso(this, resposta, Icon::Critical, ATENCAO);
+                    platform::aviso(this, resposta, Icon::Critical, ATENCAO_INUTILIZACAO);
                 return;
             }
             grava(de, ate, resposta.left(TamanhoRetornoGrupo));
         }
         ListaInutilizacoes();
         LimpaCamposInutilizacao();
-        platform::aviso(this, QStringLiteral("Processo efetuado com sucesso."), Icon::Information, ATENCAO);
+        platform::aviso(this, QStringLiteral("Processo efetuado com sucesso."), Icon::Information, ATENCAO_INUTILIZACAO);
     } catch (const core::ErroConexaoInterrompida&) {
         throw;
     } catch (const core::Erro& e) {
@@ -346,7 +346,7 @@ void FrmInutilizacao::InutilizaNumeracao()
         platform::aviso(this,
                         QObject::tr("A inutilização foi homologada, mas não pôde ser gravada: %1")
                             .arg(core::MensagemParaOperador(e)),
-                        Icon::Critical, ATENCAO);
+                        Icon::Critical, ATENCAO_INUTILIZACAO);
         ListaInutilizacoes();
     }
 }
@@ -379,7 +379,7 @@ bool FrmInutilizacao::eventFilter(QObject* objeto, QEvent* evento)
         break;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(evento);
-        if (ehEnter(k)) {
+        if (ehEnterInutilizacao(k)) {
             core::FocaProximoCampo(campo);
             return true;
         }

@@ -36,7 +36,7 @@ namespace {
 using core::nomeado;
 
 const QString DATA_VAZIA = QStringLiteral("__/__/____");
-const QString ATENCAO = QStringLiteral("Atenção");
+const QString ATENCAO_RELATNFE = QStringLiteral("Atenção");
 
 bool dataValida(const QString& texto) { return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")).isValid(); }
 
@@ -48,7 +48,7 @@ QComboBox* comboEditavel(const char* nome)
     return c;
 }
 
-bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool ehEnterRelatnfe(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QStringList entradas(const core::Grade* g)
 {
@@ -303,7 +303,7 @@ void FrmRelatNFE::confirmaProduto()
 
 void FrmRelatNFE::erro(const QString& texto)
 {
-    platform::interaction().show(this, {ATENCAO, texto, platform::Icon::Critical});
+    platform::interaction().show(this, {ATENCAO_RELATNFE, texto, platform::Icon::Critical});
 }
 
 void FrmRelatNFE::saiuDataInicio()
@@ -476,7 +476,7 @@ bool FrmRelatNFE::eventFilter(QObject* objeto, QEvent* evento)
         campo = campo->parentWidget();
     if (campo && evento->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(evento);
-        if (ehEnter(k) && trataEnter(campo))
+        if (ehEnterRelatnfe(k) && trataEnter(campo))
             return true;
         if ((k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) && trataTecla(k->key()))
             return true;

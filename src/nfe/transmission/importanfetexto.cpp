@@ -89,7 +89,7 @@ struct Nota {
 
 QString zeros(const QString& valor, int largura) { return valor.rightJustified(largura, u'0'); }
 
-QString codigoDaNota(const QString& serie, const QString& numero)
+QString codigoDaNotaImportanfetexto(const QString& serie, const QString& numero)
 {
     return zeros(serie, 3) + zeros(numero, 9);
 }
@@ -217,7 +217,7 @@ QString Leitura::hora(const QString& texto, int campo) const
 
 QString Leitura::codigoProvisorio() const
 {
-    return importacaoJanela() ? zeros(m_nota.serie, 3) : codigoDaNota(m_nota.serie, m_nota.numero);
+    return importacaoJanela() ? zeros(m_nota.serie, 3) : codigoDaNotaImportanfetexto(m_nota.serie, m_nota.numero);
 }
 
 bool Leitura::notaExiste(const QString& emitente) const
@@ -576,7 +576,7 @@ ResultadoImportacaoTexto Leitura::grava()
     }
 
     auto resto = [&](const QString& numero) {
-        const QString codigo = codigoDaNota(m_nota.serie, numero);
+        const QString codigo = codigoDaNotaImportanfetexto(m_nota.serie, numero);
         // coupons, with the coupon rows of code "000" they replace
         for (const Cupom& c : m_cupons)
             m_cx.executa(QStringLiteral("INSERT INTO CUPOM_NFE (NFE_CODIGO, NFE_EMI, CUP_MODELO, CUP_NUMECF, CUP_CODIGO) "
@@ -718,7 +718,7 @@ ResultadoImportacaoTexto Leitura::grava()
 
 bool nomeTxt(const QString& caminho) { return caminho.endsWith(QLatin1String("TXT"), Qt::CaseInsensitive); }
 
-ResultadoImportacaoTexto importa(QWidget* parent, core::Conexao& cx, const QString& caminho, Variante variante,
+ResultadoImportacaoTexto importaImportanfetexto(QWidget* parent, core::Conexao& cx, const QString& caminho, Variante variante,
                                  bool propria, const AbaDaImportacao& aba)
 {
     if (!nomeTxt(caminho)) {
@@ -784,18 +784,18 @@ ResultadoImportacaoTexto ImportaNotaTexto(QWidget* parent, core::Conexao& cx, co
     pedido.directory = platform::caminho(QString::fromLatin1(PastaNotasTexto));
     pedido.filter = QStringLiteral("txt (*.txt)");
     const std::optional<QString> escolhido = platform::interaction().chooseFile(parent, pedido);
-    return importa(parent, cx, escolhido.value_or(QString()), Variante::Transmissao, propria, aba);
+    return importaImportanfetexto(parent, cx, escolhido.value_or(QString()), Variante::Transmissao, propria, aba);
 }
 
 ResultadoImportacaoTexto ImportaNotaTextoDoArquivo(QWidget* parent, core::Conexao& cx, const QString& caminho,
                                                   const AbaDaImportacao& aba)
 {
-    return importa(parent, cx, caminho, Variante::Transmissao, marcadorPresente(), aba);
+    return importaImportanfetexto(parent, cx, caminho, Variante::Transmissao, marcadorPresente(), aba);
 }
 
 ResultadoImportacaoTexto ImportaNotaTextoJanelaImportacao(QWidget* parent, core::Conexao& cx, const QString& caminho)
 {
-    return importa(parent, cx, caminho, Variante::JanelaImportacao, true, {});
+    return importaImportanfetexto(parent, cx, caminho, Variante::JanelaImportacao, true, {});
 }
 
 void ImportaNotaTextoDaJanelaImportacao(QWidget* parent, const QString& caminho)

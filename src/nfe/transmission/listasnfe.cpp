@@ -13,7 +13,7 @@
 namespace nfe::transmission {
 namespace {
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
+core::Conexao& cxListasnfe() { return core::CONEXAO_GERAL(); }
 
 // The recipient's name, from one join for the whole list: a customer for kind
 // 'C', a supplier for any other kind (a Null kind included).
@@ -51,7 +51,7 @@ QVector<NotaListada> NotasTransmitidasRecentes(const QString& cnpj, const QStrin
     // midnight to the midnight after today, on the column itself (its index),
     // not on its first ten characters.
     const QString inicio = QStringLiteral("yyyy-MM-dd 00:00:00");
-    core::Registros r = cx().consulta(
+    core::Registros r = cxListasnfe().consulta(
         QStringLiteral("SELECT N.NFE_SERIE, N.NFE_NUMERO, N.NFE_NATUOPER, N.NFE_TOTALNOTA, N.NFE_DTEMISS, N.NFE_SITUACAO, ")
             + NOME_DESTINATARIO + QStringLiteral(" FROM NOTA_FISCAL_ELETRONICA N") + JUNCAO_DESTINATARIO
             + QStringLiteral(" WHERE N.NFE_EMITENTE = ? AND N.NFE_STATUS = 'S'"
@@ -76,7 +76,7 @@ QVector<NotaListada> NotasNaoTransmitidas(const QString& cnpj)
     QVector<NotaListada> notas;
     if (cnpj.isEmpty())
         return notas;
-    core::Registros r = cx().consulta(
+    core::Registros r = cxListasnfe().consulta(
         QStringLiteral("SELECT N.NFE_SERIE, N.NFE_NUMERO, N.NFE_SELECAO, N.NFE_NATUOPER, N.NFE_TOTALNOTA, "
                        "N.NFE_DTEMISS, ")
             + NOME_DESTINATARIO + QStringLiteral(" FROM NOTA_FISCAL_ELETRONICA N") + JUNCAO_DESTINATARIO
@@ -141,7 +141,7 @@ QVector<NotaListada> PaginaTransmitidas(const QString& cnpj, const QString& nome
         + condicoes + QStringLiteral(" GROUP BY NFE_SERIE, NFE_NUMERO") + ordem(QString())
         + QStringLiteral(" LIMIT %1").arg(NotasPorPagina);
     valores.prepend(CodigoEmpresaEmitente(cnpj, nome));
-    core::Registros r = cx().consulta(QStringLiteral("SELECT N.*, ") + NOME_DESTINATARIO + QStringLiteral(" FROM (")
+    core::Registros r = cxListasnfe().consulta(QStringLiteral("SELECT N.*, ") + NOME_DESTINATARIO + QStringLiteral(" FROM (")
                                           + pag + QStringLiteral(") N") + JUNCAO_DESTINATARIO + ordem(QStringLiteral("N.")),
                                       valores);
     // Fields by their place in the statement above (N.* then the name).
@@ -174,7 +174,7 @@ bool GravaSelecaoNota(const QString& cnpj, const QString& codigo, bool marcada)
     const qint64 numero = codigo.right(9).toLongLong(&numeroOk);
     if (codigo.size() < 12 || !serieOk || !numeroOk)
         return false;
-    cx().executa(QStringLiteral("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_SELECAO = ? "
+    cxListasnfe().executa(QStringLiteral("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_SELECAO = ? "
                                 "WHERE NFE_EMITENTE = ? AND NFE_SERIE = ? AND NFE_NUMERO = ?"),
                  {marcada ? QStringLiteral("X") : QString(""), entry::CodigoEmitentePorCnpj(cnpj), serie, numero});
     return true;
@@ -189,7 +189,7 @@ ResultadoCupom PesquisaCupom(const QString& texto)
         return res;
     }
     // The coupon number compared as a number, "0012" as 12; the typed number is bound.
-    core::Registros r = cx().consulta(
+    core::Registros r = cxListasnfe().consulta(
         QStringLiteral("SELECT C.CUP_CODIGO AS CUPOM, N.NFE_NUMERO AS NFE, N.NFE_SITUACAO AS SITUACAO "
                        "FROM NOTA_FISCAL_ELETRONICA N INNER JOIN CUPOM_NFE C "
                        "ON N.NFE_SERIE = CAST(LEFT(C.NFE_CODIGO, 3) AS SIGNED) "
@@ -220,7 +220,7 @@ ResultadoCupom PesquisaCupom(const QString& texto)
 
 int MensagensNaoLidas()
 {
-    return cx().consulta(QStringLiteral("SELECT COUNT(*) FROM MENSAGEM_TOVIN WHERE MSG_STATUS = 'N'")).campo(0).toInt();
+    return cxListasnfe().consulta(QStringLiteral("SELECT COUNT(*) FROM MENSAGEM_TOVIN WHERE MSG_STATUS = 'N'")).campo(0).toInt();
 }
 
 namespace {

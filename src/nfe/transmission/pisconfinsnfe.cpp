@@ -12,7 +12,7 @@ namespace nfe::transmission {
 
 namespace {
 
-const QString Zero2 = QStringLiteral("0.00");
+const QString Zero2Pisconfinsnfe = QStringLiteral("0.00");
 
 QString Coluna(GrupoPisCofins g, const char* pis, const char* cofins)
 {
@@ -22,7 +22,7 @@ QString Coluna(GrupoPisCofins g, const char* pis, const char* cofins)
 // Every value "0.00" under the given CST.
 ValoresPisCofins Zerado(const QString& cst)
 {
-    return {cst, Zero2, Zero2, Zero2, Zero2, Zero2};
+    return {cst, Zero2Pisconfinsnfe, Zero2Pisconfinsnfe, Zero2Pisconfinsnfe, Zero2Pisconfinsnfe, Zero2Pisconfinsnfe};
 }
 
 core::Decimal NumeroOuZero(const QVariant& v)

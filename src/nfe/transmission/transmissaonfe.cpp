@@ -39,7 +39,7 @@ namespace {
 using platform::Icon;
 namespace monitor = nfe::monitor;
 
-const QString PastaMonitor = QStringLiteral("C:\\ACBrMonitorPLUS\\");
+const QString PastaMonitorTransmissaonfe = QStringLiteral("C:\\ACBrMonitorPLUS\\");
 const QString MascaraVazia = QStringLiteral("__.___.___/____-__");
 const QString ArquivoPermissao = QStringLiteral("CORRIGIR_PERMISSAO_PASTA.bat");
 constexpr int PausaPermissaoMs = 500;
@@ -77,7 +77,7 @@ bool chaveDeAcesso(const QString& chave) { return chave.size() == 44 && core::So
 
 // An answer as the operator sees it: the monitor's text verbatim or, when
 // there was none, what became of the exchange.
-QString textoDaResposta(const QString& resposta)
+QString textoDaRespostaTransmissaonfe(const QString& resposta)
 {
     if (!resposta.trimmed().isEmpty())
         return resposta;
@@ -261,7 +261,7 @@ void visualiza(const QString& arquivoIni, QWidget* pai)
 {
     const QString criada = monitor::AcbrCriarNFe(arquivoIni);
     if (!monitor::RespostaOk(criada)) {
-        informa(pai, textoDaResposta(criada));
+        informa(pai, textoDaRespostaTransmissaonfe(criada));
         return;
     }
     const QString xml = monitor::ReduzCaminhoDanfe(aposDoisPontos(criada));
@@ -273,7 +273,7 @@ void visualiza(const QString& arquivoIni, QWidget* pai)
     }
     const QString impressa = monitor::AcbrImprimirDanfePdf(xml);
     if (!monitor::RespostaOk(impressa))
-        informa(pai, textoDaResposta(impressa));
+        informa(pai, textoDaRespostaTransmissaonfe(impressa));
     const QString pdf = monitor::CaminhoPdfDaResposta(impressa).trimmed();
     if (pdf.isEmpty() || !CaminhoDoMonitor(pdf, QStringLiteral(".pdf")))
         return;
@@ -292,7 +292,7 @@ QString envia(const QString& arquivoIni, const NotaEscolhida& n, QWidget* pai, b
     }
     const QString criada = monitor::AcbrCriarNFe(arquivoIni);
     if (!monitor::RespostaOk(criada)) {
-        informa(pai, textoDaResposta(criada));
+        informa(pai, textoDaRespostaTransmissaonfe(criada));
         return {};
     }
     const QString xml = soCaracteresDeCaminho(aposDoisPontos(criada));
@@ -309,7 +309,7 @@ QString envia(const QString& arquivoIni, const NotaEscolhida& n, QWidget* pai, b
 // The monitor's archive of the issuer's XMLs made in a month.
 QString arquivoDoMonitor(const QString& cnpj, const QDate& mes)
 {
-    return PastaMonitor + QStringLiteral("Arqs\\") + cnpj + QStringLiteral("\\NFe\\")
+    return PastaMonitorTransmissaonfe + QStringLiteral("Arqs\\") + cnpj + QStringLiteral("\\NFe\\")
         + mes.toString(QStringLiteral("yyyyMM")) + QStringLiteral("\\NFe\\");
 }
 
@@ -407,7 +407,7 @@ Consulta consultaEnviada(const QString& xml, const NotaEscolhida& n, const QStri
     const QString resposta = monitor::AcbrConsultarNFe(xml);
     if (!monitor::RespostaOk(resposta)) {
         if (mostraFalha)
-            platform::aviso(pai, textoDaResposta(resposta), Icon::Critical);
+            platform::aviso(pai, textoDaRespostaTransmissaonfe(resposta), Icon::Critical);
         return Consulta::Falhou;
     }
     const QString codigo = monitor::LeValor(resposta, Valor::ConsultaStatus);
@@ -588,7 +588,7 @@ bool CaminhoDoMonitor(const QString& caminhoWindows, const QString& extensao)
 #else
     constexpr Qt::CaseSensitivity caixa = Qt::CaseSensitive;
 #endif
-    const QString raiz = QDir::cleanPath(QFileInfo(platform::caminho(PastaMonitor)).absoluteFilePath());
+    const QString raiz = QDir::cleanPath(QFileInfo(platform::caminho(PastaMonitorTransmissaonfe)).absoluteFilePath());
     const QString alvo = QDir::cleanPath(QFileInfo(platform::caminho(c)).absoluteFilePath());
     if (!alvo.startsWith(raiz + u'/', caixa))
         return false;
@@ -762,7 +762,7 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
                     if (fim == monitor::FimDaTroca::Respondida || fim == monitor::FimDaTroca::NaoRetirada)
                         limpaEnvio(n);
                     progresso(200);
-                    informa(pai, textoDaResposta(resposta));
+                    informa(pai, textoDaRespostaTransmissaonfe(resposta));
                 } else {
                     registraRetorno(resposta, n, cnpj, pai);
                     progresso(200);

@@ -11,18 +11,25 @@
 # empty in nearly every test program) is compiled without it: loading the headers
 # took some 3 s a program, for nothing.
 #
-# The libraries named in KORVANTO_UNITY_ALVOS are unity builds: their sources are
-# compiled a few at a time in one unit, in batches small enough that a change
-# rebuilds little. A source that cannot share a unit with the others of its library
-# is listed in KORVANTO_FORA_DA_UNIDADE below, with the reason, and is compiled on
-# its own (SKIP_UNITY_BUILD_INCLUSION). File-local helpers (in an anonymous
-# namespace) are named apart from those of the other sources of the same library (a
-# form's cx() is cxCadforn() in frmcadforn.cpp), since in one unit the same name is
-# a redefinition or, worse, an overload of the other that the compiler may pick
+# Every library of the areas (a korvanto_* library declared under src/, a new area's
+# included as soon as its folder arrives) and any other library named in
+# KORVANTO_UNITY_ALVOS is a unity build: its sources are compiled a few at a time
+# in one unit, in batches small enough that a change rebuilds little. A source that
+# cannot share a unit with the others of its library is listed in
+# KORVANTO_FORA_DA_UNIDADE below, with the reason, and is compiled on its own
+# (SKIP_UNITY_BUILD_INCLUSION). File-local helpers (in an anonymous namespace) are
+# named apart from those of the other sources of the same library (a form's cx()
+# is cxCadforn() in frmcadforn.cpp), since in one unit the same name is a
+# redefinition or, worse, an overload of the other that the compiler may pick
 # silently; so the batches can be cut anywhere. A new source whose helper clashes
 # fails to compile with "redefinition of" or "ambiguous": its helper is renamed
 # (or, if it cannot be, the source is added to the list). scripts/windows-check
 # checks the same units for Windows.
+#
+# A test program whose sources declare no Q_OBJECT (nor Q_GADGET, Q_NAMESPACE or an
+# included .moc) gets no automatic moc step: its generated moc file was empty, and
+# its step and compile cost some 0.6 s a program; it also let the program compile
+# only once every library it links was built.
 
 option(KORVANTO_PCH "Precompiled headers shared by the targets" ON)
 option(KORVANTO_UNITY "Unity builds of the areas' libraries" ON)
@@ -110,6 +117,38 @@ function(korvanto_usa_widgets alvo out)
     set(${out} ${resposta} PARENT_SCOPE)
 endfunction()
 
+# Whether a target's sources (and the headers beside them of the same name, which
+# AUTOMOC reads too) declare anything moc must see.
+function(korvanto_precisa_moc alvo out)
+    get_target_property(fontes ${alvo} SOURCES)
+    get_target_property(pasta ${alvo} SOURCE_DIR)
+    set(resposta OFF)
+    foreach(f IN LISTS fontes)
+        if(f MATCHES "^\\$<")
+            set(resposta ON)
+            break()
+        endif()
+        if(NOT IS_ABSOLUTE "${f}")
+            set(f "${pasta}/${f}")
+        endif()
+        get_filename_component(base "${f}" NAME_WE)
+        get_filename_component(dir "${f}" DIRECTORY)
+        foreach(arquivo "${f}" "${dir}/${base}.h" "${dir}/${base}_p.h")
+            if(EXISTS "${arquivo}" AND NOT IS_DIRECTORY "${arquivo}")
+                file(STRINGS "${arquivo}" achados REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include[ \t]+[\"<][^\">]*\\.moc[\">]")
+                if(achados)
+                    set(resposta ON)
+                    break()
+                endif()
+            endif()
+        endforeach()
+        if(resposta)
+            break()
+        endif()
+    endforeach()
+    set(${out} ${resposta} PARENT_SCOPE)
+endfunction()
+
 function(korvanto_acelera_build)
     if(CMAKE_VERSION VERSION_LESS 3.16)
         return()
@@ -148,7 +187,14 @@ function(korvanto_acelera_build)
         korvanto_usa_widgets(${alvo} widgets)
         get_target_property(pasta ${alvo} SOURCE_DIR)
         get_target_property(pasta_build ${alvo} BINARY_DIR)
-        if(KORVANTO_UNITY AND alvo IN_LIST KORVANTO_UNITY_ALVOS)
+        string(FIND "${pasta}/" "${PROJECT_SOURCE_DIR}/src/" em_src)
+        if(alvo IN_LIST KORVANTO_UNITY_ALVOS OR (em_src EQUAL 0 AND alvo MATCHES "^korvanto_"
+                AND tipo MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY)$"))
+            set(unidade ON)
+        else()
+            set(unidade OFF)
+        endif()
+        if(KORVANTO_UNITY AND unidade)
             set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVANTO_UNITY_BATCH})
             foreach(linha IN LISTS KORVANTO_FORA_DA_UNIDADE)
                 string(REPLACE "|" ";" campos "${linha}")
@@ -160,7 +206,15 @@ function(korvanto_acelera_build)
                 endif()
             endforeach()
         endif()
+        string(FIND "${pasta}/" "${PROJECT_SOURCE_DIR}/tests/" em_tests)
         get_target_property(automoc ${alvo} AUTOMOC)
+        if(automoc AND (em_tests EQUAL 0 OR alvo STREQUAL "korvanto_pch_testes"))
+            korvanto_precisa_moc(${alvo} precisa)
+            if(NOT precisa)
+                set_target_properties(${alvo} PROPERTIES AUTOMOC OFF)
+                set(automoc OFF)
+            endif()
+        endif()
         if(KORVANTO_PCH AND automoc)
             set_source_files_properties(${pasta_build}/${alvo}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${alvo}
                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

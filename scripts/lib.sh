@@ -65,11 +65,12 @@ korvanto_jobs() {
 }
 
 # korvanto_test_jobs: how many test programs run at once. KORVANTO_TEST_JOBS, when it is
-# a whole number of at least 1, decides; otherwise six a core up to 16 (never fewer
-# than the cores), since a test spends most of its time waiting on the database server
+# a whole number of at least 1, decides; otherwise eight a core up to 16 (never fewer
+# than the cores), since a test spends much of its time waiting on the database server
 # and on timers (on 2 cores the whole suite took 9 min 39 s two at a time, 6 min 15 s
-# six at a time, 4 min 40 s twelve at a time), and no more than the memory free now
-# holds at about 600 MB a program with the sanitizers.
+# six at a time, 4 min 40 s twelve at a time; sixteen at a time took a tenth less than
+# twelve in two runs side by side), and no more than the memory free now holds at about
+# 600 MB a program with the sanitizers.
 korvanto_test_jobs() {
     local cores avail jobs
     if [ -n "${KORVANTO_TEST_JOBS:-}" ]; then
@@ -81,7 +82,7 @@ korvanto_test_jobs() {
             "\"$KORVANTO_TEST_JOBS\"); choosing from the cores and the free memory" >&2
     fi
     cores=$(nproc 2>/dev/null || echo 1)
-    jobs=$(( cores * 6 ))
+    jobs=$(( cores * 8 ))
     [ "$jobs" -gt 16 ] && jobs=16
     [ "$jobs" -lt "$cores" ] && jobs=$cores
     avail=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo 2>/dev/null || true)

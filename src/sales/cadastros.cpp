@@ -1,5 +1,6 @@
 #include "cadastros.h"
 
+#include "frmconsultaorcamento.h"
 #include "frmorcamento.h"
 
 #include "widgets/formularios.h"
@@ -9,6 +10,8 @@ namespace sales {
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("frmOrcamento"), [](QWidget* parent) { return new frmOrcamento(parent); });
+    core::registraFormulario(QStringLiteral("FrmConsultaOrcamento"),
+                             [](QWidget* parent) { return new FrmConsultaOrcamento(parent); });
 }
 
 } // namespace sales

@@ -1,5 +1,7 @@
 #include "frmorcamento.h"
 
+#include "aomostrar.h"
+
 #include "core/buscas.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
@@ -8,6 +10,7 @@
 #include "platform/interaction.h"
 #include "platform/relogio.h"
 #include "products/frmprodutos.h"
+#include "registers/novocodigo.h"
 #include "registers/frmcadcli.h"
 #include "schema/larguras.h"
 #include "widgets/campos.h"
@@ -84,37 +87,6 @@ QWidget* rotulado(const QString& rotulo, QWidget* campo)
     l->addWidget(campo);
     return w;
 }
-
-// Work handed to a register opened from the quote form (show this record):
-// run when the form is first shown, so only after the rights gate let the
-// operator in and the form's own start ran; never for a refused operator.
-class AoMostrar : public QObject {
-public:
-    static void instala(QWidget* form, std::function<void()> acao)
-    {
-        form->installEventFilter(new AoMostrar(form, std::move(acao)));
-    }
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::Show && objeto == parent()) {
-            objeto->removeEventFilter(this);
-            const auto acao = std::move(m_acao);
-            deleteLater();
-            acao();
-        }
-        return false;
-    }
-
-private:
-    AoMostrar(QObject* form, std::function<void()> acao)
-        : QObject(form)
-        , m_acao(std::move(acao))
-    {
-    }
-    std::function<void()> m_acao;
-};
 
 } // namespace
 
@@ -333,6 +305,16 @@ void frmOrcamento::liga()
     connect(cmdFechar, &QPushButton::clicked, this, &QDialog::reject);
     // "Impressão" has no action in this system.
     connect(BTNEXCLUISELEC, &QPushButton::clicked, this, &frmOrcamento::BTNEXCLUISELEC_Click);
+    connect(cmdNovo, &QPushButton::clicked, this, &frmOrcamento::cmdNovo_Click);
+    connect(cmdSalvar, &QPushButton::clicked, this, &frmOrcamento::cmdSalvar_Click);
+    connect(cmdExcluir, &QPushButton::clicked, this, &frmOrcamento::cmdExcluir_Click);
+    connect(BTNALTERAR, &QPushButton::clicked, this, &frmOrcamento::BTNALTERAR_Click);
+    connect(cmblimpa, &QPushButton::clicked, this, &frmOrcamento::cmblimpa_Click);
+    connect(TXTALTERARDOC, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!t.isEmpty() && !core::InteiroDigitado(t))
+            TXTALTERARDOC->setText(QStringLiteral("1"));
+    });
+    GRIDPARCELA->viewport()->installEventFilter(this);
     connect(txtPed, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!t.contains(u',') && !t.contains(u'+'))
             return;
@@ -364,6 +346,12 @@ void frmOrcamento::carrega()
     TXTFRETE->setText(QStringLiteral("0,00"));
     msktotal->setText(QStringLiteral("0"));
     CarregaFornecedores();
+    escondeAlteracao();
+    habilita(cmdVisualiza, false);
+}
+
+void frmOrcamento::escondeAlteracao()
+{
     for (QWidget* w : std::as_const(m_grupoAlteracao))
         w->hide();
 }
@@ -704,7 +692,7 @@ void frmOrcamento::BTNEXCLUISELEC_Click()
     // Only a quote loaded from the database has stored items to rewrite; on a
     // new one the number is only proposed, and items stored under it belong
     // to no quote of this form.
-    if (!m_numeroCarregado.isEmpty())
+    if (orcamentoCarregado())
         SALVAITENS(cxOrcamento(), m_numeroCarregado, itensDaGrade());
     limpaLinhaDeEntrada();
     txtProd->setFocus();
@@ -784,6 +772,316 @@ void frmOrcamento::saiNumero(QLineEdit* caixa)
         return;
     }
     caixa->setText(DuasCasas(*valor));
+}
+
+// ---------------------------------------------------------------- installments
+
+void frmOrcamento::GeraParcelas()
+{
+    const auto data = QDate::fromString(mskData->text(), QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        return;
+    if (TXTPARCELAS->text().trimmed().isEmpty())
+        TXTPARCELAS->setText(QStringLiteral("1"));
+    const auto n = core::InteiroDigitado(TXTPARCELAS->text());
+    if (!n || *n > 999) {
+        mensagem(this, QStringLiteral("NÚMERO DE PARCELAS INVÁLIDO"), Icon::Information);
+        TXTPARCELAS->clear();
+        TXTPARCELAS->setFocus();
+        return;
+    }
+    const auto total = ValorDigitado(MSKVALORTOTALCLIENTE->text());
+    if (MSKVALORTOTALCLIENTE->text().trimmed().isEmpty() || !total) {
+        mensagem(this, QStringLiteral("Falta valor Total das Parcelas"));
+        return;
+    }
+    if (*n >= 1) {
+        const core::Decimal valor = *total / core::Decimal(*n);
+        qlonglong documento = core::InteiroDigitado(txtPed->text()).value_or(1);
+        const QList<QDate> datas = VencimentosParcelas(data, int(*n));
+        Config_GradeParcelas();
+        for (int k = 1; k <= *n; ++k)
+            GRIDPARCELA->adicionaCelulas({RotuloParcela(k, int(*n)), datas[k - 1].toString(QStringLiteral("dd/MM/yyyy")),
+                                          DuasCasas(valor), QString::number(documento++)},
+                                         1);
+    }
+    core::FocaProximoCampo(TXTPARCELAS);
+}
+
+void frmOrcamento::GRIDPARCELA_DblClick()
+{
+    const int linha = GRIDPARCELA->Row();
+    if (!GRIDPARCELA->LinhaDeDados(linha) || GRIDPARCELA->TextMatrix(linha, 1).isEmpty()) {
+        mensagem(this, QStringLiteral("CLICK INVÁLIDO"));
+        return;
+    }
+    for (QWidget* w : std::as_const(m_grupoAlteracao))
+        w->show();
+    if (GRIDPARCELA->TextMatrix(linha, 2).isEmpty())
+        return;
+    TXTALTERARDOC->setText(GRIDPARCELA->TextMatrix(linha, 3));
+    TXTALTERAVALOR->setText(core::FormataNumero(GRIDPARCELA->TextMatrix(linha, 2), 2));
+    MSKALTERADATA->setText(GRIDPARCELA->TextMatrix(linha, 1));
+    TXTALTERARPARCELA->setText(GRIDPARCELA->TextMatrix(linha, 0));
+    TXTALTERARDOC->setFocus();
+}
+
+void frmOrcamento::BTNALTERAR_Click()
+{
+    if (!sim(this, QStringLiteral("DESEJA SALVAR A ALTERAÇÃO NA PARCELAS N° ") + TXTALTERARDOC->text()
+                       + QStringLiteral(" ?"),
+             {}))
+        return;
+    const int linha = GRIDPARCELA->Row();
+    if (GRIDPARCELA->LinhaDeDados(linha)) {
+        GRIDPARCELA->setTextMatrix(linha, 3, TXTALTERARDOC->text());
+        GRIDPARCELA->setTextMatrix(linha, 2, core::FormataNumero(TXTALTERAVALOR->text(), 2));
+        GRIDPARCELA->setTextMatrix(linha, 1, MSKALTERADATA->text());
+        GRIDPARCELA->setTextMatrix(linha, 0, TXTALTERARPARCELA->text());
+    }
+    for (QLineEdit* c : {TXTALTERARDOC, TXTALTERAVALOR, TXTALTERARPARCELA})
+        c->clear();
+    core::ReiniciaMascara(MSKALTERADATA, MASCARA_DATA);
+    escondeAlteracao();
+    ConfereParcelas();
+}
+
+void frmOrcamento::ConfereParcelas()
+{
+    core::Decimal soma;
+    for (int l = 1; l <= GRIDPARCELA->Rows() - 2; ++l)
+        soma += ValorDigitado(GRIDPARCELA->TextMatrix(l, 2)).value_or(core::Decimal());
+    if (soma != ValorDigitado(MSKVALORTOTALCLIENTE->text()).value_or(core::Decimal()))
+        mensagem(this, QStringLiteral("OS VALORES DAS PARCELAS SÃO MAIORES QUE O VALOR TOTAL A PAGAR, ALTERE O VALOR "
+                                      "DE ALGUMA PARCELA"));
+}
+
+void frmOrcamento::cmblimpa_Click()
+{
+    // Only a quote loaded from the database has installments stored under its
+    // number; on a new one the number is only proposed.
+    if (orcamentoCarregado())
+        ExcluiParcelas(cxOrcamento(), m_numeroCarregado, txtCodCliente->text());
+    Config_GradeParcelas();
+}
+
+void frmOrcamento::MostraParcelas()
+{
+    Config_GradeParcelas();
+    const QList<Parcela> parcelas = LeParcelas(cxOrcamento(), txtPed->text().trimmed(), txtCodCliente->text());
+    GRIDPARCELA->adicionaLinhas(int(parcelas.size()), 1, [&](int l, QStringList& c) {
+        const Parcela& p = parcelas[l];
+        c << p.rotulo << p.vencimento << p.valor << p.documento;
+    });
+}
+
+QList<Parcela> frmOrcamento::parcelasDaGrade() const
+{
+    QList<Parcela> parcelas;
+    const int linhas = GRIDPARCELA->Rows() - 2;
+    if (linhas < 1 || GRIDPARCELA->TextMatrix(1, 0).trimmed().isEmpty())
+        return parcelas;
+    const int n = std::min<qlonglong>(core::InteiroDigitado(TXTPARCELAS->text()).value_or(linhas), linhas);
+    for (int l = 1; l <= n; ++l)
+        parcelas.append({GRIDPARCELA->TextMatrix(l, 0), GRIDPARCELA->TextMatrix(l, 1), GRIDPARCELA->TextMatrix(l, 2),
+                         GRIDPARCELA->TextMatrix(l, 3)});
+    return parcelas;
+}
+
+// ---------------------------------------------------------------- new, load, save, cancel
+
+void frmOrcamento::Limpaorcamento()
+{
+    Config_Grade();
+    Config_GradeParcelas();
+    for (QLineEdit* c : {txtCodCliente, txtNomeCli, txtFone, txtCidade, txtProd, TXTPRODUTONOME, txtValorImp,
+                         txtValorManut, txtCond, TXTVALORVENDA, TXTTOTATOVIN, TXTTOTALCLIENTE, TXTTOTALCLIENTEPAGAR,
+                         MSKVALORTOTALCLIENTE, TXTPARCELAS})
+        c->clear();
+    for (QWidget* c : std::initializer_list<QWidget*> {txtNomeCli, txtFone, txtCidade})
+        c->setEnabled(true);
+    mskData->setText(QString());
+    CMBFORNECEDORES->setCurrentIndex(-1);
+    CMBESTOQUE->setCurrentIndex(-1);
+    CMBESTOQUE->setEditText(QString());
+    msktotal->setText(QStringLiteral("0"));
+    core::ReiniciaMascara(mskdtvenc, MASCARA_DATA);
+    TXTFRETE->setText(QStringLiteral("0,00"));
+    m_freteNoTotal = core::Decimal();
+    escondeAlteracao();
+    m_numeroCarregado.clear();
+    m_carregada = {};
+}
+
+void frmOrcamento::cmdNovo_Click()
+{
+    Limpaorcamento();
+    mskData->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    txtPed->setText(core::PrimeiroCodigoLivre2(QStringLiteral("ORCAMENTO"), QStringLiteral("ORC_COD")));
+    cmbStatus->setCurrentText(QStringLiteral("PEDIDO"));
+    for (QWidget* c : std::initializer_list<QWidget*> {cmdSalvar, txtProd, CMBFORNECEDORES, mskData, txtValorImp,
+                                                       txtValorManut, cmbStatus, FRAPRODUTOS, FRAMECONDICAO})
+        habilita(c, true);
+    habilita(cmdVisualiza, false);
+    txtCodCliente->setFocus();
+}
+
+bool frmOrcamento::orcamentoCarregado() const
+{
+    return !m_numeroCarregado.isEmpty() && m_numeroCarregado == txtPed->text().trimmed();
+}
+
+void frmOrcamento::abreOrcamento(const QString& numero)
+{
+    txtPed->setText(numero);
+    MostraOrc();
+}
+
+void frmOrcamento::txtPed_Enter()
+{
+    Limpaorcamento();
+    MostraOrc();
+}
+
+void frmOrcamento::MostraOrc()
+{
+    for (QWidget* c : std::initializer_list<QWidget*> {cmdSalvar, txtProd, CMBFORNECEDORES, mskData, txtValorImp,
+                                                       txtValorManut, cmbStatus})
+        habilita(c, true);
+    if (txtPed->text().trimmed().isEmpty()) {
+        Limpaorcamento();
+        return;
+    }
+    const QString numero = NumeroDoOrcamento(txtPed->text());
+    Limpaorcamento();
+    const auto lido = LeOrcamento(cxOrcamento(), numero);
+    if (!lido) {
+        mensagem(this, QStringLiteral("Não há registro com este número de Pedido."), Icon::Critical,
+                 QStringLiteral("Atenção...!"));
+        txtPed->setFocus();
+        return;
+    }
+    const core::Registros& r = lido->linha;
+    txtPed->setText(r.texto(QStringLiteral("ORC_COD")));
+    txtCodCliente->setText(r.texto(QStringLiteral("ORC_CLI")));
+    txtNomeCli->setText(r.texto(QStringLiteral("ORC_CLINOM")));
+    const QString cliente = r.texto(QStringLiteral("ORC_CLI")).trimmed();
+    if (!cliente.isEmpty() && cliente != u"0")
+        MOSTRA_clientes();
+    else
+        for (QWidget* c : std::initializer_list<QWidget*> {txtNomeCli, txtFone, txtCidade})
+            c->setEnabled(true);
+    const auto data = core::LeData(r.texto(QStringLiteral("ORC_DATA")));
+    mskData->setText(data ? data->toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    txtFone->setText(r.texto(QStringLiteral("ORC_CLI_TEL")));
+    txtCidade->setText(r.texto(QStringLiteral("ORC_CLI_CID")));
+    const auto validade = core::LeData(r.texto(QStringLiteral("ORC_DTENTREGA")));
+    if (validade)
+        mskdtvenc->setText(validade->toString(QStringLiteral("dd/MM/yyyy")));
+    else
+        core::ReiniciaMascara(mskdtvenc, MASCARA_DATA);
+    const QString total = r.texto(QStringLiteral("ORC_TOTAL"));
+    msktotal->setText(total);
+    MSKVALORTOTALCLIENTE->setText(core::FormataNumero(total, 2));
+    txtCond->setText(r.texto(QStringLiteral("ORC_OBSERVACAO")));
+    const QString status = TextoDoStatus(r.texto(QStringLiteral("ORC_STATUS")));
+    if (!status.isEmpty())
+        cmbStatus->setCurrentText(status);
+    m_numeroCarregado = txtPed->text().trimmed();
+    m_carregada = core::ValoresDaLinha(r, ColunasGravadasOrcamento());
+    if (lido->itens.isEmpty())
+        return;
+    // Read from the last item to the first, each under the header: the grid
+    // shows them in their stored order.
+    for (qsizetype i = lido->itens.size() - 1; i >= 0; --i) {
+        const ItemOrcamento& it = lido->itens[i];
+        GrdCD->adicionaCelulas({QString(), it.produto, lido->nomes[i], it.quantidade, it.unitario, it.unitarioCliente,
+                                it.total, it.totalCliente, it.fornecedor, it.estoque},
+                               1);
+    }
+    core::FocaProximoCampo(txtPed);
+    habilita(cmdVisualiza, true);
+    MostraParcelas();
+}
+
+void frmOrcamento::cmdSalvar_Click()
+{
+    habilita(cmdVisualiza, true);
+    const QString atencao = QStringLiteral("Atenção");
+    const QString statusTexto = cmbStatus->currentText().trimmed();
+    if (statusTexto == u"ORÇAMENTO" && !sim(this, QStringLiteral("É REALMENTE UM ORÇAMENTO?"), atencao))
+        return;
+    if (txtCodCliente->text().trimmed().isEmpty())
+        return mensagem(this, QStringLiteral("IMPOSSÍVEL SALVAR SEM SER SELECIONADO UM CLIENTE"));
+    if (!dataValida(mskData->text()))
+        return mensagem(this, QStringLiteral("Preencha uma data correta"), Icon::Information, atencao);
+    const QString letra = LetraDoStatus(statusTexto);
+    if (letra.isEmpty())
+        return mensagem(this, QStringLiteral("ESCOLHA SE REGISTRO SERÁ COMO ORÇAMENTO OU PEDIDO"), Icon::Information,
+                        atencao);
+    if (txtNomeCli->text().trimmed().isEmpty())
+        return mensagem(this, QStringLiteral("Preencha o cliente"), Icon::Information, atencao);
+    for (QLineEdit* c : {txtValorImp, txtValorManut})
+        if (c->text().trimmed().isEmpty())
+            c->setText(QStringLiteral("0,00"));
+    if (!dataValida(mskdtvenc->text())) {
+        if (!sim(this, QStringLiteral("Deseja emitir pedido sem data de vencimento?"), QStringLiteral("Orçamento")))
+            return;
+        mskdtvenc->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    if (txtPed->text().trimmed().isEmpty())
+        txtPed->setText(core::PrimeiroCodigoLivre2(QStringLiteral("ORCAMENTO"), QStringLiteral("ORC_COD")));
+    const bool edicao = orcamentoCarregado();
+    if (edicao && TXTTOTALCLIENTEPAGAR->text().isEmpty())
+        TXTTOTALCLIENTEPAGAR->setText(MSKVALORTOTALCLIENTE->text());
+    Orcamento o;
+    o.numero = txtPed->text().trimmed();
+    o.cliente = txtCodCliente->text().trimmed();
+    o.cidade = txtCidade->text();
+    o.telefone = txtFone->text();
+    o.nome = txtNomeCli->text();
+    o.data = mskData->text();
+    o.observacao = txtCond->text();
+    o.status = letra;
+    o.validade = mskdtvenc->text();
+    o.total = !TXTTOTALCLIENTEPAGAR->text().isEmpty() ? TXTTOTALCLIENTEPAGAR->text()
+              : !MSKVALORTOTALCLIENTE->text().isEmpty() ? MSKVALORTOTALCLIENTE->text()
+                                                         : QStringLiteral("0");
+    o.totalCliente = MSKVALORTOTALCLIENTE->text();
+    QString gravado;
+    const QList<ItemOrcamento> itens = itensDaGrade();
+    const QList<Parcela> parcelas = parcelasDaGrade();
+    if (!core::ExecutaGravacao(this, [&] { gravado = GravaOrcamento(o, itens, parcelas, edicao ? m_carregada : core::LinhaCarregada {}); }))
+        return;
+    if (!edicao) {
+        registers::AvisaCodigoTrocado(this, o.numero, gravado);
+        Limpaorcamento();
+        txtPed->setText(gravado);
+        return;
+    }
+    mensagem(this, QStringLiteral("ALTERAÇÃO FEITA COM SUCESSO"), Icon::Information, KORVANTO);
+    mensagem(this, QStringLiteral("PEDIDO REALIZADO COM SUCESSO"));
+    cmdNovo_Click();
+}
+
+void frmOrcamento::cmdExcluir_Click()
+{
+    if (!orcamentoCarregado()) {
+        mensagem(this, QStringLiteral("CARREGUE O ORÇAMENTO QUE DESEJA EXCLUIR, VERIFIQUE"));
+        return;
+    }
+    if (!sim(this, QStringLiteral("Deseja realmente excluir este orçamento"), QStringLiteral("Atenção")))
+        return;
+    const QString nota =
+        platform::interaction()
+            .input(this, {KORVANTO, QStringLiteral("ENTRE COM UMA OBSERVAÇÃO SOBRE A EXCLUSÃO!"), QString()})
+            .value_or(QString());
+    const QString numero = m_numeroCarregado;
+    if (!core::ExecutaGravacao(this, [&] { CancelaOrcamento(numero, nota); }))
+        return;
+    Limpaorcamento();
+    txtPed->setText(core::PrimeiroCodigoLivre2(QStringLiteral("ORCAMENTO"), QStringLiteral("ORC_COD")));
+    txtPed_Enter();
 }
 
 // ---------------------------------------------------------------- keys
@@ -906,6 +1204,10 @@ bool frmOrcamento::trataEnter(QWidget* w)
         txtValorImp_Enter();
     else if (w == txtValorManut)
         txtValorManut_Enter();
+    else if (w == txtPed)
+        txtPed_Enter();
+    else if (w == TXTPARCELAS)
+        GeraParcelas();
     else
         return false;
     return true;
@@ -917,7 +1219,16 @@ void frmOrcamento::saiDoCampo(QWidget* w)
         core::LimpaTextoCampo(static_cast<QLineEdit*>(w));
     else if (w == txtQtd)
         txtQtd_LostFocus();
-    else if (w == txtValorImp || w == txtValorManut)
+    else if (w == TXTPARCELAS || w == TXTALTERARPARCELA) {
+        auto* c = static_cast<QLineEdit*>(w);
+        if (!core::InteiroDigitado(c->text()))
+            c->setText(QStringLiteral("1"));
+    } else if (w == MSKALTERADATA) {
+        if (!dataValida(MSKALTERADATA->text())) {
+            mensagem(this, QStringLiteral("DATA DIGITADA É INVÁLIDA"));
+            MSKALTERADATA->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+        }
+    } else if (w == txtValorImp || w == txtValorManut)
         core::LimpaCaracteresMantemVirgula(static_cast<QLineEdit*>(w));
     else if (w == txtval || w == TXTVALORVENDA || w == TXTTOTATOVIN || w == TXTTOTALCLIENTE
              || w == TXTTOTALCLIENTEPAGAR || w == TXTFRETE || w == MSKVALORTOTALCLIENTE || w == TXTALTERAVALOR)
@@ -931,6 +1242,13 @@ bool frmOrcamento::eventFilter(QObject* objeto, QEvent* evento)
         if (linha >= 0)
             GrdCD->setRow(linha);
         GrdCD_DblClick();
+        return true;
+    }
+    if (objeto == GRIDPARCELA->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        const int linha = GRIDPARCELA->LinhaDoClique(evento);
+        if (linha >= 0)
+            GRIDPARCELA->setRow(linha);
+        GRIDPARCELA_DblClick();
         return true;
     }
     auto* w = qobject_cast<QWidget*>(objeto);

@@ -39,8 +39,18 @@ public:
     void Config_GradeParcelas();
     void SomaTotalEmpresa();
     void SomaTotalCliente();
+    void MostraOrc();
+    // The quote list's way in: the number into txtPed, then MostraOrc.
+    void abreOrcamento(const QString& numero);
+    void Limpaorcamento();
+    void MostraParcelas();
+    void ConfereParcelas();
     // The items of the grid, from the top.
     QList<ItemOrcamento> itensDaGrade() const;
+    // The installments the save writes: the rows from the top, as many as the
+    // count box says (all of them when it is empty), none when the first has
+    // no label.
+    QList<Parcela> parcelasDaGrade() const;
 
     // The number of the quote loaded from the database ("" for a new quote):
     // only such a quote has its stored items rewritten by the item "Excluir".
@@ -82,6 +92,17 @@ private:
     void CarregaFornecedores();
     void GrdCD_DblClick();
     void BTNEXCLUISELEC_Click();
+    void cmdNovo_Click();
+    void cmdSalvar_Click();
+    void cmdExcluir_Click();
+    void txtPed_Enter();
+    void GeraParcelas();
+    void GRIDPARCELA_DblClick();
+    void BTNALTERAR_Click();
+    void cmblimpa_Click();
+    void escondeAlteracao();
+    // Whether the number shown is the quote loaded from the database.
+    bool orcamentoCarregado() const;
 
     QLineEdit* txtPed;
     QComboBox* cmbStatus;
@@ -140,6 +161,7 @@ private:
     // Enter in the freight box replaces it instead of adding it again.
     core::Decimal m_freteNoTotal;
     QString m_numeroCarregado;
+    core::LinhaCarregada m_carregada;   // its row as loaded, for the edit's check
     bool m_tratando = false;   // a handler is showing a message: no focus-out handling meanwhile
 };
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/gravacao.h"
+#include "core/registros.h"
+
+#include <QDate>
 
 #include <QList>
 #include <QString>
@@ -76,5 +80,77 @@ struct ItemOrcamento {
 // one transaction (all or none). Amounts are written with a decimal point;
 // an empty stock answer is written as "0".
 void SALVAITENS(core::Conexao& cx, const QString& numero, const QList<ItemOrcamento>& itens);
+
+// ---------------------------------------------------------------- installments
+
+// The due dates of n installments from the first: each keeps the first one's
+// day, cut to the last day of shorter months (31/01, 28/02, 31/03, 30/04 ...).
+QList<QDate> VencimentosParcelas(const QDate& primeira, int n);
+// The label of installment k of n: both right-aligned in two characters, "/" between.
+QString RotuloParcela(int k, int n);
+
+// One installment row, its cells as the grid holds them.
+struct Parcela {
+    QString rotulo;
+    QString vencimento;   // dd/mm/yyyy
+    QString valor;
+    QString documento;
+};
+// The stored installments of the quote and customer, in the order the
+// database keeps them (whatever total they were written under).
+QList<Parcela> LeParcelas(core::Conexao& cx, const QString& numero, const QString& cliente);
+// Deletes them.
+void ExcluiParcelas(core::Conexao& cx, const QString& numero, const QString& cliente);
+
+// ---------------------------------------------------------------- the quote
+
+// The status letter a status text saves: "O" for "ORCAMENTO" or "ORÇAMENTO",
+// "P" for "PEDIDO", "C" for "CANCELADO"; empty for any other text.
+QString LetraDoStatus(const QString& texto);
+// The text a stored letter shows; empty for a letter the form does not know.
+QString TextoDoStatus(const QString& letra);
+
+// The header of a quote as the form saves it.
+struct Orcamento {
+    QString numero;
+    QString cliente;
+    QString cidade;
+    QString telefone;
+    QString nome;
+    QString data;        // dd/mm/yyyy
+    QString observacao;
+    QString status;      // the letter
+    QString validade;    // dd/mm/yyyy
+    QString total;       // screen form
+    QString totalCliente;   // the total the installments split (COND_VALORPEDIDO)
+};
+// The columns of ORCAMENTO a save writes (an edit compares them).
+const QStringList& ColunasGravadasOrcamento();
+
+// Saves a quote with its items and installments in one transaction: a new
+// quote (carregada empty) is inserted under the proposed number while no row
+// and no other workstation holds it, else under the next number; a loaded one
+// is updated only when no other workstation changed it since it was loaded
+// (core::ErroRegistroAlterado otherwise). The items and the installments of
+// the quote are replaced. Returns the number saved. Runs on the module
+// connection (the statement builder's).
+QString GravaOrcamento(const Orcamento& o, const QList<ItemOrcamento>& itens, const QList<Parcela>& parcelas,
+                       const core::LinhaCarregada& carregada);
+
+// A stored quote as the form loads it; empty when no row has the number.
+struct OrcamentoLido {
+    core::Registros linha;   // the ORCAMENTO row
+    QList<ItemOrcamento> itens;   // in the order of their item numbers
+    QStringList nomes;       // the product name of each item ("" when the product is gone)
+};
+std::optional<OrcamentoLido> LeOrcamento(core::Conexao& cx, const QString& numero);
+
+// The quote number a typed text gives: commas removed, the digits it begins
+// with, without leading zeros; "0" when it begins with none.
+QString NumeroDoOrcamento(const QString& digitado);
+
+// Cancels the quote: status "C" and the note in place of the observations;
+// items and installments stay. False when no row has the number.
+bool CancelaOrcamento(const QString& numero, const QString& nota);
 
 } // namespace sales

@@ -1,3 +1,6 @@
+#include "formorcamento.h"
+
+#include "sales/frmconsultaorcamento.h"
 #include "sales/frmorcamento.h"
 #include "sales/orcamento.h"
 
@@ -35,167 +38,9 @@
 #include <functional>
 #include <memory>
 
-using platform::Button;
-using platform::Icon;
-using testsupport::ScriptedInteraction;
-
 namespace {
 
-core::Conexao& cx() { return core::CONEXAO_GERAL(); }
-
-const QString OPERADOR = QStringLiteral("7");
-const QString TITULO = QStringLiteral("Orçamento Tovinex");
-const char* const BOTOES[] = {"cmdNovo", "cmdExcluir", "cmdVisualiza", "cmdSalvar", "BTNEXCLUISELEC", "BTNALTERAR"};
-
-const QString PRECO_INVALIDO = QStringLiteral("O VALOR DIGITADO NO PREÇO UNITÁRIO É INVÁLIDO, POR FAVOR CORRIGIR");
-const QString MAIS_PRODUTOS = QStringLiteral("DESEJA INCLUIR MAIS PRODUTOS NA GRADE?");
-
-// The operator's rights: each form (objectName) with its flag, and the
-// controls of the quote form with theirs; every other right is removed.
-void concede(const QList<std::pair<QString, QString>>& formularios,
-             const QList<std::pair<QString, QString>>& controles)
-{
-    cx().executa("DELETE FROM FRM_AUTORIZADOS");
-    cx().executa("DELETE FROM IT_AUTORIZADOS");
-    core::sessao().NRO_OPERADOR = OPERADOR;
-    int id = 40;
-    for (const auto& [form, flag] : formularios)
-        cx().executa("INSERT INTO FRM_AUTORIZADOS (MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG) VALUES (?, ?, ?, ?, ?)",
-                     {form.toUpper(), OPERADOR, id++, form.toUpper(), flag});
-    for (const auto& [controle, flag] : controles)
-        cx().executa("INSERT INTO IT_AUTORIZADOS (MOD_OPER, ID_MOD, AUTORIZA, MOD_FLAG, TIPO_PROP, CAPTION) "
-                     "VALUES (?, 40, ?, ?, 'CAPTION', ?)",
-                     {OPERADOR, controle.toUpper(), flag, controle});
-}
-
-QList<std::pair<QString, QString>> todosOsBotoes(const QString& negado = {})
-{
-    QList<std::pair<QString, QString>> l;
-    for (const char* b : BOTOES)
-        l.append({QString::fromLatin1(b), QString::fromLatin1(b) == negado ? "N" : "S"});
-    return l;
-}
-
-int linhas(const QString& tabela)
-{
-    return cx().consulta("SELECT COUNT(*) FROM " + tabela).campo(0).toInt();
-}
-
-struct Base : testing::Test {
-    testsupport::AmbienteTemporario amb;
-    Base()
-    {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"ORCAMENTO", "ITEM_ORCAMENTO", "CONDICAOPEDIDOS", "CLIENTES", "PRODUTOS",
-                              "FORNECEDORES"})
-            cx().executa(QString("DELETE FROM ") + t);
-        core::reiniciaGlobais();
-        concede({{"frmOrcamento", "S"}}, todosOsBotoes());
-        cx().executa("INSERT INTO FORNECEDORES (FORCOD, FORNOM, FORFAN) VALUES (1, 'GAMA LTDA', 'GAMA'), "
-                     "(2, 'ALFA LTDA', 'ALFA'), (3, 'BETA LTDA', 'BETA')");
-        cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_PRECOCUSTO, PROD_FORNECEDORES, PROD_STATUS) "
-                     "VALUES ('P1', 'ROTEADOR', 100, 'ALFA', 'C'), ('P2', 'CABO', 12.5, 'SEM LISTA', 'C')");
-        cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLITEL, CLICID, CLISTATUS) VALUES "
-                     "(12, 'PADARIA ESTRELA', '(11)3333-4444', 'SANTOS', 'A'), "
-                     "(20, 'SEM CIDADE', '(11)1111-1111', '', 'A'), "
-                     "(21, 'SEM FONE', NULL, 'ITU', 'A')");
-    }
-};
-
-// The form as the program opens it: from the registry, through the rights
-// gate, shown and active, so that the focus moves as the operator sees it.
-struct Orcamento : Base {
-    std::unique_ptr<sales::frmOrcamento> m_form;
-
-    sales::frmOrcamento& form()
-    {
-        if (!m_form) {
-            std::unique_ptr<QDialog> d(core::criaFormulario("frmOrcamento", TITULO));
-            auto* f = qobject_cast<sales::frmOrcamento*>(d.get());
-            if (!f)
-                throw std::runtime_error("the registry gives no frmOrcamento");
-            d.release();
-            m_form.reset(f);
-            if (!f->abrePeloPortao(false))
-                throw std::runtime_error("refused");
-            f->show();
-            QApplication::setActiveWindow(f);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-        }
-        return *m_form;
-    }
-    template <class W = QLineEdit>
-    W* w(const char* nome)
-    {
-        auto* c = form().findChild<W*>(QString::fromLatin1(nome));
-        if (!c)
-            throw std::runtime_error(std::string("no control ") + nome);
-        return c;
-    }
-    QString texto(const char* nome) { return w(nome)->text(); }
-    core::Grade* grade() { return w<core::Grade>("GrdCD"); }
-    QString foco() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-    // The operator goes to the box, types over its text and, when asked, presses Enter.
-    void digita(const char* nome, const QString& t, bool enter = true)
-    {
-        QWidget* c = w<QWidget>(nome);
-        if (QApplication::focusWidget() != c)
-            c->setFocus(Qt::TabFocusReason);
-        if (auto* m = qobject_cast<core::MascaraEdit*>(c)) {
-            m->deselect();
-            m->setCursorPosition(0);
-        } else if (auto* l = qobject_cast<QLineEdit*>(c)) {
-            l->selectAll();
-        }
-        QTest::keyClicks(c, t);
-        if (enter)
-            QTest::keyClick(c, Qt::Key_Return);
-    }
-    void tecla(const char* nome, Qt::Key k) { QTest::keyClick(w<QWidget>(nome), k); }
-    void tecla(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
-    void cliente() { digita("txtCodCliente", "12"); }
-    // The item of the entry line up to the stock box: product (its supplier
-    // comes with it), firm price, margin and quantity.
-    void linha(const QString& produto, const QString& preco, const QString& margem, const QString& qtd,
-               bool escolheFornecedor = false)
-    {
-        digita("txtProd", produto);
-        if (escolheFornecedor)
-            tecla("CMBFORNECEDORES", Qt::Key_Down);   // the first of the list
-        tecla("CMBFORNECEDORES", Qt::Key_Return);
-        digita("txtval", preco);
-        digita("TXTPORCENTAGEM", margem);
-        digita("txtQtd", qtd);
-    }
-    // Enter in the stock box adds the item; the question after it answered.
-    void adiciona(ScriptedInteraction& r, Button mais)
-    {
-        r.expect(Icon::Question, u"Atenção", MAIS_PRODUTOS, mais, Button::Yes);
-        tecla("CMBESTOQUE", Qt::Key_Return);
-    }
-    QStringList linhaDaGrade(int l)
-    {
-        QStringList c;
-        for (int k = 0; k < grade()->Cols(); ++k)
-            c << grade()->TextMatrix(l, k);
-        return c;
-    }
-    void duploClique(int l)
-    {
-        const QModelIndex i = grade()->model()->index(l - 1, 1);
-        const QPoint p = grade()->visualRect(i).center();
-        QTest::mouseClick(grade()->viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(grade()->viewport(), Qt::LeftButton, {}, p);
-    }
-    // Takes row l back into the entry line.
-    void retoma(ScriptedInteraction& r, int l)
-    {
-        r.expect(Icon::Question, u"ATENÇÃO", u"DESEJA RETIRAR A SELEÇÃO DO OBJETO ?", Button::No, Button::Yes);
-        r.expect(Icon::Question, u"ATENÇÃO", u"DESEJA ALTERAR O ITEM? ", Button::Yes, Button::Yes);
-        duploClique(l);
-    }
-};
+using namespace salestest;
 
 // ---------------------------------------------------------------- opening
 
@@ -716,16 +561,28 @@ TEST_F(Orcamento, F2PesquisaProdutoEF3Cliente)
 TEST_F(Orcamento, F4FechaEAbreAConsultaSemEsperar)
 {
     concede({{"frmOrcamento", "S"}, {"FrmConsultaOrcamento", "S"}}, todosOsBotoes());
+    const auto listas = [] {
+        QList<QWidget*> l;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == u"FrmConsultaOrcamento" && t->isVisible())
+                l << t;
+        return l;
+    };
+    ScriptedInteraction r;
+    r.expect(Icon::None, "KORVANTO", u"NÃO FORAM ENCONTRADOS REGISTROS PARA A CONSULTA", Button::Ok);
     form();
     tecla("txtCodCliente", Qt::Key_F4);
+    r.verifyDone();
     EXPECT_FALSE(form().isVisible());
-    QWidget* lista = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->objectName() == u"FrmConsultaOrcamento" && t->isVisible())
-            lista = t;
-    ASSERT_NE(lista, nullptr);
-    EXPECT_EQ(lista->windowTitle(), u"Consulta de Orçamentos"_qs);
-    delete lista;
+    ASSERT_EQ(listas().size(), 1);
+    EXPECT_NE(qobject_cast<sales::FrmConsultaOrcamento*>(listas().first()), nullptr);
+    EXPECT_EQ(listas().first()->windowTitle(), u"Consulta de Orçamentos"_qs);
+    // With the list shown, F4 of another quote form only closes that form.
+    m_form.reset();
+    tecla("txtCodCliente", Qt::Key_F4);
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(listas().size(), 1);
+    qDeleteAll(listas());
 }
 
 // ---------------------------------------------------------------- removing an item

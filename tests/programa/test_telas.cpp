@@ -57,6 +57,11 @@ const QHash<QString, Preparo>& preparos()
              f->COD_ACERTO = "7";
          }},
         // From a note's item, on its product.
+        // The quote list with a quote to list (an empty list says so at its load).
+        {"FRMCONSULTAORCAMENTO", [](QDialog*) {
+             cx().executa("DELETE FROM ORCAMENTO");
+             cx().executa("INSERT INTO ORCAMENTO (ORC_COD, ORC_CLI, ORC_STATUS, ORC_TOTAL) VALUES ('1', '1', 'P', 10)");
+         }},
         {"FRMCONFERETRIBUTACAO", [](QDialog* form) {
              cx().executa("INSERT INTO PRODUTOS_TRIBUTACAO (COD_PROD, COD_EMP, PROD_CFOP, PROD_CFOPFORA, PROD_CST) "
                           "VALUES ('P1', '', '5.102', '6.102', '00 - Tributada integralmente')");

@@ -169,7 +169,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"CHAMADONOVO", "FRMCHAMADOS", "CHAMADOS", true, false},
         {"btnsuport", "FrmAjuda", "AJUDA", false},
         {"Orcamento", "frmOrcamento", QStringLiteral(u"ORÇAMENTO TOVINEX"), true},
-        {"ConsultaOrcamento", "FrmConsultaOrcamento", QStringLiteral(u"CONSULTA DE ORÇAMENTOS"), false},
+        {"ConsultaOrcamento", "FrmConsultaOrcamento", QStringLiteral(u"CONSULTA DE ORÇAMENTOS"), true},
     };
     return e;
 }
@@ -216,7 +216,8 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
             // check, so the check finds its row; a placeholder has none yet, nor
             // has a built form that protects no control.
             static const QStringList semControles {QStringLiteral("frmCadCentroCusto"),
-                                                  QStringLiteral("FrmAcertoEstoque")};
+                                                  QStringLiteral("FrmAcertoEstoque"),
+                                                  QStringLiteral("FrmConsultaOrcamento")};
             const QString motivo = c.real && !semControles.contains(c.formulario)
                 ? QStringLiteral(u"Operador não tem autonomia para trabalhar neste módulo")
                 : QStringLiteral(u"Seu nível de operador não da autonomia para trabalhar neste módulo");
@@ -250,6 +251,10 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
         if (comEmpresa)
             cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID) "
                          "VALUES (1, 'PADARIA', '11.222.333/0001-81', '123', 'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO')");
+        // The quote list has a quote to list (an empty one says so at its load).
+        const bool comOrcamento = c.formulario == QStringLiteral("FrmConsultaOrcamento");
+        if (comOrcamento)
+            cx().executa("INSERT INTO ORCAMENTO (ORC_COD, ORC_STATUS) VALUES ('1', 'P')");
         testsupport::ScriptedInteraction roteiro;
         if (c.modal)
             roteiro.expectModal(c.formulario, [&](QDialog* d) {
@@ -266,6 +271,8 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
         EXPECT_TRUE(roteiro.messages().isEmpty());
         if (comEmpresa)
             cx().executa("DELETE FROM EMPRESAS");
+        if (comOrcamento)
+            cx().executa("DELETE FROM ORCAMENTO");
     }
 }
 

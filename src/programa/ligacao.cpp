@@ -3,6 +3,7 @@
 #include "core/conexao.h"
 #include "core/erros.h"
 #include "finance/receivables/cadastros.h"
+#include "finance/slips/cadastros.h"
 #include "helpdesk/cadastros.h"
 #include "widgets/faltaesquema.h"
 #include "platform/fim.h"
@@ -60,6 +61,7 @@ void LigaPrograma()
     nfe::transmission::registraFormularios();
     stock::registraFormularios();
     finance::receivables::registraFormularios();
+    finance::slips::registraFormularios();
     sales::registraFormularios();
     helpdesk::registraFormularios();
     schema::registraRotinasManutencao();

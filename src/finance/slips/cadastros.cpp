@@ -1,0 +1,21 @@
+#include "cadastros.h"
+
+#include "frmconfiguraboleto.h"
+#include "frmconfservidorboleto.h"
+#include "frmcontroleboletos.h"
+
+#include "widgets/formularios.h"
+
+namespace finance::slips {
+
+void registraFormularios()
+{
+    core::registraFormulario(QStringLiteral("FrmControleBoletos"),
+                             [](QWidget* parent) { return new FrmControleBoletos(parent); });
+    core::registraFormulario(QStringLiteral("FrmConfiguraBoleto"),
+                             [](QWidget* parent) { return new FrmConfiguraBoleto(parent); });
+    core::registraFormulario(QStringLiteral("FrmConfServidorBoleto"),
+                             [](QWidget* parent) { return new FrmConfServidorBoleto(parent); });
+}
+
+} // namespace finance::slips

@@ -48,6 +48,13 @@ using Preparo = std::function<void(QDialog* form)>;
 const QHash<QString, Preparo>& preparos()
 {
     static const QHash<QString, Preparo> p {
+        // The slip control window searches as it opens: a slip of the firm
+        // shown (firm 1, BOLETO2) due today, so the search finds it.
+        {"FRMCONTROLEBOLETOS", [](QDialog*) {
+             cx().executa("DELETE FROM BOLETO2");
+             cx().executa("INSERT INTO BOLETO2 (id_pedido, data_vencimento, data_procesamento, valor) "
+                          "VALUES (1, CURDATE(), CURDATE(), 10)");
+         }},
         // After a stock entry, on the entry's items.
         {"FRMATUALIZACAOPRECOS", [](QDialog* form) {
              cx().executa("INSERT INTO ITEM_REQUISICAO (ITR_COD, ITR_ITEM, ITR_FORN, ITR_PROD, ITR_CUSTO, ITR_VENDA, "

@@ -18,6 +18,7 @@
 #include "shell/direitos.h"
 #include "shell/inicio.h"
 #include "stock/cadastros.h"
+#include "stock/xml_import/cadastros.h"
 #include "taxforms/formularios.h"
 #include "nfe/entry/cadastros.h"
 #include "nfe/transmission/cadastros.h"
@@ -60,6 +61,7 @@ void LigaPrograma()
     nfe::entry::registraFormularios();
     nfe::transmission::registraFormularios();
     stock::registraFormularios();
+    stock::xml_import::registraFormularios();
     finance::receivables::registraFormularios();
     finance::slips::registraFormularios();
     sales::registraFormularios();

@@ -38,8 +38,9 @@ TEST_F(Acerto, MenuAbreAJanelaComSeusControlesETresAbas)
         auto* abas = w<QTabWidget>("SSTab1");
         ASSERT_EQ(abas->count(), 3);
         EXPECT_EQ(abas->currentIndex(), 0);
-        // The import tab is the default side's: not available yet.
-        EXPECT_TRUE(abas->widget(2)->property("provisorio").toBool());
+        // The import tab is the XML import's.
+        EXPECT_FALSE(abas->widget(2)->property("provisorio").toBool());
+        EXPECT_EQ(abas->tabText(2), QString::fromUtf8("Importação de XML"));
         const std::pair<const char*, const char*> botoes[] = {
             {"btnnovo", "NOVO"}, {"cmdLimpar", "LIMPAR"}, {"cmdaltera", "ALTERAR/ESTORNAR/RELATORIO"},
             {"btnsair", "SAIR"}, {"CMDSAIR", "SAIR"}, {"btnsalvar", "SALVAR"}, {"btnAdicionar", "ADICIONAR"},

@@ -71,18 +71,6 @@ QComboBox* listaChamado(const char* nome, bool editavel = true)
     return c;
 }
 
-// A label above its field.
-QWidget* acimaDe(const QString& rotulo, QWidget* campo)
-{
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(1);
-    l->addWidget(new QLabel(rotulo));
-    l->addWidget(campo);
-    return w;
-}
-
 QString hojeTexto() { return platform::hoje().toString(QStringLiteral("dd/MM/yyyy")); }
 
 bool ehEnterChamado(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
@@ -186,24 +174,24 @@ QWidget* FRMCHAMADOS::montaAbertura()
     GRIDHISTORICO->setMinimumHeight(90);
 
     auto* dados = new QGridLayout;
-    dados->addWidget(acimaDe(QStringLiteral("Código do Registro"), TXTCODIGO), 0, 0);
-    dados->addWidget(acimaDe(QStringLiteral("Data de Abertura"), TXTDATA), 0, 1);
-    dados->addWidget(acimaDe(QStringLiteral("Código do Cliente"), TXTCODIGOCLIENTE), 0, 2);
-    dados->addWidget(acimaDe(QStringLiteral("Nome do Cliente"), TXTNOMECLIENTE), 0, 3, 1, 3);
-    dados->addWidget(acimaDe(QStringLiteral("Cidade"), TXTCIDADE), 1, 0, 1, 2);
-    dados->addWidget(acimaDe(QStringLiteral("Telefone"), TXTTELEFONE), 1, 2);
-    dados->addWidget(acimaDe(QStringLiteral("Segmento"), lblSegmento), 1, 3);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Código do Registro"), TXTCODIGO), 0, 0);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Data de Abertura"), TXTDATA), 0, 1);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Código do Cliente"), TXTCODIGOCLIENTE), 0, 2);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Nome do Cliente"), TXTNOMECLIENTE), 0, 3, 1, 3);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Cidade"), TXTCIDADE), 1, 0, 1, 2);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Telefone"), TXTTELEFONE), 1, 2);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Segmento"), lblSegmento), 1, 3);
     auto* sistema = new QHBoxLayout;
     sistema->addWidget(new QLabel(QStringLiteral("Sistema:")));
     sistema->addWidget(lblsistema, 1);
     dados->addLayout(sistema, 1, 4, 1, 2);
-    dados->addWidget(acimaDe(QStringLiteral("Atendente"), CMBFUNCIONARIO), 2, 0, 1, 2);
-    dados->addWidget(acimaDe(QStringLiteral("Localização do chamado"), cmbTecnico), 2, 2);
-    dados->addWidget(acimaDe(QStringLiteral("Tipo Chamado"), CMBTIPOCHAMADA), 2, 3);
-    dados->addWidget(acimaDe(QStringLiteral("Sub Ocorrência"), CMBSUBCHAMADA), 2, 4);
-    dados->addWidget(acimaDe(QStringLiteral("Canal de Atendimento:"), cmbCanalAtendimento), 2, 5);
-    dados->addWidget(acimaDe(QStringLiteral("OS Interna"), txtosinterna), 3, 0);
-    dados->addWidget(acimaDe(QStringLiteral("Previsão Fech."), TXTDTFECHAMENTO), 3, 1);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Atendente"), CMBFUNCIONARIO), 2, 0, 1, 2);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Localização do chamado"), cmbTecnico), 2, 2);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Tipo Chamado"), CMBTIPOCHAMADA), 2, 3);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Sub Ocorrência"), CMBSUBCHAMADA), 2, 4);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Canal de Atendimento:"), cmbCanalAtendimento), 2, 5);
+    dados->addWidget(core::ComLegenda(QStringLiteral("OS Interna"), txtosinterna), 3, 0);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Previsão Fech."), TXTDTFECHAMENTO), 3, 1);
     dados->addWidget(chkUrgente, 3, 2);
     dados->addWidget(chkPlantao, 3, 3);
     dados->addWidget(btnfollow, 3, 5);
@@ -286,12 +274,12 @@ QWidget* FRMCHAMADOS::montaFechamento()
     schema::LimitaLargura(TXTTEL1, QStringLiteral("CHAMADOS"), QStringLiteral("CH_TELEFONECLIENTE"));
 
     auto* g = new QGridLayout(Frame5);
-    g->addWidget(acimaDe(QStringLiteral("Código de Registro"), TXTCODIGO2), 0, 0);
-    g->addWidget(acimaDe(QStringLiteral("Código de Cliente"), TXTCODIGOCLIENTE2), 0, 1);
-    g->addWidget(acimaDe(QStringLiteral("Nome do Cliente"), TXTNOMECLIENTE2), 0, 2, 1, 2);
-    g->addWidget(acimaDe(QStringLiteral("Telefone do Cliente"), TXTTEL1), 1, 0);
-    g->addWidget(acimaDe(QStringLiteral("Data de Fechamento"), TXTDATAFECHAMENTO), 1, 1);
-    g->addWidget(acimaDe(QStringLiteral("Técnico"), CMBTECNICOFECHAMENTO), 1, 2);
+    g->addWidget(core::ComLegenda(QStringLiteral("Código de Registro"), TXTCODIGO2), 0, 0);
+    g->addWidget(core::ComLegenda(QStringLiteral("Código de Cliente"), TXTCODIGOCLIENTE2), 0, 1);
+    g->addWidget(core::ComLegenda(QStringLiteral("Nome do Cliente"), TXTNOMECLIENTE2), 0, 2, 1, 2);
+    g->addWidget(core::ComLegenda(QStringLiteral("Telefone do Cliente"), TXTTEL1), 1, 0);
+    g->addWidget(core::ComLegenda(QStringLiteral("Data de Fechamento"), TXTDATAFECHAMENTO), 1, 1);
+    g->addWidget(core::ComLegenda(QStringLiteral("Técnico"), CMBTECNICOFECHAMENTO), 1, 2);
     auto* total = new QHBoxLayout;
     total->addWidget(new QLabel(QStringLiteral("Total chamado")));
     total->addWidget(LBLTOTAL1);
@@ -354,8 +342,8 @@ QWidget* FRMCHAMADOS::montaConsulta()
     lp->addWidget(OPTABERTURA, 0, 0);
     lp->addWidget(OPTFECHAMENTO, 0, 1);
     lp->addWidget(optDataPrev, 0, 2);
-    lp->addWidget(acimaDe(QStringLiteral("DATA INICIO"), TXTPERIODO1), 1, 0);
-    lp->addWidget(acimaDe(QStringLiteral("DATA FINAL"), TXTPERIODOFINAL), 1, 1);
+    lp->addWidget(core::ComLegenda(QStringLiteral("DATA INICIO"), TXTPERIODO1), 1, 0);
+    lp->addWidget(core::ComLegenda(QStringLiteral("DATA FINAL"), TXTPERIODOFINAL), 1, 1);
     lp->addWidget(cmdLimparDt, 1, 2, Qt::AlignBottom);
 
     auto* ordem = nomeado(new QGroupBox(QStringLiteral("ORDENAR")), "Frame6");
@@ -372,14 +360,14 @@ QWidget* FRMCHAMADOS::montaConsulta()
     cmbSubDesc = listaChamado("cmbSubDesc");
     auto* lt = new QVBoxLayout(tipos);
     lt->setContentsMargins(4, 2, 4, 2);
-    lt->addWidget(acimaDe(QStringLiteral("Tipo de Chamado"), cmbdescr));
-    lt->addWidget(acimaDe(QStringLiteral("Sub Chamado"), cmbSubDesc));
+    lt->addWidget(core::ComLegenda(QStringLiteral("Tipo de Chamado"), cmbdescr));
+    lt->addWidget(core::ComLegenda(QStringLiteral("Sub Chamado"), cmbSubDesc));
 
     auto* cidades = nomeado(new QGroupBox, "FRAMECIDADES");
     CMBCIDADES = listaChamado("CMBCIDADES");
     auto* lc = new QVBoxLayout(cidades);
     lc->setContentsMargins(4, 2, 4, 2);
-    lc->addWidget(acimaDe(QStringLiteral("Cidade"), CMBCIDADES));
+    lc->addWidget(core::ComLegenda(QStringLiteral("Cidade"), CMBCIDADES));
 
     auto* funcionarios = nomeado(new QGroupBox(QStringLiteral("FUNCIONARIOS")), "FrameFuncionarios");
     cmbatendenteconsulta = listaChamado("cmbatendenteconsulta");
@@ -388,9 +376,9 @@ QWidget* FRMCHAMADOS::montaConsulta()
     chkInativos = nomeado(new QCheckBox(QStringLiteral("INATIVOS")), "chkInativos");
     auto* lf = new QGridLayout(funcionarios);
     lf->setContentsMargins(4, 2, 4, 2);
-    lf->addWidget(acimaDe(QStringLiteral("ATENDENTE"), cmbatendenteconsulta), 0, 0);
-    lf->addWidget(acimaDe(QStringLiteral("TECNICO"), cmbtecnicoconsulta), 0, 1);
-    lf->addWidget(acimaDe(QStringLiteral("LOCALIZAÇÃO"), cmblocalizacaoconsulta), 1, 0);
+    lf->addWidget(core::ComLegenda(QStringLiteral("ATENDENTE"), cmbatendenteconsulta), 0, 0);
+    lf->addWidget(core::ComLegenda(QStringLiteral("TECNICO"), cmbtecnicoconsulta), 0, 1);
+    lf->addWidget(core::ComLegenda(QStringLiteral("LOCALIZAÇÃO"), cmblocalizacaoconsulta), 1, 0);
     lf->addWidget(chkInativos, 1, 1, Qt::AlignBottom);
 
     auto* cliente = nomeado(new QGroupBox(QStringLiteral("CLIENTE")), "FrameCliente");
@@ -401,8 +389,8 @@ QWidget* FRMCHAMADOS::montaConsulta()
     schema::LimitaLargura(TXTNOMECLIENTE3, QStringLiteral("CLIENTES"), QStringLiteral("CLINOM"));
     auto* lcl = new QGridLayout(cliente);
     lcl->setContentsMargins(4, 2, 4, 2);
-    lcl->addWidget(acimaDe(QStringLiteral("Código de Cliente"), TXTCODIGOCLIENTE3), 0, 0);
-    lcl->addWidget(acimaDe(QStringLiteral("Nome do Cliente"), TXTNOMECLIENTE3), 0, 1);
+    lcl->addWidget(core::ComLegenda(QStringLiteral("Código de Cliente"), TXTCODIGOCLIENTE3), 0, 0);
+    lcl->addWidget(core::ComLegenda(QStringLiteral("Nome do Cliente"), TXTNOMECLIENTE3), 0, 1);
     lcl->addWidget(new QLabel(QStringLiteral(" F4 - Pesquisar Clientes")), 0, 2, Qt::AlignBottom);
     lcl->addWidget(new QLabel(QStringLiteral("PESQUISAR: ")), 1, 0);
     lcl->addWidget(txtpesquisatexto, 1, 1, 1, 2);
@@ -498,8 +486,8 @@ QWidget* FRMCHAMADOS::montaDados()
     schema::LimitaLargura(txtSubOcorrencia, QStringLiteral("CAD_OCORRENCIA_TIPO"), QStringLiteral("TIPO_OCDSC"));
     auto* ls = new QGridLayout(subocorrencias);
     ls->setContentsMargins(4, 2, 4, 2);
-    ls->addWidget(acimaDe(QStringLiteral("Código"), txtCodSubOcorrencia), 0, 0);
-    ls->addWidget(acimaDe(QStringLiteral("Descrição"), txtSubOcorrencia), 0, 1, 1, 3);
+    ls->addWidget(core::ComLegenda(QStringLiteral("Código"), txtCodSubOcorrencia), 0, 0);
+    ls->addWidget(core::ComLegenda(QStringLiteral("Descrição"), txtSubOcorrencia), 0, 1, 1, 3);
     ls->addWidget(gridsubocorrencia, 1, 0, 1, 4);
     ls->addWidget(cmdNovoSubOcorrencias, 2, 1);
     ls->addWidget(cmdSalvarSubOcorrencias, 2, 2);
@@ -507,8 +495,8 @@ QWidget* FRMCHAMADOS::montaDados()
 
     auto* lo = new QGridLayout(ocorrencias);
     lo->setContentsMargins(4, 2, 4, 2);
-    lo->addWidget(acimaDe(QStringLiteral("Código"), txtcodocorrencia), 0, 0);
-    lo->addWidget(acimaDe(QStringLiteral("Descrição"), txtdescocorrencia), 0, 1, 1, 2);
+    lo->addWidget(core::ComLegenda(QStringLiteral("Código"), txtcodocorrencia), 0, 0);
+    lo->addWidget(core::ComLegenda(QStringLiteral("Descrição"), txtdescocorrencia), 0, 1, 1, 2);
     lo->addWidget(CHKSMS, 0, 3, Qt::AlignBottom);
     lo->addWidget(TXTPESQOCORRENCIA, 1, 0, 1, 3);
     lo->addWidget(CMDPESQUISAROCORRENCIAS, 1, 3);
@@ -531,8 +519,8 @@ QWidget* FRMCHAMADOS::montaDados()
                           QStringLiteral("CANAL_ATEND_DESCRICAO"));
     auto* lca = new QGridLayout(canais);
     lca->setContentsMargins(4, 2, 4, 2);
-    lca->addWidget(acimaDe(QStringLiteral("Código"), txtCodCanalAtend), 0, 0);
-    lca->addWidget(acimaDe(QStringLiteral("Descrição"), txtDescTipoCanalAtend), 0, 1, 1, 3);
+    lca->addWidget(core::ComLegenda(QStringLiteral("Código"), txtCodCanalAtend), 0, 0);
+    lca->addWidget(core::ComLegenda(QStringLiteral("Descrição"), txtDescTipoCanalAtend), 0, 1, 1, 3);
     lca->addWidget(GRIDATENDIMENTO, 1, 0, 1, 4);
     lca->addWidget(cmdNovoCanalAtend, 2, 1);
     lca->addWidget(cmdSalvarCanalAtend, 2, 2);

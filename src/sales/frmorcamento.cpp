@@ -76,18 +76,6 @@ QPushButton* botao(const QString& texto, const char* nome)
     return b;
 }
 
-// A label above its field.
-QWidget* rotulado(const QString& rotulo, QWidget* campo)
-{
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(1);
-    l->addWidget(new QLabel(rotulo));
-    l->addWidget(campo);
-    return w;
-}
-
 } // namespace
 
 frmOrcamento::frmOrcamento(QWidget* parent)
@@ -178,36 +166,36 @@ void frmOrcamento::monta()
     pedidos->addWidget(optEletronica);
     pedidos->addWidget(optNada);
     auto* dados = new QGridLayout(fraDadosChamada);
-    dados->addWidget(rotulado(QStringLiteral("Cliente"), txtCodCliente), 0, 0);
-    dados->addWidget(rotulado(QString(), txtNomeCli), 0, 1, 1, 3);
-    dados->addWidget(rotulado(QStringLiteral("Data"), mskData), 0, 4);
-    dados->addWidget(rotulado(QStringLiteral("Telefone"), txtFone), 1, 0, 1, 2);
-    dados->addWidget(rotulado(QStringLiteral("Cidade"), txtCidade), 1, 2, 1, 3);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Cliente"), txtCodCliente), 0, 0);
+    dados->addWidget(core::ComLegenda(QString(), txtNomeCli), 0, 1, 1, 3);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Data"), mskData), 0, 4);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Telefone"), txtFone), 1, 0, 1, 2);
+    dados->addWidget(core::ComLegenda(QStringLiteral("Cidade"), txtCidade), 1, 2, 1, 3);
     dados->addWidget(Frame12, 0, 5, 2, 1);
     dados->setColumnStretch(1, 3);
     dados->setColumnStretch(3, 2);
 
     // Items: entry line, grid, totals.
     auto* entrada = new QGridLayout;
-    entrada->addWidget(rotulado(QStringLiteral("Produto:"), txtProd), 0, 0);
-    entrada->addWidget(rotulado(QStringLiteral("Produto"), TXTPRODUTONOME), 0, 1, 1, 3);
-    entrada->addWidget(rotulado(QStringLiteral("Fornecedor"), CMBFORNECEDORES), 0, 4, 1, 2);
-    entrada->addWidget(rotulado(QStringLiteral("Vl. Uni. TOVIN"), txtval), 1, 0);
-    entrada->addWidget(rotulado(QStringLiteral("lucro (%)"), TXTPORCENTAGEM), 1, 1);
-    entrada->addWidget(rotulado(QStringLiteral("Vl. Uni. Cliente"), TXTVALORVENDA), 1, 2);
-    entrada->addWidget(rotulado(QStringLiteral("Qtd. Itens"), txtQtd), 1, 3);
-    entrada->addWidget(rotulado(QStringLiteral("Total TOVIN"), TXTTOTATOVIN), 1, 4);
-    entrada->addWidget(rotulado(QStringLiteral("Total Cliente"), TXTTOTALCLIENTE), 1, 5);
-    entrada->addWidget(rotulado(QStringLiteral("Estoque"), CMBESTOQUE), 1, 6);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("Produto:"), txtProd), 0, 0);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("Produto"), TXTPRODUTONOME), 0, 1, 1, 3);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("Fornecedor"), CMBFORNECEDORES), 0, 4, 1, 2);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("Vl. Uni. TOVIN"), txtval), 1, 0);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("lucro (%)"), TXTPORCENTAGEM), 1, 1);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("Vl. Uni. Cliente"), TXTVALORVENDA), 1, 2);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("Qtd. Itens"), txtQtd), 1, 3);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("Total TOVIN"), TXTTOTATOVIN), 1, 4);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("Total Cliente"), TXTTOTALCLIENTE), 1, 5);
+    entrada->addWidget(core::ComLegenda(QStringLiteral("Estoque"), CMBESTOQUE), 1, 6);
     entrada->addWidget(BTNEXCLUISELEC, 1, 7, Qt::AlignBottom);
     entrada->setColumnStretch(1, 1);
     entrada->setColumnStretch(3, 1);
     auto* totais = new QHBoxLayout;
-    totais->addWidget(rotulado(QStringLiteral("Total TOVIN a pagar"), msktotal));
-    totais->addWidget(rotulado(QStringLiteral("Total CLIENTE"), TXTTOTALCLIENTEPAGAR));
-    totais->addWidget(rotulado(QStringLiteral("Frete R$:"), TXTFRETE));
-    totais->addWidget(rotulado(QStringLiteral("Instalação do Sistema"), txtValorImp));
-    totais->addWidget(rotulado(QStringLiteral("Manutenção do sistema:"), txtValorManut));
+    totais->addWidget(core::ComLegenda(QStringLiteral("Total TOVIN a pagar"), msktotal));
+    totais->addWidget(core::ComLegenda(QStringLiteral("Total CLIENTE"), TXTTOTALCLIENTEPAGAR));
+    totais->addWidget(core::ComLegenda(QStringLiteral("Frete R$:"), TXTFRETE));
+    totais->addWidget(core::ComLegenda(QStringLiteral("Instalação do Sistema"), txtValorImp));
+    totais->addWidget(core::ComLegenda(QStringLiteral("Manutenção do sistema:"), txtValorManut));
     auto* produtos = new QVBoxLayout(FRAPRODUTOS);
     produtos->addLayout(entrada);
     produtos->addWidget(GrdCD, 1);
@@ -229,15 +217,15 @@ void frmOrcamento::monta()
     alteracao->addWidget(BTNALTERAR);
     m_grupoAlteracao << BTNALTERAR;
     auto* condicao = new QGridLayout(FRAMECONDICAO);
-    condicao->addWidget(rotulado(QStringLiteral("Total ao Cliente"), MSKVALORTOTALCLIENTE), 0, 0);
-    condicao->addWidget(rotulado(QStringLiteral("Parcelas"), TXTPARCELAS), 0, 1);
+    condicao->addWidget(core::ComLegenda(QStringLiteral("Total ao Cliente"), MSKVALORTOTALCLIENTE), 0, 0);
+    condicao->addWidget(core::ComLegenda(QStringLiteral("Parcelas"), TXTPARCELAS), 0, 1);
     condicao->addWidget(cmblimpa, 0, 2, Qt::AlignBottom);
     condicao->addWidget(GRIDPARCELA, 1, 0, 1, 3);
     condicao->addLayout(alteracao, 2, 0, 1, 3);
 
     auto* observacoes = new QGridLayout;
-    observacoes->addWidget(rotulado(QStringLiteral("Observações:"), txtCond), 0, 0);
-    observacoes->addWidget(rotulado(QStringLiteral("Validade do Orçamento:"), mskdtvenc), 1, 0);
+    observacoes->addWidget(core::ComLegenda(QStringLiteral("Observações:"), txtCond), 0, 0);
+    observacoes->addWidget(core::ComLegenda(QStringLiteral("Validade do Orçamento:"), mskdtvenc), 1, 0);
     observacoes->setRowStretch(2, 1);
     auto* comandos = new QHBoxLayout(FRAMECOMANDOS);
     for (QPushButton* b : {cmdNovo, cmdSalvar, cmdExcluir, cmdVisualiza, cmdconcluir, cmdFechar})

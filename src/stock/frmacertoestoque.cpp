@@ -1,5 +1,7 @@
 #include "frmacertoestoque.h"
 
+#include "widgets/campos.h"
+
 #include "ladoimportacao.h"
 
 #include "core/nomeado.h"
@@ -64,25 +66,11 @@ core::MascaraEdit* dataAcerto(const char* nome)
 
 core::Grade* gradeAcerto(const char* nome) { return nomeado(new core::Grade, nome); }
 
-// A caption above its field.
-QWidget* legendaAcerto(const QString& legenda, QWidget* campo)
-{
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(1);
-    auto* titulo = new QLabel(legenda);
-    titulo->setBuddy(campo);
-    l->addWidget(titulo);
-    l->addWidget(campo);
-    return w;
-}
-
 // Captioned fields in a row of a grid layout, from the column given.
 void linhaAcerto(QGridLayout* g, int linha, int coluna, std::initializer_list<std::pair<QString, QWidget*>> campos)
 {
     for (const auto& [legenda, campo] : campos)
-        g->addWidget(legendaAcerto(legenda, campo), linha, coluna++);
+        g->addWidget(core::ComLegenda(legenda, campo), linha, coluna++);
 }
 
 } // namespace
@@ -260,9 +248,9 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
     {
         auto* g = new QHBoxLayout(FraPacote);
         g->setContentsMargins(4, 0, 4, 2);
-        g->addWidget(legendaAcerto(QStringLiteral("Código Pct"), TxtCodPct));
-        g->addWidget(legendaAcerto(QStringLiteral("Pacotes"), TxtPct));
-        g->addWidget(legendaAcerto(QStringLiteral("Qtd Pct"), txtQtdPct));
+        g->addWidget(core::ComLegenda(QStringLiteral("Código Pct"), TxtCodPct));
+        g->addWidget(core::ComLegenda(QStringLiteral("Pacotes"), TxtPct));
+        g->addWidget(core::ComLegenda(QStringLiteral("Qtd Pct"), txtQtdPct));
     }
     auto* item = nomeado(new QGroupBox(QStringLiteral("F3 - Produto")), "FrameItem");
     {
@@ -410,7 +398,7 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
         g->addWidget(gridDuplicata, 1);
         auto* lado = new QVBoxLayout;
         lado->setSpacing(1);
-        lado->addWidget(legendaAcerto(QStringLiteral("Forma Pag."), cmbFormaPag));
+        lado->addWidget(core::ComLegenda(QStringLiteral("Forma Pag."), cmbFormaPag));
         lado->addWidget(cmdRedefinirParc);
         lado->addWidget(new QLabel(QStringLiteral("Insert - Adiciona nova parcela")));
         g->addLayout(lado);

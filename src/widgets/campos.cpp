@@ -1,5 +1,7 @@
 #include "campos.h"
 
+#include <QVBoxLayout>
+
 #include "core/cp1252.h"
 
 #include "editmonetario.h"
@@ -27,6 +29,19 @@
 #include <QTextEdit>
 
 namespace core {
+
+QWidget* ComLegenda(const QString& legenda, QWidget* campo)
+{
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    auto* titulo = new QLabel(legenda);
+    titulo->setBuddy(campo);
+    l->addWidget(titulo);
+    l->addWidget(campo);
+    return w;
+}
 
 Forma::Forma(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 

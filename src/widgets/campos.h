@@ -14,6 +14,10 @@ class QLineEdit;
 
 namespace core {
 
+// A caption above its field, the caption the field's buddy (its accelerator
+// gives the field the focus): one small column of the two, without margins.
+QWidget* ComLegenda(const QString& legenda, QWidget* campo);
+
 // A rectangle drawn around fields, painted with the focus colours.
 class Forma : public QWidget {
     Q_OBJECT

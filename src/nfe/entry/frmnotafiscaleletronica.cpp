@@ -83,18 +83,6 @@ QGroupBox* quadro(const char* nome, const QString& legenda) { return nomeado(new
 
 core::Grade* grade(const char* nome) { return nomeado(new core::Grade, nome); }
 
-// A caption above its field.
-QWidget* comLegenda(const QString& legenda, QWidget* campo)
-{
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(1);
-    l->addWidget(new QLabel(legenda));
-    l->addWidget(campo);
-    return w;
-}
-
 // The header of a list of notes: the five columns of the lists of tab 1.
 void montaGradeNotas(core::Grade* g)
 {
@@ -215,28 +203,28 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     chkZerarTributos = nomeado(new QCheckBox(QStringLiteral("Zerar Tributos")), "chkZerarTributos");
 
     auto* dados = new QGridLayout(frameDadosNota);
-    dados->addWidget(comLegenda(QStringLiteral("* SÉRIE"), txtSerie), 0, 0);
-    dados->addWidget(comLegenda(QStringLiteral("* NÚMERO"), txtNumeroNFe), 0, 1);
-    dados->addWidget(comLegenda(QStringLiteral("* DT. EMISSÃO"), mskDtEmissao), 0, 2);
-    auto* natureza = comLegenda(QStringLiteral("* NATUREZA DA OPERAÇÃO"), txtNaturezaOperacao);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* SÉRIE"), txtSerie), 0, 0);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* NÚMERO"), txtNumeroNFe), 0, 1);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* DT. EMISSÃO"), mskDtEmissao), 0, 2);
+    auto* natureza = core::ComLegenda(QStringLiteral("* NATUREZA DA OPERAÇÃO"), txtNaturezaOperacao);
     static_cast<QVBoxLayout*>(natureza->layout())->addWidget(new QLabel(QStringLiteral("F8 - PESQUISA CFOP/NAT.")));
     dados->addWidget(natureza, 0, 3, 1, 3);
-    dados->addWidget(comLegenda(QStringLiteral("* TIPO DOCUMENTO"), cmbTipoDucumento), 1, 0);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* TIPO DOCUMENTO"), cmbTipoDucumento), 1, 0);
     auto* saida = new QWidget;
     auto* saidaLayout = new QHBoxLayout(saida);
     saidaLayout->setContentsMargins(0, 0, 0, 0);
     saidaLayout->addWidget(mskSaidaEntrada);
     saidaLayout->addWidget(MSKHORASAIDAENTRADA);
-    dados->addWidget(comLegenda(QStringLiteral("DATA/HORA DA SAIDA/ENTR."), saida), 1, 1, 1, 2);
-    dados->addWidget(comLegenda(QStringLiteral("* FORMA PAGAMENTO"), cmbFormaPag), 1, 3);
-    dados->addWidget(comLegenda(QStringLiteral("* FORMA EMISSÃO"), cmbFormaEmiss), 1, 4);
-    dados->addWidget(comLegenda(QStringLiteral("* FINALIDADE EMISSÃO"), cmbFinalidadeEmiss), 1, 5);
-    dados->addWidget(comLegenda(QStringLiteral("* UF"), cmbUF), 2, 0);
-    dados->addWidget(comLegenda(QStringLiteral("* MUNICIPIO DE OCORRENCIA"), CMBCIDADES), 2, 1, 1, 2);
-    dados->addWidget(comLegenda(QStringLiteral("* TIPO VENDA"), cmbTipoVenda), 2, 3);
-    dados->addWidget(comLegenda(QStringLiteral("* TIPO CONSUMIDOR"), cmbTipoConsumidor), 2, 4);
-    dados->addWidget(comLegenda(QStringLiteral("* MODALIDADE DO FRETE "), CMBMODALIDADEFRETE), 2, 5);
-    dados->addWidget(comLegenda(QStringLiteral("PEDIDO"), txtPedidoNfe), 3, 0);
+    dados->addWidget(core::ComLegenda(QStringLiteral("DATA/HORA DA SAIDA/ENTR."), saida), 1, 1, 1, 2);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* FORMA PAGAMENTO"), cmbFormaPag), 1, 3);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* FORMA EMISSÃO"), cmbFormaEmiss), 1, 4);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* FINALIDADE EMISSÃO"), cmbFinalidadeEmiss), 1, 5);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* UF"), cmbUF), 2, 0);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* MUNICIPIO DE OCORRENCIA"), CMBCIDADES), 2, 1, 1, 2);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* TIPO VENDA"), cmbTipoVenda), 2, 3);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* TIPO CONSUMIDOR"), cmbTipoConsumidor), 2, 4);
+    dados->addWidget(core::ComLegenda(QStringLiteral("* MODALIDADE DO FRETE "), CMBMODALIDADEFRETE), 2, 5);
+    dados->addWidget(core::ComLegenda(QStringLiteral("PEDIDO"), txtPedidoNfe), 3, 0);
     dados->addWidget(chkDevolucao, 3, 1);
     dados->addWidget(chkCredito, 3, 2);
     dados->addWidget(chkZerarTributos, 3, 3);
@@ -302,13 +290,13 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     griditens = grade("griditens");
     {
         auto* g = new QGridLayout(frameProdutos);
-        g->addWidget(comLegenda(QStringLiteral("* CÓDIGO"), TXTPRODCOD), 0, 0);
-        g->addWidget(comLegenda(QStringLiteral("* DESCRIÇÃO"), TXTPRODDESCRICAO), 0, 1, 1, 3);
-        g->addWidget(comLegenda(QStringLiteral("* VAL. UNI."), TXTPRODVALUNI), 0, 4);
-        g->addWidget(comLegenda(QStringLiteral("* QTD."), TXTPRODQTD), 0, 5);
-        g->addWidget(comLegenda(QStringLiteral("* VAL. TOT"), lblProdValTot), 0, 6);
-        g->addWidget(comLegenda(QStringLiteral("* NCM"), TXTNCMPROD), 1, 0);
-        g->addWidget(comLegenda(QStringLiteral("* CFOP"), CMBPRODCFOP), 1, 1);
+        g->addWidget(core::ComLegenda(QStringLiteral("* CÓDIGO"), TXTPRODCOD), 0, 0);
+        g->addWidget(core::ComLegenda(QStringLiteral("* DESCRIÇÃO"), TXTPRODDESCRICAO), 0, 1, 1, 3);
+        g->addWidget(core::ComLegenda(QStringLiteral("* VAL. UNI."), TXTPRODVALUNI), 0, 4);
+        g->addWidget(core::ComLegenda(QStringLiteral("* QTD."), TXTPRODQTD), 0, 5);
+        g->addWidget(core::ComLegenda(QStringLiteral("* VAL. TOT"), lblProdValTot), 0, 6);
+        g->addWidget(core::ComLegenda(QStringLiteral("* NCM"), TXTNCMPROD), 1, 0);
+        g->addWidget(core::ComLegenda(QStringLiteral("* CFOP"), CMBPRODCFOP), 1, 1);
         g->addWidget(chkNaoCompoe, 1, 2);
         g->addWidget(chkZeraTribItem, 1, 3);
         g->addWidget(cmdAdicionar, 1, 4);
@@ -340,12 +328,12 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
         g->addWidget(new QLabel(QStringLiteral("F4 - TRANSPORTADORA:")), 0, 0);
         g->addWidget(lblRazaoTransp, 0, 1, 1, 4);
         g->addWidget(GRIDVEICULOS, 0, 5, 2, 2);
-        g->addWidget(comLegenda(QStringLiteral("QTD."), txtQtd), 2, 0);
-        g->addWidget(comLegenda(QStringLiteral("ESPÉCIE"), txtEspecie), 2, 1);
-        g->addWidget(comLegenda(QStringLiteral("MARCA"), txtMarca), 2, 2);
-        g->addWidget(comLegenda(QStringLiteral("NUMERO"), txtNumero), 2, 3);
-        g->addWidget(comLegenda(QStringLiteral("PESO BRUTO"), txtPesoBruto), 2, 4);
-        g->addWidget(comLegenda(QStringLiteral("PESO LIQUIDO"), txtPesoLiquido), 2, 5);
+        g->addWidget(core::ComLegenda(QStringLiteral("QTD."), txtQtd), 2, 0);
+        g->addWidget(core::ComLegenda(QStringLiteral("ESPÉCIE"), txtEspecie), 2, 1);
+        g->addWidget(core::ComLegenda(QStringLiteral("MARCA"), txtMarca), 2, 2);
+        g->addWidget(core::ComLegenda(QStringLiteral("NUMERO"), txtNumero), 2, 3);
+        g->addWidget(core::ComLegenda(QStringLiteral("PESO BRUTO"), txtPesoBruto), 2, 4);
+        g->addWidget(core::ComLegenda(QStringLiteral("PESO LIQUIDO"), txtPesoLiquido), 2, 5);
         g->addWidget(cmdAddVolume, 2, 6);
         g->addWidget(gridVolumes, 3, 0, 1, 7);
         g->addWidget(new QLabel(QStringLiteral("Duplo clique para remover")), 4, 0, 1, 7);
@@ -372,11 +360,11 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
         for (int i = 0; i < 14; ++i) {
             *destinos[i] = textoNotafiscaleletronica(campos[i].first);
             (*destinos[i])->setText(QStringLiteral("0,00"));
-            g->addWidget(comLegenda(QString::fromUtf16(campos[i].second), *destinos[i]), i / 5, i % 5);
+            g->addWidget(core::ComLegenda(QString::fromUtf16(campos[i].second), *destinos[i]), i / 5, i % 5);
         }
         lblTotTributos = rotulo("lblTotTributos");
         lblTotTributos->setText(QStringLiteral("0,00"));
-        g->addWidget(comLegenda(QStringLiteral("VAL. TRIBUTOS"), lblTotTributos), 2, 4);
+        g->addWidget(core::ComLegenda(QStringLiteral("VAL. TRIBUTOS"), lblTotTributos), 2, 4);
     }
     FrameDuplicatas = quadro("FrameDuplicatas", QStringLiteral("DUPLICATAS :"));
     GRIDDUPLICATAS = grade("GRIDDUPLICATAS");
@@ -387,7 +375,7 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
         auto* g = new QVBoxLayout(FrameDuplicatas);
         g->addWidget(GRIDDUPLICATAS);
         g->addWidget(new QLabel(QStringLiteral("DUPLO CLIQUE SOBRE O VENCIMENTO OU VALOR PARA ALTERA-LOS")));
-        g->addWidget(comLegenda(QStringLiteral("TOTAL DUPL."), txttotduplic));
+        g->addWidget(core::ComLegenda(QStringLiteral("TOTAL DUPL."), txttotduplic));
     }
     {
         auto* g = new QGridLayout(abaTotais);
@@ -410,9 +398,9 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     gridcupom = grade("gridcupom");
     {
         auto* g = new QGridLayout(FRMCUPOM);
-        g->addWidget(comLegenda(QStringLiteral("Modelo"), cmbmodelocupom), 0, 0);
-        g->addWidget(comLegenda(QStringLiteral("Nº ECF"), txtnumeroecf), 0, 1);
-        g->addWidget(comLegenda(QStringLiteral("Nº Cupom"), txtnumerocupom), 0, 2);
+        g->addWidget(core::ComLegenda(QStringLiteral("Modelo"), cmbmodelocupom), 0, 0);
+        g->addWidget(core::ComLegenda(QStringLiteral("Nº ECF"), txtnumeroecf), 0, 1);
+        g->addWidget(core::ComLegenda(QStringLiteral("Nº Cupom"), txtnumerocupom), 0, 2);
         g->addWidget(cmdAddCupom, 0, 3);
         g->addWidget(cmdExcluirCupom, 0, 4);
         g->addWidget(gridcupom, 1, 0, 1, 5);

@@ -130,6 +130,10 @@ AbaImportacao::AbaImportacao(FrmAcertoEstoque& f, QWidget* aba) : QObject(&f), f
     nota->addWidget(LBLnfeNomeFan, 2, 3);
     nota->addWidget(new QLabel(QStringLiteral("Arquivo")), 3, 0);
     nota->addWidget(lblNfeXml, 3, 1, 1, 3);
+    // the boxes on the right (number, CNPJ, trade name) get a share of the
+    // width too, not only their minimum
+    nota->setColumnStretch(1, 2);
+    nota->setColumnStretch(3, 1);
     raiz->addLayout(nota);
 
     FraStatus = nomeado(new QGroupBox, "FraStatus");

@@ -120,6 +120,14 @@ int DiasDoMes(const QString& data)
     return d ? DiasDoMes(*d) : 0;
 }
 
+QDate VencimentoDaParcela(const QDate& primeiro, int i)
+{
+    if (!primeiro.isValid() || i < 1)
+        return {};
+    // QDate::addMonths keeps the day and cuts it to the month's last one.
+    return primeiro.addMonths(i - 1);
+}
+
 void MontaDataVencimento(int& dia, int& mes, int& ano)
 {
     if (dia == 0)

@@ -26,6 +26,11 @@ int DiasDoMes(const QString& data);
 // VENCIMENTO_PARCELA = day/month/20yy (the day fitted to the month where it can
 // be); the caller's month and year move on to the next month.
 void MontaDataVencimento(int& dia, int& mes, int& ano);
+// The due date of installment i (1 = the first) of a launch whose first
+// installment falls due on primeiro: the first's day in the month i - 1 months
+// later, cut to that month's last day (31/01 gives 28/02, 31/03, 30/04; 29/02
+// in a leap year). An invalid date, or i below 1, gives an invalid date.
+QDate VencimentoDaParcela(const QDate& primeiro, int i);
 QString CalculaPercentual(const QString& valor, const QString& percentual);
 QString PercentualDe(const QString& total, const QString& parte);
 // A whole number from inferior to superior inclusive, as a double.

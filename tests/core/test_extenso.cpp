@@ -81,6 +81,27 @@ TEST(DiasDoMesTeste, TrintaOuTrintaEUmEFevereiroTrinta)
     EXPECT_EQ(DiasDoMes(QDate()), 0);
 }
 
+// Each installment falls on the first's day of its own month, cut to the
+// month's last day; nothing is chained from the installment before.
+TEST(VencimentoDaParcelaTeste, DiaDaPrimeiraCortadoAoFimDoMes)
+{
+    struct Caso { QDate primeiro; QList<QDate> esperadas; };
+    const QList<Caso> casos {
+        {QDate(2025, 1, 31), {QDate(2025, 1, 31), QDate(2025, 2, 28), QDate(2025, 3, 31), QDate(2025, 4, 30)}},
+        {QDate(2025, 11, 15), {QDate(2025, 11, 15), QDate(2025, 12, 15), QDate(2026, 1, 15)}},
+        {QDate(2024, 1, 31), {QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 31)}},
+        {QDate(2025, 8, 31), {QDate(2025, 8, 31), QDate(2025, 9, 30)}},
+        {QDate(2025, 12, 30), {QDate(2025, 12, 30), QDate(2026, 1, 30), QDate(2026, 2, 28), QDate(2026, 3, 30)}},
+    };
+    for (const Caso& c : casos)
+        for (int i = 1; i <= c.esperadas.size(); ++i) {
+            SCOPED_TRACE(c.primeiro.toString("dd/MM/yyyy").toStdString() + " #" + std::to_string(i));
+            EXPECT_EQ(VencimentoDaParcela(c.primeiro, i), c.esperadas[i - 1]);
+        }
+    EXPECT_FALSE(VencimentoDaParcela(QDate(), 1).isValid());
+    EXPECT_FALSE(VencimentoDaParcela(QDate(2025, 1, 31), 0).isValid());
+}
+
 struct CasoVencimento { const char* nome; int dia, mes, ano; const char* vencimento; int diaDepois, mesDepois, anoDepois; };
 
 class MontaDataVencimentoTeste : public testing::TestWithParam<CasoVencimento> {};

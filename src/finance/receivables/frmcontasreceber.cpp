@@ -1,12 +1,15 @@
 #include "frmcontasreceber.h"
 
 #include "estadoreceber.h"
+#include "lancamentoreceber.h"
 #include "listasreceber.h"
 #include "mensalreceber.h"
+#include "parcelas.h"
 
 #include "core/buscas.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "core/filtros.h"
 #include "core/configura.h"
 #include "core/construtor.h"
 #include "core/globais.h"
@@ -38,6 +41,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -443,6 +448,10 @@ void frmContasReceber::ligaEventos()
         abreJanela(QStringLiteral("frmVerificaNotas"), QStringLiteral("Verificação de Contas a Receber de NF-e"));
     });
     connect(btnnovo, &QPushButton::clicked, this, &frmContasReceber::btnnovo_Click);
+    connect(cmdadditem, &QPushButton::clicked, this, &frmContasReceber::cmdadditem_Click);
+    connect(btnsalvaparc, &QPushButton::clicked, this, &frmContasReceber::btnsalvaparc_Click);
+    connect(griditens, &QTableWidget::cellDoubleClicked, this, [this] { griditens_DblClick(); });
+    connect(GrdParc, &QTableWidget::cellDoubleClicked, this, [this] { GrdParc_DblClick(); });
     connect(Command5, &QPushButton::clicked, this, [this] { SSTab1->setCurrentIndex(2); });
     connect(btnsair, &QPushButton::clicked, this, &frmContasReceber::btnsair_Click);
     connect(SSTab1, &QTabWidget::tabBarClicked, this, [this](int) { SSTab1_Click(); });
@@ -653,7 +662,9 @@ void frmContasReceber::MontaGradeItens()
 
 void frmContasReceber::GRIDPARC()
 {
-    montaGradeReceber(GrdParc, {{u"Parc.", 750, 1}, {u"Vencimento", 2000, 1}, {u"Valor", 1050, 8}},
+    // Columns 3 and 4 carry each installment's document and stored row number.
+    montaGradeReceber(GrdParc,
+                      {{u"Parc.", 750, 1}, {u"Vencimento", 2000, 1}, {u"Valor", 1050, 8}, {u"", 1500, 1}, {u"", 800, 1}},
                       QStringLiteral("TAHOMA"));
 }
 
@@ -994,9 +1005,8 @@ void frmContasReceber::btnnovo_Click()
 {
     LIMPA_CONTAS();
     LimpaCamposLancamento();
-    const core::Registros r = cxReceber().consulta(QStringLiteral("SELECT MAX(COR_ID) AS CODIGO FROM CONTAS_RECEBER"));
-    const QVariant maximo = r.eof() ? QVariant() : r.campo(0);
-    txtCod->setText(maximo.isNull() ? QStringLiteral("1") : QString::number(maximo.toLongLong() + 1));
+    txtCod->setText(CodigoProposto());
+    m_carregadas.clear();
     CARREGA_TIPODOC();
     CARREGA_CREDOR();
     btnsalvar->setVisible(true);
@@ -1243,8 +1253,24 @@ bool frmContasReceber::trataEnter(QObject* objeto)
         vaiPara(TxtNdocparc);
         return true;
     }
-    if (objeto == cmbTipo || objeto == CmbDoc) {
+    if (objeto == cmbTipo || objeto == CmbDoc || objeto == txtqtditem || objeto == txttotalitem) {
         core::FocaProximoCampo(static_cast<QWidget*>(objeto));
+        return true;
+    }
+    if (objeto == txtCod) {
+        txtCod_Enter();
+        return true;
+    }
+    if (objeto == mskentrada || objeto == MskVenc) {
+        dataDoLancamento_Enter(static_cast<core::MascaraEdit*>(objeto));
+        return true;
+    }
+    if (objeto == TxtDoc) {
+        TxtDoc_Enter();
+        return true;
+    }
+    if (objeto == TxtNdocparc) {
+        btnsalvaparc_Click();
         return true;
     }
     return false;
@@ -1279,6 +1305,14 @@ bool frmContasReceber::eventFilter(QObject* objeto, QEvent* evento)
             objeto = caixa;
         if (trataTecla(objeto, k->key(), k->modifiers()))
             return true;
+        const int codigo = core::codigoDaTecla(k);
+        if (objeto == TxtParcela && TxtParcela_Tecla(k->key(), codigo))
+            return true;
+        if (objeto == txtCod && codigo != 0 && codigo != 8 && codigo != 13 && (codigo < '0' || codigo > '9'))
+            return true;
+        if ((objeto == txtqtditem || objeto == txttotalitem)
+            && teclaDeValorItem(static_cast<QLineEdit*>(objeto), codigo))
+            return true;
         if (ehEnterReceber(k) && trataEnter(objeto))
             return true;
         if (trataTeclaDeCaractere(objeto, core::codigoDaTecla(k)))
@@ -1295,6 +1329,8 @@ bool frmContasReceber::eventFilter(QObject* objeto, QEvent* evento)
             cmbTipo->setFocus();
         else if (objeto == TxtDescriPago)
             core::FocaProximoCampo(TxtDescriPago);
+        else if (objeto == TxtParcela && CmbDoc->currentText() == QLatin1String("Mensal"))
+            TxtObs->setFocus();
         break;
     }
     case QEvent::FocusOut: {
@@ -1305,6 +1341,12 @@ bool frmContasReceber::eventFilter(QObject* objeto, QEvent* evento)
             core::LimpaTextoCampo(TxtObs);
         else if (objeto == TXTCODCCUSTO)
             TXTCODCCUSTO_LostFocus();
+        else if (objeto == TxtParcela)
+            TxtParcela_LostFocus();
+        else if (objeto == txtqtditem && txtqtditem->text().trimmed().isEmpty())
+            txtqtditem->setText(QStringLiteral("1"));
+        else if (objeto == txttotalitem && !txttotalitem->text().trimmed().isEmpty())
+            txttotalitem->setText(core::Decimal::le(txttotalitem->text().trimmed()).value_or(core::Decimal()).formata(2));
         break;
     }
     default:
@@ -1336,6 +1378,427 @@ void frmContasReceber::reject()
     m_saindo = true;
     btnsair_Click();
     m_saindo = false;
+}
+
+} // namespace finance::receivables
+
+// ---------------------------------------------------------------- the launch: code, dates, document
+
+namespace finance::receivables {
+namespace {
+
+std::optional<QDate> dataDaCaixa(const core::MascaraEdit* caixa) { return core::LeData(caixa->Text()); }
+
+} // namespace
+
+void frmContasReceber::txtCod_Enter()
+{
+    // 1.
+    if (!core::SoDigitos(txtCod->text().trimmed())) {
+        platform::aviso(this, QStringLiteral("Código invalido, verifique"), Icon::Critical, ATENCAO_RECEBER);
+        txtCod->clear();
+        txtCod->setFocus();
+        return;
+    }
+    // 2. and 3.
+    txtCod->setText(CodigoDoLancamento(txtCod->text().trimmed()));
+    CARREGA_CONTA();
+}
+
+void frmContasReceber::dataDoLancamento_Enter(core::MascaraEdit* caixa)
+{
+    if (!txtCod->text().isEmpty()) {
+        core::ValidaCampoData(caixa, QString());
+        core::FocaProximoCampo(caixa);
+        return;
+    }
+    LIMPA_CONTAS();
+    CARREGA_TIPODOC();
+}
+
+void frmContasReceber::TxtDoc_Enter()
+{
+    const QString texto = TxtDoc->text();
+    if (!texto.isEmpty() && !core::SoDigitos(texto)) {
+        QString semDigitos = texto;
+        semDigitos.remove(QRegularExpression(QStringLiteral("[0-9]")));
+        if (semDigitos != QLatin1String("/")) {
+            platform::aviso(this, QStringLiteral("Digite somente valores numéricos"), Icon::Critical);
+            TxtDoc->clear();
+            return;
+        }
+    }
+    core::FocaProximoCampo(TxtDoc);
+}
+
+// ---------------------------------------------------------------- installments
+
+int frmContasReceber::parcelasNaGrade() const { return std::max(0, GrdParc->Rows() - 2); }
+
+bool frmContasReceber::TxtParcela_Tecla(int tecla, int codigo)
+{
+    if (codigo == 0 && tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+        return false;
+    // 1. Any key while the first due date is no date.
+    if (!dataDaCaixa(MskVenc)) {
+        platform::aviso(this, QStringLiteral("Data de vencimento inválida!"), Icon::Critical);
+        MskVenc->setFocus();
+        return true;
+    }
+    // 2.
+    if (codigo != 13)
+        return false;
+    TxtParcela_Enter();
+    return true;
+}
+
+void frmContasReceber::TxtParcela_Enter()
+{
+    // 3.
+    if (!core::SoDigitos(TxtParcela->text().trimmed())) {
+        TxtParcela->setText(QStringLiteral("1"));
+        platform::aviso(this, QStringLiteral("Favor digitar somente valores numéricos"), Icon::Critical);
+        TxtParcela->setFocus();
+        return;
+    }
+    const int quantidade = TxtParcela->text().trimmed().toInt();
+    if (CmbDoc->currentText() == QLatin1String("Mensal")) {
+        // 4. One installment: the grid holds none.
+        TxtParcela->setText(QStringLiteral("1"));
+        GRIDPARC();
+    } else if (quantidade <= 1) {
+        // 5.
+        GRIDPARC();
+    } else {
+        // 6.
+        if (!platform::perguntaSimNao(this, QStringLiteral("Deseja alterar as informações das parcelas ?"),
+                                      ATENCAO_RECEBER)) {
+            TxtParcela->setText(QString::number(std::max(1, parcelasNaGrade())));
+            TxtParcela->selectAll();
+            return;
+        }
+        // 7.
+        const LancamentoGuardado guardado = LeLancamentoGuardado(txtCod->text());
+        bool recarrega = false;
+        if (guardado.existe && guardado.quantidade > 0 && guardado.quantidade == quantidade)
+            recarrega = !platform::perguntaSimNao(
+                this,
+                QStringLiteral("Deseja editar as parcelas desse registro ?\nObs.: Se 'não' será carregado os dados "
+                               "iniciais."),
+                ATENCAO_RECEBER);
+        // 8. and 9.
+        const QVector<finance::ParcelaGerada> geradas =
+            recarrega ? QVector<finance::ParcelaGerada>()
+                      : finance::GeraParcelas(core::Decimal::le(MskValor->text()).value_or(core::Decimal()),
+                                              quantidade, *dataDaCaixa(MskVenc), TxtDoc->text());
+        TxtDoc->setText(finance::DocumentoDaGeracao(TxtDoc->text()));
+        GRIDPARC();
+        QVector<QStringList> linhas;
+        for (int i = 1; i <= quantidade; ++i) {
+            QStringList celulas;
+            const ParcelaDoLancamento guardada = guardado.ateABarra.value(i);
+            if (recarrega) {
+                const ParcelaGuardada p = guardado.inteiras.value(i);
+                celulas = {p.rotulo, p.vencimento, p.valor, guardada.documento};
+            } else {
+                const finance::ParcelaGerada& p = geradas[i - 1];
+                celulas = {finance::RotuloParcela(p.numero, p.quantidade),
+                           p.vencimento.toString(QStringLiteral("dd/MM/yyyy")), p.valor.formata(2), p.documento};
+            }
+            celulas << (guardado.ateABarra.contains(i) ? QString::number(guardada.id) : QString());
+            if (guardado.ateABarra.contains(i) && !m_carregadas.contains(guardada.id))
+                m_carregadas.insert(guardada.id, guardada.linha);
+            linhas.append(celulas);
+        }
+        GrdParc->adicionaLinhas(int(linhas.size()), 1, [&](int l, QStringList& celulas) { celulas = linhas[l]; });
+    }
+    // 10.
+    core::FocaProximoCampo(TxtParcela);
+}
+
+void frmContasReceber::TxtParcela_LostFocus()
+{
+    if (!core::SoDigitos(TxtParcela->text().trimmed()))
+        TxtParcela->setText(QStringLiteral("1"));
+}
+
+// ---------------------------------------------------------------- loading a launch
+
+void frmContasReceber::CARREGA_CONTA()
+{
+    // 1.
+    GRIDPARC();
+    CARREGA_CREDOR();
+    CarregaContasRecebimento();
+    CARREGA_TIPODOC();
+    m_carregadas.clear();
+    fechaEdicaoParcela();
+    // 2.
+    const LancamentoCarregado l = CarregaLancamento(txtCod->text().trimmed());
+    if (l.situacao != LancamentoCarregado::Situacao::Carregado) {
+        platform::aviso(this,
+                        l.situacao == LancamentoCarregado::Situacao::Excluido
+                            ? QStringLiteral("Essa conta foi excluida")
+                            : QStringLiteral("Não há conta a receber com esse código, verifique"),
+                        Icon::Information, ATENCAO_RECEBER);
+        btnnovo_Click();
+        return;
+    }
+    // 3.
+    MontaGradeItens();
+    if (!l.itens.isEmpty())
+        griditens->adicionaLinhas(int(l.itens.size()), 1, [&](int i, QStringList& c) { c = l.itens[i]; });
+    const auto preenche = [&] {
+        mskentrada->setText(l.entrada);
+        MskVenc->setText(l.vencimento);
+        TXTNF->setText(l.nf);
+        txtDesc->setEditText(l.descricao);
+        MskValor->setText(l.valor);
+        TxtParcela->setText(l.parcelas);
+        TxtObs->setText(l.obs);
+        TxtDoc->setText(l.documento);
+        CmbDoc->setEditText(l.tipoDocumento);
+        TXTCODCCUSTO->setText(l.centroCusto);
+        TXTCODCCUSTO_LostFocus();
+        CboCredor->setEditText(l.credor);
+        chkFiscal->setChecked(l.fiscal);
+    };
+    if (l.varias) {
+        // 4.
+        if (l.preenchido) {
+            preenche();
+            bool avisou = false;
+            for (int i = 0; i < l.grade.size(); ++i) {
+                const ParcelaCarregada& p = l.grade[i];
+                GrdParc->adicionaCelulas(p.celulas, GrdParc->Rows() - 1);
+                m_carregadas.insert(p.id, p.linha);
+                if (!p.recebida)
+                    continue;
+                if (btnsalvar->isEnabled() && !avisou) {
+                    platform::aviso(this,
+                                    QStringLiteral("Existem parcelas que já foram pagas, na exclusão serão excluidas "
+                                                   "somente as abertas! "),
+                                    Icon::Information, ATENCAO_RECEBER);
+                }
+                avisou = true;
+                TxtParcela->setEnabled(false);
+                btnsalvar->setEnabled(false);
+                core::PintaLinhaGrid2(GrdParc->Rows() - 2, GrdParc, 4, -1, 255);
+            }
+            btnsalvar->setVisible(!l.escondeBotoes);
+            btnexcluir->setVisible(!l.escondeBotoes);
+        }
+    } else {
+        // 5.
+        preenche();
+        m_carregadas.insert(l.unica.id, l.unica.linha);
+    }
+    // 6.
+    MskVenc->setFocus();
+    FraEdtParc->setVisible(false);
+}
+
+// ---------------------------------------------------------------- the installment editor
+
+void frmContasReceber::fechaEdicaoParcela()
+{
+    FraEdtParc->setVisible(false);
+    if (m_linhaParcela >= 1 && m_linhaParcela < GrdParc->Rows())
+        core::PintaLinhaGridFundo(m_linhaParcela, GrdParc, std::min(4, GrdParc->Cols() - 1), 0xFFFFFF, 0);
+    m_linhaParcela = -1;
+}
+
+void frmContasReceber::GrdParc_DblClick()
+{
+    // 1.
+    const int linha = GrdParc->Row();
+    for (int l = 1; l <= GrdParc->Rows() - 2; ++l)
+        core::PintaLinhaGridFundo(l, GrdParc, std::min(3, GrdParc->Cols() - 1), 0xFFFFFF,
+                                  GrdParc->TextMatrix(l, 1).endsWith(QLatin1String("#PG#")) ? 255 : 0);
+    m_linhaParcela = linha;
+    // 2.
+    if (!GrdParc->LinhaDeDados(linha) || GrdParc->TextMatrix(linha, 2).isEmpty())
+        return;
+    // 3.
+    if (parcelasNaGrade() != TxtParcela->text().trimmed().toInt()) {
+        platform::aviso(this, QStringLiteral("Operação não permitida, verifique as parcelas."), Icon::Critical,
+                        ATENCAO_RECEBER);
+        TxtParcela->setFocus();
+        return;
+    }
+    // 4.
+    core::PintaLinhaGridFundo(linha, GrdParc, std::min(4, GrdParc->Cols() - 1), 65280, 0);
+    LblParcela->setText(GrdParc->TextMatrix(linha, 0).left(2).remove(u'/'));
+    MskValParc->setText(GrdParc->TextMatrix(linha, 2));
+    core::ReiniciaMascaraData(MskDtParc);
+    MskDtParc->setText(GrdParc->TextMatrix(linha, 1).left(10));
+    TxtNdocparc->setText(GrdParc->TextMatrix(linha, 3));
+    FraEdtParc->setVisible(true);
+    MskValParc->setFocus();
+}
+
+void frmContasReceber::btnsalvaparc_Click()
+{
+    // 1.
+    if (parcelasNaGrade() == 0)
+        return;
+    const int linha = m_linhaParcela;
+    const auto fecha = qScopeGuard([this] { fechaEdicaoParcela(); });
+    // 2.
+    if (!platform::perguntaSimNao(this,
+                                  QStringLiteral("Deseja salvar as alterações na parcela nº ")
+                                      + LblParcela->text().trimmed() + QStringLiteral(" ?"),
+                                  ATENCAO_RECEBER))
+        return;
+    // 3.
+    if (parcelasNaGrade() != TxtParcela->text().trimmed().toInt()) {
+        platform::aviso(this, QStringLiteral("Operação não permitida, verifique as parcelas."), Icon::Critical,
+                        ATENCAO_RECEBER);
+        TxtParcela->setFocus();
+        return;
+    }
+    if (!GrdParc->LinhaDeDados(linha))
+        return;
+    // A received installment is not changed.
+    if (GrdParc->TextMatrix(linha, 1).endsWith(QLatin1String("#PG#"))) {
+        platform::aviso(this, QStringLiteral("Parcela já recebida, não pode ser alterada."), Icon::Critical,
+                        ATENCAO_RECEBER);
+        return;
+    }
+    const std::optional<core::Decimal> valor = core::Decimal::le(MskValParc->text().trimmed());
+    const std::optional<QDate> vencimento = dataDaCaixa(MskDtParc);
+    if (!valor || !vencimento) {
+        platform::aviso(this,
+                        !valor ? QStringLiteral("Favor digitar o valor da parcela.")
+                               : QStringLiteral("Favor digitar a data de vencimento"),
+                        Icon::Critical, ATENCAO_RECEBER);
+        return;
+    }
+    const QString documento = TxtNdocparc->text();
+    // 4. The stored installment first: the grid follows what was written.
+    const QString celulaId = GrdParc->TextMatrix(linha, 4).trimmed();
+    if (!celulaId.isEmpty()) {
+        const qint64 id = celulaId.toLongLong();
+        const bool gravou = core::ExecutaGravacao(this, [&] {
+            m_carregadas.insert(id, GravaParcelaEditada(m_carregadas.value(id), id, *valor, *vencimento, documento));
+        });
+        if (!gravou)
+            return;
+    }
+    GrdParc->setTextMatrix(linha, 3, documento);
+    GrdParc->setTextMatrix(linha, 2, valor->formata(2));
+    GrdParc->setTextMatrix(linha, 1, vencimento->toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// ---------------------------------------------------------------- items
+
+bool frmContasReceber::teclaDeValorItem(QLineEdit* caixa, int codigo)
+{
+    if (codigo == 0 || codigo == 8 || codigo == 13 || (codigo >= '0' && codigo <= '9'))
+        return false;
+    if (codigo == '.' || codigo == ',') {
+        if (!caixa->text().contains(u',') || caixa->selectedText().contains(u','))
+            caixa->insert(QStringLiteral(","));
+        return true;
+    }
+    return true;
+}
+
+void frmContasReceber::TotalizaItens()
+{
+    core::Decimal soma;
+    for (int l = 1; l <= griditens->Rows() - 2; ++l) {
+        if (griditens->TextMatrix(l, 4).trimmed().isEmpty())
+            griditens->setTextMatrix(l, 4, QStringLiteral("0"));
+        soma += core::LeNumeroTelaOuSql(griditens->TextMatrix(l, 4)).value_or(core::Decimal());
+    }
+    MskValor->setText(soma.formata(2));
+}
+
+void frmContasReceber::cmdadditem_Click()
+{
+    const QString descricao = txtdescitem->text().trimmed();
+    const QString qtd = txtqtditem->text().trimmed();
+    const QString total = txttotalitem->text().trimmed();
+    // 1.
+    // The total is on the launch tab.
+    const auto focaValor = [this] {
+        SSTab1->setCurrentIndex(3);
+        MskValor->setFocus();
+    };
+    if ((descricao.isEmpty() && qtd.isEmpty()) || (qtd == QLatin1String("1") && total.isEmpty())) {
+        focaValor();
+        return;
+    }
+    // 2.
+    const std::optional<core::Decimal> quantidade = core::Decimal::le(qtd);
+    const std::optional<core::Decimal> valor = core::Decimal::le(total);
+    QString recusa;
+    if (descricao.isEmpty())
+        recusa = QStringLiteral("Verifique a descrição digitada");
+    else if (!quantidade || quantidade->ehZero())
+        recusa = QStringLiteral("Verifique a quantidade digitada");
+    else if (!valor)
+        recusa = QStringLiteral("Verifique o total digitado");
+    if (!recusa.isEmpty()) {
+        platform::aviso(this, recusa, Icon::Critical, ATENCAO_RECEBER);
+        return;
+    }
+    // 3.
+    if (txtCod->text().trimmed().isEmpty()) {
+        platform::aviso(this, QStringLiteral("Falta escolher uma conta"), Icon::None);
+        return;
+    }
+    // 4.
+    int maior = 0;
+    for (int l = 1; l <= griditens->Rows() - 2; ++l)
+        maior = std::max(maior, int(core::InteiroDigitado(griditens->TextMatrix(l, 0)).value_or(0)));
+    const int item = ProximoItem(txtCod->text(), maior);
+    // 5.
+    griditens->adicionaCelulas({QString::number(item), descricao, (*valor / *quantidade).formata(3, false),
+                                quantidade->formata(3, false), valor->formata(3, false), QString()},
+                               griditens->Rows() - 1);
+    txtdescitem->clear();
+    txtqtditem->clear();
+    txttotalitem->clear();
+    // 6.
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja adicionar outro item ?"), ATENCAO_RECEBER))
+        teclaF8();
+    else
+        focaValor();
+    // 7.
+    TotalizaItens();
+}
+
+void frmContasReceber::griditens_DblClick()
+{
+    const int linha = griditens->Row();
+    if (!griditens->LinhaDeDados(linha))
+        return;
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir o item selecionado ?"), ATENCAO_RECEBER,
+                                  Button::Yes))
+        return;
+    const QString item = griditens->TextMatrix(linha, 0);
+    const QString descricao = griditens->TextMatrix(linha, 1);
+    if (!core::ExecutaGravacao(this, [&] { ExcluiItem(txtCod->text(), item, descricao); }))
+        return;
+    griditens->RemoveItem(linha);
+}
+
+void frmContasReceber::LIMPA_LANCA()
+{
+    txtCod->clear();
+    core::ReiniciaMascaraData(MskVenc);
+    for (QLineEdit* c : {TxtDoc, TxtParcela, TxtObs, TXTCODCCUSTO})
+        c->clear();
+    txtDesc->setEditText(QString());
+    txtdescccusto->clear();
+    CmbDoc->setEditText(QStringLiteral("Outros"));
+    CmbDoc->clear();
+    CboCredor->clear();
+    MskValor->setText(QStringLiteral("0"));
+    MskDesconto->setText(QStringLiteral("0.00"));
+    btnnovo_Click();
 }
 
 } // namespace finance::receivables

@@ -3,8 +3,10 @@
 #include "mesreceber.h"
 
 #include "core/decimal.h"
+#include "core/gravacao.h"
 #include "shell/formularioprotegido.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -58,6 +60,17 @@ public:
     void CARREGA_CREDOR();
     void CarregaDescricoes();
 
+    // The launch tab: loading the launch of the code box, emptying it, the
+    // total of the items.
+    void CARREGA_CONTA();
+    void LIMPA_LANCA();
+    void TotalizaItens();
+    // Empties the receiving fields.
+    void LIMPA_CONTAS();
+    // The values each stored installment of the launch in the tab had when it
+    // was loaded (by COR_ID).
+    const QHash<qint64, core::LinhaCarregada>& parcelasCarregadas() const { return m_carregadas; }
+
     // The filter the open list was last loaded with.
     const FiltroAbertas& ultimoFiltroAbertas() const { return m_ultimoFiltro; }
     int vezesCarregadasAbertas() const { return m_cargasAbertas; }
@@ -97,8 +110,20 @@ private:
     void btnnovo_Click();
     void btnsair_Click();
     void SSTab1_Click();
-    void LIMPA_CONTAS();
     void LimpaCamposLancamento();
+    void txtCod_Enter();
+    void dataDoLancamento_Enter(core::MascaraEdit* caixa);
+    void TxtDoc_Enter();
+    bool TxtParcela_Tecla(int tecla, int codigo);
+    void TxtParcela_Enter();
+    void TxtParcela_LostFocus();
+    bool teclaDeValorItem(QLineEdit* caixa, int codigo);
+    void cmdadditem_Click();
+    void griditens_DblClick();
+    void GrdParc_DblClick();
+    void btnsalvaparc_Click();
+    void fechaEdicaoParcela();
+    int parcelasNaGrade() const;
     void TXTCODCCUSTO_LostFocus();
     void TxtPesq_Enter();
     void CMBDESCPESQ_Enter();
@@ -215,6 +240,10 @@ private:
     QSet<QObject*> m_nenhumaDigitacao;
     FiltroAbertas m_ultimoFiltro;
     int m_cargasAbertas = 0;
+    // The launch in the tab: each stored installment's values as loaded, and
+    // the grid row being edited (-1 none).
+    QHash<qint64, core::LinhaCarregada> m_carregadas;
+    int m_linhaParcela = -1;
 };
 
 } // namespace finance::receivables

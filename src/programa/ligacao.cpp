@@ -5,6 +5,8 @@
 #include "finance/receivables/cadastros.h"
 #include "finance/slips/cadastros.h"
 #include "helpdesk/cadastros.h"
+#include "nfe_legacy/entry/cadastros.h"
+#include "nfe_legacy/transmission/cadastros.h"
 #include "widgets/faltaesquema.h"
 #include "platform/fim.h"
 #include "platform/interaction.h"
@@ -66,6 +68,8 @@ void LigaPrograma()
     finance::slips::registraFormularios();
     sales::registraFormularios();
     helpdesk::registraFormularios();
+    nfe_legacy::entry::registraFormularios();
+    nfe_legacy::transmission::registraFormularios();
     schema::registraRotinasManutencao();
     schema::registraFormularios(schema::acoesManutencao());
     shell::instalaPortaoDeAcesso();

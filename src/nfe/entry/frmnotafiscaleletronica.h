@@ -314,7 +314,6 @@ private:
     QString m_arredondaTotal = QStringLiteral("S");
     QSet<QWidget*> m_camposQueda;   // leaving them rewrites the crash copy
     bool SUPRIME_AUTOCOMPLETA = false;   // the next change of the nature is not completed
-    bool m_completando = false;
     bool m_limitandoInfo = false;
 
     QTabWidget* SSTab2 = nullptr;

@@ -1,0 +1,313 @@
+#pragma once
+
+#include "nfe/entry/rascunhonfe.h"
+#include "shell/formularioprotegido.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace core {
+class Conexao;
+class Grade;
+class MascaraEdit;
+}
+
+namespace nfe_legacy::entry {
+
+// The older NF-e window "NOTA FISCAL ELETRONICA": the typing of a note (tab
+// 0), the notes being typed and the register buttons (tab 1) and the
+// transmission side (tab 2). No menu opens it: other forms hand a note to it
+// (AbreNotaFiscPorOutroFormulario). Its controls are found by name.
+class FrmNotaFisc : public shell::FormularioProtegido {
+    Q_OBJECT
+public:
+    explicit FrmNotaFisc(QWidget* parent = nullptr);
+    ~FrmNotaFisc() override;
+
+    // The whole note emptied; the same without the issuer labels.
+    void LimpaNota();
+    void LimpaCorpoNota();
+    void LimpaCabecalhoNota();
+    void LimpaValoresNota();
+    void LimpaEmitente();
+    void LimpaDestinatario();
+
+    // Issuer and numbering.
+    void MOSTRA_EMI_EMPRESA(const QString& codigo);
+    void SelecionaEmitentePadrao();
+    void ProximoNumeroNFe();
+    // The series and number of a note to a supplier, set while one of them is empty.
+    void NumeracaoDoFornecedor();
+    // EMP_COD of the issuer shown (by its CNPJ and name labels); empty when none.
+    QString codigoEmitente() const;
+    QString cnpjEmitente() const;
+    QString nomeEmitente() const;
+    // The certificate serial kept with the issuer.
+    const QString& serieCertificado() const { return m_serieCertificado; }
+
+    // The grid set-ups.
+    void Config_Grade();
+    void ConfiguraGradeCupons();
+    void ConfiguraGradeDuplicatas();
+    void ConfiguraGradeVeiculos();
+    // The reset routines of the item, installment, coupon and volume frames.
+    void LimpaLinhaItem();
+    void LimpaLinhaDuplicata();
+    void LimpaVolumes();
+    void LimpaCamposCupom();
+
+    // The stored note the screen holds (gravada false for a new note), as
+    // the note load and the crash-copy restore set it.
+    const nfe::entry::IdentidadeNFe& identidade() const { return m_identidade; }
+    void setIdentidade(const nfe::entry::IdentidadeNFe& identidade) { m_identidade = identidade; }
+    // True when the screen shows the stored note of the identity (same issuer, series and number).
+    bool notaGravadaNaTela() const;
+    // The note code of the child rows: series "000" and number "000000000".
+    QString codigoNota() const;
+
+    // The city list of the state in cmbUF (the Click of cmbUF).
+    void cmbUF_Click();
+    // The payment form chosen (the Click of cmbFormaPag).
+    void cmbFormaPag_Click();
+    void cmbTipoDucumento_Click();
+    // The note's installments dropped: a new note's held ones, a stored note's
+    // rows (after the checks of a stored note; false with its message).
+    bool ApagaDuplicatasDaNota();
+
+    // Routines of the parts built with their issues: the window calls them at
+    // its moments; until then they do nothing.
+    virtual void GravaNotaQueda();
+    virtual void ApagaNotaQueda();
+    virtual void RecuperaNotaQueda();
+    virtual void SomaTotaisNota(const QString& tipo);
+    virtual void CarregaCstIpi();
+    virtual void VerificaDivergenciasNFe();
+    virtual void PesquisaDestinatario(bool fornecedor);
+    virtual void CarregaProdutoItem();
+    virtual void SelecionaTransportadora();
+    virtual void MostraQuadroIpi();
+    virtual void mostra_chamado(const QString& numero, const QString& emitente);
+
+    // The folder of the older path's files, set at load.
+    QString arquivo_xml_nfe;
+    // The next change of the nature is not completed.
+    bool SuprimeAutoCompletar = false;
+
+    // Controls, by their names.
+    QTabWidget* SSTab2 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* lblEmitenteNome = nullptr;
+    QLabel* lblEmitenteCNPJ = nullptr;
+    QLabel* lblEmitenteIE = nullptr;
+
+    // tab 0
+    QGroupBox* frameDadosNota = nullptr;
+    QLineEdit* txtSerie = nullptr;
+    QLineEdit* txtNumeroNFe = nullptr;
+    core::MascaraEdit* mskDtEmissao = nullptr;
+    QLineEdit* txtNaturezaOperacao = nullptr;
+    QComboBox* cmbTipoDucumento = nullptr;
+    core::MascaraEdit* mskSaidaEntrada = nullptr;
+    core::MascaraEdit* MSKHORASAIDAENTRADA = nullptr;
+    QComboBox* cmbFormaPag = nullptr;
+    QComboBox* cmbFormaEmiss = nullptr;
+    QComboBox* cmbFinalidadeEmiss = nullptr;
+    QComboBox* cmbUF = nullptr;
+    QComboBox* CMBCIDADES = nullptr;
+    QComboBox* cmbTipoVenda = nullptr;
+    QComboBox* cmbTipoConsumidor = nullptr;
+    QComboBox* CMBMODALIDADEFRETE = nullptr;
+    QLineEdit* txtPedidoNfe = nullptr;
+    QLabel* lblos = nullptr;
+    QPushButton* cmdConhecimentoReferenciado = nullptr;
+    QPushButton* cmdReferenciaProdutor = nullptr;
+
+    QGroupBox* frmDadosCli = nullptr;
+    QLabel* LBLCLICOD = nullptr;
+    QLabel* LBLREGIME = nullptr;
+    QLabel* lblTipoDocumento = nullptr;
+    QLabel* lblNumeroDucumento = nullptr;
+    QLabel* lblRazaoNome = nullptr;
+    QLabel* lblEndereco = nullptr;
+    QLabel* lblNumero = nullptr;
+    QLabel* lblBairro = nullptr;
+    QLabel* lblUF = nullptr;
+    QLabel* lblMunicipio = nullptr;
+
+    QGroupBox* frameProdutos = nullptr;
+    QLineEdit* TXTPRODCOD = nullptr;
+    QLineEdit* TXTPRODDESCRICAO = nullptr;
+    QLineEdit* TXTNCMPROD = nullptr;
+    QLineEdit* TXTPRODVALUNI = nullptr;
+    QLineEdit* TXTPRODQTD = nullptr;
+    QLineEdit* TXTVALTOT = nullptr;
+    QLineEdit* txtNotaEntrada = nullptr;
+    QLineEdit* txtSetor = nullptr;
+    QLineEdit* txtOps = nullptr;
+    QLineEdit* txtModelo = nullptr;
+    QLineEdit* txtMaoDeObra = nullptr;
+    QLineEdit* txtTotalMaoDeObra = nullptr;
+    QPushButton* cmdAdicionar = nullptr;
+    QPushButton* cmdExcluirItem = nullptr;
+    QCheckBox* chkNaoCompoe = nullptr;
+    QPushButton* CMDCIMA = nullptr;
+    QPushButton* CMDBAIXO = nullptr;
+    QPushButton* cmdIPI = nullptr;
+    QPushButton* CMDAPLICAATODOS = nullptr;
+    QGroupBox* frameIPI = nullptr;
+    QComboBox* cmbCSTipi = nullptr;
+    QComboBox* CMBTIPOIPI = nullptr;
+    QLineEdit* txtBCIPI = nullptr;
+    QLineEdit* txtAliqIPI = nullptr;
+    QLineEdit* txtQTDIPI = nullptr;
+    QLineEdit* txtUniIPI = nullptr;
+    QLabel* lblValIPI = nullptr;
+    core::Grade* griditens = nullptr;
+
+    QGroupBox* frameValores = nullptr;
+    QLineEdit* TXTBASECALCULOICMS = nullptr;
+    QLineEdit* TXTVALORICMS = nullptr;
+    QLineEdit* TXTBASECALCULOICMSST = nullptr;
+    QLineEdit* TXTVALORICMSST = nullptr;
+    QLineEdit* TXTTOTALPRODUTOS = nullptr;
+    QLineEdit* TXTVALORFRETE = nullptr;
+    QLineEdit* TXTVALORSEGURO = nullptr;
+    QLineEdit* txtValDesconto = nullptr;
+    QLineEdit* TXTOUTRASDESPESAS = nullptr;
+    QLineEdit* TXTTOTALIPI = nullptr;
+    QLineEdit* txtTotalII = nullptr;
+    QLineEdit* TXTTOTALNOTA = nullptr;
+    QGroupBox* Frame10 = nullptr;
+    QLabel* LBLTOTALNOTA = nullptr;
+    QLabel* lblTotTributos = nullptr;
+
+    QGroupBox* FrameDuplicatas = nullptr;
+    core::MascaraEdit* mskdtvencduplicata = nullptr;
+    QLineEdit* txtnumeroduplicata = nullptr;
+    QLineEdit* txtvalorduplicata = nullptr;
+    QLineEdit* txttotduplic = nullptr;
+    QPushButton* btnduplc = nullptr;
+    QPushButton* CMDZERADUPL = nullptr;
+    core::Grade* GRIDDUPLICATAS = nullptr;
+
+    QGroupBox* FRMCUPOM = nullptr;
+    QComboBox* cmbmodelocupom = nullptr;
+    QLineEdit* txtnumeroecf = nullptr;
+    QLineEdit* txtnumerocupom = nullptr;
+    core::Grade* gridcupom = nullptr;
+
+    QGroupBox* frmVolumes = nullptr;
+    QLabel* lblRazaoTransp = nullptr;
+    QLineEdit* txtQtd = nullptr;
+    QLineEdit* txtEspecie = nullptr;
+    QLineEdit* txtMarca = nullptr;
+    QLineEdit* txtNumero = nullptr;
+    QLineEdit* txtPesoBruto = nullptr;
+    QLineEdit* txtPesoLiquido = nullptr;
+    core::Grade* GRIDVEICULOS = nullptr;
+
+    QGroupBox* frameDadosAdd = nullptr;
+    QPlainTextEdit* TXTINFOADICIONAL = nullptr;
+
+    QGroupBox* Frame3 = nullptr;
+    QPushButton* cmdNovaNota = nullptr;
+    QPushButton* cmdConfirmar = nullptr;
+    QPushButton* cmdExcluir = nullptr;
+    QPushButton* CMDSAIR1 = nullptr;
+
+    // tab 1
+    QGroupBox* Frame2 = nullptr;
+    core::Grade* GRIDNOTAMANUTENCAO = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    core::Grade* gridexportados = nullptr;
+    QGroupBox* Frame8 = nullptr;
+    QPushButton* cmdcadtransp = nullptr;
+    QPushButton* cmdCadProdutos = nullptr;
+    QPushButton* cmdCadEmpresas = nullptr;
+    QPushButton* cmdCadCliente = nullptr;
+    QGroupBox* frameAcoes = nullptr;
+    QPushButton* cmdImportExport = nullptr;
+    QPushButton* CMDSAIR = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QLineEdit* txtcodclipesq = nullptr;
+    QLabel* lblrazaocli = nullptr;
+    QLabel* lblProdPesq = nullptr;
+    QPushButton* cmdImportaEmpresa = nullptr;
+    QPushButton* CMDIMPORTARCLI = nullptr;
+
+    // tab 2
+    QLabel* txtrazconsulta = nullptr;
+    core::MascaraEdit* MSKDTINICIO = nullptr;
+    core::MascaraEdit* MSKDTFINAL = nullptr;
+    QPushButton* Command2 = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    core::Grade* gridNotas = nullptr;
+    QGroupBox* Frame6 = nullptr;
+    QPushButton* CMDEXPORT = nullptr;
+    QPushButton* CMDEXPORTASELEC = nullptr;
+    QPushButton* cmdvisualizadanfe = nullptr;
+    QGroupBox* Frame9 = nullptr;
+    core::Grade* gridtransmitidas = nullptr;
+    QPushButton* cmdconsultar = nullptr;
+    QPushButton* cmdimprimirdanfe = nullptr;
+    QPushButton* CmdCancelarnota = nullptr;
+    QPushButton* CMDDUPLICARNFE = nullptr;
+    QPushButton* CMDXML = nullptr;
+    QGroupBox* Frame11 = nullptr;
+    QPushButton* CMDCADCFOP = nullptr;
+
+protected:
+    void carrega() override;
+    void reject() override;
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void monta();
+    QWidget* montaAbaDigitacao();
+    QWidget* montaAbaManutencao();
+    QWidget* montaAbaTransmissao();
+    void liga();
+    void protegeBotoes();
+
+    void habilitaQuadrosDaNota();
+    void SSTab2_Click(int aba);
+    bool trataTecla(int tecla);
+    void teclaF1();
+    void filtroDeCliente();
+    void filtroDeProduto();
+    void teclaF6();
+    void cmdNovaNota_Click();
+    void Command2_Click();
+    void abreCadastro(const QString& formulario, const QString& titulo);
+    bool podeFechar() const;
+
+    bool filtraCabecalho(QObject* objeto, QEvent* evento);
+    void cabecalhoGanhouFoco(QWidget* campo);
+    void cabecalhoPerdeuFoco(QWidget* campo);
+    void txtSerie_LostFocus();
+    void txtNumeroNFe_LostFocus();
+    void txtNumeroNFe_Change();
+    void txtNaturezaOperacao_Change();
+    void TXTINFOADICIONAL_Enter();
+
+    QString m_serieCertificado;
+    nfe::entry::IdentidadeNFe m_identidade;
+    QSet<QWidget*> m_camposCabecalho;
+    QSet<QWidget*> m_camposQueda;
+    // The program sets the nature: no completion of its text.
+    bool m_naturezaPeloPrograma = false;
+};
+
+} // namespace nfe_legacy::entry

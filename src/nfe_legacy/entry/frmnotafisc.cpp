@@ -17,6 +17,7 @@
 #include "core/registros.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
+#include "widgets/campos.h"
 #include "widgets/formularios.h"
 #include "widgets/grade.h"
 #include "widgets/mascara.h"
@@ -83,13 +84,10 @@ core::MascaraEdit* mascaraNotaFisc(const char* nome, const QString& mascara)
     return nomeado(new core::MascaraEdit(mascara), nome);
 }
 
-// A caption and its field, one under the other, at a cell of a grid layout.
+// A caption and its field (core::ComLegenda) at a cell of a grid layout.
 void poeCampoNotaFisc(QGridLayout* g, int linha, int coluna, const QString& legenda, QWidget* campo, int largura = 1)
 {
-    auto* l = new QLabel(legenda);
-    l->setBuddy(campo);
-    g->addWidget(l, linha * 2, coluna, 1, largura);
-    g->addWidget(campo, linha * 2 + 1, coluna, 1, largura);
+    g->addWidget(core::ComLegenda(legenda, campo), linha, coluna, 1, largura);
 }
 
 // The zero text of the note's decimals: "0,00" to "0,00000"; empty for others.
@@ -237,7 +235,7 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
         poeCampoNotaFisc(g, 0, 3, QStringLiteral("* NATUREZA DA OPERAÇÃO"), txtNaturezaOperacao, 3);
         poeCampoNotaFisc(g, 0, 6, QStringLiteral("* TIPO DOCUMENTO"), cmbTipoDucumento);
         poeCampoNotaFisc(g, 1, 0, QStringLiteral("DATA E HORA DA SAIDA/ENTR."), mskSaidaEntrada);
-        g->addWidget(MSKHORASAIDAENTRADA, 3, 1);
+        g->addWidget(MSKHORASAIDAENTRADA, 1, 1, Qt::AlignBottom);
         poeCampoNotaFisc(g, 1, 2, QStringLiteral("* FORMA PAG."), cmbFormaPag);
         poeCampoNotaFisc(g, 1, 3, QStringLiteral("* FORMA EMISSÃO"), cmbFormaEmiss);
         poeCampoNotaFisc(g, 1, 4, QStringLiteral("* FINALIDADE EMISSÃO"), cmbFinalidadeEmiss);
@@ -248,8 +246,8 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
         poeCampoNotaFisc(g, 2, 2, QStringLiteral("* MODALIDADE DO FRETE "), CMBMODALIDADEFRETE);
         poeCampoNotaFisc(g, 2, 3, QStringLiteral("PEDIDO"), txtPedidoNfe);
         poeCampoNotaFisc(g, 2, 4, QStringLiteral("F6 - RELACIONA OS"), lblos);
-        g->addWidget(cmdConhecimentoReferenciado, 5, 5);
-        g->addWidget(cmdReferenciaProdutor, 5, 6);
+        g->addWidget(cmdConhecimentoReferenciado, 2, 5, Qt::AlignBottom);
+        g->addWidget(cmdReferenciaProdutor, 2, 6, Qt::AlignBottom);
     }
     layout->addWidget(frameDadosNota, 0, 0, 1, 2);
 
@@ -335,15 +333,15 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
         poeCampoNotaFisc(g, 1, 3, QStringLiteral("MODELO"), txtModelo);
         poeCampoNotaFisc(g, 1, 4, QStringLiteral("MÃO DE OBRA R$"), txtMaoDeObra);
         poeCampoNotaFisc(g, 1, 5, QStringLiteral("TOT. MÃO DE OBRA R$"), txtTotalMaoDeObra);
-        g->addWidget(cmdAdicionar, 3, 6);
-        g->addWidget(cmdExcluirItem, 3, 7);
+        g->addWidget(cmdAdicionar, 1, 6, Qt::AlignBottom);
+        g->addWidget(cmdExcluirItem, 1, 7, Qt::AlignBottom);
         auto* linha = new QHBoxLayout;
         for (QWidget* w : std::initializer_list<QWidget*> {chkNaoCompoe, CMDCIMA, CMDBAIXO, cmdIPI, CMDAPLICAATODOS})
             linha->addWidget(w);
         linha->addStretch();
-        g->addLayout(linha, 4, 0, 1, 8);
-        g->addWidget(frameIPI, 5, 0, 1, 8);
-        g->addWidget(griditens, 6, 0, 1, 8);
+        g->addLayout(linha, 2, 0, 1, 8);
+        g->addWidget(frameIPI, 3, 0, 1, 8);
+        g->addWidget(griditens, 4, 0, 1, 8);
     }
     griditens->setMinimumHeight(160);
     layout->addWidget(frameProdutos, 2, 0, 1, 2);
@@ -398,9 +396,9 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
         poeCampoNotaFisc(g, 0, 1, QStringLiteral("DT.VENC."), mskdtvencduplicata);
         poeCampoNotaFisc(g, 0, 2, QStringLiteral("VALOR"), txtvalorduplicata);
         poeCampoNotaFisc(g, 0, 3, QStringLiteral("TOTAL"), txttotduplic);
-        g->addWidget(btnduplc, 1, 4);
-        g->addWidget(CMDZERADUPL, 1, 5);
-        g->addWidget(GRIDDUPLICATAS, 2, 0, 1, 6);
+        g->addWidget(btnduplc, 0, 4, Qt::AlignBottom);
+        g->addWidget(CMDZERADUPL, 0, 5, Qt::AlignBottom);
+        g->addWidget(GRIDDUPLICATAS, 1, 0, 1, 6);
     }
     layout->addWidget(FrameDuplicatas, 4, 0);
 
@@ -414,7 +412,7 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
         poeCampoNotaFisc(g, 0, 0, QStringLiteral("MODELO"), cmbmodelocupom);
         poeCampoNotaFisc(g, 0, 1, QStringLiteral("Nº ECF"), txtnumeroecf);
         poeCampoNotaFisc(g, 0, 2, QStringLiteral("Nº CUPOM"), txtnumerocupom);
-        g->addWidget(gridcupom, 2, 0, 1, 3);
+        g->addWidget(gridcupom, 1, 0, 1, 3);
     }
     layout->addWidget(FRMCUPOM, 4, 1);
 
@@ -436,7 +434,7 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
         poeCampoNotaFisc(g, 2, 0, QStringLiteral("NUMERAÇÃO"), txtNumero);
         poeCampoNotaFisc(g, 2, 1, QStringLiteral("PESO BRUTO"), txtPesoBruto);
         poeCampoNotaFisc(g, 2, 2, QStringLiteral("PESO LÍQUIDO"), txtPesoLiquido);
-        g->addWidget(GRIDVEICULOS, 0, 3, 6, 1);
+        g->addWidget(GRIDVEICULOS, 0, 3, 3, 1);
     }
     layout->addWidget(frmVolumes, 5, 0);
 
@@ -508,8 +506,8 @@ QWidget* FrmNotaFisc::montaAbaManutencao()
         poeCampoNotaFisc(g, 0, 0, QStringLiteral("Codigo"), txtcodclipesq);
         poeCampoNotaFisc(g, 0, 1, QStringLiteral("Cliente"), lblrazaocli);
         poeCampoNotaFisc(g, 1, 0, QStringLiteral("Produto"), lblProdPesq, 2);
-        g->addWidget(cmdImportaEmpresa, 4, 0);
-        g->addWidget(CMDIMPORTARCLI, 4, 1);
+        g->addWidget(cmdImportaEmpresa, 2, 0);
+        g->addWidget(CMDIMPORTARCLI, 2, 1);
     }
     lado->addWidget(Frame7);
     lado->addStretch();
@@ -530,7 +528,7 @@ QWidget* FrmNotaFisc::montaAbaTransmissao()
     poeCampoNotaFisc(filtro, 0, 0, QStringLiteral("RAZÃO/NOME             F2- PESQUISA"), txtrazconsulta, 3);
     poeCampoNotaFisc(filtro, 0, 3, QStringLiteral("Dt. Inicio"), MSKDTINICIO);
     poeCampoNotaFisc(filtro, 0, 4, QStringLiteral("Dt. Fim"), MSKDTFINAL);
-    filtro->addWidget(Command2, 1, 5);
+    filtro->addWidget(Command2, 0, 5, Qt::AlignBottom);
     layout->addLayout(filtro, 0, 0, 1, 2);
 
     Frame5 = quadroNotaFisc("Frame5", QStringLiteral("Lista de Notas não transmitidas :"));

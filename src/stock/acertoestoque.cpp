@@ -150,4 +150,101 @@ std::optional<QString> NomeDoFornecedor(const QString& codigo)
     return r.texto(0);
 }
 
+bool ProdutoExiste(const QString& codigo)
+{
+    return !bancoAcerto().consulta(QStringLiteral("SELECT 1 FROM PRODUTOS WHERE PROD_CODIGO = ? LIMIT 1"), {codigo})
+                .eof();
+}
+
+bool FornecedorExiste(const QString& codigo)
+{
+    return !bancoAcerto().consulta(QStringLiteral("SELECT 1 FROM FORNECEDORES WHERE FORCOD = ? LIMIT 1"), {codigo})
+                .eof();
+}
+
+bool NotaJaUsada(const QString& fornecedor, const QString& nota)
+{
+    return !bancoAcerto()
+                .consulta(QStringLiteral("SELECT 1 FROM ITEM_REQUISICAO WHERE ITR_FORN = ? AND ITR_NOTA = ? "
+                                         "AND ITR_STATUS <> 'E' LIMIT 1"),
+                          {fornecedor, nota})
+                .eof();
+}
+
+QList<RegraCfop> RegrasCfop(const QString& cfopOrigem, const std::optional<QString>& cst)
+{
+    QString sql = QStringLiteral("SELECT TABCONV_CFOPENTRADA, TABCONV_CFOPVENDA FROM TABELA_CONV_CFOP "
+                                 "WHERE TABCONV_CFOPORIG = ?");
+    QVariantList valores {cfopOrigem};
+    if (cst) {
+        sql += QStringLiteral(" AND TABCONV_CSTORIG = ?");
+        valores << *cst;
+    }
+    sql += QStringLiteral(" ORDER BY TABCONV_EMPRESA, TABCONV_CSTORIG, TABCONV_CFOPENTRADA, TABCONV_CFOPVENDA");
+    QList<RegraCfop> regras;
+    for (core::Registros r = bancoAcerto().consulta(sql, valores); !r.eof(); r.proximo())
+        regras.append({r.texto(0), r.texto(1)});
+    return regras;
+}
+
+bool CfopDeQuatroDigitos(const QString& cfop)
+{
+    return cfop.size() == 4 && core::Decimal::ehNumero(cfop);
+}
+
+QList<RegraCst> RegrasCst(const QString& cst, ConsultaCst consulta, const QString& filtro)
+{
+    QString sql;
+    QVariantList valores {cst};
+    if (consulta == ConsultaCst::Aliquotas) {
+        sql = QStringLiteral("SELECT CST, '' AS CST_SAI, ALIQUOTA FROM REGRAS_CST WHERE CST = ? "
+                             "GROUP BY CST, ALIQUOTA ORDER BY ABS(CST) DESC, ALIQUOTA");
+    } else {
+        sql = QStringLiteral("SELECT CST, CSTNEW AS CST_SAI, ALIQUOTA FROM REGRAS_CST WHERE CST = ?");
+        if (consulta == ConsultaCst::SaidasDaAliquota) {
+            sql += QStringLiteral(" AND ALIQUOTA = ?");
+            valores << filtro;
+        } else if (consulta == ConsultaCst::AliquotasDaSaida) {
+            // The exit CST compared as a number, so 00 is found by 0.
+            if (filtro.isEmpty()) {
+                sql += QStringLiteral(" AND CSTNEW = ''");
+            } else {
+                sql += QStringLiteral(" AND CSTNEW REGEXP '^[0-9]+$' AND CAST(CSTNEW AS UNSIGNED) = ?");
+                valores << filtro.toLongLong();
+            }
+        }
+        sql += QStringLiteral(" GROUP BY CST, CSTNEW, ALIQUOTA ORDER BY ABS(CST) DESC, ABS(CSTNEW) DESC, ALIQUOTA");
+    }
+    QList<RegraCst> regras;
+    for (core::Registros r = bancoAcerto().consulta(sql, valores); !r.eof(); r.proximo())
+        regras.append({r.texto(0), r.texto(1), r.texto(2)});
+    return regras;
+}
+
+QStringList AliquotasDaCst(const QString& cst)
+{
+    QStringList aliquotas;
+    for (core::Registros r = bancoAcerto().consulta(
+             QStringLiteral("SELECT ALIQUOTA FROM REGRAS_CST WHERE CST = ? ORDER BY EMPRESA, CSTNEW, ALIQUOTA"),
+             {cst});
+         !r.eof(); r.proximo())
+        aliquotas << r.texto(0);
+    return aliquotas;
+}
+
+QString CodigoCst(const QString& texto) { return texto.left(3).trimmed(); }
+
+QString CodigoCstSaida(const QString& texto)
+{
+    if (!texto.contains(u'-'))
+        return {};
+    const QString codigo = texto.section(u'-', 0, 0).trimmed();
+    if (codigo.isEmpty() || !std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c.isDigit(); }))
+        return {};
+    QString semZeros = codigo;
+    while (semZeros.size() > 1 && semZeros.startsWith(u'0'))
+        semZeros.remove(0, 1);
+    return semZeros;
+}
+
 } // namespace stock

@@ -64,4 +64,45 @@ QStringList Unidades();
 // FORNOM of the supplier with that code; empty when there is none.
 std::optional<QString> NomeDoFornecedor(const QString& codigo);
 
+// The lookups of "ADICIONAR": a product, a supplier, and a note number already
+// used for that supplier by an entry that was not deleted.
+bool ProdutoExiste(const QString& codigo);
+bool FornecedorExiste(const QString& codigo);
+bool NotaJaUsada(const QString& fornecedor, const QString& nota);
+
+// A CFOP conversion rule: the entry CFOP and the sale CFOP that a supplier's
+// CFOP becomes, whatever the firm the rule was kept for.
+struct RegraCfop {
+    QString entrada;
+    QString venda;
+};
+// The rules of that supplier CFOP for that supplier CST (empty: the rules for
+// any CST); without a CST, every rule of the CFOP. Always in one order.
+QList<RegraCfop> RegrasCfop(const QString& cfopOrigem, const std::optional<QString>& cst);
+
+// The supplier CFOP as the entry keeps it: a number of exactly 4 characters.
+bool CfopDeQuatroDigitos(const QString& cfop);
+
+// A CST rule: the incoming CST, the exit CST to use for it and the ICMS rate.
+struct RegraCst {
+    QString cst;
+    QString cstSaida;
+    QString aliquota;
+};
+// The CST-rule queries of the item line, for the incoming CST k: the rates
+// (grouped by CST and rate, rates in order), the rules (grouped by CST, exit
+// CST and rate, exit CSTs as numbers from the highest, then rates), the
+// rules of one rate, and the rules of one exit CST given as a number ("0",
+// "60") compared as a number, or empty for the rules without an exit CST.
+enum class ConsultaCst { Aliquotas, Regras, SaidasDaAliquota, AliquotasDaSaida };
+QList<RegraCst> RegrasCst(const QString& cst, ConsultaCst consulta, const QString& filtro = {});
+// Every rate of the rules of the incoming CST, repeats included.
+QStringList AliquotasDaCst(const QString& cst);
+// The incoming CST a CST text stands for: its first three characters, trimmed.
+QString CodigoCst(const QString& texto);
+// The exit CST's code of a combo text: the text before its first "-" as a
+// whole number without leading zeros ("00 - ..." gives "0"); empty for a text
+// without "-" or whose code is no number.
+QString CodigoCstSaida(const QString& texto);
+
 } // namespace stock

@@ -1,6 +1,8 @@
 #include "cadastros.h"
 
 #include "frmacertoestoque.h"
+#include "frmselecionaalicota.h"
+#include "frmselecionacfop.h"
 
 #include "widgets/formularios.h"
 
@@ -10,6 +12,10 @@ void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmAcertoEstoque"),
                              [](QWidget* parent) { return new FrmAcertoEstoque(parent); });
+    core::registraFormulario(QStringLiteral("FRMSELECIONACFOP"),
+                             [](QWidget* parent) { return new FrmSelecionaCfop(parent); });
+    core::registraFormulario(QStringLiteral("frmselecionaalicota"),
+                             [](QWidget* parent) { return new FrmSelecionaAlicota(parent); });
 }
 
 } // namespace stock

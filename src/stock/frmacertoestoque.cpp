@@ -35,6 +35,8 @@ QComboBox* comboAcerto(const char* nome)
     auto* c = nomeado(new QComboBox, nome);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed stays as typed: no completion from the list.
+    c->setCompleter(nullptr);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(6);
     return c;
@@ -234,6 +236,7 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
     txtVenda = caixa("txtVenda");
     txtValBonificacao = caixa("txtValBonificacao");
     chkitembonif = nomeado(new QCheckBox(QStringLiteral("Item de Bonificação")), "chkitembonif");
+    chkverificacst = nomeado(new QCheckBox(QStringLiteral("VERIFICA CST")), "chkverificacst");
     btnMargem = botaoAcerto("btnMargem", QStringLiteral("Margem"));
     cmdCalcQtde = botaoAcerto("cmdCalcQtde", QStringLiteral("Calcular Qtde"));
     OptUnid = nomeado(new QRadioButton(QStringLiteral("Unitário")), "OptUnid");
@@ -288,6 +291,7 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
         auto* pacote = new QVBoxLayout;
         pacote->setSpacing(0);
         pacote->addWidget(chkitembonif);
+        pacote->addWidget(chkverificacst);
         pacote->addWidget(OptUnid);
         pacote->addWidget(OptEmb);
         g->addLayout(pacote, 1, 10);

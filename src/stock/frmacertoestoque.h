@@ -112,7 +112,18 @@ public:
     void btnMargem_Click();
     void cmdCalcQtde_Click();
     // The click of the entry CST: the rate and exit-CST lists from the CST rules.
-    virtual void txtcst_Click();
+    void txtcst_Click();
+    // A rate or an exit CST chosen: the other list narrowed by the CST rules.
+    void CMBALIQUOTANOVA_Click();
+    void CMBCSTSAIDA_Click();
+    // Enter in the product code: the product loaded into the item line.
+    void txtCod_Enter();
+
+    // "ADICIONAR": the item line checked, completed and added to the grid.
+    void btnAdicionar_Click();
+    // A double click or Enter in the entry grid: the current line's rate or
+    // CFOPs confirmed, or the line taken back into the item line.
+    void grid_DblClick();
     QString PACOTE_CODIGO, PACOTE_QTD, QTD_CALCULADA, CUSTO_CALCULADO;
 
     // Taxes and charges: a money box normalised ("." read as ","; 2 decimals,
@@ -188,11 +199,22 @@ private:
     core::Decimal deducaoIcmsSt();
     void regraIcmsSt(const core::Decimal& deducao);
     void conciliaIcmsSt(const core::Decimal& deducao);
+    bool verificaItem(QString& operacao);
+    void conversaoCfop(QHash<QString, QString>& celulas);
+    bool abreSeletorCfop(const QList<RegraCfop>& regras, bool inverso);
+    bool confirmaAliquota(int linha);
+    bool escolheCfop(int linha);
+    void rateiaProducao(const QString& vinculo, const core::Decimal& custo);
+    void limpaLinhaAdicionada();
+    void reconstroiRegrasCst();
+    void escolheOperacao(QRadioButton* opcao);
+    void devolveLinha(int linha);
 
     // Tab 0: header.
     QLineEdit *txtNota, *txtForn, *TXTCHAVE, *txtNatOPer, *TxtObs, *txtTotalPredef;
     core::MascaraEdit *mskdtemiss, *MSKDATAVALIDADE;
     QLabel *lblForn, *lblTotal, *lblTotNota, *lblVlRestante;
+    QCheckBox *chkverificacst;
     QCheckBox *chkNaoAltera, *chkalteraqtd, *chkdespesainterna, *chkBonificacao, *CHKPRODUCAO, *chkPerda,
         *chkitembonif;
     QComboBox *CMBMOTIVO, *cmbFormaPag;

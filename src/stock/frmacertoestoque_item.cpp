@@ -16,6 +16,7 @@
 #include "widgets/camposformulario.h"
 #include "widgets/formularios.h"
 #include "widgets/grade.h"
+#include "widgets/mascara.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
@@ -78,14 +79,18 @@ bool teclaMonetariaRecusada(const QLineEdit* caixa, int codigo)
 void FrmAcertoEstoque::ligaItem()
 {
     for (QRadioButton* o : {optSoma, optSubtrair, optSubstituir})
-        connect(o, &QRadioButton::clicked, this, [this, o] {
-            AjustaCamposOperacao();
-            // Packages exist only for "Entrada".
-            if (o != optSoma) {
-                OptUnid->setChecked(true);
-                OptUnid_Click();
-            }
-        });
+        connect(o, &QRadioButton::clicked, this, [this, o] { escolheOperacao(o); });
+    connect(btnAdicionar, &QPushButton::clicked, this, &FrmAcertoEstoque::btnAdicionar_Click);
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { grid_DblClick(); });
+    connect(grid, &core::Grade::KeyPress, this, [this](int* codigo) {
+        if (*codigo == 13) {
+            *codigo = 0;
+            grid_DblClick();
+        }
+    });
+    connect(txtcst, &QComboBox::activated, this, [this] { txtcst_Click(); });
+    connect(CMBALIQUOTANOVA, &QComboBox::activated, this, &FrmAcertoEstoque::CMBALIQUOTANOVA_Click);
+    connect(CMBCSTSAIDA, &QComboBox::activated, this, &FrmAcertoEstoque::CMBCSTSAIDA_Click);
     connect(OptUnid, &QRadioButton::clicked, this, &FrmAcertoEstoque::OptUnid_Click);
     connect(OptEmb, &QRadioButton::clicked, this, &FrmAcertoEstoque::OptEmb_Click);
     connect(chkNaoAltera, &QCheckBox::clicked, this, &FrmAcertoEstoque::chkNaoAltera_Click);
@@ -98,8 +103,6 @@ void FrmAcertoEstoque::ligaItem()
     lblCustoAtual->setToolTip(QStringLiteral("Custo Atual (Cadastro de Produtos)"));
     lblcustocalc->setToolTip(QStringLiteral("Custo calculado apartir do custo atual do Produto com a entrada atual"));
 }
-
-void FrmAcertoEstoque::txtcst_Click() {}
 
 // ---------------------------------------------------------------- keys and leaving
 
@@ -119,7 +122,7 @@ bool FrmAcertoEstoque::teclaNoItem(QWidget* campo, QKeyEvent* k)
         return false;
 
     if (campo == txtCod) {
-        CarregaProdutoAcerto();
+        txtCod_Enter();
     } else if (campo == txtTotal) {
         // Enter in the batch value.
         if (!numeroItem(txtTotal->text()))

@@ -55,7 +55,8 @@ TEST_F(Acerto, MenuAbreAJanelaComSeusControlesETresAbas)
             {"OptUnid", "Unitário"}, {"OptEmb", "Emb. (caixa, pct,etc.)"}, {"optTodos", "Tudo"},
             {"chkNaoAltera", "Não Altera o Cadastro de Produtos"}, {"chkdespesainterna", "Nota de Despesa Interna"},
             {"chkBonificacao", "Nota de Bonificação"}, {"CHKPRODUCAO", "Nota de Produção"}, {"chkPerda", "Perda"},
-            {"chkitembonif", "Item de Bonificação"}, {"chkitbonif", "Item Bonificação"}};
+            {"chkitembonif", "Item de Bonificação"}, {"chkitbonif", "Item Bonificação"},
+            {"chkverificacst", "VERIFICA CST"}};
         for (const auto& [nome, legenda] : marcas)
             EXPECT_EQ(w<QAbstractButton>(nome)->text(), QString::fromUtf8(legenda)) << nome;
         EXPECT_EQ(w<QGroupBox>("Frame1")->title(), "Operação");

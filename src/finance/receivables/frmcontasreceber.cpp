@@ -5,6 +5,8 @@
 #include "listasreceber.h"
 #include "mensalreceber.h"
 #include "parcelas.h"
+#include "recebimentoreceber.h"
+#include "recibo.h"
 
 #include "core/buscas.h"
 #include "core/conexao.h"
@@ -452,6 +454,19 @@ void frmContasReceber::ligaEventos()
     connect(btnsalvaparc, &QPushButton::clicked, this, &frmContasReceber::btnsalvaparc_Click);
     connect(griditens, &QTableWidget::cellDoubleClicked, this, [this] { griditens_DblClick(); });
     connect(GrdParc, &QTableWidget::cellDoubleClicked, this, [this] { GrdParc_DblClick(); });
+    connect(btnpagamento, &QPushButton::clicked, this, &frmContasReceber::RecebeConta);
+    connect(btnextor, &QPushButton::clicked, this, &frmContasReceber::btnextor_Click);
+    connect(btnexcluir, &QPushButton::clicked, this, &frmContasReceber::btnexcluir_Click);
+    connect(cmdAltDocumento, &QPushButton::clicked, this, &frmContasReceber::cmdAltDocumento_Click);
+    connect(GrdPagas, &QTableWidget::cellDoubleClicked, this, [this](int, int coluna) { GrdPagas_DblClick(coluna); });
+    connect(GrdPagar, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
+        if (coluna == 0)
+            dicaDoCliente(GrdPagar, linha + GrdPagar->FixedRows(), true);
+    });
+    connect(GrdPagas, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
+        if (coluna == 0)
+            dicaDoCliente(GrdPagas, linha + GrdPagas->FixedRows(), false);
+    });
     connect(Command5, &QPushButton::clicked, this, [this] { SSTab1->setCurrentIndex(2); });
     connect(btnsair, &QPushButton::clicked, this, &frmContasReceber::btnsair_Click);
     connect(SSTab1, &QTabWidget::tabBarClicked, this, [this](int) { SSTab1_Click(); });
@@ -982,10 +997,14 @@ void frmContasReceber::LIMPA_CONTAS()
         c->clear();
     for (core::MascaraEdit* m : {mskDtVenc, MskPago})
         core::ReiniciaMascaraData(m);
+    // The receiving observation is the receiving tab's; the launch's own
+    // observation stays.
+    TxtObsPag->clear();
+    cmbTipo->setCurrentIndex(-1);
+    cmbTipo->setEditText(cmbTipo->count() > 0 ? QStringLiteral("Selecione") : QString());
     for (core::EditMonetario* e : {MskValorPago, MskDesconto, MskJuros})
         e->setText(QStringLiteral("0"));
-    lblsubtotal->clear();
-    TxtObsPag->clear();
+    lblsubtotal->setText(QStringLiteral("0,00"));
 }
 
 void frmContasReceber::LimpaCamposLancamento()
@@ -1007,6 +1026,7 @@ void frmContasReceber::btnnovo_Click()
     LimpaCamposLancamento();
     txtCod->setText(CodigoProposto());
     m_carregadas.clear();
+    m_comRecebidas = false;
     CARREGA_TIPODOC();
     CARREGA_CREDOR();
     btnsalvar->setVisible(true);
@@ -1273,6 +1293,15 @@ bool frmContasReceber::trataEnter(QObject* objeto)
         btnsalvaparc_Click();
         return true;
     }
+    if (objeto == TXTCODIGO) {
+        CarregaRecebimento();
+        return true;
+    }
+    if (objeto == MskPago) {
+        core::ValidaCampoData(MskPago, QString());
+        core::FocaProximoCampo(MskPago);
+        return true;
+    }
     return false;
 }
 
@@ -1343,6 +1372,8 @@ bool frmContasReceber::eventFilter(QObject* objeto, QEvent* evento)
             TXTCODCCUSTO_LostFocus();
         else if (objeto == TxtParcela)
             TxtParcela_LostFocus();
+        else if (objeto == MskValorPago || objeto == MskDesconto || objeto == MskJuros)
+            calculaLiquido();
         else if (objeto == txtqtditem && txtqtditem->text().trimmed().isEmpty())
             txtqtditem->setText(QStringLiteral("1"));
         else if (objeto == txttotalitem && !txttotalitem->text().trimmed().isEmpty())
@@ -1532,6 +1563,7 @@ void frmContasReceber::CARREGA_CONTA()
     CarregaContasRecebimento();
     CARREGA_TIPODOC();
     m_carregadas.clear();
+    m_comRecebidas = false;
     fechaEdicaoParcela();
     // 2.
     const LancamentoCarregado l = CarregaLancamento(txtCod->text().trimmed());
@@ -1581,6 +1613,7 @@ void frmContasReceber::CARREGA_CONTA()
                                     Icon::Information, ATENCAO_RECEBER);
                 }
                 avisou = true;
+                m_comRecebidas = true;
                 TxtParcela->setEnabled(false);
                 btnsalvar->setEnabled(false);
                 core::PintaLinhaGrid2(GrdParc->Rows() - 2, GrdParc, 4, -1, 255);
@@ -1799,6 +1832,242 @@ void frmContasReceber::LIMPA_LANCA()
     MskValor->setText(QStringLiteral("0"));
     MskDesconto->setText(QStringLiteral("0.00"));
     btnnovo_Click();
+}
+
+} // namespace finance::receivables
+
+// ---------------------------------------------------------------- receiving, reversal, deletion
+
+namespace finance::receivables {
+namespace {
+
+core::Decimal valorDaCaixaReceber(const QLineEdit* caixa)
+{
+    return core::Decimal::le(caixa->text().trimmed()).value_or(core::Decimal());
+}
+
+} // namespace
+
+void frmContasReceber::CarregaRecebimento()
+{
+    // 1. and 2.
+    const ParcelaParaReceber p = LeParcelaParaReceber(TXTCODIGO->text().trimmed());
+    if (p.achada) {
+        core::ReiniciaMascaraData(MskPago);
+        MskPago->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+        TxtDocPag->setText(p.documento);
+        TxtDescriPago->setText(p.descricao);
+        MskValorPago->setText(p.valor);
+        lblsubtotal->setText(p.valor);
+        TxtObsPag->setPlainText(p.obs);
+        CarregaContasRecebimento();
+        SSTab1->setCurrentIndex(4);
+    }
+    // 3.
+    core::FocaProximoCampo(TXTCODIGO);
+}
+
+void frmContasReceber::calculaLiquido()
+{
+    lblsubtotal->setText(
+        (valorDaCaixaReceber(MskValorPago) - valorDaCaixaReceber(MskDesconto) + valorDaCaixaReceber(MskJuros))
+            .formata(2));
+}
+
+void frmContasReceber::RecebeConta()
+{
+    // 1.
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente receber esse documento?"), QString(),
+                                  Button::Yes))
+        return;
+    // 2. The account is the number in the item's first five characters.
+    const QString conta = cmbTipo->currentText();
+    const std::optional<qlonglong> codigoConta = core::InteiroDigitado(conta.left(5));
+    if (conta.isEmpty() || conta == QLatin1String("Selecione") || !codigoConta) {
+        platform::aviso(this, QStringLiteral("Favor selecionar a conta usada para receber esse documento! "),
+                        Icon::Critical);
+        cmbTipo->setFocus();
+        return;
+    }
+    // 3.
+    const std::optional<qlonglong> codigo = core::InteiroDigitado(TXTCODIGO->text());
+    if (!codigo) {
+        platform::aviso(this, QStringLiteral("Favor digitar o código da conta"), Icon::Critical);
+        TXTCODIGO->setFocus();
+        return;
+    }
+    // 4.
+    const std::optional<core::Decimal> valor = core::Decimal::le(MskValorPago->text().trimmed());
+    const std::optional<core::Decimal> desconto = core::Decimal::le(MskDesconto->text().trimmed());
+    const std::optional<core::Decimal> juros = core::Decimal::le(MskJuros->text().trimmed());
+    if (!valor || !desconto || !juros || (*valor - *desconto + *juros).ehZero()) {
+        platform::aviso(this, QStringLiteral("Favor digitar o valor recebido"), Icon::Critical);
+        MskValorPago->setFocus();
+        return;
+    }
+    // 5.
+    const std::optional<QDate> pago = core::LeData(MskPago->Text());
+    if (!pago) {
+        platform::aviso(this, QStringLiteral("Favor digitar a data do vencimento da conta"), Icon::Critical);
+        MskPago->setFocus();
+        return;
+    }
+    // 6.
+    // The box keeps a line break as "\n": every break counts as the CR LF pair.
+    QString obs = TxtObsPag->toPlainText();
+    obs.replace(QStringLiteral("\r\n"), QStringLiteral("   "));
+    obs.replace(u'\n', QStringLiteral("   "));
+    obs.replace(u'\r', QStringLiteral("   "));
+    TxtObsPag->setPlainText(obs);
+    Recebimento r;
+    r.id = *codigo;
+    r.conta = int(*codigoConta);
+    r.documento = TxtDocPag->text();
+    r.obs = TxtObsPag->toPlainText();
+    r.pago = *pago;
+    r.desconto = desconto->arredonda(2);
+    r.juros = juros->arredonda(2);
+    r.historico = HistoricoDoRecebimento(core::sessao().COD_OPERADOR,
+                                         core::LeData(LBLDATA->text()).value_or(platform::hoje()), lblhora->text());
+    // 7. to 9.
+    ResultadoRecebimento resultado = ResultadoRecebimento::Recebida;
+    if (!core::ExecutaGravacao(this, [&] { resultado = RecebeParcela(r); }))
+        return;
+    if (resultado == ResultadoRecebimento::Inexistente) {
+        platform::aviso(this, QStringLiteral("Documento inexistente, por favor verifique os valores dos campo "),
+                        Icon::Information);
+        return;
+    }
+    if (resultado == ResultadoRecebimento::JaRecebida) {
+        platform::aviso(this, QStringLiteral("Essa parcela já foi recebida ou excluída."), Icon::Warning,
+                        ATENCAO_RECEBER);
+        return;
+    }
+    // 10.
+    RecarregaMes();
+    SSTab1->setCurrentIndex(0);
+    LIMPA_CONTAS();
+}
+
+void frmContasReceber::btnextor_Click()
+{
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente Estornar essa Conta?"), QString(),
+                                  Button::Yes))
+        return;
+    LIMPA_CONTAS();
+    Command1_Click();
+    SSTab1->setCurrentIndex(1);
+}
+
+void frmContasReceber::EMITE_RECIBO(const QString& codigo)
+{
+    // 1.
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja emitir o recibo?"), QString(), Button::Yes))
+        return;
+    // 2. and 3.
+    reports::Relatorio recibo = RelatorioRecibo();
+    recibo.defineRegistros(DadosDoRecibo(codigo, EmpresaDoTexto(CMBEMPRESAS3->currentText())));
+    recibo.visualiza(this);
+}
+
+void frmContasReceber::GrdPagas_DblClick(int coluna)
+{
+    // 1.
+    const int linha = GrdPagas->Row();
+    if (GrdPagas->Rows() <= 2 || !GrdPagas->LinhaDeDados(linha))
+        return;
+    // 2.
+    if (QString::number(coluna) == core::ColunaPorTitulo(GrdPagas, QStringLiteral("Descrição"))
+        && platform::perguntaSimNao(this, QStringLiteral("Deseja editar a observação ?"), ATENCAO_RECEBER)) {
+        editaObservacao(linha, coluna);
+        return;
+    }
+    // 3.
+    const QString codigo = core::CelulaPorTitulo(GrdPagas, linha, QStringLiteral("Cód.")).trimmed();
+    if (codigo.isEmpty())
+        return;
+    EMITE_RECIBO(codigo);
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja extornar conta recebida?"), QString(), Button::Yes))
+        return;
+    const std::optional<qlonglong> id = core::InteiroDigitado(codigo);
+    if (!id || !core::ExecutaGravacao(this, [&] { EstornaParcela(*id); }))
+        return;
+    MontaGradeReceber();
+    MontaGradeRecebidas();
+    RecarregaMes();
+}
+
+void frmContasReceber::editaObservacao(int linha, int coluna)
+{
+    // 1.
+    const std::optional<QString> resposta = platform::interaction().input(
+        this, {QStringLiteral("Nova OBS"), QStringLiteral("Observação: "), GrdPagas->TextMatrix(linha, coluna)});
+    if (!resposta)
+        return;
+    const QString obs = core::LimpaCaracteresMantemParenteses(*resposta);
+    // 2. The row's code is its last (caption-less) cell.
+    const std::optional<qlonglong> id = core::InteiroDigitado(core::CelulaPorTitulo(GrdPagas, linha, QString()));
+    bool achou = false;
+    if (!core::ExecutaGravacao(this, [&] { achou = id && EditaObservacaoDoLancamento(*id, obs); }))
+        return;
+    if (!achou) {
+        platform::aviso(this, QStringLiteral("Falha na edição da observação."), Icon::Critical, ATENCAO_RECEBER);
+        return;
+    }
+    // 4.
+    GrdPagas->setTextMatrix(linha, coluna, obs);
+}
+
+void frmContasReceber::btnexcluir_Click()
+{
+    // 1.
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente excluir essa conta e suas parcelas ?"),
+                                  ATENCAO_RECEBER))
+        return;
+    if (!m_comRecebidas) {
+        // 2.
+        ResultadoExclusao resultado = ResultadoExclusao::Excluido;
+        if (!core::ExecutaGravacao(this, [&] { resultado = ExcluiLancamento(txtCod->text().trimmed()); }))
+            return;
+        if (resultado == ResultadoExclusao::NaoEncontrado) {
+            platform::aviso(this, QStringLiteral("Nenhuma informação encontrada"), Icon::Critical, ATENCAO_RECEBER);
+            return;
+        }
+    } else {
+        // 3.
+        QList<qint64> ids;
+        for (int l = 1; l <= GrdParc->Rows() - 2; ++l)
+            ids << GrdParc->TextMatrix(l, GrdParc->Cols() - 1).trimmed().toLongLong();
+        if (!core::ExecutaGravacao(this, [&] { ExcluiLancamentoComRecebidas(ids); }))
+            return;
+    }
+    // 4.
+    LIMPA_LANCA();
+    RecarregaMes();
+    SSTab1->setCurrentIndex(1);
+}
+
+void frmContasReceber::cmdAltDocumento_Click()
+{
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente alterar o tipo de documento dessa conta?"),
+                                  ATENCAO_RECEBER))
+        return;
+    const QString codigo = txtCod->text().trimmed();
+    const QString tipo = CmbDoc->currentText();
+    core::ExecutaGravacao(this, [&] { AlteraTipoDocumento(codigo, tipo); });
+}
+
+void frmContasReceber::dicaDoCliente(core::Grade* grade, int linha, bool comFone)
+{
+    if (!grade->LinhaDeDados(linha))
+        return;
+    const ClienteDaParcela c = LeClienteDaParcela(core::CelulaPorTitulo(grade, linha, QString()));
+    if (!c.achado)
+        return;
+    QString texto = QStringLiteral("RAZÃO SOCIAL ") + c.razao;
+    if (comFone)
+        texto += QStringLiteral("       FONE") + c.telefone;
+    platform::aviso(this, texto, Icon::Critical, c.razao);
 }
 
 } // namespace finance::receivables

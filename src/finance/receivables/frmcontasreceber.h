@@ -67,6 +67,11 @@ public:
     void TotalizaItens();
     // Empties the receiving fields.
     void LIMPA_CONTAS();
+    // Receiving: the installment into the receiving tab, the receipt and the
+    // receipt print.
+    void CarregaRecebimento();
+    void RecebeConta();
+    void EMITE_RECIBO(const QString& codigo);
     // The values each stored installment of the launch in the tab had when it
     // was loaded (by COR_ID).
     const QHash<qint64, core::LinhaCarregada>& parcelasCarregadas() const { return m_carregadas; }
@@ -124,6 +129,13 @@ private:
     void btnsalvaparc_Click();
     void fechaEdicaoParcela();
     int parcelasNaGrade() const;
+    void calculaLiquido();
+    void btnextor_Click();
+    void GrdPagas_DblClick(int coluna);
+    void editaObservacao(int linha, int coluna);
+    void btnexcluir_Click();
+    void cmdAltDocumento_Click();
+    void dicaDoCliente(core::Grade* grade, int linha, bool comFone);
     void TXTCODCCUSTO_LostFocus();
     void TxtPesq_Enter();
     void CMBDESCPESQ_Enter();
@@ -244,6 +256,8 @@ private:
     // the grid row being edited (-1 none).
     QHash<qint64, core::LinhaCarregada> m_carregadas;
     int m_linhaParcela = -1;
+    // The loaded launch has a received installment: its deletion keeps them.
+    bool m_comRecebidas = false;
 };
 
 } // namespace finance::receivables

@@ -14,36 +14,6 @@ namespace {
 
 using testsupport::duploClique;
 
-// One stored installment of a launch; the rows of one launch share valor,
-// datlanc, nf, desc, log, doct and cli.
-struct Linha {
-    int id;
-    int parcela = 1;
-    int nparcela = 3;
-    const char* venc = "2020-04-10";
-    double varpac = 100;
-    const char* status = "N";
-    const char* documento = "";
-    const char* log = "CAD. PARC.     1   7 02/01/20 10:00:00";
-    double valor = 300;
-    int cliente = 7;
-    const char* desc = "MENSALIDADE";
-    const char* obs = "";
-    const char* ccusto = "";
-    const char* fiscal = "N";
-};
-
-void guarda(const Linha& l)
-{
-    cx().executa("INSERT INTO CONTAS_RECEBER (COR_ID, COR_LOJA, COR_EMI, COR_CLI, COR_MES, COR_VENC, COR_STATUS, "
-                 "COR_VARPAC, COR_VALOR, COR_PARCELA, COR_NPARCELA, COR_DATLANC, COR_DTENTRADA, COR_NF, COR_DESC, "
-                 "COR_LOG, COR_DOCT, COR_DOCUMENTO, COR_OBS, COR_CCUSTO, COR_FISCAL) "
-                 "VALUES (?, '1', '1', ?, '04/20', ?, ?, ?, ?, ?, ?, '2020-01-02', '2020-01-03', 'NF9', ?, ?, "
-                 "'Boleto', ?, ?, ?, ?)",
-                 {l.id, l.cliente, l.venc, l.status, l.varpac, l.valor, l.parcela, l.nparcela, l.desc, l.log,
-                  l.documento, QString::fromUtf8(l.obs), l.ccusto, l.fiscal});
-}
-
 // A launch of three installments 10, 11 and 12 (300,00).
 void lancamentoDeTres(const char* status1 = "N")
 {

@@ -1,5 +1,6 @@
 #include "frmnotafiscaleletronica.h"
 
+#include "emitentenfe.h"
 #include "estadonfe.h"
 #include "ladotransmissao.h"
 #include "numeracaonfe.h"
@@ -794,27 +795,14 @@ void FrmNotaFiscalEletronica::MOSTRA_EMI_EMPRESA(const QString& codigo)
                            "WHERE EMP_COD = ?"),
             {codigo});
     if (!r.eof()) {
-        const auto recusa = [this](const QString& titulo, const QString& texto) {
-            platform::interaction().show(this, {titulo, texto, Icon::Critical});
+        if (const auto recusa = RecusaDoEmitente(r)) {
+            platform::interaction().show(this, *recusa);
             LimpaCamposEmitente();
-        };
-        const QString obrigatorio = QStringLiteral("CAMPO OBRIGATÓRIO");
-        if (r.texto(QStringLiteral("EMP_NOM")).isEmpty())
-            return recusa(obrigatorio,
-                          QStringLiteral("A EMPRESA SELECIONADA NÃO TEM RAZÃO SOCIAL CADASTRADA, VERIFIQUE"));
+            return;
+        }
         lblEmitenteNome->setText(r.texto(QStringLiteral("EMP_NOM")).toUpper());
-        if (r.texto(QStringLiteral("EMP_CNPJ")).isEmpty())
-            return recusa(obrigatorio, QStringLiteral("A EMPRESA SELECIONADA NÃO TEM CNPJ CADASTRADA, VERIFIQUE"));
         lblEmitenteCNPJ->setText(r.texto(QStringLiteral("EMP_CNPJ")));
-        if (r.texto(QStringLiteral("EMP_IE")).isEmpty())
-            return recusa(obrigatorio,
-                          QStringLiteral("A EMPRESA SELECIONADA NÃO TEM INSCRIÇÃO ESTADUAL CADASTRADA, VERIFIQUE"));
         lblEmitenteIE->setText(r.texto(QStringLiteral("EMP_IE")));
-        for (const char* coluna : {"EMP_END", "EMP_BAI", "EMP_UF", "EMP_CID"})
-            if (r.texto(QString::fromLatin1(coluna)).trimmed().isEmpty())
-                return recusa(
-                    QStringLiteral("CAMPOS OBRIGATÓRIO"),
-                    QStringLiteral("A EMPRESA SELECIONADA NÃO TEM TODOS OS DADOS PRINCIPAIS CADASTRADOS, VERIFIQUE"));
     }
     ladoTransmissao().ListaNotasNaoTransmitidas(*this, cnpjEmitente());
     ProximoNumeroNFe();

@@ -7,6 +7,7 @@
 
 #include "nfe/entry/anexosnfe.h"
 #include "nfe/entry/completatexto.h"
+#include "nfe/entry/emitentenfe.h"
 #include "nfe/entry/gravacaonfe.h"
 #include "nfe/entry/numeracaonfe.h"
 
@@ -101,27 +102,14 @@ void FrmNotaFisc::MOSTRA_EMI_EMPRESA(const QString& codigo)
                            "EMP_NSERIECERTIFICADO FROM EMPRESAS WHERE EMP_COD = ?"),
             {codigo});
     if (!r.eof()) {
-        const auto recusa = [this](const QString& titulo, const QString& texto) {
-            platform::interaction().show(this, {titulo, texto, Icon::Critical});
+        if (const auto recusa = nfe::entry::RecusaDoEmitente(r)) {
+            platform::interaction().show(this, *recusa);
             LimpaEmitente();
-        };
-        const QString obrigatorio = QStringLiteral("CAMPO OBRIGATÓRIO");
-        if (r.texto(QStringLiteral("EMP_NOM")).isEmpty())
-            return recusa(obrigatorio,
-                          QStringLiteral("A EMPRESA SELECIONADA NÃO TEM RAZÃO SOCIAL CADASTRADA, VERIFIQUE"));
+            return;
+        }
         lblEmitenteNome->setText(r.texto(QStringLiteral("EMP_NOM")).toUpper());
-        if (r.texto(QStringLiteral("EMP_CNPJ")).isEmpty())
-            return recusa(obrigatorio, QStringLiteral("A EMPRESA SELECIONADA NÃO TEM CNPJ CADASTRADA, VERIFIQUE"));
         lblEmitenteCNPJ->setText(r.texto(QStringLiteral("EMP_CNPJ")));
-        if (r.texto(QStringLiteral("EMP_IE")).isEmpty())
-            return recusa(obrigatorio,
-                          QStringLiteral("A EMPRESA SELECIONADA NÃO TEM INSCRIÇÃO ESTADUAL CADASTRADA, VERIFIQUE"));
         lblEmitenteIE->setText(r.texto(QStringLiteral("EMP_IE")));
-        for (const char* coluna : {"EMP_END", "EMP_BAI", "EMP_UF", "EMP_CID"})
-            if (r.texto(QString::fromLatin1(coluna)).trimmed().isEmpty())
-                return recusa(
-                    QStringLiteral("CAMPOS OBRIGATÓRIO"),
-                    QStringLiteral("A EMPRESA SELECIONADA NÃO TEM TODOS OS DADOS PRINCIPAIS CADASTRADOS, VERIFIQUE"));
         m_serieCertificado = r.texto(QStringLiteral("EMP_NSERIECERTIFICADO"));
     }
     ladoTransmissaoNotaFisc().ListaNotasNaoTransmitidas(*this, cnpjEmitente());

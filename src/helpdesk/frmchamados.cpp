@@ -170,6 +170,8 @@ QWidget* FRMCHAMADOS::montaAbertura()
     TXTCODIGOCLIENTE->setMaxLength(9);
     TXTOBSERVACAO->setTabChangesFocus(true);
     lstFiles->setMaximumHeight(70);
+    lstFiles->setAcceptDrops(true);
+    lstFiles->viewport()->setAcceptDrops(true);
     GRIDPRODUTOS->setMinimumHeight(90);
     GRIDHISTORICO->setMinimumHeight(90);
 
@@ -607,7 +609,17 @@ void FRMCHAMADOS::ligaCampos()
     connect(CMBSAIR, &QPushButton::clicked, this, &QWidget::close);
     connect(CMDSAIR, &QPushButton::clicked, this, &QWidget::close);
     connect(CMDSAIR3, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdnovo, &QPushButton::clicked, this, &FRMCHAMADOS::limpaChamado);
+    connect(cmdnovo, &QPushButton::clicked, this, &FRMCHAMADOS::novoChamado);
+    connect(CMDHISTORICO, &QPushButton::clicked, this, &FRMCHAMADOS::CMDHISTORICO_Click);
+    connect(TXTOBSERVACAO, &QPlainTextEdit::textChanged, this, &FRMCHAMADOS::limitaRelato);
+    connect(btnfollow, &QPushButton::clicked, this, &FRMCHAMADOS::btnfollow_Click);
+    connect(CMBTIPOCHAMADA, &QComboBox::activated, this, &FRMCHAMADOS::CMBTIPOCHAMADA_Click);
+    connect(GRIDHISTORICO, &QTableWidget::cellDoubleClicked, this,
+            [this](int linha, int) { GRIDHISTORICO_DblClick(linha + GRIDHISTORICO->FixedRows()); });
+    connect(GRIDPRODUTOS, &QTableWidget::cellDoubleClicked, this,
+            [this](int linha, int coluna) { GRIDPRODUTOS_DblClick(linha + GRIDPRODUTOS->FixedRows(), coluna); });
+    connect(lstFiles, &QListWidget::itemDoubleClicked, this, &FRMCHAMADOS::lstFiles_DblClick);
+    core::MaiusculasAoDigitar(TXTCODIGOCLIENTE);
     connect(TABCHAMADOS, &QTabWidget::currentChanged, this, &FRMCHAMADOS::aoTrocarAba);
     connect(chkInativos, &QCheckBox::toggled, this, &FRMCHAMADOS::carregaOperadoresConsulta);
 
@@ -865,6 +877,7 @@ void FRMCHAMADOS::limpaChamado()
         c->setEditText(QString());
     }
     lstFiles->clear();
+    m_anexosRemovidos.clear();
     lblsistema->clear();
     lbltotal->clear();
     TXTDATA->setText(hojeTexto());
@@ -972,14 +985,11 @@ bool FRMCHAMADOS::trataTecla(int tecla)
             return true;
         }
         paraTimer();
-        TXTCODIGOCLIENTE->clear();
-        TXTCODIGOCLIENTE->setText(core::PesquisaClienteSituacao(true));
-        // Loading the customer into the call comes with the call's opening.
-        TXTCODIGOCLIENTE->setFocus();
+        pesquisaClienteChamado();
         break;
     case Qt::Key_F3:
-        // Adding products to the call comes with the call's products.
         paraTimer();
+        adicionaProdutos();
         break;
     case Qt::Key_F4:
         if (TABCHAMADOS->currentIndex() == 0) {
@@ -1054,6 +1064,20 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
                     CMDSALVAR->setFocus();
                 return true;
             }
+            if (objeto == TXTCODIGO && ehEnterChamado(k) && !(k->modifiers() & Qt::ControlModifier)) {
+                txtCodigo_KeyPress();
+                return true;
+            }
+            if (objeto == TXTCODIGOCLIENTE && ehEnterChamado(k)) {
+                txtCodigoCliente_Enter();
+                return true;
+            }
+            if ((objeto == CMBTIPOCHAMADA || objeto == CMBTIPOCHAMADA->lineEdit()) && ehEnterChamado(k)) {
+                CMBTIPOCHAMADA_Enter();
+                return true;
+            }
+            if (objeto == TXTOBSERVACAO)
+                return TXTOBSERVACAO_KeyPress(k);
             if (objeto == TXTCODIGOCLIENTE3 && ehEnterChamado(k)) {
                 txtcodigocliente3_Enter();
                 return true;
@@ -1072,8 +1096,22 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
             core::AtivaRolagemGrid(static_cast<core::Grade*>(objeto));
         return false;
     }
+    if (objeto == lstFiles->viewport() || objeto == lstFiles) {
+        if (tipo == QEvent::DragEnter || tipo == QEvent::DragMove || tipo == QEvent::Drop)
+            return lstFiles_Arrasto(evento);
+    }
     if (tipo == QEvent::FocusOut) {
         auto* f = static_cast<QFocusEvent*>(evento);
+        // A message box or a list's popup taking the focus is no leaving.
+        const bool saida = f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason;
+        if (saida && objeto == TXTCODIGOCLIENTE)
+            txtCodigoCliente_LostFocus();
+        else if (saida && objeto == TXTOBSERVACAO)
+            TXTOBSERVACAO_LostFocus();
+        else if (saida && (objeto == CMBTIPOCHAMADA || objeto == CMBTIPOCHAMADA->lineEdit())
+                 && QApplication::focusWidget() != CMBTIPOCHAMADA
+                 && QApplication::focusWidget() != CMBTIPOCHAMADA->lineEdit())
+            CMBTIPOCHAMADA_LostFocus();
         if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia) {
             core::RestauraRolagemGrid(static_cast<core::Grade*>(objeto));
         } else if (!core::paraUmaLista(f)) {

@@ -7,9 +7,12 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -41,6 +44,21 @@ public:
     QString codigoEmpresa() const;
     // The operator's level read at load ("TEC" for a technician).
     const QString& nivelOperador() const { return m_nivel; }
+
+    // Enter in the call code box: loads the typed call of the firm. The call
+    // card and the history put a code in the box and run it.
+    void txtCodigo_KeyPress();
+    // The customer's systems and modules in the call tab's and the search
+    // tab's systems lines.
+    void MostraSistemasCliente(const QString& codigoCliente);
+    // Opens the call card (twips); a width or height of 0 is refused.
+    void MostraCartaoChamado(const QString& legenda, const QString& texto, bool centrado, int largura, int altura,
+                             const QString& codigoChamado);
+    // Asks, then prints the call of the first tab.
+    void ImprimeChamado();
+    // Storing the attachments list of the first tab for the call being saved
+    // (inside the save's transaction).
+    void GravaAnexos(const QString& empresa, qlonglong codigo);
 
 protected:
     void carrega() override;
@@ -74,6 +92,33 @@ private:
     void retomaTimer();
     void txtcodigocliente3_Enter();
     void TXTDATA_GotFocus();
+
+    // Opening and loading a call (the first tab).
+    void novoChamado();
+    void pesquisaClienteChamado();
+    void carregaChamado(qlonglong codigo);
+    void txtCodigoCliente_Enter();
+    void txtCodigoCliente_LostFocus();
+    bool MostraClienteChamado();
+    void mostraHistorico();
+    void CMDHISTORICO_Click();
+    void GRIDHISTORICO_DblClick(int linha);
+    void CMBTIPOCHAMADA_Click();
+    void CMBTIPOCHAMADA_LostFocus();
+    void CMBTIPOCHAMADA_Enter();
+    void mostraSubTipo(bool mostra);
+    bool TXTOBSERVACAO_KeyPress(QKeyEvent* k);
+    void TXTOBSERVACAO_LostFocus();
+    void limitaRelato();
+    void btnfollow_Click();
+
+    // Products and attachments of the call.
+    void adicionaProdutos();
+    void GRIDPRODUTOS_DblClick(int linha, int coluna);
+    void recalculaTotal();
+    bool lstFiles_Arrasto(QEvent* evento);
+    void lstFiles_DblClick(QListWidgetItem* entrada);
+    void abreAnexo(const QString& entrada);
 
     // Reference data (the fourth tab).
     void preparaReferencias();
@@ -233,6 +278,7 @@ private:
     bool m_ocorrenciaNova = false;    // "Novo" proposed the code in the box: saving only inserts
     bool m_tratando = false;          // a message is being shown from a focus handler
     bool m_timerParado = false;
+    QList<int> m_anexosRemovidos;     // stored attachments "REMOVER" took off the list
 
 public:
     QString foconotecnico;

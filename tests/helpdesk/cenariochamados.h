@@ -97,6 +97,52 @@ inline void cliente(int codigo, const QString& nome, const QString& inativo = "N
                  {codigo, nome, inativo, situacao});
 }
 
+// A call row; the columns a test does not name stay as the table's defaults.
+struct Chamado {
+    int empresa = 1;
+    int codigo = 1;
+    int cliente = 1;
+    QString situacao = "A";
+    QString abertura = "2024-05-10";
+    QString previsao;             // '' is the zero date
+    QString atendente = "MARIA";
+    QString localizacao = "MARIA";
+    QString tecnico;
+    QString tipo = "SUPORTE";
+    QString subtipo;
+    QString canal;
+    QString relato = "NAO IMPRIME";
+    QString laudo;
+    QString fechamento;
+    QString urgente = "N";
+    QString plantao = "N";
+    QString osInterna;
+    QString nomeCliente = "CLIENTE UM";
+    QString cidade = "SAO PAULO";
+    QString telefone = "1133334444";
+};
+
+inline void chamado(const Chamado& c)
+{
+    // Dates not given are the zero date, as the program writes an unset date.
+    const auto nulo = [](const QString& t) { return t.isEmpty() ? QStringLiteral("0000-00-00") : t; };
+    cx().executa("INSERT INTO CHAMADOS (CH_EMP, CH_CODIGO, CH_CODIGOCLIENTE, CH_STATUS, CH_DATAABERTURA, "
+                 "CH_DATAPREVISAO, CH_ATENDENTE, CH_LOCALIZACAO, CH_TECNICO, CH_TIPOCHAMADA, CH_TIPOSUBCHAMADA, "
+                 "CH_CANAL_ATENDIMENTO, CH_RELATOCLIENTE, CH_LAUDOTECNICO, CH_DATAFECHAMENTO, CH_URGENTE, CH_PLANTAO, "
+                 "CH_OSINTERNA, CH_NOMECLIENTE, CH_CIDADECLIENTE, CH_TELEFONECLIENTE) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {QString::number(c.empresa), c.codigo, c.cliente, c.situacao, c.abertura, nulo(c.previsao), c.atendente,
+                  c.localizacao, c.tecnico, c.tipo, c.subtipo, c.canal, c.relato, c.laudo, nulo(c.fechamento), c.urgente,
+                  c.plantao, c.osInterna, c.nomeCliente, c.cidade, c.telefone});
+}
+
+inline void produto(const QString& codigo, const QString& nome, const QString& preco, const QString& fornecedores = "")
+{
+    cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_PRECOVENDA, PROD_FORNECEDORES, PROD_STATUS) "
+                 "VALUES (?, ?, ?, ?, 'C')",
+                 {codigo, nome, preco, fornecedores});
+}
+
 inline QString valor(const QString& sql, const QVariantList& valores = {})
 {
     const core::Registros r = cx().consulta(sql, valores);
@@ -148,7 +194,8 @@ struct Chamados : testing::Test {
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
         for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "CHAMADOS", "CLIENTES", "SENHA_ABERTURA",
                               "CAD_OCORRENCIA", "CAD_OCORRENCIA_TIPO", "CANAL_ATENDIMENTO", "FRM_AUTORIZADOS",
-                              "IT_AUTORIZADOS"})
+                              "IT_AUTORIZADOS", "PRODUTOS_CHAMADO", "ARQUIVOS_CHAMADO", "PRODUTOS", "SISTEMAS",
+                              "SISTEMAS_CLIENTES", "SISTEMAS_CLIENTES_MODULOS", "MODULOS", "FUNCIONARIOS"})
             cx().executa(QString("DELETE FROM ") + t);
         core::reiniciaGlobais();
         core::sessao().NRO_OPERADOR = "7";

@@ -345,6 +345,13 @@ TEST_F(FormChamados, F4NaPrimeiraAbaEONovoChamado)
     w<QCheckBox>("chkPlantao")->setChecked(true);
     w<core::MascaraEdit>("TXTDTFECHAMENTO")->setText("01/01/2020");
     EXPECT_EQ(texto("TXTNOMECLIENTE"), "ANA");
+    // A firm is shown: after clearing, the customer search opens.
+    const auto semEscolha = [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "PESQUISA DE CLIENTES");
+        core::RESULTADO_PESQUISA_AVANCADA().clear();
+        return int(QDialog::Rejected);
+    };
+    roteiro.expectModal("FrmPesquisaAvancada2", semEscolha);
     tecla(Qt::Key_F4, "TXTNOMECLIENTE");
     roteiro.verifyDone();
     for (const char* caixa : {"TXTCODIGO", "TXTCODIGOCLIENTE", "TXTNOMECLIENTE", "txtosinterna"})
@@ -355,7 +362,9 @@ TEST_F(FormChamados, F4NaPrimeiraAbaEONovoChamado)
     EXPECT_EQ(texto("TXTDTFECHAMENTO"), "20/05/2024");
     // "Novo" itself does the same.
     digita("TXTCODIGO", "12");
+    roteiro.expectModal("FrmPesquisaAvancada2", semEscolha);
     clica("cmdnovo");
+    roteiro.verifyDone();
     EXPECT_EQ(texto("TXTCODIGO"), "");
 }
 
@@ -380,10 +389,14 @@ TEST_F(FormChamados, F4NaConsultaPesquisaClientesComInativosEF2SemEles)
     aba(0);
     nomes.clear();
     roteiro.expectModal("FrmPesquisaAvancada2", pesquisaDeClientes(&nomes, "1"));
+    // The chosen customer is loaded into the call: he has no calls yet.
+    roteiro.expect(Icon::Critical, QStringLiteral("ATENÇÃO"), QStringLiteral("NENHUM HISTÓRICO ENCONTRADO PARA ESTE CLIENTE"),
+                   Button::Ok);
     tecla(Qt::Key_F2);
     roteiro.verifyDone();
     EXPECT_EQ(nomes, QStringList {"CLIENTE ATIVO"});
     EXPECT_EQ(texto("TXTCODIGOCLIENTE"), "1");
+    EXPECT_EQ(texto("TXTNOMECLIENTE"), "CLIENTE ATIVO");
     EXPECT_EQ(QApplication::focusWidget(), w("TXTCODIGOCLIENTE"));
 }
 

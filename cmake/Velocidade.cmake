@@ -38,7 +38,7 @@ set(KORVANTO_UNITY_ALVOS korvanto_platform korvanto_core korvanto_widgets korvan
     korvanto_registers korvanto_products korvanto_taxation korvanto_taxation_forms korvanto_nfe_monitor
     korvanto_nfe_codigos korvanto_nfe_entry korvanto_nfe_transmission korvanto_programa korvanto_stock
     korvanto_stock_xml_import korvanto_finance_receivables korvanto_sales korvanto_helpdesk korvanto_finance_slips
-    korvanto_nfe_legacy_entry korvanto_nfe_legacy_transmission)
+    korvanto_nfe_legacy_entry korvanto_nfe_legacy_transmission korvanto_finance_payables)
 
 # <target>|<source, from the target's folder>|why it is compiled on its own.
 set(KORVANTO_FORA_DA_UNIDADE

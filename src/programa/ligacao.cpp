@@ -2,6 +2,7 @@
 
 #include "core/conexao.h"
 #include "core/erros.h"
+#include "finance/payables/cadastros.h"
 #include "finance/receivables/cadastros.h"
 #include "finance/slips/cadastros.h"
 #include "helpdesk/cadastros.h"
@@ -65,6 +66,7 @@ void LigaPrograma()
     stock::registraFormularios();
     stock::xml_import::registraFormularios();
     finance::receivables::registraFormularios();
+    finance::payables::registraFormularios();
     finance::slips::registraFormularios();
     sales::registraFormularios();
     helpdesk::registraFormularios();

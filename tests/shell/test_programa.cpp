@@ -152,7 +152,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"msnccusto", "frmCadCentroCusto", "CADASTRO DE CENTRO DE CUSTO", true},
         {"mnuconv", "FrmTabelaConversao", QStringLiteral(u"REGRA DE CONVERSÃO DE CFOP"), true},
         {"btnNFSE", "FrmEmissaoNFSE", QStringLiteral(u"EMISSÃO DE NFSE"), false},
-        {"mnuContasAPagar", "FrmContas", "CONTAS A PAGAR", false},
+        {"mnuContasAPagar", "FrmContas", "CONTAS A PAGAR", true},
         {"mnucontrec", "frmContasReceber", "CONTAS A RECEBER", true},
         {"mnuFpgt", "FrmCadContas", "CADASTRO PLANO DE CONTAS", false},
         {"btnmovcaixa", "FrmMov", QStringLiteral(u"MOVIMENTAÇÃO"), false},

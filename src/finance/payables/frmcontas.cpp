@@ -1,0 +1,1254 @@
+#include "frmcontas.h"
+
+#include "lancamentopagar.h"
+#include "listaspagar.h"
+#include "parcelaspagar.h"
+
+#include "finance/receivables/estadoreceber.h"
+#include "finance/receivables/listasreceber.h"
+
+#include "core/buscas.h"
+#include "core/conexao.h"
+#include "core/conversoes.h"
+#include "core/nomeado.h"
+#include "core/registros.h"
+#include "platform/interaction.h"
+#include "platform/relogio.h"
+#include "widgets/campos.h"
+#include "widgets/camposformulario.h"
+#include "widgets/datas.h"
+#include "widgets/editmonetario.h"
+#include "widgets/formularios.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
+#include "widgets/modgrade.h"
+#include "widgets/pesquisasprontas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
+
+namespace finance::payables {
+namespace {
+
+using core::nomeado;
+using platform::Button;
+using platform::Icon;
+
+const QString ATENCAO_PAGAR = QStringLiteral("Atenção");
+const QString MASCARA_MES_PAGAR = QStringLiteral("##/##");
+const QString MASCARA_DATA_PAGAR = QStringLiteral("##/##/####");
+const QString TITULO_PAGAR = QStringLiteral("Contas a Pagar");
+const QString MENSAL_PAGAR = QStringLiteral("Mensal");
+const QString SELECIONE_BANCO = QStringLiteral("Selecione o Banco");
+
+core::Conexao& cxPagar() { return core::CONEXAO_GERAL(); }
+
+QPushButton* botaoPagar(const char* nome, const QString& legenda)
+{
+    auto* b = nomeado(new QPushButton(legenda), nome);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QComboBox* comboPagar(const char* nome)
+{
+    auto* c = nomeado(new QComboBox, nome);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr);
+    c->setMaxVisibleItems(20);
+    return c;
+}
+
+core::EditMonetario* dinheiroPagar(const char* nome)
+{
+    auto* e = nomeado(new core::EditMonetario, nome);
+    e->setText(QStringLiteral("0"));
+    return e;
+}
+
+bool ehEnterPagar(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+struct ColunaPagar {
+    const char16_t* titulo;
+    int largura;
+    int alinhamento;
+};
+
+void montaGradePagar(core::Grade* grade, std::initializer_list<ColunaPagar> colunas, const QString& fonte,
+                     int tamanho)
+{
+    QStringList titulos, larguras, alinhamentos;
+    for (const ColunaPagar& c : colunas) {
+        titulos << QString::fromUtf16(c.titulo);
+        larguras << QString::number(c.largura);
+        alinhamentos << QString::number(c.alinhamento);
+    }
+    core::GRID_TITULOS() = titulos;
+    core::GRID_LARGURAS() = larguras;
+    core::GRID_ALINHAMENTOS() = alinhamentos;
+    grade->Clear();
+    core::MontaGridPlano(grade, int(titulos.size()), fonte, tamanho);
+    grade->setRows(2);
+}
+
+// A box of a list: the items, no current one, and the text it shows.
+void encheCaixaPagar(QComboBox* caixa, const QStringList& itens, const QString& texto)
+{
+    caixa->clear();
+    caixa->addItems(itens);
+    caixa->setCurrentIndex(-1);
+    caixa->setEditText(texto);
+}
+
+std::optional<QDate> dataDaMascaraPagar(const core::MascaraEdit* caixa)
+{
+    const QDate d = QDate::fromString(caixa->text(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+// An input box answered; an empty text when it was cancelled, as the prompt
+// gives back for Cancel.
+QString pedePagar(QWidget* janela, const QString& titulo, const QString& texto, const QString& proposta)
+{
+    return platform::interaction().input(janela, {titulo, texto, proposta}).value_or(QString());
+}
+
+} // namespace
+
+FrmContas::FrmContas(QWidget* parent)
+    : FormularioProtegido(parent)
+    , MskMes(nomeado(new core::MascaraEdit(MASCARA_MES_PAGAR), "MskMes"))
+    , CMDANTERIOR(botaoPagar("CMDANTERIOR", QStringLiteral("<")))
+    , CMDPROXIMO(botaoPagar("CMDPROXIMO", QStringLiteral(">")))
+    , CMBEMPRESAS3(comboPagar("CMBEMPRESAS3"))
+    , MskTpago(dinheiroPagar("MskTpago"))
+    , MskTdev(dinheiroPagar("MskTdev"))
+    , MskTtotal(dinheiroPagar("MskTtotal"))
+    , lbl13(nomeado(new QLabel, "lbl13"))
+    , TxtPesq(nomeado(new QLineEdit, "TxtPesq"))
+    , lbl12(nomeado(new QLabel, "lbl12"))
+    , Mskinicio(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "Mskinicio"))
+    , MskFim(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskFim"))
+    , cmdRel(botaoPagar("cmdRel", QStringLiteral("Relatório")))
+    , btnforne(botaoPagar("btnforne", QStringLiteral("Fornecedores")))
+    , btnsair(botaoPagar("btnsair", QStringLiteral("Sair")))
+    , chkverprod(nomeado(new QCheckBox(QStringLiteral("Ver Prod. no Clique")), "chkverprod"))
+    , Label21(nomeado(new QLabel(QStringLiteral(
+                          "F1 Lançamentos | F2 Pagamentos | F3  Pagas | F4 Pagar | F5 Previsão/Relatorio | F6 Pesq. "
+                          "Descrição | F7 Pesq. Forn. Fantasia | F8 Pesq. Produto | F9 Pesq. Empresa | F10 Pesq. Forma "
+                          "Pagamento | F11 Filtra registro por Credor ")),
+                      "Label21"))
+    , SSTab1(nomeado(new QTabWidget, "SSTab1"))
+    , GrdPagas(nomeado(new core::Grade, "GrdPagas"))
+    , GrdPagar(nomeado(new core::Grade, "GrdPagar"))
+    , Command1(botaoPagar("Command1", QStringLiteral("Gerar contas fixas")))
+    , txtdescitem(nomeado(new QLineEdit, "txtdescitem"))
+    , txtqtditem(nomeado(new QLineEdit, "txtqtditem"))
+    , txttotalitem(nomeado(new QLineEdit, "txttotalitem"))
+    , cmdadditem(botaoPagar("cmdadditem", QStringLiteral("ADD")))
+    , griditens(nomeado(new core::Grade, "griditens"))
+    , Command3(botaoPagar("Command3", QStringLiteral("Salvar")))
+    , Label46(nomeado(new QLabel, "Label46"))
+    , Label47(nomeado(new QLabel(QStringLiteral("TOTAL PRODUTOS:")), "Label47"))
+    , txtCod(nomeado(new QLineEdit, "txtCod"))
+    , MskVenc(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskVenc"))
+    , MSKEMISS(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MSKEMISS"))
+    , txtDesc(comboPagar("txtDesc"))
+    , MskValor(dinheiroPagar("MskValor"))
+    , TxtParcela(nomeado(new QLineEdit(QStringLiteral("1")), "TxtParcela"))
+    , TxtDoc(nomeado(new QLineEdit, "TxtDoc"))
+    , CmbDoc(comboPagar("CmbDoc"))
+    , CboCredor(comboPagar("CboCredor"))
+    , cmbEmpresa(comboPagar("cmbEmpresa"))
+    , TXTCODCCUSTO(nomeado(new QLineEdit, "TXTCODCCUSTO"))
+    , txtdescccusto(nomeado(new QLabel, "txtdescccusto"))
+    , TxtObs(nomeado(new QLineEdit, "TxtObs"))
+    , GrdParc(nomeado(new core::Grade, "GrdParc"))
+    , btnnovo(botaoPagar("btnnovo", QStringLiteral("Novo")))
+    , btnsalvar(botaoPagar("btnsalvar", QStringLiteral("Salvar")))
+    , btnexcluir(botaoPagar("btnexcluir", QStringLiteral("Excluir")))
+    , Command2(botaoPagar("Command2", QStringLiteral("Produtos")))
+    , TxtCodigo(nomeado(new QLineEdit, "TxtCodigo"))
+    , TxtDescriPago(nomeado(new QLineEdit, "TxtDescriPago"))
+    , TxtDocPag(nomeado(new QLineEdit, "TxtDocPag"))
+    , TxtParc(nomeado(new QLineEdit, "TxtParc"))
+    , Text1(nomeado(new QLineEdit, "Text1"))
+    , MskValorPago(dinheiroPagar("MskValorPago"))
+    , MskDesconto(dinheiroPagar("MskDesconto"))
+    , MskJuros(dinheiroPagar("MskJuros"))
+    , LBLVALORTOT(nomeado(new QLabel, "LBLVALORTOT"))
+    , MskPago(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskPago"))
+    , cmbTipo(comboPagar("cmbTipo"))
+    , Text2(nomeado(new QLineEdit, "Text2"))
+    , TxtObsPag(nomeado(new QPlainTextEdit, "TxtObsPag"))
+    , optTudo(nomeado(new QRadioButton(QStringLiteral("Tudo")), "optTudo"))
+    , optParcial(nomeado(new QRadioButton(QStringLiteral("Parcial")), "optParcial"))
+    , btnpagamento(botaoPagar("btnpagamento", QStringLiteral("Pagar")))
+    , MskIniplan(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskIniplan"))
+    , MskFimPlan(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskFimPlan"))
+    , CMBEMPRESAS2(comboPagar("CMBEMPRESAS2"))
+    , Combo1(comboPagar("Combo1"))
+    , TXTPLANDESC(comboPagar("TXTPLANDESC"))
+    , txtplancredor(comboPagar("txtplancredor"))
+    , cmbcidades(comboPagar("cmbcidades"))
+    , GRDPlanCon(nomeado(new core::Grade, "GRDPlanCon"))
+    , MskTotPrevi(dinheiroPagar("MskTotPrevi"))
+    , SkinButton2(botaoPagar("SkinButton2", QStringLiteral("Imprimir/Contas a Pagar")))
+    , SkinButton1(botaoPagar("SkinButton1", QStringLiteral("Imprimir/Contas Pagas")))
+    , btnimpprecon(botaoPagar("btnimpprecon", QStringLiteral("Imprimir")))
+    , cmdRelResumido(botaoPagar("cmdRelResumido", QStringLiteral("Relatorio Resumido")))
+    , CMDGRUPOCONTAS(botaoPagar("CMDGRUPOCONTAS", QStringLiteral("Grupo de Contas")))
+    , cmdimport(botaoPagar("cmdimport", QStringLiteral("Importar Extrato")))
+    , Timer1(nomeado(new QTimer(this), "Timer1"))
+{
+    setObjectName(QStringLiteral("FrmContas"));
+    setWindowTitle(TITULO_PAGAR);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    montaTela();
+    aplicaRegrasDosCampos();
+    ligaEventos();
+
+    for (QPushButton* b : {btnimpprecon, SkinButton2, SkinButton1, btnpagamento, btnnovo, btnsalvar})
+        protege(b, QStringLiteral("CAPTION"));
+
+    MontaGridPagar();
+    MontaGridPagas();
+    MontaGridItens();
+    GRIDPARC();
+    mostraGradeParcelas();
+    Timer1->setInterval(1000);
+}
+
+void FrmContas::montaTela()
+{
+    // Above the tabs.
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(core::ComLegenda(QStringLiteral("MÊS"), MskMes));
+    MskMes->setFixedWidth(60);
+    CMDANTERIOR->setFixedWidth(30);
+    CMDPROXIMO->setFixedWidth(30);
+    topo->addWidget(CMDANTERIOR, 0, Qt::AlignBottom);
+    topo->addWidget(CMDPROXIMO, 0, Qt::AlignBottom);
+    CMBEMPRESAS3->setMinimumWidth(240);
+    topo->addWidget(core::ComLegenda(QStringLiteral("Empresas"), CMBEMPRESAS3), 1);
+    for (const auto& [legenda, caixa] : {std::pair {"Pago", MskTpago}, std::pair {"Devedor", MskTdev},
+                                         std::pair {"Total Geral", MskTtotal}}) {
+        caixa->setFixedWidth(110);
+        caixa->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        topo->addWidget(core::ComLegenda(QString::fromUtf8(legenda), caixa));
+    }
+    topo->addWidget(chkverprod, 0, Qt::AlignBottom);
+
+    auto* pesquisa = new QHBoxLayout;
+    pesquisa->addWidget(lbl13);
+    pesquisa->addWidget(TxtPesq, 1);
+    pesquisa->addWidget(lbl12);
+    Mskinicio->setFixedWidth(90);
+    MskFim->setFixedWidth(90);
+    pesquisa->addWidget(Mskinicio);
+    pesquisa->addWidget(MskFim);
+    pesquisa->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*> {lbl13, TxtPesq, lbl12, Mskinicio, MskFim})
+        w->setVisible(false);
+
+    // Tab 0: paid.
+    auto* aba0 = new QWidget;
+    (new QVBoxLayout(aba0))->addWidget(GrdPagas);
+    // Tab 1: to pay.
+    auto* aba1 = new QWidget;
+    auto* l1 = new QVBoxLayout(aba1);
+    l1->addWidget(GrdPagar);
+    l1->addWidget(Command1, 0, Qt::AlignLeft);
+    // Tab 2: the product lines.
+    auto* aba2 = new QWidget;
+    auto* l2 = new QGridLayout(aba2);
+    l2->addWidget(core::ComLegenda(QStringLiteral("Item               F8 - Pesquisa Produto"), txtdescitem), 0, 0);
+    l2->addWidget(core::ComLegenda(QStringLiteral("QTD"), txtqtditem), 0, 1);
+    l2->addWidget(core::ComLegenda(QStringLiteral("Total"), txttotalitem), 0, 2);
+    l2->addWidget(cmdadditem, 0, 3, Qt::AlignBottom);
+    l2->addWidget(Label46, 1, 0, 1, 4);
+    l2->addWidget(griditens, 2, 0, 1, 4);
+    l2->addWidget(Label47, 3, 0, 1, 2);
+    l2->addWidget(Command3, 3, 3);
+    l2->setColumnStretch(0, 1);
+    // Tab 3: the launch.
+    auto* aba3 = new QWidget;
+    auto* l3 = new QGridLayout(aba3);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Código"), txtCod), 0, 0);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Vencimento"), MskVenc), 0, 1);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Emissão"), MSKEMISS), 0, 2);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Descrição"), txtDesc), 0, 3, 1, 3);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Valor"), MskValor), 1, 0);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Parcelas"), TxtParcela), 1, 1);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Documento"), TxtDoc), 1, 2);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Tipo do Documento"), CmbDoc), 1, 3, 1, 3);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Credor"), CboCredor), 2, 0, 1, 3);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Empresa"), cmbEmpresa), 2, 3, 1, 3);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Cód.C.Custo"), TXTCODCCUSTO), 3, 0);
+    l3->addWidget(txtdescccusto, 3, 1, 1, 2, Qt::AlignBottom);
+    l3->addWidget(core::ComLegenda(QStringLiteral("Observação"), TxtObs), 3, 3, 1, 3);
+    l3->addWidget(GrdParc, 4, 0, 1, 4);
+    auto* botoes3 = new QHBoxLayout;
+    for (QPushButton* b : {btnnovo, btnsalvar, btnexcluir, Command2})
+        botoes3->addWidget(b);
+    botoes3->addStretch();
+    l3->addLayout(botoes3, 5, 0, 1, 6);
+    l3->setRowStretch(4, 1);
+    // Tab 4: payment.
+    auto* aba4 = new QWidget;
+    auto* l4 = new QGridLayout(aba4);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Código"), TxtCodigo), 0, 0);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Descrição"), TxtDescriPago), 0, 1, 1, 3);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Documento"), TxtDocPag), 0, 4);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Parcela"), TxtParc), 0, 5);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Credor"), Text1), 1, 0, 1, 3);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Valor"), MskValorPago), 1, 3);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Desconto"), MskDesconto), 1, 4);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Acrescimo"), MskJuros), 1, 5);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Valor Total"), LBLVALORTOT), 2, 0);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Pago em:"), MskPago), 2, 1);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Forma de Pagamento"), cmbTipo), 2, 2, 1, 3);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Nr.Cheq."), Text2), 2, 5);
+    l4->addWidget(core::ComLegenda(QStringLiteral("Obs."), TxtObsPag), 3, 0, 1, 6);
+    TxtObsPag->setMaximumHeight(90);
+    TxtObsPag->setTabChangesFocus(true);
+    auto* botoes4 = new QHBoxLayout;
+    botoes4->addWidget(optTudo);
+    botoes4->addWidget(optParcial);
+    botoes4->addWidget(btnpagamento);
+    botoes4->addStretch();
+    l4->addLayout(botoes4, 4, 0, 1, 6);
+    l4->setRowStretch(5, 1);
+    // Tab 5: forecast and reports.
+    auto* aba5 = new QWidget;
+    auto* l5 = new QGridLayout(aba5);
+    l5->addWidget(core::ComLegenda(QStringLiteral("Início"), MskIniplan), 0, 0);
+    l5->addWidget(core::ComLegenda(QStringLiteral("Fim"), MskFimPlan), 0, 1);
+    l5->addWidget(core::ComLegenda(QStringLiteral("Empresa"), CMBEMPRESAS2), 0, 2, 1, 2);
+    l5->addWidget(core::ComLegenda(QStringLiteral("Conta"), Combo1), 0, 4, 1, 2);
+    l5->addWidget(core::ComLegenda(QStringLiteral("Descrição"), TXTPLANDESC), 1, 0, 1, 2);
+    l5->addWidget(core::ComLegenda(QStringLiteral("Credor"), txtplancredor), 1, 2, 1, 2);
+    l5->addWidget(core::ComLegenda(QStringLiteral("Centro de Custo"), cmbcidades), 1, 4, 1, 2);
+    l5->addWidget(GRDPlanCon, 2, 0, 1, 6);
+    l5->addWidget(core::ComLegenda(QStringLiteral("Total"), MskTotPrevi), 3, 5);
+    auto* botoes5 = new QHBoxLayout;
+    for (QPushButton* b : {SkinButton2, SkinButton1, btnimpprecon, cmdRelResumido, CMDGRUPOCONTAS, cmdimport})
+        botoes5->addWidget(b);
+    botoes5->addStretch();
+    l5->addLayout(botoes5, 4, 0, 1, 6);
+    l5->setRowStretch(2, 1);
+
+    SSTab1->addTab(aba0, QStringLiteral("Pagas"));
+    SSTab1->addTab(aba1, QStringLiteral("Pagar"));
+    SSTab1->addTab(aba2, QStringLiteral("Produtos"));
+    SSTab1->addTab(aba3, QStringLiteral("Lançamentos"));
+    SSTab1->addTab(aba4, QStringLiteral("Pagamentos"));
+    SSTab1->addTab(aba5, QStringLiteral("Previsão e Relatórios de Contas"));
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(Label21, 1);
+    for (QPushButton* b : {cmdRel, btnforne, btnsair})
+        rodape->addWidget(b);
+    Label21->setWordWrap(true);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addLayout(topo);
+    raiz->addLayout(pesquisa);
+    raiz->addWidget(SSTab1, 1);
+    raiz->addLayout(rodape);
+    resize(1200, 680);
+
+    // Enter and Tab move through the launch and the payment in this order.
+    const QList<QWidget*> ordem3 {txtCod,   MskVenc,    MSKEMISS, txtDesc,      MskValor, TxtParcela,
+                                  TxtDoc,   CmbDoc,     CboCredor, cmbEmpresa,  TXTCODCCUSTO, TxtObs};
+    for (qsizetype k = 1; k < ordem3.size(); ++k)
+        setTabOrder(ordem3[k - 1], ordem3[k]);
+    const QList<QWidget*> ordem4 {TxtCodigo, TxtDescriPago, TxtDocPag, TxtParc,  Text1, MskValorPago, MskDesconto,
+                                  MskJuros,  MskPago,       cmbTipo,   Text2,    TxtObsPag, btnpagamento};
+    for (qsizetype k = 1; k < ordem4.size(); ++k)
+        setTabOrder(ordem4[k - 1], ordem4[k]);
+    const QList<QWidget*> ordemItens {txtdescitem, txtqtditem, txttotalitem, cmdadditem};
+    for (qsizetype k = 1; k < ordemItens.size(); ++k)
+        setTabOrder(ordemItens[k - 1], ordemItens[k]);
+}
+
+void FrmContas::aplicaRegrasDosCampos()
+{
+    // Enter moves on; the whole text is selected on entering.
+    const QList<QWidget*> enterAvanca {MskVenc,  MSKEMISS,   TxtDoc,     MskValor,    TXTCODCCUSTO, txtDesc,
+                                       CmbDoc,   CboCredor,  cmbEmpresa, txtdescitem, txtqtditem,   txttotalitem,
+                                       TxtDocPag, TxtParc,   Text2,      MskValorPago, MskDesconto, MskJuros};
+    const QList<QWidget*> seleciona {MskVenc, MSKEMISS, TXTCODCCUSTO, TxtParcela, cmbcidades,
+                                     txtdescitem, txtqtditem, txttotalitem, MskPago};
+    QList<QWidget*> todos = enterAvanca;
+    for (QWidget* w : seleciona)
+        if (!todos.contains(w))
+            todos << w;
+    for (QWidget* w : todos) {
+        core::ComportamentoCampo::Opcoes o;
+        o.cores = core::ComportamentoCampo::Cores::Nenhuma;
+        o.enterAvanca = enterAvanca.contains(w);
+        o.selecionaTexto = seleciona.contains(w);
+        core::ComportamentoCampo::aplica(w, o);
+    }
+    for (QLineEdit* l : {TxtObs, TxtDocPag, TxtParc})
+        core::MaiusculasAoDigitar(l);
+    m_soDaLista = {txtDesc, CmbDoc, CboCredor, cmbEmpresa};
+}
+
+void FrmContas::ligaEventos()
+{
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    connect(Timer1, &QTimer::timeout, this, &FrmContas::Timer1_Timer);
+    connect(CMDANTERIOR, &QPushButton::clicked, this, &FrmContas::CMDANTERIOR_Click);
+    connect(CMDPROXIMO, &QPushButton::clicked, this, &FrmContas::CMDPROXIMO_Click);
+    connect(CMBEMPRESAS3, &QComboBox::activated, this, [this] { RecarregaMes(); });
+    connect(btnnovo, &QPushButton::clicked, this, &FrmContas::btnnovo_Click);
+    connect(btnsalvar, &QPushButton::clicked, this, &FrmContas::btnsalvar_Click);
+    connect(Command3, &QPushButton::clicked, this, &FrmContas::btnsalvar_Click);
+    connect(Command2, &QPushButton::clicked, this, [this] { SSTab1->setCurrentIndex(2); });
+    connect(btnforne, &QPushButton::clicked, this, &FrmContas::btnforne_Click);
+    connect(btnsair, &QPushButton::clicked, this, &FrmContas::btnsair_Click);
+    connect(CMDGRUPOCONTAS, &QPushButton::clicked, this,
+            [this] { core::abreFormularioModal(QStringLiteral("FRMGRUPOCONTASPAGAR"), QStringLiteral("Grupo de Contas"), this); });
+    connect(cmdimport, &QPushButton::clicked, this,
+            [this] { core::abreFormularioModal(QStringLiteral("Frmimport"), QStringLiteral("Importar e Exportar"), this); });
+    connect(GrdParc, &QTableWidget::cellDoubleClicked, this, [this] { GrdParc_DblClick(); });
+    connect(TxtParcela, &QLineEdit::textChanged, this, [this] { mostraGradeParcelas(); });
+}
+
+// ---------------------------------------------------------------- load
+
+void FrmContas::carrega()
+{
+    // 1. The rights just applied: what they disabled stays disabled.
+    for (QPushButton* b : {btnimpprecon, SkinButton2, SkinButton1, btnpagamento, btnnovo, btnsalvar})
+        if (!b->isEnabled())
+            m_vedados.insert(b);
+    // 2.
+    MskMes->setText(finance::receivables::MesDoDia(platform::hoje()));
+    // 3.
+    INCLUI_CON_MENSAL();
+    // 4.
+    CarregaFormasPagamento();
+    CARREGA_CREDOR();
+    CARREGA_TIPODOC();
+    // 5.
+    SSTab1->setCurrentIndex(1);
+    // 6.
+    CarregaDescricoes();
+    CarregaEmpresas();
+    MontaGridItens();
+    // 7.
+    RecarregaMes();
+    // 8.
+    CarregaCentrosCusto();
+    Timer1_Timer();
+    Timer1->start();
+}
+
+void FrmContas::Timer1_Timer()
+{
+    const QDateTime agora = platform::agora();
+    setWindowTitle(TITULO_PAGAR + QStringLiteral(" - ") + agora.date().toString(QStringLiteral("dd/MM/yyyy"))
+                   + QStringLiteral(" ") + agora.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void FrmContas::habilita(QWidget* controle, bool ligado)
+{
+    controle->setEnabled(ligado && !m_vedados.contains(controle));
+}
+
+// ---------------------------------------------------------------- lists
+
+void FrmContas::CarregaDescricoes()
+{
+    encheCaixaPagar(txtDesc, ItensDescricoesPagar(), QString());
+    const QString plano = TXTPLANDESC->currentText();
+    encheCaixaPagar(TXTPLANDESC, ItensDescricoesPlano(), plano);
+}
+
+void FrmContas::CARREGA_CREDOR()
+{
+    const CredoresPagar c = ItensCredoresPagar();
+    const QString lancamento = CboCredor->currentText();
+    const QString previsao = txtplancredor->currentText();
+    encheCaixaPagar(CboCredor, c.lancamento, lancamento);
+    encheCaixaPagar(txtplancredor, c.previsao, previsao);
+}
+
+void FrmContas::CARREGA_TIPODOC()
+{
+    encheCaixaPagar(CmbDoc, ItensTipoDocumentoPagar(), QStringLiteral("Outros"));
+}
+
+void FrmContas::CarregaFormasPagamento()
+{
+    const QStringList contas = ItensFormasPagamento();
+    if (contas.isEmpty())
+        return;
+    encheCaixaPagar(cmbTipo, contas, SELECIONE_BANCO);
+    encheCaixaPagar(Combo1, contas, SELECIONE_BANCO);
+}
+
+void FrmContas::CarregaEmpresas()
+{
+    const QStringList firmas = finance::receivables::ItensEmpresas();
+    const QString ultima = firmas.isEmpty() ? QString() : firmas.last();
+    for (QComboBox* c : {cmbEmpresa, CMBEMPRESAS2, CMBEMPRESAS3}) {
+        c->clear();
+        c->addItems(firmas);
+        if (c != cmbEmpresa)
+            c->addItem(QString());
+        c->setCurrentIndex(firmas.isEmpty() ? -1 : int(firmas.size()) - 1);
+        c->setEditText(ultima);
+    }
+}
+
+void FrmContas::CarregaCentrosCusto()
+{
+    encheCaixaPagar(cmbcidades, ItensCentrosCusto(), QString());
+}
+
+// ---------------------------------------------------------------- grids
+
+void FrmContas::MontaGridPagar()
+{
+    montaGradePagar(GrdPagar,
+                    {{u"Cód.", 600, 1},
+                     {u"Parcela", 800, 1},
+                     {u"Descrição", 4000, 1},
+                     {u"Vencimento", 1300, 1},
+                     {u"Valor", 1200, 1},
+                     {u"Valor Parc.", 1200, 1},
+                     {u"Nº Doc", 800, 1},
+                     {u"Tipo", 1500, 1},
+                     {u"Fornecedor", 3500, 1},
+                     {u"Observações", 3000, 1}},
+                    QStringLiteral("TAHOMA"), 8);
+}
+
+void FrmContas::MontaGridPagas()
+{
+    montaGradePagar(GrdPagas,
+                    {{u"Cód.", 600, 1},
+                     {u"Parcela", 800, 1},
+                     {u"Descrição", 4000, 1},
+                     {u"Vencimento", 1300, 1},
+                     {u"Pago em", 1300, 1},
+                     {u"Valor Pago", 1200, 1},
+                     {u"Valor Parc.", 1200, 1},
+                     {u"Desconto", 1200, 1},
+                     {u"Acréscimo", 1200, 1},
+                     {u"Nº Doc", 800, 1},
+                     {u"Fornecedor", 3500, 1},
+                     {u"Observações", 3000, 1}},
+                    QStringLiteral("TAHOMA"), 8);
+}
+
+void FrmContas::MontaGridItens()
+{
+    montaGradePagar(griditens,
+                    {{u"ITEM", 1000, 1},
+                     {u"DESCRIÇÃO", 3250, 1},
+                     {u"UNIT", 1200, 1},
+                     {u"QTD", 1200, 1},
+                     {u"TOTAL", 1200, 1},
+                     {u"X", 400, 1}},
+                    QStringLiteral("TAHOMA"), 10);
+}
+
+void FrmContas::GRIDPARC()
+{
+    montaGradePagar(GrdParc,
+                    {{u"PARC.", 750, 1},
+                     {u"VENCIMENTO", 2000, 1},
+                     {u"VALOR", 1050, 1},
+                     {u"Nº DOC", 2530, 1},
+                     {u"COD.", 700, 1}},
+                    QStringLiteral("tahoma"), 10);
+}
+
+void FrmContas::mostraGradeParcelas()
+{
+    GrdParc->setVisible(QuantidadeDeParcelas(TxtParcela->text()) != std::optional<int>(1));
+}
+
+// ---------------------------------------------------------------- month views
+
+void FrmContas::CarregaContasPagar()
+{
+    m_totalPagar = core::Decimal();
+}
+
+void FrmContas::CarregaContasPagas()
+{
+    m_totalPago = core::Decimal();
+}
+
+void FrmContas::mostraTotais()
+{
+    MskTdev->setText(m_totalPagar.formata(2));
+    MskTpago->setText(m_totalPago.formata(2));
+    const core::Decimal total = m_totalPagar + m_totalPago;
+    MskTtotal->setText(total.formata(2));
+    QPalette p = MskTtotal->palette();
+    p.setColor(QPalette::Text, total.negativo() ? QColor(255, 0, 0) : QColor(0, 255, 0));
+    MskTtotal->setPalette(p);
+}
+
+void FrmContas::RecarregaMes()
+{
+    // 1.
+    if (!finance::receivables::MesValido(MskMes->text())) {
+        platform::aviso(this, QStringLiteral("Data incorreta"), Icon::Critical, ATENCAO_PAGAR);
+        core::ReiniciaMascara(MskMes, MASCARA_MES_PAGAR);
+        return;
+    }
+    // 2.
+    MontaGridPagar();
+    MontaGridPagas();
+    CarregaContasPagar();
+    CarregaContasPagas();
+    // 3.
+    mostraTotais();
+    // 4.
+    if (MskMes->hasFocus())
+        core::FocaProximoCampo(MskMes);
+}
+
+void FrmContas::INCLUI_CON_MENSAL()
+{
+    // The month's bills of the recurring-bill plan are created by their own
+    // routine, which the plan's area provides.
+}
+
+void FrmContas::CMDANTERIOR_Click()
+{
+    MskMes->setText(finance::receivables::MesAnterior(MskMes->text(), platform::hoje()));
+    RecarregaMes();
+}
+
+void FrmContas::CMDPROXIMO_Click()
+{
+    MskMes->setText(finance::receivables::MesSeguinte(MskMes->text(), platform::hoje()));
+    RecarregaMes();
+}
+
+// ---------------------------------------------------------------- clearing
+
+void FrmContas::LIMPA_LANCA()
+{
+    txtCod->clear();
+    core::ReiniciaMascaraData(MskVenc);
+    core::ReiniciaMascaraData(MSKEMISS);
+    TxtDoc->clear();
+    txtDesc->setEditText(QString());
+    MskValor->setText(QStringLiteral("0"));
+    TxtObs->clear();
+    CmbDoc->clear();
+    CmbDoc->setEditText(QStringLiteral("Outros"));
+    CboCredor->clear();
+    CboCredor->setEditText(QString());
+    MontaGridItens();
+    m_carregadas.clear();
+}
+
+void FrmContas::LIMPA_CONTAS()
+{
+    for (QLineEdit* c : {TxtCodigo, TxtDescriPago, TxtDocPag, TxtParc})
+        c->clear();
+    core::ReiniciaMascaraData(MskPago);
+    for (core::EditMonetario* e : {MskValorPago, MskDesconto, MskJuros})
+        e->setText(QStringLiteral("0"));
+    txtDesc->setEditText(QString());
+    CboCredor->setEditText(QString());
+    TxtDoc->clear();
+    TxtObs->clear();
+    TxtParcela->clear();
+    MskValor->setText(QStringLiteral("0"));
+    cmbTipo->setEditText(QStringLiteral("Selecione"));
+    core::ReiniciaMascaraData(MskVenc);
+}
+
+void FrmContas::btnnovo_Click()
+{
+    txtCod->clear();
+    core::ReiniciaMascaraData(MskVenc);
+    core::ReiniciaMascaraData(MSKEMISS);
+    for (QLineEdit* c : {TxtDoc, txtdescitem, txtqtditem, txttotalitem, TxtObs, TXTCODCCUSTO})
+        c->clear();
+    txtdescccusto->clear();
+    txtDesc->setEditText(QString());
+    CboCredor->setEditText(QString());
+    cmbEmpresa->setEditText(QString());
+    CmbDoc->setEditText(QStringLiteral("Outros"));
+    MskValor->setText(QStringLiteral("0"));
+    TxtParcela->setText(QStringLiteral("1"));
+    MontaGridItens();
+    GRIDPARC();
+    m_carregadas.clear();
+    TxtParcela->setEnabled(true);
+    habilita(btnsalvar, true);
+    CARREGA_TIPODOC();
+    CARREGA_CREDOR();
+    CboCredor->setEditText(QString());
+    CarregaDescricoes();
+    cmbEmpresa->setEditText(CMBEMPRESAS3->currentText());
+    MSKEMISS->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    if (MskVenc->isVisible())
+        MskVenc->setFocus();
+}
+
+// ---------------------------------------------------------------- installments
+
+void FrmContas::TxtParcela_Enter()
+{
+    // 1.
+    if (TxtParcela->text().isEmpty())
+        TxtParcela->setText(QStringLiteral("1"));
+    // 2.
+    if (CmbDoc->currentText() == MENSAL_PAGAR) {
+        TxtParcela->setText(QStringLiteral("1"));
+        TxtObs->setFocus();
+        return;
+    }
+    // 3.
+    const std::optional<QDate> primeiro = dataDaMascaraPagar(MskVenc);
+    if (!primeiro) {
+        platform::aviso(this, QStringLiteral("Verifique a data de vencimento da 1ª parcela"), Icon::Critical,
+                        ATENCAO_PAGAR);
+        MskVenc->setFocus();
+        return;
+    }
+    const std::optional<int> quantidade = QuantidadeDeParcelas(TxtParcela->text());
+    if (!quantidade || *quantidade > MaximoParcelasPagar) {
+        platform::aviso(this, QStringLiteral("Quantidade de parcelas acima de 100, verifique"), Icon::Critical,
+                        ATENCAO_PAGAR);
+        TxtParcela->setFocus();
+        return;
+    }
+    const int n = *quantidade;
+    // 4.
+    if (n > 1) {
+        const core::Decimal total = core::Decimal::le(MskValor->text()).value_or(core::Decimal());
+        VencimentosPropostos vencimentos(*primeiro);
+        GRIDPARC();
+        core::Decimal soma;
+        QString documento = TxtDoc->text();
+        GrdParc->setRedraw(false);
+        for (int i = 1; i <= n; ++i) {
+            documento = pedePagar(this, QStringLiteral("Vencimento"), QStringLiteral("Digite o número de documento"),
+                                  documento);
+            QString resposta = vencimentos.proposta(i).toString(QStringLiteral("dd/MM/yyyy"));
+            std::optional<QDate> vencimento;
+            for (;;) {
+                resposta = pedePagar(this, QStringLiteral("Data Vencimento"),
+                                     QStringLiteral("Confirme a Data ou Digite Novamente"), resposta);
+                vencimento = DataDigitadaPagar(resposta);
+                if (vencimento)
+                    break;
+                platform::aviso(this, QStringLiteral("Data Inválida Digite Novamente!"), Icon::Warning, ATENCAO_PAGAR);
+            }
+            vencimentos.confirma(i, *vencimento);
+            QString texto = ValorPropostoPagar(total, n, i, soma).formata(2, false);
+            std::optional<core::Decimal> valor;
+            for (;;) {
+                texto = pedePagar(this, QStringLiteral("Valor do Documento."),
+                                  QStringLiteral("Confirme a Valor ou Digite Novamente"), texto);
+                valor = core::Decimal::le(texto);
+                if (valor)
+                    break;
+                platform::aviso(this, QStringLiteral("Valor Digitado Errado, Digite Novamente."), Icon::Warning,
+                                ATENCAO_PAGAR);
+            }
+            GrdParc->adicionaCelulas({QString::number(i) + QStringLiteral("/") + QString::number(n),
+                                      vencimento->toString(QStringLiteral("dd/MM/yyyy")), valor->formata(2), documento,
+                                      QString()},
+                                     GrdParc->Rows() - 1);
+            soma += *valor;
+        }
+        GrdParc->setRedraw(true);
+    }
+    // 5. The stored installments of the launch in the code box are given to
+    // the grid's rows; what they held then is kept for the save's check.
+    m_carregadas.clear();
+    const QString codigo = txtCod->text().trimmed();
+    if (!codigo.isEmpty() && core::InteiroDigitado(codigo)) {
+        if (n > 1) {
+            const QStringList codigos = CodigosDoLancamentoPagar(cxPagar(), codigo);
+            const int colunaCodigo = core::ColunaPorTitulo(GrdParc, QStringLiteral("COD.")).toInt();
+            const int linhas = GrdParc->Rows() - 2;
+            const int dados = std::min(int(codigos.size()), linhas);
+            for (int i = 0; i < dados; ++i) {
+                GrdParc->setTextMatrix(i + 1, colunaCodigo, codigos[i]);
+                m_carregadas.insert(codigos[i], LinhaDaParcelaPagar(cxPagar(), codigos[i]));
+            }
+            if (!codigos.isEmpty() && dados + 1 <= linhas)
+                GrdParc->setTextMatrix(dados + 1, colunaCodigo, QString());
+        } else {
+            const core::LinhaCarregada linha = LinhaDaParcelaPagar(cxPagar(), codigo);
+            if (!linha.vazia())
+                m_carregadas.insert(codigo, linha);
+        }
+    }
+    // 6.
+    core::FocaProximoCampo(TxtParcela);
+}
+
+void FrmContas::TxtParcela_LostFocus()
+{
+    if (!QuantidadeDeParcelas(TxtParcela->text()) || TxtParcela->text().isEmpty())
+        TxtParcela->setText(QStringLiteral("1"));
+    mostraGradeParcelas();
+}
+
+void FrmContas::GrdParc_DblClick()
+{
+    const int linha = GrdParc->Row();
+    if (!GrdParc->LinhaDeDados(linha))
+        return;
+    const int coluna = GrdParc->Col();
+    const QString titulo = GrdParc->TextMatrix(0, coluna);
+    struct Edicao {
+        QString pergunta, tituloEntrada, entrada, refazer;
+        std::function<QString(const QString&)> aceita;   // "" when refused
+    };
+    Edicao e;
+    if (titulo == QLatin1String("VENCIMENTO")) {
+        e = Edicao {QStringLiteral("Deseja alterar a data de vencimento ?"), QStringLiteral("Data de Vencimento"),
+             QStringLiteral("Digite a data de vencimento:"), QStringLiteral("Data digitada invalida, Deseja verificar ?"),
+             [](const QString& t) { return DataDaGradePagar(t); }};
+    } else if (titulo == QLatin1String("VALOR")) {
+        e = Edicao {QStringLiteral("Deseja alterar o valor ?"), QStringLiteral("Valor"), QStringLiteral("Digite o valor:"),
+             QStringLiteral("Valor invalido, Deseja verificar ?"), [](const QString& t) {
+                 const std::optional<core::Decimal> v = core::Decimal::le(t);
+                 return v ? v->formata(2) : QString();
+             }};
+    } else if (titulo == QStringLiteral("Nº DOC")) {
+        e = Edicao {QStringLiteral("Deseja alterar o número do documento ?"), QStringLiteral("Documento"),
+             QStringLiteral("Digite o número do documento:"),
+             QStringLiteral("Número de documento invalido, Deseja verificar ?"), [](const QString& t) { return t; }};
+    } else {
+        return;
+    }
+    if (!platform::perguntaSimNao(this, e.pergunta, ATENCAO_PAGAR))
+        return;
+    for (;;) {
+        const QString novo = e.aceita(pedePagar(this, e.tituloEntrada, e.entrada, GrdParc->TextMatrix(linha, coluna)));
+        if (!novo.isEmpty()) {
+            GrdParc->setTextMatrix(linha, coluna, novo);
+            return;
+        }
+        if (!platform::perguntaSimNao(this, e.refazer, ATENCAO_PAGAR)) {
+            platform::aviso(this, QStringLiteral("Processo cancelado"), Icon::Critical, ATENCAO_PAGAR);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- save
+
+void FrmContas::falhaNaVerificacao(const QString& texto, QWidget* campo)
+{
+    platform::aviso(this, texto, Icon::Critical, ATENCAO_PAGAR);
+    SSTab1->setCurrentIndex(3);
+    campo->setFocus();
+}
+
+bool FrmContas::verificaLancamento()
+{
+    if (!dataDaMascaraPagar(MskVenc))
+        return falhaNaVerificacao(QStringLiteral("Data de vencimento invalida, verifique"), MskVenc), false;
+    if (!dataDaMascaraPagar(MSKEMISS))
+        return falhaNaVerificacao(QStringLiteral("Data de emissão invalida, verifique"), MSKEMISS), false;
+    if (TxtDoc->text().isEmpty())
+        return falhaNaVerificacao(QStringLiteral("Documento invalido, verifique"), TxtDoc), false;
+    if (CmbDoc->currentText().isEmpty())
+        return falhaNaVerificacao(QStringLiteral("Tipo do documento invalido, verifique"), CmbDoc), false;
+    if (txtDesc->currentText().isEmpty())
+        return falhaNaVerificacao(QStringLiteral("Descrição invalida, verifique"), txtDesc), false;
+    if (CboCredor->currentText().isEmpty())
+        return falhaNaVerificacao(QStringLiteral("Credor invalido, verifique"), CboCredor), false;
+    if (cmbEmpresa->currentText().isEmpty())
+        return falhaNaVerificacao(QStringLiteral("Empresa invalida, verifique"), cmbEmpresa), false;
+    if (core::Decimal::le(MskValor->text()).value_or(core::Decimal()).ehZero())
+        return falhaNaVerificacao(QStringLiteral("Valor invalido, verifique"), MskValor), false;
+    // The count as a number; above 1 its installments must have been
+    // generated, and one launch takes at most 100.
+    const std::optional<int> n = QuantidadeDeParcelas(TxtParcela->text());
+    if (!n || *n > MaximoParcelasPagar)
+        return falhaNaVerificacao(QStringLiteral("Quantidade de parcelas acima de 100, verifique"), TxtParcela), false;
+    if (*n > 1 && GrdParc->Rows() - 2 != *n)
+        return falhaNaVerificacao(
+                   QStringLiteral("Parcelas não geradas para a quantidade digitada, tecle Enter em Parcelas, verifique"),
+                   TxtParcela),
+               false;
+    if (!txtCod->text().trimmed().isEmpty() && !core::InteiroDigitado(txtCod->text()))
+        return falhaNaVerificacao(QStringLiteral("Código invalido, verifique"), txtCod), false;
+    return true;
+}
+
+LancamentoPagar FrmContas::lancamentoDaTela() const
+{
+    LancamentoPagar l;
+    l.codigo = txtCod->text().trimmed();
+    l.vencimento = MskVenc->text();
+    l.emissao = MSKEMISS->text();
+    l.descricao = txtDesc->currentText();
+    l.documento = TxtDoc->text();
+    l.tipoDocumento = CmbDoc->currentText();
+    l.credor = CboCredor->currentText();
+    l.empresa = cmbEmpresa->currentText();
+    l.centroCusto = TXTCODCCUSTO->text();
+    l.observacao = TxtObs->text();
+    l.total = core::Decimal::le(MskValor->text()).value_or(core::Decimal());
+    l.parcelas = QuantidadeDeParcelas(TxtParcela->text()).value_or(1);
+    if (l.parcelas > 1)
+        for (int linha = 1; linha <= GrdParc->Rows() - 2; ++linha)
+            l.grade.append({core::CelulaPorTitulo(GrdParc, linha, QStringLiteral("VENCIMENTO")),
+                            core::CelulaPorTitulo(GrdParc, linha, QStringLiteral("VALOR")),
+                            core::CelulaPorTitulo(GrdParc, linha, QStringLiteral("Nº DOC")),
+                            core::CelulaPorTitulo(GrdParc, linha, QStringLiteral("COD."))});
+    for (int linha = 1; linha <= griditens->Rows() - 2; ++linha)
+        l.itens.append({core::CelulaPorTitulo(griditens, linha, QStringLiteral("ITEM")),
+                        core::CelulaPorTitulo(griditens, linha, QStringLiteral("DESCRIÇÃO")),
+                        core::CelulaPorTitulo(griditens, linha, QStringLiteral("UNIT")),
+                        core::CelulaPorTitulo(griditens, linha, QStringLiteral("QTD")),
+                        core::CelulaPorTitulo(griditens, linha, QStringLiteral("TOTAL")),
+                        !core::CelulaPorTitulo(griditens, linha, QStringLiteral("X")).isEmpty()});
+    l.carregadas = m_carregadas;
+    return l;
+}
+
+void FrmContas::btnsalvar_Click()
+{
+    if (!verificaLancamento())
+        return;
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente Salvar ?"), ATENCAO_PAGAR))
+        return;
+    const LancamentoPagar l = lancamentoDaTela();
+    GravacaoPagar feita;
+    if (!core::ExecutaGravacao(this, [&] { feita = GravaLancamentoPagar(cxPagar(), l, platform::agora()); }))
+        return;
+    txtCod->setText(feita.codigoLancamento);
+    platform::aviso(this, QStringLiteral("Conta(s) salva(s) com sucesso"), Icon::Information, ATENCAO_PAGAR);
+    MskMes->setText(dataDaMascaraPagar(MskVenc)->toString(QStringLiteral("MM/yy")));
+    SSTab1->setCurrentIndex(1);
+    RecarregaMes();
+    btnnovo_Click();
+}
+
+// ---------------------------------------------------------------- field handlers
+
+void FrmContas::TXTCODCCUSTO_LostFocus()
+{
+    txtdescccusto->setText(DescricaoCentroCusto(TXTCODCCUSTO->text()));
+}
+
+void FrmContas::cmdadditem_Click()
+{
+}
+
+// ---------------------------------------------------------------- searches
+
+void FrmContas::teclaF6()
+{
+    const QString codigo = core::PesquisaDescricaoPagar();
+    const int aba = SSTab1->currentIndex();
+    if (codigo.isEmpty() || (aba != 3 && aba != 5))
+        return;
+    const QString texto =
+        core::BuscaCampo(QStringLiteral("DSC_COD"), QStringLiteral("DSC_DSC"), QStringLiteral("CAD_DESC"), codigo, false);
+    if (aba == 5)
+        TXTPLANDESC->setEditText(texto);
+    else
+        txtDesc->setEditText(CodigoEmTres(codigo) + QStringLiteral(" - ") + texto);
+}
+
+void FrmContas::teclaF7()
+{
+    const QString codigo = core::PesquisaFornecedor();
+    const int aba = SSTab1->currentIndex();
+    if (codigo.isEmpty() || (aba != 3 && aba != 5))
+        return;
+    const QString texto = CodigoComZeros(codigo) + QStringLiteral(" - ")
+        + core::BuscaCampo(QStringLiteral("FORCOD"), QStringLiteral("FORFAN"), QStringLiteral("FORNECEDORES"), codigo,
+                           false);
+    (aba == 5 ? txtplancredor : CboCredor)->setEditText(texto);
+}
+
+void FrmContas::teclaF8()
+{
+    cmbEmpresa->setFocus();
+    const QString codigo = core::PesquisaProdutoAtivo();
+    if (codigo.isEmpty())
+        return;
+    txtdescitem->setText(codigo + QStringLiteral(" - ")
+                         + core::BuscaCampo(QStringLiteral("PROD_CODIGO"), QStringLiteral("PROD_NOME"),
+                                            QStringLiteral("PRODUTOS"), codigo, true));
+    txtqtditem->clear();
+    txttotalitem->clear();
+    txtqtditem->setFocus();
+}
+
+void FrmContas::teclaF9()
+{
+    const QString codigo = core::PesquisaEmpresa();
+    const int aba = SSTab1->currentIndex();
+    if (codigo.isEmpty() || (aba != 3 && aba != 5))
+        return;
+    const QString texto = core::ExecutaConsultaValor(
+        QStringLiteral("SELECT concat_ws(' - ',EMP_COD,EMP_NOM) FROM EMPRESAS WHERE EMP_COD = ?"), {codigo});
+    QComboBox* caixa = aba == 5 ? CMBEMPRESAS2 : cmbEmpresa;
+    caixa->setEditText(texto);
+    caixa->setFocus();
+}
+
+void FrmContas::teclaF10()
+{
+    const QString codigo = core::PesquisaFormaPagamento();
+    const int aba = SSTab1->currentIndex();
+    if (codigo.isEmpty() || (aba != 4 && aba != 5))
+        return;
+    (aba == 5 ? Combo1 : cmbTipo)->setEditText(ItemFormaPagamento(codigo));
+}
+
+void FrmContas::teclaF11()
+{
+    if (TxtPesq->isVisible()) {
+        TxtPesq->setVisible(false);
+        lbl13->setVisible(false);
+    } else {
+        lbl13->setText(QStringLiteral("Pesquisa por nome fantasia"));
+        lbl13->setVisible(true);
+        TxtPesq->setVisible(true);
+        TxtPesq->setFocus();
+    }
+    for (QWidget* w : std::initializer_list<QWidget*> {lbl12, Mskinicio, MskFim})
+        w->setVisible(false);
+}
+
+void FrmContas::teclaAltF1()
+{
+    TXTCODCCUSTO->setText(core::PesquisaCentroCusto());
+    TXTCODCCUSTO_LostFocus();
+    TXTCODCCUSTO->setFocus();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool FrmContas::cadastroDeFornecedoresAberto() const
+{
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela != this && janela->isVisible()
+            && janela->objectName().compare(QLatin1String("FrmCadForn"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool FrmContas::trataTecla(int tecla, Qt::KeyboardModifiers mods)
+{
+    const Qt::KeyboardModifiers semTeclado = mods & ~Qt::KeypadModifier;
+    const bool funcao = (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F11) || tecla == Qt::Key_Escape;
+    if (!funcao)
+        return false;
+    if (cadastroDeFornecedoresAberto())
+        return true;
+    if (semTeclado == Qt::AltModifier && tecla == Qt::Key_F1) {
+        if (SSTab1->currentIndex() == 3)
+            teclaAltF1();
+        return true;
+    }
+    if (semTeclado != Qt::NoModifier)
+        return false;
+    switch (tecla) {
+    case Qt::Key_Escape:
+        btnsair_Click();
+        return true;
+    case Qt::Key_F1:
+        SSTab1->setCurrentIndex(3);
+        btnnovo_Click();
+        return true;
+    case Qt::Key_F2:
+        SSTab1->setCurrentIndex(4);
+        return true;
+    case Qt::Key_F3:
+        SSTab1->setCurrentIndex(0);
+        return true;
+    case Qt::Key_F4:
+        SSTab1->setCurrentIndex(1);
+        return true;
+    case Qt::Key_F5:
+        SSTab1->setCurrentIndex(5);
+        return true;
+    case Qt::Key_F6:
+        teclaF6();
+        return true;
+    case Qt::Key_F7:
+        teclaF7();
+        return true;
+    case Qt::Key_F8:
+        teclaF8();
+        return true;
+    case Qt::Key_F9:
+        teclaF9();
+        return true;
+    case Qt::Key_F10:
+        teclaF10();
+        return true;
+    case Qt::Key_F11:
+        teclaF11();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FrmContas::trataEnter(QObject* objeto)
+{
+    if (objeto == MskMes) {
+        RecarregaMes();
+        return true;
+    }
+    if (objeto == TxtParcela) {
+        TxtParcela_Enter();
+        return true;
+    }
+    if (objeto == TxtObs) {
+        btnsalvar_Click();
+        return true;
+    }
+    return false;
+}
+
+bool FrmContas::trataCaractere(QObject* objeto, int codigo)
+{
+    if (codigo == 0 || codigo == 13 || codigo == 9 || codigo == 27)
+        return false;
+    if (m_soDaLista.contains(objeto))
+        return codigo != 8;
+    if (objeto == TxtParcela)
+        return codigo != 8 && (codigo < '0' || codigo > '9');
+    if (objeto == txtqtditem || objeto == txttotalitem) {
+        if (codigo == 8 || (codigo >= '0' && codigo <= '9'))
+            return false;
+        auto* caixa = static_cast<QLineEdit*>(objeto);
+        if ((codigo == '.' || codigo == ',') && !caixa->text().contains(u','))
+            caixa->insert(QStringLiteral(","));
+        return true;
+    }
+    return false;
+}
+
+void FrmContas::trataEntrada(QObject* objeto)
+{
+    const bool mensal = CmbDoc->currentText() == MENSAL_PAGAR;
+    if (objeto == MskTdev || objeto == MskTpago || objeto == MskTtotal)
+        MskMes->setFocus();
+    else if ((objeto == txtDesc || objeto == CmbDoc || objeto == CboCredor) && mensal)
+        cmbEmpresa->setFocus();
+    else if (objeto == TxtParcela && mensal)
+        TxtObs->setFocus();
+}
+
+void FrmContas::trataSaida(QObject* objeto)
+{
+    if (objeto == TXTCODCCUSTO)
+        TXTCODCCUSTO_LostFocus();
+    else if (objeto == TxtParcela)
+        TxtParcela_LostFocus();
+    else if (objeto == txtqtditem && txtqtditem->text().isEmpty())
+        txtqtditem->setText(QStringLiteral("1"));
+    else if (objeto == txttotalitem && !txttotalitem->text().isEmpty())
+        txttotalitem->setText(core::Decimal::le(txttotalitem->text()).value_or(core::Decimal()).formata(2));
+}
+
+bool FrmContas::eventFilter(QObject* objeto, QEvent* evento)
+{
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (!w || w->window() != this)
+        return FormularioProtegido::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::KeyPress: {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        // A key of a list box's own text box is the list box's.
+        if (auto* caixa = qobject_cast<QComboBox*>(w->parentWidget()); caixa && caixa->lineEdit() == w)
+            objeto = caixa;
+        if (trataTecla(k->key(), k->modifiers()))
+            return true;
+        if (ehEnterPagar(k) && trataEnter(objeto))
+            return true;
+        if (trataCaractere(objeto, core::codigoDaTecla(k)))
+            return true;
+        break;
+    }
+    case QEvent::FocusIn: {
+        const auto* f = static_cast<QFocusEvent*>(evento);
+        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason)
+            trataEntrada(objeto);
+        break;
+    }
+    case QEvent::FocusOut: {
+        const auto* f = static_cast<QFocusEvent*>(evento);
+        if (f->reason() != Qt::ActiveWindowFocusReason && !core::paraUmaLista(f))
+            trataSaida(objeto);
+        break;
+    }
+    default:
+        break;
+    }
+    return FormularioProtegido::eventFilter(objeto, evento);
+}
+
+// ---------------------------------------------------------------- other windows and leaving
+
+void FrmContas::btnforne_Click()
+{
+    core::abreFormularioProtegido(QStringLiteral("FrmCadForn"), QStringLiteral("CADASTRO DE FORNECEDORES"), this);
+}
+
+void FrmContas::btnsair_Click()
+{
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela != this && janela->isVisible()
+            && janela->objectName().startsWith(QLatin1String("frmCalend"), Qt::CaseInsensitive))
+            janela->close();
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja realmente sair desse formulário?"),
+                                 platform::programTitle())) {
+        Timer1->stop();
+        done(QDialog::Rejected);
+    }
+}
+
+void FrmContas::reject()
+{
+    // The window's close button leaves as "Sair" does.
+    if (m_saindo)
+        return;
+    m_saindo = true;
+    btnsair_Click();
+    m_saindo = false;
+}
+
+} // namespace finance::payables

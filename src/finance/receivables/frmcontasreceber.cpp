@@ -1,6 +1,7 @@
 #include "frmcontasreceber.h"
 
 #include "estadoreceber.h"
+#include "gravacaoreceber.h"
 #include "lancamentoreceber.h"
 #include "listasreceber.h"
 #include "mensalreceber.h"
@@ -455,6 +456,8 @@ void frmContasReceber::ligaEventos()
     connect(griditens, &QTableWidget::cellDoubleClicked, this, [this] { griditens_DblClick(); });
     connect(GrdParc, &QTableWidget::cellDoubleClicked, this, [this] { GrdParc_DblClick(); });
     connect(btnpagamento, &QPushButton::clicked, this, &frmContasReceber::RecebeConta);
+    connect(btnsalvar, &QPushButton::clicked, this, &frmContasReceber::btnsalvar_Click);
+    connect(Command6, &QPushButton::clicked, this, &frmContasReceber::btnsalvar_Click);
     connect(btnextor, &QPushButton::clicked, this, &frmContasReceber::btnextor_Click);
     connect(btnexcluir, &QPushButton::clicked, this, &frmContasReceber::btnexcluir_Click);
     connect(cmdAltDocumento, &QPushButton::clicked, this, &frmContasReceber::cmdAltDocumento_Click);
@@ -1027,6 +1030,7 @@ void frmContasReceber::btnnovo_Click()
     txtCod->setText(CodigoProposto());
     m_carregadas.clear();
     m_comRecebidas = false;
+    m_lancamentoNovo = true;
     CARREGA_TIPODOC();
     CARREGA_CREDOR();
     btnsalvar->setVisible(true);
@@ -1295,6 +1299,10 @@ bool frmContasReceber::trataEnter(QObject* objeto)
     }
     if (objeto == TXTCODIGO) {
         CarregaRecebimento();
+        return true;
+    }
+    if (objeto == TxtObs) {
+        btnsalvar_Click();
         return true;
     }
     if (objeto == MskPago) {
@@ -1576,6 +1584,7 @@ void frmContasReceber::CARREGA_CONTA()
         btnnovo_Click();
         return;
     }
+    m_lancamentoNovo = false;
     // 3.
     MontaGradeItens();
     if (!l.itens.isEmpty())
@@ -2068,6 +2077,194 @@ void frmContasReceber::dicaDoCliente(core::Grade* grade, int linha, bool comFone
     if (comFone)
         texto += QStringLiteral("       FONE") + c.telefone;
     platform::aviso(this, texto, Icon::Critical, c.razao);
+}
+
+} // namespace finance::receivables
+
+// ---------------------------------------------------------------- the launch's save
+
+namespace finance::receivables {
+
+bool frmContasReceber::recusaNoLancamento(const QString& mensagem, QWidget* foco)
+{
+    platform::aviso(this, mensagem, Icon::Critical, ATENCAO_RECEBER);
+    SSTab1->setCurrentIndex(3);
+    if (foco)
+        foco->setFocus();
+    return false;
+}
+
+void frmContasReceber::btnsalvar_Click()
+{
+    if (btnsalvar->isHidden() || !btnsalvar->isEnabled())
+        return;
+    // 1.
+    const QString empresa = EmpresaDoTexto(CMBEMPRESAS3->currentText());
+    if (empresa.isEmpty()) {
+        recusaNoLancamento(QStringLiteral("Selecione a empresa."), CMBEMPRESAS3);
+        return;
+    }
+    // 2.
+    const std::optional<qlonglong> codigo = core::InteiroDigitado(txtCod->text());
+    if (!codigo) {
+        txtCod->clear();
+        recusaNoLancamento(QStringLiteral("Código invalido, verifique"), txtCod);
+        return;
+    }
+    // 3.
+    const LinhaDoCodigo guardada = LeLinhaDoCodigo(txtCod->text());
+    if (guardada.entrada.isValid() && core::LeData(mskentrada->Text()) != std::optional<QDate>(guardada.entrada)
+        && !platform::perguntaSimNao(this, QStringLiteral("Data de entrada foi modificada, confirma essa alteração ?"),
+                                     ATENCAO_RECEBER)) {
+        core::ReiniciaMascaraData(mskentrada);
+        mskentrada->setText(guardada.entrada.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    // 4.
+    const std::optional<QDate> vencimento = core::LeData(MskVenc->Text());
+    if (!vencimento) {
+        recusaNoLancamento(QStringLiteral("Favor digitar a data de vencimento"), MskVenc);
+        return;
+    }
+    const std::optional<QDate> entrada = core::LeData(mskentrada->Text());
+    if (!entrada) {
+        recusaNoLancamento(QStringLiteral("Favor digitar a data de entrada"), mskentrada);
+        return;
+    }
+    // 5.
+    if (TxtDoc->text().isEmpty())
+        TxtDoc->setText(QStringLiteral("0"));
+    // 6.
+    if (txtDesc->currentText().trimmed().isEmpty()) {
+        recusaNoLancamento(QStringLiteral("Favor selecionar a descrição da conta."), txtDesc);
+        return;
+    }
+    // 7. The customer must be a stored one.
+    const QString credor = CboCredor->currentText();
+    const std::optional<qlonglong> cliente = core::InteiroDigitado(credor.section(u'-', 0, 0).trimmed());
+    if (credor.trimmed().isEmpty() || !cliente || !ClienteExiste(*cliente)) {
+        recusaNoLancamento(QStringLiteral("Favor selecionar o cliente."), CboCredor);
+        return;
+    }
+    // 8.
+    const std::optional<core::Decimal> total = core::Decimal::le(MskValor->text().trimmed());
+    if (!total || *total <= core::Decimal()) {
+        MskValor->setText(QStringLiteral("0"));
+        recusaNoLancamento(QStringLiteral("Favor digitar o valor da conta."), MskValor);
+        return;
+    }
+    // 9.
+    if (!core::SoDigitos(TxtParcela->text().trimmed()))
+        TxtParcela->setText(QStringLiteral("1"));
+    if (parcelasNaGrade() != TxtParcela->text().trimmed().toInt() || GrdParc->TextMatrix(1, 2).isEmpty())
+        TxtParcela_Enter();
+    const int quantidade = std::max(1, TxtParcela->text().trimmed().toInt());
+    // 10.
+    const core::Decimal totalDuasCasas = total->arredonda(2);
+    if (quantidade > 1) {
+        core::Decimal soma;
+        for (int l = 1; l <= GrdParc->Rows() - 2; ++l)
+            soma += core::Decimal::le(GrdParc->TextMatrix(l, 2)).value_or(core::Decimal()).arredonda(2);
+        if (soma != totalDuasCasas) {
+            platform::aviso(this,
+                            QStringLiteral("A soma dos valores das parcelas possui a diferença de ")
+                                + (totalDuasCasas - soma).formata(2),
+                            Icon::Critical);
+            return;
+        }
+    }
+    // 11.
+    QString obs = TxtObs->text();
+    obs.replace(QStringLiteral("\r\n"), QStringLiteral("   "));
+    TxtObs->setText(obs);
+    const QDateTime agora = platform::agora();
+    const QString operador = core::sessao().COD_OPERADOR;
+    LancamentoParaGravar l;
+    l.empresa = empresa;
+    l.fiscal = chkFiscal->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    l.centroCusto = TXTCODCCUSTO->text();
+    l.descricao = txtDesc->currentText();
+    l.nf = TXTNF->text();
+    l.tipoDocumento = CmbDoc->currentText();
+    l.obs = obs;
+    l.entrada = *entrada;
+    l.hoje = agora.date();
+    l.total = totalDuasCasas;
+    l.cliente = *cliente;
+    l.log = QStringLiteral("CAD. PARC. ") + TxtDoc->text().rightJustified(5, u' ') + u' '
+        + operador.rightJustified(3, u' ') + u' ' + agora.date().toString(QStringLiteral("dd/MM/yy")) + u' '
+        + agora.time().toString(QStringLiteral("hh:mm:ss"));
+    if (quantidade > 1) {
+        l.quantidade = quantidade;
+        for (int r = 1; r <= GrdParc->Rows() - 2; ++r) {
+            ParcelaParaGravar p;
+            p.numero = GrdParc->TextMatrix(r, 0).left(2).remove(u'/').trimmed().toInt();
+            QString venc = GrdParc->TextMatrix(r, 1);
+            venc.remove(QStringLiteral("#PG#"));
+            p.vencimento = core::LeData(venc).value_or(QDate());
+            p.valor = core::Decimal::le(GrdParc->TextMatrix(r, 2)).value_or(core::Decimal()).arredonda(2);
+            p.documento = GrdParc->TextMatrix(r, 3);
+            p.id = GrdParc->TextMatrix(r, 4).trimmed().toLongLong();
+            if (!p.vencimento.isValid()) {
+                recusaNoLancamento(QStringLiteral("Favor digitar a data de vencimento"), TxtParcela);
+                return;
+            }
+            l.parcelas.append(p);
+        }
+    } else {
+        l.quantidade = 1;
+        ParcelaParaGravar p;
+        p.numero = 1;
+        p.vencimento = *vencimento;
+        p.valor = totalDuasCasas;
+        p.documento = TxtDoc->text();
+        p.id = *codigo;
+        l.parcelas.append(p);
+    }
+    for (int r = 1; r <= griditens->Rows() - 2; ++r) {
+        if (!griditens->TextMatrix(r, 5).trimmed().isEmpty())
+            continue;
+        ItemParaGravar i;
+        const QString descricao = griditens->TextMatrix(r, 1);
+        i.item = griditens->TextMatrix(r, 0);
+        const qsizetype traco = descricao.indexOf(QStringLiteral(" - "));
+        i.codigo = traco < 0 ? descricao : descricao.left(traco);
+        const qsizetype hifen = descricao.indexOf(QStringLiteral("- "));
+        i.descricao = hifen < 0 ? descricao : descricao.mid(hifen + 2).trimmed();
+        i.unitario = griditens->TextMatrix(r, 2);
+        i.quantidade = griditens->TextMatrix(r, 3);
+        i.total = griditens->TextMatrix(r, 4);
+        i.baixa = core::LeNumeroTelaOuSql(i.quantidade).value_or(core::Decimal());
+        l.itens.append(i);
+    }
+    // Every typed text against its column before anything is asked or written.
+    if (!core::ExecutaGravacao(this, [&] { VerificaTextosDoLancamento(l); }))
+        return;
+    // 12. A launch "Novo" started only inserts; a loaded one is an edit while its row is open.
+    const bool edicao = !m_lancamentoNovo && guardada.aberta;
+    if (!platform::perguntaSimNao(this,
+                                  edicao ? QStringLiteral("Deseja alterar esse registro?")
+                                         : QStringLiteral("Deseja salvar esse registro?"),
+                                  QString(), Button::Yes))
+        return;
+    const QString sufixo = QStringLiteral(" | ALT.") + operador + u' '
+        + core::LeData(LBLDATA->text()).value_or(agora.date()).toString(QStringLiteral("dd/MM/yy")) + u' '
+        + lblhora->text();
+    const bool gravou = core::ExecutaGravacao(this, [&] {
+        if (edicao)
+            GravaLancamentoEditado(l, *codigo, m_carregadas, sufixo);
+        else
+            txtCod->setText(QString::number(GravaLancamentoNovo(l)));
+    });
+    if (!gravou)
+        return;
+    // After the save.
+    FraEdtParc->setVisible(false);
+    Command1_Click();
+    MskMes->setText(l.parcelas.first().vencimento.toString(QStringLiteral("MM/yy")));
+    RecarregaMes();
+    LIMPA_LANCA();
+    GRIDPARC();
+    SSTab1->setCurrentIndex(1);
 }
 
 } // namespace finance::receivables

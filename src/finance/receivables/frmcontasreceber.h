@@ -72,6 +72,8 @@ public:
     void CarregaRecebimento();
     void RecebeConta();
     void EMITE_RECIBO(const QString& codigo);
+    // The launch's save (btnsalvar, Command6, Enter in TxtObs).
+    void btnsalvar_Click();
     // The values each stored installment of the launch in the tab had when it
     // was loaded (by COR_ID).
     const QHash<qint64, core::LinhaCarregada>& parcelasCarregadas() const { return m_carregadas; }
@@ -136,6 +138,7 @@ private:
     void btnexcluir_Click();
     void cmdAltDocumento_Click();
     void dicaDoCliente(core::Grade* grade, int linha, bool comFone);
+    bool recusaNoLancamento(const QString& mensagem, QWidget* foco);
     void TXTCODCCUSTO_LostFocus();
     void TxtPesq_Enter();
     void CMBDESCPESQ_Enter();
@@ -258,6 +261,8 @@ private:
     int m_linhaParcela = -1;
     // The loaded launch has a received installment: its deletion keeps them.
     bool m_comRecebidas = false;
+    // "Novo" started the launch in the tab (not a load): its save only inserts.
+    bool m_lancamentoNovo = true;
 };
 
 } // namespace finance::receivables

@@ -15,13 +15,8 @@ namespace {
 
 core::Conexao& cxListasnfe() { return core::CONEXAO_GERAL(); }
 
-// The recipient's name, from one join for the whole list: a customer for kind
-// 'C', a supplier for any other kind (a Null kind included).
-const QString JUNCAO_DESTINATARIO = QStringLiteral(
-    " LEFT JOIN CLIENTES C ON N.NFE_DESTTIPO = 'C' AND C.CLICOD = N.NFE_DESTINATARIO"
-    " LEFT JOIN FORNECEDORES F ON NOT (N.NFE_DESTTIPO <=> 'C') AND F.FORCOD = N.NFE_DESTINATARIO");
-const QString NOME_DESTINATARIO =
-    QStringLiteral("CASE WHEN N.NFE_DESTTIPO = 'C' THEN C.CLINOM ELSE F.FORNOM END AS NOME_DESTINATARIO");
+const QString JUNCAO_DESTINATARIO = JuncaoNomeDestinatario();
+const QString NOME_DESTINATARIO = ColunaNomeDestinatario();
 
 QString codigoNota(const core::Registros& r)
 {
@@ -36,6 +31,20 @@ QString total(const core::Registros& r)
 }
 
 } // namespace
+
+// The recipient's name, from one join for the whole list: a customer for kind
+// 'C', a supplier for any other kind (a Null kind included).
+QString JuncaoNomeDestinatario()
+{
+    return QStringLiteral(
+        " LEFT JOIN CLIENTES C ON N.NFE_DESTTIPO = 'C' AND C.CLICOD = N.NFE_DESTINATARIO"
+        " LEFT JOIN FORNECEDORES F ON NOT (N.NFE_DESTTIPO <=> 'C') AND F.FORCOD = N.NFE_DESTINATARIO");
+}
+
+QString ColunaNomeDestinatario()
+{
+    return QStringLiteral("CASE WHEN N.NFE_DESTTIPO = 'C' THEN C.CLINOM ELSE F.FORNOM END AS NOME_DESTINATARIO");
+}
 
 QString CodigoEmpresaEmitente(const QString& cnpj, const QString& nome)
 {

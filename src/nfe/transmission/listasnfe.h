@@ -32,6 +32,13 @@ struct NotaListada {
 // Notes on a page of the transmitted list.
 inline constexpr int NotasPorPagina = 300;
 
+// The recipient's name of a note list in one join, for a statement whose
+// NOTA_FISCAL_ELETRONICA is "N": the joins (after "FROM NOTA_FISCAL_ELETRONICA
+// N") and the column NOME_DESTINATARIO, a customer's CLINOM for kind 'C', a
+// supplier's FORNOM for any other kind.
+QString JuncaoNomeDestinatario();
+QString ColunaNomeDestinatario();
+
 // EMP_COD of the firm whose EMP_CNPJ and EMP_NOM equal the labels; empty when none.
 QString CodigoEmpresaEmitente(const QString& cnpj, const QString& nome);
 

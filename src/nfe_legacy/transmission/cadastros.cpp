@@ -1,8 +1,12 @@
 #include "cadastros.h"
 
+#include "ladonotafisc.h"
+
 namespace nfe_legacy::transmission {
 
-// The window's transmission side still does nothing: the lists come with it.
-void registraFormularios() {}
+void registraFormularios()
+{
+    nfe_legacy::entry::instalaLadoTransmissaoNotaFisc(std::make_unique<LadoTransmissaoLegado>());
+}
 
 } // namespace nfe_legacy::transmission

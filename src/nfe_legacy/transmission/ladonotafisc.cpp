@@ -63,14 +63,19 @@ void montaGradeLadoNotaFisc(core::Grade* g, const ColunaLadoNotaFisc (&colunas)[
 class EventosLadoNotaFisc : public QObject {
 public:
     explicit EventosLadoNotaFisc(FrmNotaFisc& form)
-        : QObject(&form), m_form(form)
+        : QObject(&form)
     {
     }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        FrmNotaFisc& f = m_form;
+        // While the window is destroyed (its own part already gone) the
+        // focus still moves: nothing of it is touched then.
+        auto* janela = qobject_cast<FrmNotaFisc*>(parent());
+        if (!janela)
+            return false;
+        FrmNotaFisc& f = *janela;
         nfe_legacy::entry::LadoTransmissaoNotaFisc& lado = nfe_legacy::entry::ladoTransmissaoNotaFisc();
         if (e->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(e);
@@ -105,9 +110,6 @@ protected:
         }
         return false;
     }
-
-private:
-    FrmNotaFisc& m_form;
 };
 
 // The notes inserted one by one at row 1, as the lists do (the grid shows the

@@ -2,6 +2,7 @@
 
 #include "frmconsultaorcamento.h"
 #include "frmorcamento.h"
+#include "frmpedidosonline.h"
 
 #include "widgets/formularios.h"
 
@@ -12,6 +13,7 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("frmOrcamento"), [](QWidget* parent) { return new frmOrcamento(parent); });
     core::registraFormulario(QStringLiteral("FrmConsultaOrcamento"),
                              [](QWidget* parent) { return new FrmConsultaOrcamento(parent); });
+    core::registraFormulario(QStringLiteral("FrmPedidosOnline"), [](QWidget* parent) { return new FrmPedidosOnline(parent); });
 }
 
 } // namespace sales

@@ -105,6 +105,15 @@ struct Telas : testing::Test {
     }
 };
 
+// The message a form shows as it opens whatever it is given (its text; the
+// caption is the program's).
+const QHash<QString, QString>& avisosAoAbrir()
+{
+    // The online order list searches as it opens, with no start date yet.
+    static const QHash<QString, QString> a {{"FRMPEDIDOSONLINE", QString::fromUtf8("Obrigatório campos de datas, verifique")}};
+    return a;
+}
+
 TEST_F(Telas, CadaFormularioRegistradoCabeNaTela)
 {
     // The screen this test runs on is the shop's (CTest gives it).
@@ -123,6 +132,8 @@ TEST_F(Telas, CadaFormularioRegistradoCabeNaTela)
         ASSERT_NE(form, nullptr);
         if (const auto p = preparos().constFind(nome); p != preparos().cend())
             (*p)(form.get());
+        if (const auto a = avisosAoAbrir().constFind(nome); a != avisosAoAbrir().cend())
+            roteiro.expect(platform::Icon::None, testsupport::qualquer, *a, platform::Button::Ok);
         form->show();
         QApplication::processEvents();
         const QSize minimo = form->minimumSizeHint();

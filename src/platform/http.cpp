@@ -1,0 +1,86 @@
+#include "http.h"
+
+#include "curl.h"
+#include "instalacao.h"
+
+namespace platform {
+namespace {
+int segundos(const char* chave, int padrao)
+{
+    bool ok = false;
+    const int v = Instalacao::valor(chave).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : padrao;
+}
+
+RespostaHttp trocaHttp(const QString& endereco, const QByteArray* corpoPost, const QList<QByteArray>& cabecalhos)
+{
+    RespostaHttp resposta;
+    resposta.erro = MotivoEnderecoInvalido(endereco);
+    if (!resposta.erro.isEmpty())
+        return resposta;
+    SessaoCurl sessao(segundos(chaves::TempoConexaoHttp, chaves::TempoConexaoHttpPadrao),
+                      segundos(chaves::TempoTotalHttp, chaves::TempoTotalHttpPadrao));
+    CURL* h = sessao.handle();
+    const QByteArray url = endereco.toUtf8();
+    if (h) {
+        sessao.limitaProtocolos("http,https");
+        curl_easy_setopt(h, CURLOPT_DEFAULT_PROTOCOL, "http");
+        curl_easy_setopt(h, CURLOPT_URL, url.constData());
+        sessao.recebeNaMemoria();
+        bool temTipo = false;
+        for (const QByteArray& linha : cabecalhos) {
+            if (linha.contains('\r') || linha.contains('\n'))
+                continue;   // a header never brings another line with it
+            temTipo = temTipo || linha.trimmed().toLower().startsWith("content-type:");
+            sessao.adicionaCabecalho(linha);
+        }
+        if (corpoPost) {
+            curl_easy_setopt(h, CURLOPT_POST, 1L);
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpoPost->size()));
+            curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, corpoPost->constData());
+            if (!temTipo)
+                sessao.adicionaCabecalho("Content-Type:");
+            sessao.adicionaCabecalho("Expect:");
+        } else {
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        }
+    }
+    resposta.erro = sessao.executa();
+    resposta.respondeu = resposta.erro.isEmpty();
+    resposta.status = sessao.codigoResposta();
+    if (resposta.respondeu)
+        resposta.corpo = sessao.recebido();
+    return resposta;
+}
+} // namespace
+
+RespostaHttp PostHttp(const QString& endereco, const QByteArray& corpo, const QList<QByteArray>& cabecalhos)
+{
+    return trocaHttp(endereco, &corpo, cabecalhos);
+}
+
+RespostaHttp GetHttp(const QString& endereco, const QList<QByteArray>& cabecalhos)
+{
+    return trocaHttp(endereco, nullptr, cabecalhos);
+}
+
+QString JuntaUrl(const QString& base, const QString& pagina)
+{
+    QString esquema;
+    QString resto = base.trimmed();
+    const qsizetype fim = resto.indexOf(QStringLiteral("://"));
+    if (fim > 0) {
+        esquema = resto.left(fim + 3);
+        resto = resto.mid(fim + 3);
+    }
+    while (resto.contains(QStringLiteral("//")))
+        resto.replace(QStringLiteral("//"), QStringLiteral("/"));
+    QString p = pagina;
+    while (p.startsWith(u'/'))
+        p.remove(0, 1);
+    if (!resto.isEmpty() && !resto.endsWith(u'/') && !p.isEmpty())
+        resto += u'/';
+    return esquema + resto + p;
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+// Installation settings of the HTTP exchanges: seconds to wait for the peer to
+// accept the connection, and for the whole exchange.
+namespace chaves {
+inline constexpr const char* TempoConexaoHttp = "TEMPO_CONEXAO_HTTP";
+inline constexpr int TempoConexaoHttpPadrao = 10;
+inline constexpr const char* TempoTotalHttp = "TEMPO_TOTAL_HTTP";
+inline constexpr int TempoTotalHttpPadrao = 60;
+} // namespace chaves
+
+struct RespostaHttp {
+    // The peer answered (whatever its status); false: erro says why not.
+    bool respondeu = false;
+    long status = 0;
+    QByteArray corpo;
+    QString erro;
+};
+
+// Synchronous HTTP and HTTPS exchanges through libcurl, as the system makes
+// them: one request, the answer or the reason there is none, nothing raised.
+// Only http:// and https:// are reached; an address with blanks or control
+// characters is refused before anything is sent; redirects are not followed;
+// https peers' certificates and names are always checked. Headers are whole
+// lines ("SOAPAction: x"); a POST without a "Content-Type" header sends none.
+RespostaHttp PostHttp(const QString& endereco, const QByteArray& corpo = {},
+                      const QList<QByteArray>& cabecalhos = {});
+RespostaHttp GetHttp(const QString& endereco, const QList<QByteArray>& cabecalhos = {});
+
+// A base address followed by a page: duplicate slashes of the base's path
+// become one, the scheme's "//" stays, and exactly one "/" lies between the
+// base and the page ("http://h//a/" + "p.php" -> "http://h/a/p.php").
+QString JuntaUrl(const QString& base, const QString& pagina);
+
+} // namespace platform

@@ -1,11 +1,16 @@
 #include "frmcontroleboletos.h"
 
+#include <algorithm>
+
 #include "boletos.h"
+#include "geraboletos.h"
+#include "modboletos.h"
 
 #include "core/buscas.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
+#include "core/gravacao.h"
 #include "core/insertupdate.h"
 #include "core/nomeado.h"
 #include "core/registros.h"
@@ -19,6 +24,7 @@
 #include "widgets/pesquisasprontas.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -163,6 +169,9 @@ FrmControleBoletos::FrmControleBoletos(QWidget* parent)
         connect(b, &QAbstractButton::clicked, this, &FrmControleBoletos::pesquisa);
     connect(m_cmdLimpar, &QPushButton::clicked, this, &FrmControleBoletos::cmdLimpar_Click);
     connect(m_chkSelecionarTodos, &QCheckBox::clicked, this, &FrmControleBoletos::SelecionaTodosBoletos);
+    connect(m_cmdGerarMes, &QPushButton::clicked, this, &FrmControleBoletos::cmdGerarMes_Click);
+    connect(m_cmdImprimir, &QPushButton::clicked, this, &FrmControleBoletos::cmdImprimir_Click);
+    connect(m_cmdRemessa, &QPushButton::clicked, this, &FrmControleBoletos::cmdRemessa_Click);
 }
 
 void FrmControleBoletos::carrega()
@@ -346,9 +355,56 @@ void FrmControleBoletos::txtCodCliente_Enter()
 
 void FrmControleBoletos::txtNumero_Enter()
 {
-    // The slip of a numeric receivable is made or refreshed here by the slip
-    // making from receivables; then, numeric or not, the search.
+    // A number makes or refreshes the slip of that receivable; then, numeric
+    // or not, the search.
+    const QString numero = m_txtNumero->text().trimmed();
+    if (!numero.isEmpty() && std::all_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); }))
+        core::ExecutaGravacao(this, [&] { GeraBoletoDaConta(codigoEmpresa(), numero); });
     pesquisa();
+}
+
+void FrmControleBoletos::cmdGerarMes_Click()
+{
+    const QString digitada = core::PedeData();
+    const auto data = QDate::fromString(digitada, QStringLiteral("dd/MM/yyyy"));
+    if (digitada.isEmpty() || !data.isValid()) {
+        platform::aviso(this, QStringLiteral("Data Incorreta!"), platform::Icon::Information);
+        return;
+    }
+    if (ExistemBoletosNaFila()) {
+        platform::aviso(this,
+                        QStringLiteral("Existem Boletos Na Fila, Obrigatório a Impressão Antes de Gerar o Mensal !"),
+                        platform::Icon::Information);
+        return;
+    }
+    if (!platform::perguntaSimNao(this,
+                                  QStringLiteral("ATENÇÃO SERÁ GERADO BOLETOS DO MÊS *") + digitada
+                                      + QStringLiteral("* PARA TODOS CLIENTES, DESEJA CONTINUAR?"),
+                                  QStringLiteral("Atenção...!"), platform::Button::No))
+        return;
+    ResultadoMensal r;
+    if (!core::ExecutaGravacao(this, [&] { r = GeraBoletosMes(data); }))
+        return;
+    if (r.jaFaturados > 0)
+        platform::aviso(this,
+                        QStringLiteral("%1 cliente(s) já tinha(m) a mensalidade com vencimento em %2 e não "
+                                       "foi(ram) faturado(s) de novo.")
+                            .arg(r.jaFaturados)
+                            .arg(QDate(data.year(), data.month(), 20).toString(QStringLiteral("dd/MM/yyyy"))),
+                        platform::Icon::Information);
+}
+
+void FrmControleBoletos::cmdImprimir_Click()
+{
+    // The printing of the marked slips follows the line check (its own window).
+    SolicitaLinhaDigitavel(codigoEmpresa(), this);
+}
+
+void FrmControleBoletos::cmdRemessa_Click()
+{
+    // The remittance file follows the numbering run (its own writer).
+    const QString empresa = codigoEmpresa();
+    SolicitaNossoNumero(empresa, [this, empresa] { PesquisaBoletos(empresa); }, this);
 }
 
 void FrmControleBoletos::pesquisaCliente()

@@ -45,6 +45,9 @@ private:
     void cmdLimpar_Click();
     void txtCodCliente_Enter();
     void txtNumero_Enter();
+    void cmdGerarMes_Click();
+    void cmdImprimir_Click();
+    void cmdRemessa_Click();
     void pesquisaCliente();
     bool clienteDigitado() const;
 

@@ -1,0 +1,208 @@
+#include "servicoslocais.h"
+
+#include "febraban.h"
+
+#include "core/conexao.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+qint64 centavosDe(const QString& texto)
+{
+    // "150.00" (the server's text of a double(19,2)) in cents, without binary arithmetic.
+    QString t = texto.trimmed();
+    bool negativo = t.startsWith(u'-');
+    if (negativo)
+        t.remove(0, 1);
+    const qsizetype ponto = t.indexOf(u'.');
+    const QString inteiros = ponto < 0 ? t : t.left(ponto);
+    const QString casas = (ponto < 0 ? QString() : t.mid(ponto + 1)).leftJustified(2, u'0').left(2);
+    const qint64 c = inteiros.toLongLong() * 100 + casas.toLongLong();
+    return negativo ? -c : c;
+}
+} // namespace
+
+ServicosLocais::ServicosLocais(core::Conexao& cx, QObject* parent)
+    : QObject(parent)
+    , m_cx(cx)
+    , m_servidor(new QTcpServer(this))
+{
+    connect(m_servidor, &QTcpServer::newConnection, this, &ServicosLocais::novaConexao);
+}
+
+ServicosLocais::~ServicosLocais() = default;
+
+bool ServicosLocais::escuta(quint16 porta) { return m_servidor->listen(QHostAddress::LocalHost, porta); }
+
+quint16 ServicosLocais::porta() const { return m_servidor->serverPort(); }
+
+void ServicosLocais::defineOpcoes(const QJsonObject& o)
+{
+    m_numera = o.value("numera").toInt(-1);
+    m_naoNumera.clear();
+    for (const auto v : o.value("naoNumera").toArray())
+        m_naoNumera.insert(v.toVariant().toLongLong());
+    m_esperaMs = o.value("esperaMs").toInt(0);
+    m_status = o.value("status").toInt(200);
+    m_desliga = o.value("desliga").toBool(false);
+    m_cala = o.value("cala").toBool(false);
+}
+
+void ServicosLocais::novaConexao()
+{
+    while (QTcpSocket* s = m_servidor->nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { chegou(s); });
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            m_recebido.remove(s);
+            s->deleteLater();
+        });
+    }
+}
+
+void ServicosLocais::chegou(QTcpSocket* s)
+{
+    QByteArray& dados = m_recebido[s];
+    dados += s->readAll();
+    const qsizetype fimCab = dados.indexOf("\r\n\r\n");
+    if (fimCab < 0)
+        return;
+    const QList<QByteArray> linhas = dados.left(fimCab).split('\n');
+    qsizetype tamanho = 0;
+    for (const QByteArray& l : linhas)
+        if (l.toLower().startsWith("content-length:"))
+            tamanho = l.mid(15).trimmed().toLongLong();
+    if (dados.size() < fimCab + 4 + tamanho)
+        return;
+    const QList<QByteArray> pedido = linhas.value(0).trimmed().split(' ');
+    const QByteArray corpo = dados.mid(fimCab + 4, tamanho);
+    dados.clear();
+    atende(s, pedido.value(0), pedido.value(1), corpo);
+}
+
+void ServicosLocais::responde(QTcpSocket* s, int status, const QByteArray& corpo, const QByteArray& tipo)
+{
+    s->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Erro") + "\r\nContent-Type: "
+             + tipo + "\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n"
+             + corpo);
+    s->flush();
+    s->disconnectFromHost();
+}
+
+void ServicosLocais::atende(QTcpSocket* s, const QByteArray& metodo, const QByteArray& alvo, const QByteArray& corpo)
+{
+    const QUrl url(QString::fromUtf8(alvo));
+    const QString caminho = url.path();
+    if (caminho == "/_opcoes" && metodo == "POST") {
+        defineOpcoes(QJsonDocument::fromJson(corpo).object());
+        return responde(s, 200, "ok");
+    }
+    if (caminho == "/_registro" && metodo == "GET")
+        return responde(s, 200, m_registro.join(u'\n').toUtf8());
+    if (caminho == "/_registro/limpa" && metodo == "POST") {
+        m_registro.clear();
+        return responde(s, 200, "ok");
+    }
+    const QString pagina = caminho.section(u'/', -1).toLower();
+    const QString linhaRegistro = QString::fromUtf8(metodo) + u' ' + caminho;
+    if (m_cala) {
+        m_registro << linhaRegistro + QStringLiteral(" cala");
+        return;   // the client gives up; the socket goes when it disconnects
+    }
+    if (m_esperaMs > 0)
+        QThread::msleep(static_cast<unsigned long>(m_esperaMs));
+    if (m_desliga) {
+        m_registro << linhaRegistro + QStringLiteral(" desliga");
+        s->abort();
+        return;
+    }
+    if (m_status != 200) {
+        m_registro << linhaRegistro + QStringLiteral(" status=%1").arg(m_status);
+        return responde(s, m_status, "Internal Server Error");
+    }
+    QString empresa = QUrlQuery(url).queryItemValue("empresa");
+    if (metodo == "POST" && (pagina == "geralinha.php" || pagina == "geralinha2.php")) {
+        const bool primeira = pagina == "geralinha.php";
+        if (empresa.isEmpty())
+            empresa = primeira ? "1" : "2";
+        return responde(s, 200, numera(primeira ? "BOLETO2" : "BOLETO", empresa, linhaRegistro));
+    }
+    if (metodo == "GET" && (pagina == "boleto_bradesco.php" || pagina == "boleto_bradesco2.php")) {
+        m_registro << linhaRegistro;
+        return responde(s, 200, paginaBoleto(pagina == "boleto_bradesco2.php" ? "BOLETO2" : "BOLETO"),
+                        "text/html; charset=utf-8");
+    }
+    m_registro << linhaRegistro + QStringLiteral(" 404");
+    responde(s, 404, "not found");
+}
+
+QByteArray ServicosLocais::numera(const QString& tabela, const QString& empresa, const QString& linhaRegistro)
+{
+    QStringList marcados, numerados;
+    core::Transacao t(m_cx);
+    const core::Registros cfg = m_cx.consulta(
+        "SELECT boleto_agencia, boleto_conta, boleto_carteira FROM CONFIGURA_BOLETO WHERE boleto_empresa = ? "
+        "ORDER BY (boleto_conf_status = 'E'), id LIMIT 1",
+        {empresa});
+    QString agencia, conta, carteira;
+    if (!cfg.vazio()) {
+        agencia = cfg.texto("boleto_agencia");
+        conta = cfg.texto("boleto_conta");
+        carteira = cfg.texto("boleto_carteira");
+    }
+    if (carteira.trimmed().isEmpty())
+        carteira = "09";
+    core::Registros r = m_cx.consulta("SELECT id, id_pedido, nossonum, CAST(valor AS CHAR) AS v, data_vencimento FROM "
+                                      + tabela + " WHERE selecao = 'X' ORDER BY id_pedido, id FOR UPDATE");
+    int feitos = 0;
+    for (; !r.eof(); r.proximo()) {
+        const qlonglong idPedido = r.campo("id_pedido").toLongLong();
+        marcados << QString::number(idPedido);
+        if (m_naoNumera.contains(idPedido) || (m_numera >= 0 && feitos >= m_numera))
+            continue;
+        QString nosso = r.texto("nossonum").trimmed();
+        const QString numero = QString::number(idPedido).rightJustified(11, u'0').right(11);
+        if (nosso.isEmpty())
+            nosso = numero + u'-' + febraban::DigitoNossoNumeroBradesco(carteira, numero);
+        const QString livre = febraban::CampoLivreBradesco(agencia, carteira, nosso.left(nosso.indexOf(u'-') < 0
+                                                                                             ? nosso.size()
+                                                                                             : nosso.indexOf(u'-')),
+                                                           conta);
+        const QString cb = febraban::CodigoDeBarras("237", r.campo("data_vencimento").toDate(), centavosDe(r.texto("v")
+                                                        .replace(u',', u'.')), livre);
+        m_cx.executa("UPDATE " + tabela + " SET nossonum = ?, linha = ?, codbarra = ?, selecao = 'b' WHERE id = ?",
+                     {nosso, febraban::LinhaDigitavel(cb), cb, r.campo("id")});
+        numerados << QString::number(idPedido);
+        ++feitos;
+    }
+    t.commit();
+    m_registro << linhaRegistro + QStringLiteral(" marcados=") + marcados.join(u',') + QStringLiteral(" numerados=")
+                      + numerados.join(u',');
+    return "OK " + QByteArray::number(feitos);
+}
+
+QByteArray ServicosLocais::paginaBoleto(const QString& tabela)
+{
+    core::Transacao t(m_cx);
+    core::Registros r = m_cx.consulta("SELECT id, sacado, cidade, linha, nossonum FROM " + tabela
+                                      + " WHERE confirmado = 'N' ORDER BY id LIMIT 1 FOR UPDATE");
+    if (!r.vazio())
+        m_cx.executa("UPDATE " + tabela + " SET confirmado = 'S' WHERE id = ?", {r.campo("id")});
+    else
+        r = m_cx.consulta("SELECT id, sacado, cidade, linha, nossonum FROM " + tabela
+                          + " WHERE confirmado = 'U' ORDER BY id DESC LIMIT 1");
+    t.commit();
+    QString html = QStringLiteral("<html><body>");
+    if (!r.vazio())
+        html += QStringLiteral("<p id=\"sacado\">%1</p><p id=\"cidade\">%2 CEP</p><p id=\"nossonum\">%3</p>"
+                               "<p id=\"linha\">%4</p>")
+                    .arg(r.texto("sacado").toHtmlEscaped(), r.texto("cidade").toHtmlEscaped(),
+                         r.texto("nossonum").toHtmlEscaped(), r.texto("linha").toHtmlEscaped());
+    html += QStringLiteral("</body></html>");
+    return html.toUtf8();
+}

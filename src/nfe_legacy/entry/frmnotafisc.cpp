@@ -706,13 +706,6 @@ void FrmNotaFisc::LimpaEmitente()
     m_serieCertificado.clear();
 }
 
-void FrmNotaFisc::LimpaDestinatario()
-{
-    for (QLabel* l : {lblTipoDocumento, lblNumeroDucumento, lblRazaoNome, lblMunicipio, lblUF, lblBairro, lblEndereco,
-                      lblNumero, LBLCLICOD, LBLREGIME})
-        l->clear();
-}
-
 void FrmNotaFisc::LimpaValoresNota()
 {
     for (QLineEdit* c : {TXTBASECALCULOICMS, TXTBASECALCULOICMSST, TXTVALORICMS, TXTVALORICMSST, TXTTOTALPRODUTOS,
@@ -808,7 +801,6 @@ void FrmNotaFisc::RecuperaNotaQueda() {}
 void FrmNotaFisc::SomaTotaisNota(const QString&) {}
 void FrmNotaFisc::CarregaCstIpi() {}
 void FrmNotaFisc::VerificaDivergenciasNFe() {}
-void FrmNotaFisc::PesquisaDestinatario(bool) {}
 void FrmNotaFisc::CarregaProdutoItem() {}
 void FrmNotaFisc::SelecionaTransportadora() {}
 void FrmNotaFisc::MostraQuadroIpi() {}

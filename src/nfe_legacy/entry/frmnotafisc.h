@@ -93,7 +93,11 @@ public:
     virtual void SomaTotaisNota(const QString& tipo);
     virtual void CarregaCstIpi();
     virtual void VerificaDivergenciasNFe();
+    // Recipient: F2/F5 on the typing tab, a customer (or a stored note's
+    // supplier) by code, F5's supplier.
     virtual void PesquisaDestinatario(bool fornecedor);
+    void CarregaDestinatarioNota(const QString& codigo, bool fornecedor);
+    void CarregaFornecedorDestinatario(const QString& codigo);
     virtual void CarregaProdutoItem();
     virtual void SelecionaTransportadora();
     virtual void MostraQuadroIpi();
@@ -282,6 +286,10 @@ private:
     void protegeBotoes();
 
     void habilitaQuadrosDaNota();
+    void propoeNaturezaPeloEstado();
+    void esvaziaNatureza();
+    bool enderecoDoDestinatario(const QString& nome, const QString& endereco, const QString& bairro, const QString& uf,
+                                const QString* cidade);
     void SSTab2_Click(int aba);
     bool trataTecla(int tecla);
     void teclaF1();

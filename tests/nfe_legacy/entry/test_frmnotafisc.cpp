@@ -551,8 +551,9 @@ TEST_F(NotaFisc, F6ComLetraPerguntaENaoDeixaUmaNotaEmBranco)
     }));
     roteiro.verifyDone();
     for (const auto& s : roteiro.shown()) {
-        if (s.kind == ScriptedInteraction::Shown::Kind::Input)
+        if (s.kind == ScriptedInteraction::Shown::Kind::Input) {
             EXPECT_EQ(s.input.title, QStringLiteral("Importação de OS"));
+        }
     }
 }
 

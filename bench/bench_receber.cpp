@@ -5,7 +5,9 @@
 // the floor. The whole window opened (rights, lists and the first month) is
 // shown beside them. A month view of 20,000 installments of 2,000 customers
 // (both lists, the summary and the sums) against the two selects through the C
-// API: at most three times.
+// API: at most three times. Saving a launch of 100 installments with 200 items
+// (rows, items and stock in one transaction) against the same rows as two
+// multi-row inserts through the C API in one transaction: at most twice.
 //
 // Needs a server: bench/com-servidor.sh bench_receber starts a private one.
 // Makes its own database with the declared tables and drops it at the end. Runs
@@ -17,6 +19,7 @@
 #include "core/inserevarios.h"
 #include "core/sessao.h"
 #include "finance/receivables/frmcontasreceber.h"
+#include "finance/receivables/gravacaoreceber.h"
 #include "finance/receivables/listasreceber.h"
 #include "finance/receivables/mesreceber.h"
 #include "widgets/grade.h"
@@ -48,7 +51,7 @@ void criaDados()
     QList<schema::Tabela> tabelas;
     for (const schema::Tabela& t : schema::tabelasDeclaradas())
         for (const char* n : {"EMPRESAS", "FORMAS_PGT", "CLIENTES", "CAD_DESC", "CONTAS_RECEBER", "CONFIGURA",
-                              "FRM_AUTORIZADOS", "IT_AUTORIZADOS"})
+                              "FRM_AUTORIZADOS", "IT_AUTORIZADOS", "PRODUTOS", "PRODUTOS_CONTA_REC"})
             if (t.nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 tabelas.append(t);
     schema::CriaTabelas(cx(), tabelas);
@@ -88,6 +91,10 @@ void criaDados()
             parcelas.clear();
         }
     }
+    QList<QVariantList> produtos;
+    for (int i = 1; i <= 20; ++i)
+        produtos.append({QString::number(i), QStringLiteral("PRODUTO %1").arg(i), 1000000});
+    core::InsereVarios(cx(), QStringLiteral("PRODUTOS"), {"PROD_CODIGO", "PROD_NOME", "PROD_ESTOQUE"}, produtos);
     for (const char* t : {"CLIENTES", "CAD_DESC", "CONTAS_RECEBER"})
         cx().executa(QStringLiteral("ANALYZE TABLE %1").arg(QString::fromLatin1(t)));
     core::sessao().NRO_OPERADOR = QStringLiteral("1");
@@ -223,6 +230,72 @@ void PisoMes(benchmark::State& st)
     st.counters["linhas"] = double(linhas);
 }
 
+// A launch of 100 installments with 200 items of 20 products.
+finance::receivables::LancamentoParaGravar lancamentoGrande()
+{
+    finance::receivables::LancamentoParaGravar l;
+    l.empresa = QStringLiteral("1");
+    l.fiscal = QStringLiteral("N");
+    l.descricao = QStringLiteral("VENDA PARCELADA");
+    l.tipoDocumento = QStringLiteral("Boleto");
+    l.obs = QStringLiteral("OBSERVACAO DO LANCAMENTO");
+    l.entrada = l.hoje = QDate(2020, 3, 15);
+    l.total = core::Decimal(10000);
+    l.quantidade = 100;
+    l.cliente = 7;
+    l.log = QStringLiteral("CAD. PARC.   1/1   1 15/03/20 10:20:30");
+    for (int i = 1; i <= 100; ++i)
+        l.parcelas.append({i, QDate(2020, 3, 15).addMonths(i - 1), core::Decimal(100), QStringLiteral("%1/%2").arg(i).arg(i), 0});
+    for (int i = 1; i <= 200; ++i)
+        l.itens.append({QString::number(i), QString::number(1 + i % 20), QStringLiteral("PRODUTO %1").arg(1 + i % 20),
+                        QStringLiteral("50,000"), QStringLiteral("1,000"), QStringLiteral("50,000"), core::Decimal(1)});
+    return l;
+}
+
+void GravaLancamento(benchmark::State& st)
+{
+    const finance::receivables::LancamentoParaGravar l = lancamentoGrande();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(finance::receivables::GravaLancamentoNovo(l));
+}
+
+// The same rows as two multi-row inserts through the C API, in one transaction.
+void PisoGravaLancamento(benchmark::State& st)
+{
+    std::string parcelas =
+        "INSERT INTO CONTAS_RECEBER (COR_EMI, COR_LOJA, COR_FISCAL, COR_CCUSTO, COR_MES, COR_DATLANC, COR_VENC, "
+        "COR_DTENTRADA, COR_DESC, COR_VALOR, COR_NPARCELA, COR_PARCELA, COR_VARPAC, COR_DOCUMENTO, COR_OBS, "
+        "COR_STATUS, COR_LOG, COR_DOCT, COR_CLI, COR_NF) VALUES ";
+    for (int i = 1; i <= 100; ++i) {
+        const QDate v = QDate(2020, 3, 15).addMonths(i - 1);
+        parcelas += (i > 1 ? "," : "") + QStringLiteral("('1','1','N','','%1','2020-03-15','%2','2020-03-15',"
+                                                        "'VENDA PARCELADA','10000.00',100,%3,'100.00','%3/%3',"
+                                                        "'OBSERVACAO DO LANCAMENTO','N',"
+                                                        "'CAD. PARC.   1/1   1 15/03/20 10:20:30','Boleto',7,'')")
+                                              .arg(v.toString("MM/yy"), v.toString("yyyy-MM-dd"))
+                                              .arg(i)
+                                              .toStdString();
+    }
+    long conta = 0;
+    for (auto _ : st) {
+        // Each launch's items under a code of their own, as the program's.
+        ++conta;
+        std::string itens = "INSERT INTO PRODUTOS_CONTA_REC (prd_item, prd_cod, prd_desc, prd_unit, prd_qtd, "
+                            "prd_tot, prd_conta) VALUES ";
+        for (int i = 1; i <= 200; ++i)
+            itens += (i > 1 ? "," : "")
+                + QStringLiteral("('%1','%2','PRODUTO %2','50,000','1,000','50,000','C%3')")
+                      .arg(i)
+                      .arg(1 + i % 20)
+                      .arg(conta)
+                      .toStdString();
+        mysql_query(capi(), "START TRANSACTION");
+        mysql_real_query(capi(), parcelas.data(), parcelas.size());
+        mysql_real_query(capi(), itens.data(), itens.size());
+        mysql_query(capi(), "COMMIT");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -237,6 +310,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("MesNaJanela", &MesNaJanela)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MesConsultas", &MesConsultas)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoMes", &PisoMes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GravaLancamento", &GravaLancamento)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PisoGravaLancamento", &PisoGravaLancamento)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_receber", [&] {
         criaDados();
@@ -245,6 +320,7 @@ int main(int argc, char** argv)
                                           {"ConsultasDaCarga", "PisoListasDaCarga", 0},
                                           {"JanelaAberta", "PisoListasDaCarga", 0},
                                           {"MesNaJanela", "PisoMes", 3.0},
-                                          {"MesConsultas", "PisoMes", 0}});
+                                          {"MesConsultas", "PisoMes", 0},
+                                          {"GravaLancamento", "PisoGravaLancamento", 2.0}});
     }, false);
 }

@@ -86,9 +86,26 @@ void gravaItens(core::Conexao& cx, const QVector<ItemParaGravar>& itens, const Q
                         QStringLiteral("prd_unit"), QStringLiteral("prd_qtd"), QStringLiteral("prd_tot"),
                         QStringLiteral("prd_conta")},
                        linhas);
-    for (const ItemParaGravar& i : itens)
-        cx.executa(QStringLiteral("UPDATE PRODUTOS SET PROD_ESTOQUE = PROD_ESTOQUE - ? WHERE PROD_CODIGO = ?"),
-                   {i.baixa.paraSql(3), i.codigo});
+    // Each product's items' quantities together.
+    QStringList ordem;
+    QHash<QString, core::Decimal> baixas;
+    for (const ItemParaGravar& i : itens) {
+        if (!baixas.contains(i.codigo))
+            ordem << i.codigo;
+        baixas[i.codigo] += i.baixa;
+    }
+    // One statement for all products: PROD_ESTOQUE - CASE PROD_CODIGO WHEN ? THEN ? ... END.
+    QString casos, lista;
+    QVariantList valores, codigos;
+    for (const QString& codigo : ordem) {
+        casos += QStringLiteral(" WHEN ? THEN ?");
+        valores << codigo << baixas.value(codigo).paraSql(3);
+        lista += lista.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        codigos << codigo;
+    }
+    cx.executa(QStringLiteral("UPDATE PRODUTOS SET PROD_ESTOQUE = PROD_ESTOQUE - CASE PROD_CODIGO") + casos
+                   + QStringLiteral(" ELSE 0 END WHERE PROD_CODIGO IN (") + lista + u')',
+               valores + codigos);
 }
 
 // The rows: those with a row number keep it, the others get one from the database.

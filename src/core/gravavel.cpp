@@ -1,8 +1,10 @@
 #include "gravavel.h"
 
 #include "cp1252.h"
+#include "copiaseguranca.h"
 #include "erros.h"
 
+#include <QDebug>
 #include <QObject>
 
 namespace core {
@@ -146,6 +148,17 @@ QString MensagemParaOperador(const std::exception& e)
     if (const auto* erro = dynamic_cast<const Erro*>(&e))
         return erro->texto();
     return QString::fromUtf8(e.what());
+}
+
+void GravaCopiaSemInterromper(const char* oque, const std::function<void()>& escreve)
+{
+    try {
+        escreve();
+    } catch (const ErroConexaoInterrompida&) {
+        throw;
+    } catch (const ErroBanco& e) {
+        qWarning().noquote() << oque << e.detalhe();
+    }
 }
 
 } // namespace core

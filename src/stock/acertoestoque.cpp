@@ -1,6 +1,7 @@
 #include "acertoestoque.h"
 
 #include "core/conexao.h"
+#include "core/inserevarios.h"
 #include "core/registros.h"
 
 #include <QHash>
@@ -245,6 +246,136 @@ QString CodigoCstSaida(const QString& texto)
     while (semZeros.size() > 1 && semZeros.startsWith(u'0'))
         semZeros.remove(0, 1);
     return semZeros;
+}
+
+const QList<ColunaCopia>& ColunasItemCopia()
+{
+    static const QList<ColunaCopia> colunas {
+        {"CODIGO_PRODUTO_TEMP", "Cod."},
+        {"NUMERO_LOTE_TEMP", "N° Lote"},
+        {"NUMERO_NOTA_TEMP", "N° Nota"},
+        {"DATA_EMISSAO_NOTA_TEMP", "Dt Emissão"},
+        {"VALIDADE_LOTE_TEMP", "Val. Lote"},
+        {"DESCRICAO_PRODUTO_TEMP", "Descrição"},
+        {"NCM_PRODUTO_TEMP", "NCM"},
+        {"CST_PRODUTO_TEMP", "CST"},
+        {"CST_SAI_PRODUTO_TEMP", "CST SAIDA"},
+        {"ALIQUOTA_PRODUTO_TEMP", "ALIQUOTA"},
+        {"CFOP_ORIGINAL_PRODUTO_TEMP", "CFOP Orig."},
+        {"CFOP_ENTRADA_PRODUTO_TEMP", "CFOP Ent."},
+        {"CFOP_SAIDA_PRODUTO_TEMP", "CFOP Sai."},
+        {"OPERACAO_TEMP", ""},
+        {"QTD_PRODUTO_TEMP", "Qtde"},
+        {"VAL_BONIFIC_PRODUTO_TEMP", "Bonific. $"},
+        {"VALOR_CUSTO_PRODUTO_TEMP", "Custo $"},
+        {"VALOR_VENDA_PRODUTO_TEMP", "Venda $"},
+        {"FORNECEDOR_PRODUTO_TEMP", "Forn."},
+        {"VALOR_LOTE_TEMP", "Lote $"},
+        {"TIPO_PRODUTO_TEMP", "Tipo"},
+        {"ALT_VAL_PROD_TEMP", "Alt.Val.Prod."},
+        {"VINCULO_FICHA", "VINCULO FICHA"},
+        {"ALIQUOTA_ICMS_TEMP", "Aliq. ICMS"},
+        {"BC_ICMS_TEMP", "B.C. ICMS"},
+        {"VALOR_ICMS_TEMP", "R$ ICMS"},
+        {"RED_BC_ICMS_ST_TEMP", "Red. BC ICMS ST"},
+        {"ALIQUOTA_ICMS_ST_TEMP", "Aliq. ICMS ST"},
+        {"BC_ICMS_ST_TEMP", "B.C. ICMS ST"},
+        {"VALOR_ICMSST_TEMP", "R$ ICMS ST"},
+        {"VALOR_IPI_TEMP", "Valor IPI"},
+        {"ALIQUOTA_PIS_TEMP", "Aliq. PIS"},
+        {"BC_PIS_TEMP", "B.C. PIS"},
+        {"VALOR_PIS_TEMP", "R$ PIS"},
+        {"ALIQUOTA_COFINS_TEMP", "Aliq. COFINS"},
+        {"BC_COFINS_TEMP", "B.C. COFINS"},
+        {"VALOR_COFINS_TEMP", "R$ COFINS"},
+        {"VALOR_FRETE_TEMP", "Valor Frete"},
+        {"VALOR_SEGURO_TEMP", "Valor Seguro"},
+        {"VALOR_DESCONTO_TEMP", "Valor Desconto"},
+        {"VALOR_DESPESAS_TEMP", "Despesas"},
+        {"BONIFICACAO_TEMP", "Bonificação"},
+        {"CODIGO_PACOTE_TEMP", "Código pct"},
+        {"PACOTES_TEMP", "Pacotes"},
+        {"QTD_PCT_TEMP", "Qtd pct"},
+        {"TOTAL_GERAL_TEMP", "Total Geral"},
+        {"BONIFIC_TEMP", "Bonific."},
+    };
+    return colunas;
+}
+
+const QStringList& ColunasCabecalhoCopia()
+{
+    static const QStringList colunas {
+        QStringLiteral("OBS_TEMP"),
+        QStringLiteral("FORN_NOTA_TEMP"),
+        QStringLiteral("NUM_NOTA_TEMP"),
+        QStringLiteral("DT_EMISS_NOTA_TEMP"),
+        QStringLiteral("FLAG_DESPESA_INTERNA"),
+        QStringLiteral("FLAG_NAO_ALTERA_CADASTRO"),
+        QStringLiteral("FLAG_ALTERA_APENAS_ESTOQUE"),
+        QStringLiteral("FLAG_BONIFICACAO"),
+        QStringLiteral("FLAG_PRODUCAO"),
+        QStringLiteral("FLAG_PERDA"),
+        QStringLiteral("TOTAL_BC_ICMS_TEMP"),
+        QStringLiteral("TOTAL_ICMS_TEMP"),
+        QStringLiteral("TOTAL_BC_ICMS_ST_TEMP"),
+        QStringLiteral("TOTAL_ICMS_ST_TEMP"),
+        QStringLiteral("TOTAL_PIS_TEMP"),
+        QStringLiteral("TOTAL_COFINS_TEMP"),
+        QStringLiteral("TOTAL_FRETE_TEMP"),
+        QStringLiteral("TOTAL_SEGURO_TEMP"),
+        QStringLiteral("TOTAL_DESCONTO_TEMP"),
+        QStringLiteral("TOTAL_OUTRAS_DESP_TEMP"),
+        QStringLiteral("TOTAL_IPI_TEMP"),
+        QStringLiteral("TOTAL_PRODUTOS_TEMP"),
+        QStringLiteral("TOTAL_NOTA_TEMP"),
+        QStringLiteral("TOTAL_BONIFICACAO_TEMP"),
+    };
+    return colunas;
+}
+
+void GravaCopiaAcerto(const QString& terminal, const QList<QStringList>& linhas)
+{
+    QStringList colunas {QStringLiteral("TERMINAL_TEMP"), QStringLiteral("ITEM_TEMP")};
+    colunas << ColunasCabecalhoCopia();
+    for (const ColunaCopia& c : ColunasItemCopia())
+        colunas << QString::fromLatin1(c.coluna);
+    QList<QVariantList> valores;
+    valores.reserve(linhas.size());
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        QVariantList v {terminal, QString::number(i + 1)};
+        for (const QString& t : linhas[i])
+            v << t.left(100);
+        while (v.size() < colunas.size())
+            v << QString();
+        valores.append(v);
+    }
+    core::Conexao& cx = bancoAcerto();
+    // The terminal's rows found by their key and read as committed: the write
+    // locks this terminal's copy only.
+    core::EmTransacao(
+        cx,
+        [&](core::Transacao& tx) {
+            cx.executa(QStringLiteral("DELETE FROM ACERTO_ESTOQUE_TEMP WHERE TERMINAL_TEMP = ?"), {terminal});
+            if (!valores.isEmpty())
+                core::InsereVarios(cx, QStringLiteral("ACERTO_ESTOQUE_TEMP"), colunas, valores);
+            tx.commit();
+        },
+        core::Isolamento::LeituraConfirmada);
+}
+
+core::Registros LeCopiaAcerto(const QString& terminal)
+{
+    // ITEM_TEMP is text: read as the number it holds, so line 10 comes after 9.
+    return bancoAcerto().consulta(QStringLiteral("SELECT * FROM ACERTO_ESTOQUE_TEMP WHERE TERMINAL_TEMP = ? "
+                                                 "ORDER BY CAST(ITEM_TEMP AS UNSIGNED), ITEM_TEMP"),
+                                  {terminal});
+}
+
+QString UnidadeDoProduto(const QString& codigo)
+{
+    const core::Registros r =
+        bancoAcerto().consulta(QStringLiteral("SELECT PROD_UNIDADE FROM PRODUTOS WHERE PROD_CODIGO = ?"), {codigo});
+    return r.eof() ? QString() : r.texto(0);
 }
 
 } // namespace stock

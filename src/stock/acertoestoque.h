@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/registros.h"
 
 #include <QList>
 #include <QString>
@@ -104,5 +105,28 @@ QString CodigoCst(const QString& texto);
 // whole number without leading zeros ("00 - ..." gives "0"); empty for a text
 // without "-" or whose code is no number.
 QString CodigoCstSaida(const QString& texto);
+
+// The crash copy of the entry tab (ACERTO_ESTOQUE_TEMP), one row per grid
+// line, the header on every row. The header columns and the item columns with
+// the entry grid's caption each is read from ("Tipo" is no column of the grid:
+// always empty).
+struct ColunaCopia {
+    const char* coluna;
+    const char* titulo;
+};
+const QList<ColunaCopia>& ColunasItemCopia();
+// The header columns in the order the rows carry them (after TERMINAL_TEMP and
+// ITEM_TEMP): observation, supplier, note, emission date, the six flags, the
+// fourteen totals.
+const QStringList& ColunasCabecalhoCopia();
+// Replaces the terminal's copy in one transaction: its rows deleted, the rows
+// given (header values then item values, in the orders above) inserted by one
+// multi-row insert, each value cut to the columns' 100 characters. A failure
+// leaves the previous copy and is raised.
+void GravaCopiaAcerto(const QString& terminal, const QList<QStringList>& linhas);
+// The terminal's rows, in the order the lines were typed.
+core::Registros LeCopiaAcerto(const QString& terminal);
+// PROD_UNIDADE of the product; empty when there is none.
+QString UnidadeDoProduto(const QString& codigo);
 
 } // namespace stock

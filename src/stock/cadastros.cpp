@@ -3,6 +3,7 @@
 #include "frmacertoestoque.h"
 #include "frmselecionaalicota.h"
 #include "frmselecionacfop.h"
+#include "frmselecionarateiobonificacao.h"
 
 #include "widgets/formularios.h"
 
@@ -16,6 +17,8 @@ void registraFormularios()
                              [](QWidget* parent) { return new FrmSelecionaCfop(parent); });
     core::registraFormulario(QStringLiteral("frmselecionaalicota"),
                              [](QWidget* parent) { return new FrmSelecionaAlicota(parent); });
+    core::registraFormulario(QStringLiteral("frmSelecionaRateioBonificacao"),
+                             [](QWidget* parent) { return new FrmSelecionaRateioBonificacao(parent); });
 }
 
 } // namespace stock

@@ -140,9 +140,20 @@ public:
     void PoeCelula(int linha, const QString& titulo, const QString& texto);
     void AdicionaLinhaAcerto(const QHash<QString, QString>& celulas);
 
-    // Parts of the window completed by later work: called at their moments.
-    virtual void GravaAcertoTemp();
-    virtual void RecuperaAcertoTemp();
+    // The crash copy of the entry tab: written after each change the Parts
+    // name, restored while the window loads.
+    void GravaAcertoTemp();
+    void RecuperaAcertoTemp();
+
+    // A note value spread over the "+" lines by their quantities into a share
+    // column, the target column losing each line's old share and taking the new
+    // one (the other way round when soma is false); then the crash copy.
+    void RateiaValorItens(const core::Decimal& valor, const QString& colunaPeso, const QString& colunaAlvo,
+                          const QString& colunaParte, bool soma);
+    // The note's bonus: every "+" line takes its earlier bonus back, then the
+    // lines given (entry grid rows, in that order) share the value by their
+    // quantities, each lowering its unit cost by its share per unit.
+    void RateiaBonificacao(const core::Decimal& valor, const QList<int>& linhas);
     // Load step 8: the history filters, grids and the silent search.
     virtual void PreparaHistorico();
     // Load step 10: the CST-rule and CFOP-conversion lists of the item line.

@@ -196,8 +196,6 @@ void FrmAcertoEstoque::carrega()
 }
 
 void FrmAcertoEstoque::PreparaHistorico() {}
-void FrmAcertoEstoque::GravaAcertoTemp() {}
-void FrmAcertoEstoque::RecuperaAcertoTemp() {}
 
 void FrmAcertoEstoque::reject()
 {

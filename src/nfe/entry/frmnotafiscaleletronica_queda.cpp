@@ -7,6 +7,7 @@
 
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "core/copiaseguranca.h"
 #include "core/erros.h"
 #include "core/mascara.h"
 #include "platform/interaction.h"
@@ -19,36 +20,20 @@
 
 namespace nfe::entry {
 
-namespace {
-
-// The copy is a safety net: a write the server still refuses after its
-// retries is logged and the operator goes on typing; the next change writes
-// the whole copy again. A lost connection is told as anywhere else.
-template <class F> void semDerrubar(F escreve)
-{
-    try {
-        escreve();
-    } catch (const core::ErroConexaoInterrompida&) {
-        throw;
-    } catch (const core::ErroBanco& e) {
-        qWarning().noquote() << "cópia de segurança da nota não gravada:" << e.detalhe();
-    }
-}
-
-} // namespace
-
 void FrmNotaFiscalEletronica::GravaNotaQueda()
 {
     if (!visivelParaQueda())
         return;
-    semDerrubar([&] { GravaQuedaNFe(core::CONEXAO_GERAL(), core::NomeComputador(), rascunho()); });
+    core::GravaCopiaSemInterromper("cópia de segurança da nota não gravada:",
+                                   [&] { GravaQuedaNFe(core::CONEXAO_GERAL(), core::NomeComputador(), rascunho()); });
 }
 
 void FrmNotaFiscalEletronica::ApagaNotaQueda()
 {
     if (!visivelParaQueda())
         return;
-    semDerrubar([&] { ApagaQuedaNFe(core::CONEXAO_GERAL(), core::NomeComputador()); });
+    core::GravaCopiaSemInterromper("cópia de segurança da nota não gravada:",
+                                   [&] { ApagaQuedaNFe(core::CONEXAO_GERAL(), core::NomeComputador()); });
 }
 
 void FrmNotaFiscalEletronica::RecuperaNotaQueda()

@@ -2,6 +2,7 @@
 
 #include "core/conversoes.h"
 #include "core/decimal.h"
+#include "core/rateio.h"
 
 #include <array>
 
@@ -205,35 +206,23 @@ void RecalculaTributosItens(ItensNFe& itens, const OpcoesTributosNFe& opcoes, co
 {
     const Colunas& c = colunas();
     const int n = itens.quantidade();
-    Decimal totalBens;
+    QList<Decimal> pesos;
     for (int i = 0; i < n; ++i)
-        totalBens += le(itens.celulaEm(i, c.valTotal));
+        pesos.append(le(itens.celulaEm(i, c.valTotal)));
 
-    // In the order insurance, freight, discount, other expenses.
+    // In the order insurance, freight, discount, other expenses; each charge
+    // spread by the items' values, the remainder on the last item reached.
     const std::array<bool, 4> rateia {rateio.seguro, rateio.frete, rateio.desconto, rateio.despesas};
-    std::array<Decimal, 4> percentual;
-    std::array<Decimal, 4> resto;
     const std::array<const QString*, 4> textos {&cargas.seguro, &cargas.frete, &cargas.desconto, &cargas.despesas};
-    for (int k = 0; k < 4; ++k) {
-        const Decimal valor = le(*textos[k]);
-        if (!valor.ehZero() && !totalBens.ehZero())
-            percentual[k] = (valor * 100 / totalBens).arredonda(4);
-        resto[k] = valor;
-    }
+    std::array<QList<Decimal>, 4> partes;
+    for (int k = 0; k < 4; ++k)
+        if (rateia[k])
+            partes[k] = core::RateiaPorPeso(le(*textos[k]), pesos);
 
     for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < 4; ++k) {
-            if (!rateia[k])
-                continue;
-            const Decimal parte = (le(itens.celulaEm(i, c.valTotal)) * percentual[k] / 100).arredonda(2);
-            if (resto[k] - parte <= Decimal() || i == n - 1) {
-                itens.setCelulaEm(i, c.cargas[k], f2(resto[k].arredonda(2)));
-                resto[k] = Decimal();
-            } else {
-                itens.setCelulaEm(i, c.cargas[k], f2(parte));
-                resto[k] -= parte;
-            }
-        }
+        for (int k = 0; k < 4; ++k)
+            if (rateia[k])
+                itens.setCelulaEm(i, c.cargas[k], f2(partes[k][i]));
         calculaLinha(itens, i, opcoes, c);
     }
 }

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace cenarioacerto {
 
@@ -63,14 +64,30 @@ inline std::pair<int, int> copias(const QString& terminal)
             conta("SELECT COUNT(*) FROM IMPORT_XML_TEMP WHERE TERMINAL_TEMP = ?", {terminal})};
 }
 
-// One row of each crash copy for this terminal and for another.
+// The entry copy of poeCopias waits for the window: a copy there when the
+// window opens would be restored (a forced close), not kept beside the entry.
+inline bool& copiaDoAcertoPendente()
+{
+    static bool pendente = false;
+    return pendente;
+}
+
+// One row of each crash copy for this terminal and for another; the entry
+// copy's rows go in once the window has opened, as the entry typed writes them.
 inline void poeCopias()
 {
-    for (const QString& t : {TERMINAL, OUTRO_TERMINAL}) {
+    for (const QString& t : {TERMINAL, OUTRO_TERMINAL})
+        banco().executa("INSERT INTO IMPORT_XML_TEMP (TERMINAL_TEMP) VALUES (?)", {t});
+    copiaDoAcertoPendente() = true;
+}
+
+inline void poeCopiaDoAcertoPendente()
+{
+    if (!std::exchange(copiaDoAcertoPendente(), false))
+        return;
+    for (const QString& t : {TERMINAL, OUTRO_TERMINAL})
         banco().executa("INSERT INTO ACERTO_ESTOQUE_TEMP (TERMINAL_TEMP, OBS_TEMP, NUM_NOTA_TEMP) VALUES (?, '', '77')",
                         {t});
-        banco().executa("INSERT INTO IMPORT_XML_TEMP (TERMINAL_TEMP) VALUES (?)", {t});
-    }
 }
 
 struct Acerto : testing::Test {
@@ -87,6 +104,7 @@ struct Acerto : testing::Test {
         banco().executa("INSERT INTO CONFIGURA (CONF_ENTRADA_NOTA_PENDENTE, CONF_TRIBUTACAO_PENDENTE_ENT_NOT) "
                         "VALUES ('N', 'N')");
         core::reiniciaConfiguracaoGeral();
+        copiaDoAcertoPendente() = false;
         platform::setNomeComputador(TERMINAL.toUpper());
         testsupport::concedeFormulario("FRMACERTOESTOQUE", QStringLiteral("ACERTO DE ESTOQUE"), {});
     }
@@ -102,6 +120,7 @@ struct Acerto : testing::Test {
         const bool aberta = testsupport::abrePeloMenu<stock::FrmAcertoEstoque>(
             "mnuAcerto", "FrmAcertoEstoque", [&](stock::FrmAcertoEstoque& f) {
                 frm = &f;
+                poeCopiaDoAcertoPendente();
                 acoes();
                 frm = nullptr;
             });

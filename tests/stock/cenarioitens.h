@@ -58,6 +58,14 @@ struct Itens : cenarioacerto::Acerto {
                         {empresa, cst, origem, entrada, venda});
     }
 
+    // Each opening starts without this terminal's entry copy: a window of the
+    // same test left it, and it would be restored as after a forced close.
+    void naTela(const std::function<void()>& acoes)
+    {
+        banco().executa("DELETE FROM ACERTO_ESTOQUE_TEMP WHERE TERMINAL_TEMP = ?", {TERMINAL});
+        cenarioacerto::Acerto::naTela(acoes);
+    }
+
     QComboBox* combo(const char* nome) const { return w<QComboBox>(nome); }
     void enter(const char* campo) { QTest::keyClick(w<QWidget>(campo), Qt::Key_Return); }
     // The operator types the code and presses Enter.

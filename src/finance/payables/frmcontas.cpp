@@ -3,9 +3,12 @@
 #include "lancamentopagar.h"
 #include "listaspagar.h"
 #include "parcelaspagar.h"
+#include "cargapagar.h"
+#include "mespagar.h"
 
 #include "finance/receivables/estadoreceber.h"
 #include "finance/receivables/listasreceber.h"
+#include "finance/receivables/recibo.h"
 
 #include "core/buscas.h"
 #include "core/conexao.h"
@@ -434,6 +437,11 @@ void FrmContas::ligaEventos()
     connect(cmdimport, &QPushButton::clicked, this,
             [this] { core::abreFormularioModal(QStringLiteral("Frmimport"), QStringLiteral("Importar e Exportar"), this); });
     connect(GrdParc, &QTableWidget::cellDoubleClicked, this, [this] { GrdParc_DblClick(); });
+    connect(GrdPagar, &QTableWidget::cellDoubleClicked, this, [this] { GrdPagar_DblClick(); });
+    connect(GrdPagas, &QTableWidget::cellDoubleClicked, this, [this] { GrdPagas_DblClick(); });
+    connect(SSTab1, &QTabWidget::tabBarClicked, this, [this](int) { SSTab1_Click(); });
+    connect(btnpagamento, &QPushButton::clicked, this, &FrmContas::btnpagamento_Click);
+    connect(btnexcluir, &QPushButton::clicked, this, &FrmContas::btnexcluir_Click);
     connect(TxtParcela, &QLineEdit::textChanged, this, [this] { mostraGradeParcelas(); });
 }
 
@@ -598,13 +606,73 @@ void FrmContas::mostraGradeParcelas()
 
 void FrmContas::CarregaContasPagar()
 {
+    // 1.
     m_totalPagar = core::Decimal();
+    // 2.
+    core::Registros r =
+        ConsultaContasPagar(MskMes->text(), finance::receivables::EmpresaDoTexto(CMBEMPRESAS3->currentText()));
+    // 3.
+    if (r.vazio())
+        return;
+    // 4. Each row appended after the empty first one, made at once.
+    MontaGridPagar();
+    GrdPagar->setRedraw(false);
+    QVector<QStringList> linhas;
+    linhas.reserve(r.quantidade());
+    qint64 soma = 0;
+    for (; !r.eof(); r.proximo()) {
+        linhas.append(CelulasContaPagar(r));
+        soma += MilesimosPagar(r);
+    }
+    m_totalPagar = core::Decimal::deMantissa(soma, 3);
+    GrdPagar->adicionaLinhas(int(linhas.size()), GrdPagar->Rows(),
+                             [&](int l, QStringList& celulas) { celulas = linhas[l]; });
+    GrdPagar->setRedraw(true);
 }
 
 void FrmContas::CarregaContasPagas()
 {
     m_totalPago = core::Decimal();
+    core::Registros r =
+        ConsultaContasPagas(MskMes->text(), finance::receivables::EmpresaDoTexto(CMBEMPRESAS3->currentText()));
+    if (r.vazio())
+        return;
+    MontaGridPagas();
+    GrdPagas->setRedraw(false);
+    QVector<QStringList> linhas;
+    linhas.reserve(r.quantidade());
+    qint64 soma = 0;
+    for (; !r.eof(); r.proximo()) {
+        linhas.append(CelulasContaPaga(r));
+        soma += MilesimosPagos(r);
+    }
+    m_totalPago = core::Decimal::deMantissa(soma, 3);
+    GrdPagas->adicionaLinhas(int(linhas.size()), GrdPagas->Rows(),
+                             [&](int l, QStringList& celulas) { celulas = linhas[l]; });
+    GrdPagas->setRedraw(true);
 }
+
+void FrmContas::COLORE_PAGAR()
+{
+    const std::optional<QDate> venc =
+        DataDigitadaPagar(core::CelulaPorTitulo(GrdPagar, GrdPagar->Row(), QStringLiteral("Vencimento")));
+    const QDate hoje = platform::hoje();
+    const int cor = !venc ? 0 : *venc < hoje ? 255 : *venc == hoje ? 0 : 32768;
+    core::PintaLinhaGridFundo2(GrdPagar->Row(), GrdPagar, GrdPagar->Cols() - 1, 0xFFFFFF, cor);
+}
+
+void FrmContas::COLORE_PAGAS(const QDate& vencimento, const QDate& pagamento)
+{
+    // Colour numbers in blue-green-red order.
+    const int fundo = pagamento < vencimento ? 0xFFC0C0 : pagamento == vencimento ? 0xFFFFFF : 6183423;
+    const int linha = GrdPagas->Row();
+    for (int c = 0; c < GrdPagas->Cols(); ++c) {
+        GrdPagas->setRow(linha);
+        GrdPagas->setCol(c);
+        GrdPagas->setCellBackColor(fundo);
+    }
+}
+
 
 void FrmContas::mostraTotais()
 {
@@ -694,6 +762,7 @@ void FrmContas::LIMPA_CONTAS()
 void FrmContas::btnnovo_Click()
 {
     txtCod->clear();
+    m_codigoCarregado.clear();
     core::ReiniciaMascaraData(MskVenc);
     core::ReiniciaMascaraData(MSKEMISS);
     for (QLineEdit* c : {TxtDoc, txtdescitem, txtqtditem, txttotalitem, TxtObs, TXTCODCCUSTO})
@@ -959,6 +1028,285 @@ void FrmContas::btnsalvar_Click()
     btnnovo_Click();
 }
 
+// ---------------------------------------------------------------- loading a launch
+
+void FrmContas::txtCod_LostFocus()
+{
+    // 1.
+    const QString texto = txtCod->text().trimmed();
+    if (texto.isEmpty() || texto == m_codigoCarregado)
+        return;
+    // 2.
+    if (!core::InteiroDigitado(texto)) {
+        platform::aviso(this, QStringLiteral("Código invalido, verifique"), Icon::Critical, ATENCAO_PAGAR);
+        txtCod->clear();
+        txtCod->setFocus();
+        return;
+    }
+    // 3.
+    txtCod->setText(CodigoDoLancamento(cxPagar(), texto));
+    // 4.
+    CARREGA_CONTA();
+    if (MskVenc->isVisible())
+        MskVenc->setFocus();
+}
+
+void FrmContas::CARREGA_CONTA()
+{
+    // 1.
+    const QString codigo = txtCod->text().trimmed();
+    core::ReiniciaMascaraData(MskVenc);
+    core::ReiniciaMascaraData(MSKEMISS);
+    for (QLineEdit* c : {TxtDoc, txtdescitem, txtqtditem, txttotalitem, TxtObs})
+        c->clear();
+    txtDesc->setEditText(QString());
+    CboCredor->setEditText(QString());
+    cmbEmpresa->setEditText(QString());
+    CmbDoc->setEditText(QStringLiteral("Outros"));
+    MskValor->setText(QStringLiteral("0"));
+    TxtParcela->setText(QStringLiteral("1"));
+    TxtParcela->setEnabled(true);
+    habilita(btnsalvar, true);
+    m_pagaSemGrade = false;
+    m_codigoCarregado.clear();
+    MontaGridItens();
+    GRIDPARC();
+    CARREGA_TIPODOC();
+    CARREGA_CREDOR();
+    CboCredor->setEditText(QString());
+    CarregaDescricoes();
+    m_carregadas.clear();
+    // 2.
+    const std::optional<ContaCarregadaPagar> conta = CarregaContaPagar(cxPagar(), codigo);
+    if (!conta) {
+        platform::aviso(this, QStringLiteral("Nehum registro encontrado com esse codigo"), Icon::Critical,
+                        ATENCAO_PAGAR);
+        btnnovo_Click();
+        return;
+    }
+    // 3.
+    txtCod->setText(codigo);
+    m_codigoCarregado = codigo;
+    MskVenc->setText(conta->vencimento);
+    MSKEMISS->setText(conta->emissao.isEmpty() ? platform::hoje().toString(QStringLiteral("dd/MM/yyyy"))
+                                               : conta->emissao);
+    TxtDoc->setText(conta->documento);
+    CmbDoc->setEditText(conta->tipoDocumento);
+    txtDesc->setEditText(conta->descricao);
+    CboCredor->setEditText(conta->credor);
+    cmbEmpresa->setEditText(conta->empresa);
+    MskValor->setText(conta->total);
+    TxtParcela->setText(conta->parcelas);
+    TxtObs->setText(conta->observacao);
+    TXTCODCCUSTO->setText(conta->centroCusto);
+    TXTCODCCUSTO_LostFocus();
+    m_carregadas = conta->carregadas;
+    // 5.
+    for (const ItemContaPagar& i : conta->itens)
+        griditens->adicionaCelulas({i.item, i.descricao, i.unitario, i.quantidade, i.total, QStringLiteral("X")},
+                                   griditens->Rows() - 1);
+    // 6. and 7.
+    if (conta->grade.isEmpty()) {
+        // A launch of one linked installment that is paid is neither saved
+        // again (it would reopen the payment) nor deleted.
+        if (conta->paga) {
+            m_pagaSemGrade = true;
+            TxtParcela->setEnabled(false);
+            btnsalvar->setEnabled(false);
+        }
+        mostraGradeParcelas();
+        return;
+    }
+    for (const ParcelaCarregadaPagar& p : conta->grade) {
+        if (p.paga && btnsalvar->isEnabled()) {
+            platform::aviso(this,
+                            QStringLiteral("Existem parcelas que já foram pagas, na exclusão serão excluidas somente as "
+                                           "abertas! "),
+                            Icon::Information, platform::programTitle());
+            TxtParcela->setEnabled(false);
+            btnsalvar->setEnabled(false);
+        }
+        const int linha = GrdParc->Rows() - 1;
+        GrdParc->adicionaCelulas({p.parcela, p.vencimento, p.valor, p.documento, p.codigo}, linha);
+        if (p.paga)
+            for (int c = 0; c <= 4; ++c) {
+                GrdParc->setRow(linha);
+                GrdParc->setCol(c);
+                GrdParc->setCellForeColor(255);
+            }
+    }
+    mostraGradeParcelas();
+}
+
+void FrmContas::SSTab1_Click()
+{
+    if (GrdParc->Rows() == 2) {
+        TxtParcela->setEnabled(true);
+        habilita(btnsalvar, true);
+    }
+}
+
+void FrmContas::GrdPagar_DblClick()
+{
+    const int linha = GrdPagar->Row();
+    if (!GrdPagar->LinhaDeDados(linha) && linha != GrdPagar->Rows() - 1)
+        return;
+    for (int l = 1; l <= GrdPagar->Rows() - 2; ++l)
+        core::PintaLinhaGridFundo(l, GrdPagar, GrdPagar->Cols() - 1, 0xFFFFFF, 0);
+    if (core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Descrição")).isEmpty())
+        return;
+    core::PintaLinhaGridFundo(linha, GrdPagar, GrdPagar->Cols() - 1, 65280, 0);
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja completar os dados?"), ATENCAO_PAGAR)) {
+        btnnovo_Click();
+        txtCod->setText(core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Cód.")));
+        CARREGA_CONTA();
+        SSTab1->setCurrentIndex(3);
+        TxtDoc->setFocus();
+        return;
+    }
+    // The payment of that installment.
+    Text1->setText(core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Fornecedor")));
+    TxtCodigo->setText(core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Cód.")));
+    MskPago->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    TxtDocPag->setText(core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Nº Doc")));
+    TxtDescriPago->setText(core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Descrição")));
+    MskValorPago->setText(core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Valor Parc.")));
+    TxtParc->setText(core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Parcela")));
+    TxtObsPag->setPlainText(
+        core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Observações")).replace(QStringLiteral("   "), QStringLiteral("\n")));
+    SSTab1->setCurrentIndex(4);
+    MskPago->setFocus();
+}
+
+
+// ---------------------------------------------------------------- payment
+
+void FrmContas::mostraTotalPagamento()
+{
+    const auto valor = [](const core::EditMonetario* e) { return core::Decimal::le(e->text()).value_or(core::Decimal()); };
+    LBLVALORTOT->setText((valor(MskValorPago) - valor(MskDesconto) + valor(MskJuros)).formata(2));
+}
+
+void FrmContas::TxtCodigo_Enter()
+{
+    const QString codigo = TxtCodigo->text().trimmed();
+    if (core::InteiroDigitado(codigo)) {
+        const core::Registros r = cxPagar().consulta(
+            QStringLiteral("SELECT CON_DOCUMENTO, CON_DESC, CON_VALOR, CON_PARCELA, CON_NPARCELA, CON_OBS, FORCOD, "
+                           "FORFAN FROM CONTAS, FORNECEDORES WHERE FORCOD = CON_CREDOR AND CON_ID = ?"),
+            {codigo});
+        if (!r.eof()) {
+            MskPago->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+            TxtDocPag->setText(r.texto(0));
+            TxtDescriPago->setText(r.texto(1));
+            MskValorPago->setText(core::Decimal::formataDouble(r.campo(2).toDouble(), 2));
+            TxtParc->setText(r.texto(3).rightJustified(2, u' ') + QStringLiteral(" / ") + r.texto(4).rightJustified(2, u' '));
+            TxtObsPag->setPlainText(r.texto(5));
+            Text1->setText(CodigoComZeros(r.texto(6)) + QStringLiteral(" - ") + r.texto(7));
+            CarregaFormasPagamento();
+            SSTab1->setCurrentIndex(4);
+        }
+    }
+    core::FocaProximoCampo(TxtCodigo);
+    mostraTotalPagamento();
+}
+
+void FrmContas::limpaPagamento()
+{
+    for (QLineEdit* c : {TxtCodigo, TxtDocPag, Text2, TxtDescriPago, Text1, TxtParc})
+        c->clear();
+    TxtObsPag->clear();
+    core::ReiniciaMascaraData(MskPago);
+    cmbTipo->setEditText(SELECIONE_BANCO);
+    for (core::EditMonetario* e : {MskValorPago, MskDesconto, MskJuros})
+        e->setText(QStringLiteral("0"));
+    LBLVALORTOT->clear();
+}
+
+void FrmContas::btnpagamento_Click()
+{
+    // 1.
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente efetuar esse pagamento ?"),
+                                  platform::programTitle()))
+        return;
+    const QString codigo = TxtCodigo->text().trimmed();
+    const auto falha = [this](const QString& texto, QWidget* campo, const QString& titulo) {
+        platform::aviso(this, texto, Icon::Critical, titulo);
+        campo->setFocus();
+    };
+    // 2.
+    const QString status = core::InteiroDigitado(codigo)
+        ? core::ExecutaConsultaValor(QStringLiteral("SELECT CON_STATUS FROM CONTAS WHERE CON_ID = ?"), {codigo})
+        : QString();
+    if (status == QLatin1String("S")) {
+        platform::aviso(this, QStringLiteral("Essa conta ja foi paga"), Icon::Information, ATENCAO_PAGAR);
+    } else {
+        if (!core::InteiroDigitado(codigo))
+            return falha(QStringLiteral("Favor digitar o código da conta"), TxtCodigo, platform::programTitle());
+        if (!dataDaMascaraPagar(MskPago))
+            return falha(QStringLiteral("Favor digitar a data do pagamento da conta"), MskPago, platform::programTitle());
+        if (cmbTipo->currentText() == SELECIONE_BANCO || cmbTipo->currentText().isEmpty())
+            return falha(QStringLiteral("Favor selecionar a origem do dinheiro usado para efetuar esse pagamento "),
+                         cmbTipo, ATENCAO_PAGAR);
+        if (core::Decimal::le(MskValorPago->text()).value_or(core::Decimal()).ehZero())
+            return falha(QStringLiteral("Favor digitar o valor pago"), MskValorPago, platform::programTitle());
+        PagamentoPagar p {codigo,        ContaDoItemPagar(cmbTipo->currentText()), Text2->text(), MskPago->text(),
+                          MskDesconto->text(), MskJuros->text(), TxtObsPag->toPlainText()};
+        bool pago = false;
+        if (!core::ExecutaGravacao(this, [&] { pago = PagaParcelaPagar(cxPagar(), p); }))
+            return;
+        if (!pago)
+            platform::aviso(this, QStringLiteral("Essa conta ja foi paga"), Icon::Information, ATENCAO_PAGAR);
+    }
+    // 3.
+    limpaPagamento();
+    // 4.
+    RecarregaMes();
+    SSTab1->setCurrentIndex(0);
+    // 5.
+    EMITE_RECIBO(codigo);
+}
+
+void FrmContas::EMITE_RECIBO(const QString& codigo)
+{
+    // 1.
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja emitir o recibo?"), ATENCAO_PAGAR))
+        imprimeRecibo(codigo);
+    // 2.
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja estornar essa Conta?"), ATENCAO_PAGAR))
+        return;
+    EstornaParcelaPagar(cxPagar(), codigo);
+    MskMes->setText(core::ExecutaConsultaValor(QStringLiteral("SELECT CON_MES FROM CONTAS WHERE CON_ID = ?"), {codigo}));
+    RecarregaMes();
+    SSTab1->setCurrentIndex(1);
+}
+
+void FrmContas::GrdPagas_DblClick()
+{
+    const int linha = GrdPagas->Row();
+    if (!GrdPagas->LinhaDeDados(linha) && linha != GrdPagas->Rows() - 1)
+        return;
+    const QString codigo = core::CelulaPorTitulo(GrdPagas, linha, QStringLiteral("Cód."));
+    if (!codigo.isEmpty())
+        EMITE_RECIBO(codigo);
+}
+
+void FrmContas::imprimeRecibo(const QString& codigo)
+{
+    reports::Relatorio recibo = finance::receivables::RelatorioRecibo();
+    recibo.defineRegistros(DadosDoReciboPagar(cxPagar(), codigo));
+    recibo.visualiza(this);
+}
+
+void FrmContas::btnexcluir_Click()
+{
+    if (m_pagaSemGrade) {
+        platform::aviso(this, QStringLiteral("Conta paga não pode ser excluída; estorne o pagamento antes."),
+                        Icon::Critical, ATENCAO_PAGAR);
+        return;
+    }
+}
+
 // ---------------------------------------------------------------- field handlers
 
 void FrmContas::TXTCODCCUSTO_LostFocus()
@@ -1139,6 +1487,28 @@ bool FrmContas::trataEnter(QObject* objeto)
         btnsalvar_Click();
         return true;
     }
+    if (objeto == TxtCodigo) {
+        TxtCodigo_Enter();
+        return true;
+    }
+    if (objeto == txtCod) {
+        // A Tab: leaving the box loads the launch.
+        core::FocaProximoCampo(txtCod);
+        return true;
+    }
+    if (objeto == TxtObsPag) {
+        btnpagamento_Click();
+        return true;
+    }
+    if (objeto == MskPago) {
+        core::ValidaCampoData(MskPago, QStringLiteral("n"));
+        Text2->setFocus();
+        return true;
+    }
+    if (objeto == cmbTipo) {
+        MskDesconto->setFocus();
+        return true;
+    }
     return false;
 }
 
@@ -1170,12 +1540,22 @@ void FrmContas::trataEntrada(QObject* objeto)
         cmbEmpresa->setFocus();
     else if (objeto == TxtParcela && mensal)
         TxtObs->setFocus();
+    else if (objeto == TxtDocPag)
+        cmbTipo->setFocus();
+    else if (objeto == TxtDescriPago)
+        MskValorPago->setFocus();
+    else if (objeto == TxtParc)
+        TxtObsPag->setFocus();
 }
 
 void FrmContas::trataSaida(QObject* objeto)
 {
     if (objeto == TXTCODCCUSTO)
         TXTCODCCUSTO_LostFocus();
+    else if (objeto == txtCod)
+        txtCod_LostFocus();
+    else if (objeto == MskDesconto || objeto == MskJuros)
+        mostraTotalPagamento();
     else if (objeto == TxtParcela)
         TxtParcela_LostFocus();
     else if (objeto == txtqtditem && txtqtditem->text().isEmpty())
@@ -1197,8 +1577,13 @@ bool FrmContas::eventFilter(QObject* objeto, QEvent* evento)
             objeto = caixa;
         if (trataTecla(k->key(), k->modifiers()))
             return true;
-        if (ehEnterPagar(k) && trataEnter(objeto))
+        if (ehEnterPagar(k) && (objeto != TxtObsPag || !(k->modifiers() & Qt::ShiftModifier)) && trataEnter(objeto))
             return true;
+        if (objeto == TxtObsPag && !k->text().isEmpty() && k->text() != k->text().toUpper()
+            && core::codigoDaTecla(k) != 0) {
+            TxtObsPag->insertPlainText(k->text().toUpper());
+            return true;
+        }
         if (trataCaractere(objeto, core::codigoDaTecla(k)))
             return true;
         break;

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QDate>
 #include <QString>
 
 class QCheckBox;
@@ -49,6 +50,13 @@ public:
     void MontaGridItens();
     void CarregaContasPagar();
     void CarregaContasPagas();
+    // The launch whose code is in the code box, into the launch tab.
+    void CARREGA_CONTA();
+    // The receipt and reversal questions of one installment.
+    void EMITE_RECIBO(const QString& codigo);
+    // Paint the current row of the open and of the paid grid.
+    void COLORE_PAGAR();
+    void COLORE_PAGAS(const QDate& vencimento, const QDate& pagamento);
     void CarregaDescricoes();
     void CarregaEmpresas();
     void CarregaFormasPagamento();
@@ -84,6 +92,16 @@ private:
     void TxtParcela_LostFocus();
     void GrdParc_DblClick();
     void TXTCODCCUSTO_LostFocus();
+    void txtCod_LostFocus();
+    void SSTab1_Click();
+    void GrdPagar_DblClick();
+    void GrdPagas_DblClick();
+    void TxtCodigo_Enter();
+    void btnpagamento_Click();
+    void btnexcluir_Click();
+    void limpaPagamento();
+    void mostraTotalPagamento();
+    void imprimeRecibo(const QString& codigo);
     void cmdadditem_Click();
     void CMDANTERIOR_Click();
     void CMDPROXIMO_Click();
@@ -191,6 +209,12 @@ private:
     core::Decimal m_totalPagar;
     core::Decimal m_totalPago;
     bool m_saindo = false;
+    // A loaded launch of one linked installment that is paid: neither saved
+    // nor deleted.
+    bool m_pagaSemGrade = false;
+    // The code of the launch in the tab, as loaded: leaving the code box with
+    // it does not load it again.
+    QString m_codigoCarregado;
     // Protected controls the operator's rights disabled: nothing of the
     // window enables them again.
     QSet<QWidget*> m_vedados;

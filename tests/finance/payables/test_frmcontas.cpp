@@ -520,7 +520,6 @@ TEST_F(ContasPagar, VerificacoesDaGravacaoNaOrdem)
          "Parcelas não geradas para a quantidade digitada, tecle Enter em Parcelas, verifique", "TxtParcela"},
         {"mais_de_cem", [](ContasPagar& t) { t.digita("TxtParcela", "101"); },
          "Quantidade de parcelas acima de 100, verifique", "TxtParcela"},
-        {"codigo", [](ContasPagar& t) { t.digita("txtCod", "12a"); }, "Código invalido, verifique", "txtCod"},
         // Two faults at once: the first in the order is told.
         {"emissao_e_documento",
          [](ContasPagar& t) {
@@ -601,16 +600,20 @@ TEST_F(ContasPagar, SalvarTresParcelasGravaLeMensagemEVoltaAoMes)
 
 TEST_F(ContasPagar, GatilhoQueRecusaNoMeioNadaDeixaESoAvisaOErro)
 {
-    cx().executa("INSERT INTO CONTAS (CON_ID, CON_LOJA, CON_LOG, CON_STATUS, CON_PARCELA) "
-                 "VALUES (7, '1', 'COD INTERMED - 2', 'N', 1)");
+    cx().executa("INSERT INTO CONTAS (CON_ID, CON_LOJA, CON_LOG, CON_STATUS, CON_PARCELA, CON_NPARCELA, CON_VENC, "
+                 "CON_EMISS, CON_DOCUMENTO, CON_DOCT, CON_DESC, CON_CREDOR, CON_VALOR, CON_VARPAC) "
+                 "VALUES (7, '1', 'COD INTERMED - 2', 'N', 1, 1, '2025-01-31', '2025-01-02', 'NF 9', 'Boleto', "
+                 "'  7 - ALUGUEL', 5, 100, 100)");
     cx().executa("INSERT INTO CONTAS_INTERMED (COD_GRUPO, COD_CONTA) VALUES ('2', '7')");
     cx().executa("CREATE TRIGGER falha_pagar BEFORE INSERT ON CONTAS_INTERMED FOR EACH ROW "
                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'");
     const QString antes = contas();
     concede();
     EXPECT_TRUE(naTela([&] {
-        preencheLancamento("31012025", "1");
+        abas()->setCurrentIndex(3);
         digita("txtCod", "7");
+        QTest::keyClick(w("txtCod"), Qt::Key_Return);
+        digita("TxtObs", "outra");
         testsupport::ScriptedInteraction roteiro;
         roteiro.expect(Icon::Question, ATENCAO, "Deseja realmente Salvar ?", Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, ATENCAO, "O banco de dados recusou a operação, que não foi concluída (erro 1644).",
@@ -619,6 +622,7 @@ TEST_F(ContasPagar, GatilhoQueRecusaNoMeioNadaDeixaESoAvisaOErro)
         roteiro.verifyDone();
         // The launch stays on the tab.
         EXPECT_EQ(w<QLineEdit>("txtCod")->text(), "7");
+        EXPECT_EQ(w<QLineEdit>("TxtObs")->text(), "OUTRA");
     }));
     EXPECT_EQ(contas(), antes);
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CONTAS_INTERMED WHERE COD_GRUPO = '2'").texto(0), "1");
@@ -627,15 +631,20 @@ TEST_F(ContasPagar, GatilhoQueRecusaNoMeioNadaDeixaESoAvisaOErro)
 TEST_F(ContasPagar, ParcelaPagaEmOutroTerminalDesdeQueFoiDadaAGradeRecusaAEdicao)
 {
     for (int i = 1; i <= 2; ++i) {
-        cx().executa("INSERT INTO CONTAS (CON_ID, CON_LOJA, CON_LOG, CON_STATUS, CON_PARCELA, CON_NPARCELA) "
-                     "VALUES (?, '1', 'COD INTERMED - 2', 'N', ?, 2)",
-                     {20 + i, i});
+        cx().executa("INSERT INTO CONTAS (CON_ID, CON_LOJA, CON_LOG, CON_STATUS, CON_PARCELA, CON_NPARCELA, CON_VENC, "
+                     "CON_EMISS, CON_DOCUMENTO, CON_DOCT, CON_DESC, CON_CREDOR, CON_VALOR, CON_VARPAC) "
+                     "VALUES (?, '1', 'COD INTERMED - 2', 'N', ?, 2, ?, '2025-01-02', 'NF 9', 'Boleto', "
+                     "'  7 - ALUGUEL', 5, 100, 50)",
+                     {20 + i, i, i == 1 ? "2025-01-31" : "2025-02-28"});
         cx().executa("INSERT INTO CONTAS_INTERMED (COD_GRUPO, COD_CONTA) VALUES ('2', ?)", {QString::number(20 + i)});
     }
     concede();
     EXPECT_TRUE(naTela([&] {
-        preencheLancamento("31012025", "2");
-        digita("txtCod", "21");
+        abas()->setCurrentIndex(3);
+        digita("txtCod", "22");
+        QTest::keyClick(w("txtCod"), Qt::Key_Return);
+        EXPECT_EQ(w<QLineEdit>("txtCod")->text(), "21");
+        // The installments generated again: the stored codes given to the rows.
         {
             testsupport::ScriptedInteraction roteiro;
             parcela(roteiro, "NF 9", "31/01/2025", "50,00");

@@ -79,7 +79,8 @@ QList<ResultadoSelagem> SelaSegredos(core::Conexao& cx)
         {QStringLiteral("CONFIGURA"),
          {},
          {QStringLiteral("CONF_PED_ONLINE_SENHA_FTP"), QStringLiteral("CONF_EMAIL_SENHA_SMTP"),
-          QStringLiteral("CONF_BOLETO_WEB_SENHA"), QStringLiteral("CONF_BOLETO_WEB_SENHA_SACADO")},
+          QStringLiteral("CONF_BOLETO_WEB_SENHA"), QStringLiteral("CONF_BOLETO_WEB_SENHA_SACADO"),
+          QStringLiteral("CONF_NFSE_SENHA"), QStringLiteral("CONF_LOCALIZACAO_CHAVE")},
          false},
     };
     QList<ResultadoSelagem> resultados;

@@ -58,6 +58,7 @@ struct LinhaGrade {
     const char* coluna;
     const char16_t* descricao;
     bool chave;
+    bool selado = false;   // a password or key: kept sealed, shown masked
 };
 constexpr LinhaGrade LinhasGrade[] = {
     {"CONF_PED_ONLINE_UTILIZA_FTP", u"UTILIZA FTP PARA PEDIDO ONLINE", true},
@@ -72,7 +73,44 @@ constexpr LinhaGrade LinhasGrade[] = {
     {"CONF_NFE_FIXA_ULTIMA_NATUREZA", u"FIXA ULTIMA NATUREZA DE OPERAÇÃO UTILIZADA (NFE)", true},
     {"CONF_NFE_NAO_ALTERA_CAD_PROD", u" NF-E NÃO ALTERA CADASTRO DE PRODUTOS", true},
     {"CONF_NOVA_VERSAO_NFE", u"HABILITA NFE 4.0", true},
+    {"CONF_BOLETO_GERADOR", u"BOLETO: GERADOR DOS BOLETOS", false},
+    {"CONF_BOLETO_EMAIL_COPIA", u"BOLETO: E-MAIL EM CÓPIA DOS BOLETOS ENVIADOS", false},
+    {"CONF_BOLETO_EMAIL_EMPRESA", u"BOLETO: NOME DA EMPRESA NO E-MAIL E NO BOLETO", false},
+    {"CONF_BOLETO_EMAIL_TELEFONES", u"BOLETO: TELEFONES NO E-MAIL DOS BOLETOS", false},
+    {"CONF_BOLETO_EMAIL_CONTATO", u"BOLETO: CONTATO NO E-MAIL DOS BOLETOS", false},
+    {"CONF_BOLETO_SITE", u"BOLETO: SITE DO PORTAL DE BOLETOS", false},
+    {"CONF_BOLETO_AGENCIA_CONTA_1", u"BOLETO: AGÊNCIA E CONTA 1", false},
+    {"CONF_BOLETO_AGENCIA_CONTA_2", u"BOLETO: AGÊNCIA E CONTA 2", false},
+    {"CONF_BOLETO_WEB_SERVIDOR", u"BOLETO WEB: SERVIDOR DO BANCO REMOTO", false},
+    {"CONF_BOLETO_WEB_BANCO", u"BOLETO WEB: BANCO DE DADOS REMOTO", false},
+    {"CONF_BOLETO_WEB_USUARIO", u"BOLETO WEB: USUÁRIO DO BANCO REMOTO", false},
+    {"CONF_BOLETO_WEB_SENHA", u"BOLETO WEB: SENHA DO BANCO REMOTO", false, true},
+    {"CONF_BOLETO_WEB_CLIENTE", u"BOLETO WEB: CÓDIGO DO CLIENTE NO PORTAL", false},
+    {"CONF_BOLETO_WEB_DOMINIO_EMAIL", u"BOLETO WEB: DOMÍNIO DO E-MAIL DOS SACADOS", false},
+    {"CONF_BOLETO_DOMINIO_PROPRIO", u"BOLETO WEB: DOMÍNIO PRÓPRIO", false},
+    {"CONF_EMAIL_SERVIDOR_SMTP", u"E-MAIL: SERVIDOR SMTP (HOST OU HOST:PORTA)", false},
+    {"CONF_EMAIL_USUARIO_SMTP", u"E-MAIL: USUÁRIO SMTP (REMETENTE)", false},
+    {"CONF_EMAIL_SENHA_SMTP", u"E-MAIL: SENHA SMTP", false, true},
+    {"CONF_EMAIL_COBRANCA", u"E-MAIL: ENDEREÇO DE COBRANÇA", false},
+    {"CONF_NFSE_SERVIDOR", u"NFS-E: ENDEREÇO DO SERVIÇO DA PREFEITURA", false},
+    {"CONF_NFSE_USUARIO", u"NFS-E: USUÁRIO", false},
+    {"CONF_NFSE_SENHA", u"NFS-E: SENHA", false, true},
+    {"CONF_NFSE_CNPJ_PREFEITURA", u"NFS-E: CNPJ DA PREFEITURA", false},
+    {"CONF_NFSE_CNPJ_PRESTADOR", u"NFS-E: CNPJ DO PRESTADOR", false},
+    {"CONF_NFSE_EMAIL_COPIA", u"NFS-E: E-MAIL EM CÓPIA", false},
+    {"CONF_LOCALIZACAO_SERVIDOR", u"LOCALIZAÇÃO: ENDEREÇO DO SERVIÇO", false},
+    {"CONF_LOCALIZACAO_CHAVE", u"LOCALIZAÇÃO: CHAVE DE ACESSO", false, true},
 };
+
+bool colunaSelada(const QString& coluna)
+{
+    if (coluna == ColunaSenhaFtp)
+        return true;
+    for (const LinhaGrade& l : LinhasGrade)
+        if (l.selado && coluna == QLatin1String(l.coluna))
+            return true;
+    return false;
+}
 
 const QString Sim = QStringLiteral("SIM");
 const QString Nao = QStringLiteral("NÃO");
@@ -166,13 +204,25 @@ int TamanhoMaximoSenhaFtp()
     return n;
 }
 
-QString SenhaFtpPedidoOnline()
+QString LeConfiguraSelada(const QString& coluna)
 {
-    const QString guardada = core::LeConfigura(ColunaSenhaFtp);
+    const QString guardada = core::LeConfigura(coluna);
     if (!core::EhCifrado(guardada))
         return guardada;
     return core::Decifra(guardada).value_or(QString());
 }
+
+int TamanhoMaximoSelado(const QString& coluna)
+{
+    const int largura = coluna == ColunaSenhaFtp ? LarguraColunaSenhaFtp
+                                                 : schema::LarguraDeclarada(Tabela, coluna);
+    int n = 0;
+    while (core::TamanhoCifrado(n + 1) <= largura)
+        ++n;
+    return n;
+}
+
+QString SenhaFtpPedidoOnline() { return LeConfiguraSelada(ColunaSenhaFtp); }
 
 FrmConfGerais::FrmConfGerais(QWidget* parent)
     : QDialog(parent)
@@ -308,7 +358,7 @@ void FrmConfGerais::AdicionaLinhaConfiguracao(const QString& colunaConfig, const
     QString mostrado;
     if (chave)
         mostrado = valor == QLatin1String("S") ? Sim : Nao;
-    else if (colunaConfig == ColunaSenhaFtp)
+    else if (colunaSelada(colunaConfig))
         mostrado = QString::fromLatin1(MascaraSenhaFtp);
     else
         mostrado = valor;
@@ -343,7 +393,7 @@ void FrmConfGerais::GridConfig_DblClick(int linha)
         const QRect celula = m_GridConfig->visualRect(m_GridConfig->model()->index(linha - m_GridConfig->FixedRows(), cValor));
         const QPoint canto = m_GridConfig->viewport()->mapTo(this, celula.topLeft());
         m_TXTVALOR->setGeometry(QRect(canto, celula.size()));
-        const bool senha = colunaConfig == ColunaSenhaFtp;
+        const bool senha = colunaSelada(colunaConfig);
         m_TXTVALOR->setEchoMode(senha ? QLineEdit::Password : QLineEdit::Normal);
         m_TXTVALOR->setMaxLength(32767);
         if (!senha)
@@ -376,11 +426,16 @@ void FrmConfGerais::TXTVALOR_Enter()
         return;
     const QString colunaConfig = m_GridConfig->TextMatrix(linha, coluna(QStringLiteral("CAMPO")));
     const QString digitado = m_TXTVALOR->text();
-    if (colunaConfig == ColunaSenhaFtp) {
-        if (!digitado.isEmpty() && digitado.toUtf8().size() > TamanhoMaximoSenhaFtp()) {
+    if (colunaSelada(colunaConfig)) {
+        const int maximo = TamanhoMaximoSelado(colunaConfig);
+        if (!digitado.isEmpty() && digitado.toUtf8().size() > maximo) {
             platform::interaction().show(this, {QStringLiteral("Atenção"),
-                                                tr("A senha do FTP pode ter no máximo %1 bytes (cada letra acentuada ocupa 2), verifique.")
-                                                    .arg(TamanhoMaximoSenhaFtp()),
+                                                colunaConfig == ColunaSenhaFtp
+                                                    ? tr("A senha do FTP pode ter no máximo %1 bytes (cada letra acentuada ocupa 2), verifique.")
+                                                          .arg(maximo)
+                                                    : tr("%1 pode ter no máximo %2 bytes (cada letra acentuada ocupa 2), verifique.")
+                                                          .arg(m_GridConfig->TextMatrix(linha, coluna(QStringLiteral("DESCRIÇÃO"))))
+                                                          .arg(maximo),
                                                 Icon::Warning});
             return;
         }

@@ -25,6 +25,12 @@ void GarantaLinhaConfigura();
 // orders; a password left in the clear by an earlier installation comes as stored,
 // one sealed by another installation comes empty.
 QString SenhaFtpPedidoOnline();
+// A sealed setting of CONFIGURA (the passwords and the key of the settings
+// grid) opened: as stored when it was left in the clear, empty when another
+// installation sealed it.
+QString LeConfiguraSelada(const QString& coluna);
+// The longest text (in UTF-8 bytes) whose sealed form fits the column.
+int TamanhoMaximoSelado(const QString& coluna);
 // The longest password (in UTF-8 bytes) whose sealed form fits the column.
 int TamanhoMaximoSenhaFtp();
 // What the grid shows in place of the FTP password.

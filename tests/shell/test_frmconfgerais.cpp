@@ -109,14 +109,17 @@ TEST_F(ConfGeraisTest, TabelaVaziaGanhaALinhaETudoApareceDesligado)
     EXPECT_EQ(caixa(f, "txtFraseEtiqueta")->text(), "");
     EXPECT_EQ(caixa(f, "txtIpservidorboleto")->text(), "");
     core::Grade* g = grade(f);
-    ASSERT_EQ(g->Rows(), 14);   // caption, twelve settings, the empty row
+    ASSERT_EQ(g->Rows(), 41);   // caption, twelve settings, the 27 of slips, e-mail, NFS-e and geocoding, the empty row
     EXPECT_EQ(g->TextMatrix(0, Descricao), u"DESCRIÇÃO");
     EXPECT_EQ(g->TextMatrix(UtilizaFtp, Valor), u"NÃO");
     EXPECT_EQ(g->TextMatrix(ServidorFtp, Valor), "");
     EXPECT_EQ(g->TextMatrix(SenhaFtp, Valor), shell::MascaraSenhaFtp);
     EXPECT_EQ(g->TextMatrix(NaoAlteraProd, Descricao), u" NF-E NÃO ALTERA CADASTRO DE PRODUTOS");
     EXPECT_EQ(g->TextMatrix(Nfe40, Campo), "CONF_NOVA_VERSAO_NFE");
-    EXPECT_EQ(g->TextMatrix(13, Campo), "");
+    EXPECT_EQ(g->TextMatrix(13, Campo), "CONF_BOLETO_GERADOR");
+    EXPECT_EQ(g->TextMatrix(39, Campo), "CONF_LOCALIZACAO_CHAVE");
+    EXPECT_EQ(g->TextMatrix(39, Valor), shell::MascaraSenhaFtp);
+    EXPECT_EQ(g->TextMatrix(40, Campo), "");
     for (int c : {Campo, SN, Numerico})
         EXPECT_EQ(g->ColWidth(c), 0);
     EXPECT_NEAR(g->ColWidth(Descricao), 5000, 15);   // kept in pixels
@@ -170,8 +173,11 @@ TEST_F(ConfGeraisTest, DuploCliqueNaChaveAlternaEGravaNaHora)
     duploClique(f, Nfe40);
     EXPECT_EQ(configurado("CONF_NOVA_VERSAO_NFE"), "S");
     EXPECT_FALSE(caixa(f, "TXTVALOR")->isVisible());
-    ASSERT_TRUE(celula(f, 13, Valor).isValid());
-    duploClique(f, 13);   // the empty last row does nothing
+    const int vazia = grade(f)->Rows() - 1;
+    grade(f)->scrollTo(grade(f)->model()->index(vazia - 1, Valor));
+    QApplication::processEvents();
+    ASSERT_TRUE(celula(f, vazia, Valor).isValid());
+    duploClique(f, vazia);   // the empty last row does nothing
     EXPECT_FALSE(caixa(f, "TXTVALOR")->isVisible());
 }
 

@@ -1,7 +1,7 @@
 #include "modemail.h"
 
 #include "core/configura.h"
-#include "core/segredos.h"
+#include "shell/frmconfgerais.h"
 #include "platform/interaction.h"
 #include "platform/smtp.h"
 
@@ -45,13 +45,7 @@ bool AdicionaAnexoEmail(const QString& caminho) { return adicionaItemEmail(anexo
 const QStringList& DestinatariosEmail() { return destinatarios(); }
 const QStringList& AnexosEmail() { return anexos(); }
 
-QString SenhaEmailSmtp()
-{
-    const QString guardada = core::LeConfigura(QStringLiteral("CONF_EMAIL_SENHA_SMTP"));
-    if (!core::EhCifrado(guardada))
-        return guardada;
-    return core::Decifra(guardada).value_or(QString());
-}
+QString SenhaEmailSmtp() { return shell::LeConfiguraSelada(QStringLiteral("CONF_EMAIL_SENHA_SMTP")); }
 
 void EnviaEmailCdo(const QString& servidor, const QString& usuario, const QString& senha, const QString& assunto,
                    const QString& corpo, bool& enviado, const QString& responderPara, QWidget* parent)

@@ -10,12 +10,17 @@
 #include "platform/instalacao.h"
 #include "platform/interaction.h"
 #include "programa/ligacao.h"
+#include "shell/frmconfgerais.h"
+#include "widgets/grade.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
 #include "support/peersmtp.h"
 #include "support/scriptedinteraction.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -285,6 +290,56 @@ TEST_F(ModEmail, CentesimaPrimeiraEntradaRecusada)
     EXPECT_TRUE(enviado);
     ASSERT_EQ(peer.mensagens().size(), 1);
     EXPECT_EQ(peer.mensagens()[0].value("rcpt_tos").toArray().size(), 100);
+}
+
+// The account typed in the general settings' grid: the password stored
+// sealed, shown masked, and read back by the sender.
+TEST_F(ModEmail, SenhaDigitadaNaConfiguracaoFicaSeladaEServeAoEnvio)
+{
+    core::CONEXAO_GERAL().executa("UPDATE CONFIGURA SET CONF_EMAIL_SENHA_SMTP = '', CONF_EMAIL_SERVIDOR_SMTP = ''");
+    ScriptedInteraction script;
+    shell::FrmConfGerais f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto* g = f.findChild<core::Grade*>("GridConfig");
+    ASSERT_NE(g, nullptr);
+    auto linhaDe = [&](const char* coluna) {
+        for (int i = 1; i < g->Rows(); ++i)
+            if (g->TextMatrix(i, 0) == coluna)
+                return i;
+        return -1;
+    };
+    auto digita = [&](const char* coluna, const QString& texto) {
+        const int linha = linhaDe(coluna);
+        ASSERT_GT(linha, 0) << coluna;
+        const QModelIndex indice = g->model()->index(linha - 1, 2);
+        g->scrollTo(indice);
+        QApplication::processEvents();
+        const QPoint ponto = g->visualRect(indice).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
+        auto* t = f.findChild<QLineEdit*>("TXTVALOR");
+        ASSERT_TRUE(t->isVisible()) << coluna;
+        QTest::keyClicks(t, texto);
+        QTest::keyClick(t, Qt::Key_Return);
+    };
+    for (const char* c : {"CONF_EMAIL_SENHA_SMTP", "CONF_NFSE_SENHA", "CONF_BOLETO_WEB_SENHA", "CONF_LOCALIZACAO_CHAVE"})
+        EXPECT_EQ(g->TextMatrix(linhaDe(c), 2), shell::MascaraSenhaFtp) << c;
+    digita("CONF_EMAIL_SERVIDOR_SMTP", peer.servidor());
+    digita("CONF_EMAIL_SENHA_SMTP", peer.senha());
+    const QString guardada = core::CONEXAO_GERAL().consulta("SELECT CONF_EMAIL_SENHA_SMTP FROM CONFIGURA").texto(0);
+    EXPECT_TRUE(core::EhCifrado(guardada));
+    EXPECT_FALSE(guardada.contains(peer.senha()));
+    EXPECT_EQ(g->TextMatrix(linhaDe("CONF_EMAIL_SENHA_SMTP"), 2), shell::MascaraSenhaFtp);
+    EXPECT_EQ(g->TextMatrix(linhaDe("CONF_EMAIL_SERVIDOR_SMTP"), 2), peer.servidor());
+    for (int i = 1; i < g->Rows(); ++i)
+        for (int c = 0; c < g->Cols(); ++c)
+            EXPECT_FALSE(g->TextMatrix(i, c).contains(peer.senha()));
+    f.close();
+    EXPECT_TRUE(envia("a@x.test"));
+    EXPECT_EQ(peer.autenticacoes().trimmed(), "PLAIN ok tls=sim");
+    for (const auto& m : script.shown())
+        EXPECT_FALSE(m.message.text.contains(peer.senha()));
 }
 
 struct ModEmailSemStartTls : testing::Test {

@@ -4,6 +4,7 @@
 #include "frmnotafisc.h"
 
 #include "ladotransmissaonotafisc.h"
+#include "itemnotafisc.h"
 #include "numeracaonotafisc.h"
 
 #include "nfe/entry/estadonfe.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -840,12 +842,60 @@ bool FrmNotaFisc::eventFilter(QObject* objeto, QEvent* evento)
         return shell::FormularioProtegido::eventFilter(objeto, evento);
     if (filtraCabecalho(objeto, evento))
         return true;
+    if (filtraLinhaItem(objeto, evento))
+        return true;
     if (evento->type() == QEvent::KeyPress && isEnabled()) {
         const auto* k = static_cast<QKeyEvent*>(evento);
         if ((k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) && trataTecla(k->key()))
             return true;
     }
     return shell::FormularioProtegido::eventFilter(objeto, evento);
+}
+
+// The quantity, unit value and total of the item line: Enter moves on, only
+// digits, Backspace and one decimal comma reach them, and leaving one derives
+// the others.
+bool FrmNotaFisc::filtraLinhaItem(QObject* objeto, QEvent* evento)
+{
+    auto* caixa = qobject_cast<QLineEdit*>(objeto);
+    if (!caixa || (caixa != TXTPRODQTD && caixa != TXTPRODVALUNI && caixa != TXTVALTOT))
+        return false;
+    if (evento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            core::EnviaTab();
+            return true;
+        }
+        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab
+            || k->text().isEmpty())
+            return false;
+        const QChar c = k->text().at(0);
+        if (c >= u'0' && c <= u'9')
+            return false;
+        // One decimal comma; anything else is dropped.
+        return !(c == u',' && !caixa->text().contains(QLatin1Char(',')));
+    }
+    if (evento->type() == QEvent::FocusOut) {
+        const auto* f = static_cast<QFocusEvent*>(evento);
+        if (f->reason() == Qt::ActiveWindowFocusReason || f->reason() == Qt::PopupFocusReason)
+            return false;
+        if (TXTPRODCOD->text().isEmpty()) {
+            for (QLineEdit* c : {TXTPRODQTD, TXTPRODVALUNI, TXTVALTOT})
+                c->clear();
+            return false;
+        }
+        const CaixaItemNotaFisc saiu = caixa == TXTPRODQTD ? CaixaItemNotaFisc::Quantidade
+            : caixa == TXTPRODVALUNI                       ? CaixaItemNotaFisc::Unitario
+                                                           : CaixaItemNotaFisc::Total;
+        const ValoresItemNotaFisc v = DerivaValoresItem({TXTPRODQTD->text(), TXTPRODVALUNI->text(), TXTVALTOT->text()},
+                                                        saiu, core::ini().INI_NFE_CASAS_APOS_VIRGULA,
+                                                        cmbFinalidadeEmiss->currentText()
+                                                            == QStringLiteral("2-NF-e complementar"));
+        TXTPRODQTD->setText(v.quantidade);
+        TXTPRODVALUNI->setText(v.unitario);
+        TXTVALTOT->setText(v.total);
+    }
+    return false;
 }
 
 // The form's KeyDown: true when the key is consumed.

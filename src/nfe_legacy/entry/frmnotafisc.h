@@ -302,6 +302,7 @@ private:
     bool podeFechar() const;
 
     bool filtraCabecalho(QObject* objeto, QEvent* evento);
+    bool filtraLinhaItem(QObject* objeto, QEvent* evento);
     void cabecalhoGanhouFoco(QWidget* campo);
     void cabecalhoPerdeuFoco(QWidget* campo);
     void txtSerie_LostFocus();

@@ -209,4 +209,38 @@ TEST_F(DestinatarioNotaFisc, SemEmitenteNaoAbrePesquisa)
     roteiro.verifyDone();
 }
 
+// The item line's three boxes as the operator types them.
+TEST_F(DestinatarioNotaFisc, LinhaDoItemDerivaAoSairDasCaixas)
+{
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(0);
+        // No product in the line: the three boxes are emptied.
+        form.TXTPRODQTD->setFocus();
+        QTest::keyClicks(form.TXTPRODQTD, "3");
+        QTest::keyClick(form.TXTPRODQTD, Qt::Key_Tab);
+        EXPECT_EQ(form.TXTPRODQTD->text(), "");
+        form.TXTPRODCOD->setText("10");
+        form.TXTPRODVALUNI->setText("10,5");
+        form.TXTVALTOT->clear();
+        form.TXTPRODQTD->setFocus();
+        form.TXTPRODQTD->clear();
+        QTest::keyClicks(form.TXTPRODQTD, "3");
+        QTest::keyClick(form.TXTPRODQTD, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(form.TXTPRODQTD->text() + "|" + form.TXTPRODVALUNI->text() + "|" + form.TXTVALTOT->text(),
+                  "3|10,50|31,50");
+        // Letters and a second comma never reach the boxes.
+        form.TXTVALTOT->setFocus();
+        form.TXTVALTOT->clear();
+        QTest::keyClicks(form.TXTVALTOT, "1,2,3a");
+        EXPECT_EQ(form.TXTVALTOT->text(), "1,23");
+        form.TXTPRODQTD->setText("4");
+        form.TXTVALTOT->setText("100");
+        QTest::keyClick(form.TXTVALTOT, Qt::Key_Tab);
+        EXPECT_EQ(form.TXTPRODVALUNI->text(), "25,00");
+    }));
+    roteiro.verifyDone();
+}
+
 } // namespace

@@ -92,6 +92,8 @@ FRMCHAMADOS::FRMCHAMADOS(QWidget* parent)
     setWindowTitle(QStringLiteral("CHAMADOS"));
     Timer2 = nomeado(new QTimer(this), "Timer2");
     Timer2->setInterval(1500);
+    Timer1 = nomeado(new QTimer(this), "Timer1");
+    Timer1->setInterval(3000);
 
     montaCabecalho();
     TABCHAMADOS = nomeado(new QTabWidget, "TABCHAMADOS");
@@ -597,6 +599,21 @@ void FRMCHAMADOS::ligaCampos()
 
     // The fourth tab's boxes take the focus colours; Enter moves on from the
     // descriptions and the sub-occurrence and channel boxes.
+    // The search tab: Enter moves on from the city and the period boxes; the
+    // boxes select their text; the free text takes the focus colours.
+    for (QWidget* w : std::initializer_list<QWidget*> {CMBCIDADES, TXTPERIODO1, TXTPERIODOFINAL}) {
+        auto o = opcoesCampo(true, true);
+        o.cores = ComportamentoCampo::Cores::Nenhuma;
+        ComportamentoCampo::aplica(w, o);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*> {cmbdescr, cmbSubDesc, cmbatendenteconsulta, cmbtecnicoconsulta,
+                                                       cmblocalizacaoconsulta, TXTCODIGOCLIENTE3, TXTNOMECLIENTE3}) {
+        auto o = opcoesCampo(true, false);
+        o.cores = ComportamentoCampo::Cores::Nenhuma;
+        ComportamentoCampo::aplica(w, o);
+    }
+    ComportamentoCampo::aplica(txtpesquisatexto, opcoesCampo(true, false));
+
     ComportamentoCampo::aplica(txtcodocorrencia, opcoesCampo(true, false));
     ComportamentoCampo::aplica(TXTPESQOCORRENCIA, opcoesCampo(true, false));
     for (QWidget* w : std::initializer_list<QWidget*> {txtdescocorrencia, txtCodSubOcorrencia, txtSubOcorrencia,
@@ -621,6 +638,21 @@ void FRMCHAMADOS::ligaCampos()
     connect(lstFiles, &QListWidget::itemDoubleClicked, this, &FRMCHAMADOS::lstFiles_DblClick);
     core::MaiusculasAoDigitar(TXTCODIGOCLIENTE);
     connect(TABCHAMADOS, &QTabWidget::currentChanged, this, &FRMCHAMADOS::aoTrocarAba);
+    connect(Timer2, &QTimer::timeout, this, &FRMCHAMADOS::Timer2_Timer);
+    connect(Timer1, &QTimer::timeout, this, &FRMCHAMADOS::Timer1_Timer);
+    connect(Command3, &QPushButton::clicked, this, &FRMCHAMADOS::PesquisaChamados);
+    connect(cmdLimpa, &QPushButton::clicked, this, &FRMCHAMADOS::cmdLimpa_Click);
+    connect(cmdLimparDt, &QPushButton::clicked, this, [this] {
+        for (core::MascaraEdit* m : {TXTPERIODO1, TXTPERIODOFINAL}) {
+            m->setMask(QString());
+            m->setText(QString());
+            m->setMask(MASCARA_DATA_CHAMADO);
+        }
+    });
+    for (QRadioButton* b : {OPTABERTA, OPTFECHADAS, OPTTODAS, OPTCANCELADAS, optAtraso, OPTABERTURA, OPTFECHAMENTO,
+                            OPTABERTURAORDEM, OPTFECHAMENTOORDEM, OPTPREVISAO})
+        connect(b, &QRadioButton::clicked, this, &FRMCHAMADOS::AjustaOpcoesPesquisa);
+    connect(cmbdescr, &QComboBox::activated, this, &FRMCHAMADOS::cmbdescr_Click);
     connect(chkInativos, &QCheckBox::toggled, this, &FRMCHAMADOS::carregaOperadoresConsulta);
 
     connect(CMDPESQUISAROCORRENCIAS, &QPushButton::clicked, this, &FRMCHAMADOS::CMDPESQUISAROCORRENCIAS_Click);
@@ -675,12 +707,15 @@ void FRMCHAMADOS::carrega()
     montaGradeProdutos();
     // 10. The trip and on-duty filters, for the configured firm only.
     const QString cnpj = platform::Instalacao::valor(CHAVE_CNPJ_FILTROS).trimmed();
-    const bool filtros = !cnpj.isEmpty() && lblEmitenteCNPJ->text() == cnpj;
-    chkdeslocamento->setEnabled(filtros);
-    chkPlantao2->setEnabled(filtros);
-    // 11. The blink timer runs only on the search tab.
+    m_filtrosDaEmpresa = !cnpj.isEmpty() && lblEmitenteCNPJ->text() == cnpj;
+    chkdeslocamento->setEnabled(m_filtrosDaEmpresa);
+    chkPlantao2->setEnabled(m_filtrosDaEmpresa);
+    // 11. The blink timer runs only on the search tab; the search options
+    // follow the status option.
     if (TABCHAMADOS->currentIndex() != 2)
         Timer2->stop();
+    AjustaOpcoesPesquisa();
+    Timer1->start();
 }
 
 void FRMCHAMADOS::carregaListas()
@@ -948,10 +983,12 @@ void FRMCHAMADOS::limpaConsulta()
 
 void FRMCHAMADOS::aoTrocarAba(int indice)
 {
-    if (indice == 2)
+    if (indice == 2) {
         Timer2->start();
-    else
+        entraNaConsulta();
+    } else {
         Timer2->stop();
+    }
     if (indice == 3)
         CMDPESQUISAROCORRENCIAS_Click();
 }
@@ -1030,10 +1067,12 @@ void FRMCHAMADOS::txtcodigocliente3_Enter()
     TXTCODIGOCLIENTE3->setText(codigo ? QString::number(*codigo) : QStringLiteral("0"));
     const core::Registros rs = core::CONEXAO_GERAL().consulta(
         QStringLiteral("SELECT CLINOM FROM CLIENTES WHERE CLICOD = ?"), {codigo ? *codigo : 0});
-    if (rs.eof())
+    if (rs.eof()) {
         platform::aviso(this, QStringLiteral("NENHUM CLIENTE ENCONTRADO"), Icon::None);
-    else
+    } else {
         TXTNOMECLIENTE3->setText(rs.texto(0));
+        MostraSistemasCliente(QString::number(codigo ? *codigo : 0));
+    }
     core::FocaProximoCampo(TXTCODIGOCLIENTE3);
 }
 
@@ -1082,6 +1121,10 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
                 txtcodigocliente3_Enter();
                 return true;
             }
+            if (objeto == txtpesquisatexto && ehEnterChamado(k)) {
+                Command3->setFocus();
+                return true;
+            }
             if (objeto == txtcodocorrencia && ehEnterChamado(k)) {
                 txtcodocorrencia_Enter();
                 return true;
@@ -1092,8 +1135,10 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
     if (tipo == QEvent::FocusIn) {
         if (objeto == TXTDATA)
             TXTDATA_GotFocus();
-        else if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia)
+        else if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia || objeto == GRIDCONSULTA)
             core::AtivaRolagemGrid(static_cast<core::Grade*>(objeto));
+        else if (objeto == cmblocalizacaoconsulta || objeto == cmblocalizacaoconsulta->lineEdit())
+            Timer2->stop();
         return false;
     }
     if (objeto == lstFiles->viewport() || objeto == lstFiles) {
@@ -1104,6 +1149,14 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
         auto* f = static_cast<QFocusEvent*>(evento);
         // A message box or a list's popup taking the focus is no leaving.
         const bool saida = f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason;
+        if ((objeto == cmblocalizacaoconsulta || objeto == cmblocalizacaoconsulta->lineEdit())
+            && TABCHAMADOS->currentIndex() == 2)
+            Timer2->start();
+        if (saida && (objeto == TXTPERIODO1 || objeto == TXTPERIODOFINAL))
+            periodo_LostFocus(static_cast<core::MascaraEdit*>(objeto));
+        else if (saida && (objeto == cmbdescr || objeto == cmbdescr->lineEdit()) && QApplication::focusWidget() != cmbdescr
+                 && QApplication::focusWidget() != cmbdescr->lineEdit())
+            cmbdescr_LostFocus();
         if (saida && objeto == TXTCODIGOCLIENTE)
             txtCodigoCliente_LostFocus();
         else if (saida && objeto == TXTOBSERVACAO)
@@ -1112,10 +1165,11 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
                  && QApplication::focusWidget() != CMBTIPOCHAMADA
                  && QApplication::focusWidget() != CMBTIPOCHAMADA->lineEdit())
             CMBTIPOCHAMADA_LostFocus();
-        if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia) {
+        if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia || objeto == GRIDCONSULTA) {
             core::RestauraRolagemGrid(static_cast<core::Grade*>(objeto));
         } else if (!core::paraUmaLista(f)) {
-            for (QComboBox* c : {CMBFUNCIONARIO, cmbTecnico}) {
+            for (QComboBox* c : {CMBFUNCIONARIO, cmbTecnico, CMBCIDADES, cmbatendenteconsulta, cmbtecnicoconsulta,
+                                 cmblocalizacaoconsulta}) {
                 if (objeto != c && objeto != c->lineEdit())
                     continue;
                 // Leaving the list itself, not moving between the list and its box.

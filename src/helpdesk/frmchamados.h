@@ -22,6 +22,7 @@ class QTimer;
 namespace core {
 class Grade;
 class MascaraEdit;
+class Registros;
 }
 
 namespace helpdesk {
@@ -56,6 +57,15 @@ public:
                              const QString& codigoChamado);
     // Asks, then prints the call of the first tab.
     void ImprimeChamado();
+    // The search tab: the search, the option adjustment, the blink of the
+    // urgent open calls (Timer2, every 1.5 s) and the caption clock (Timer1,
+    // every 3 s).
+    void PesquisaChamados();
+    void AjustaOpcoesPesquisa();
+    void Timer2_Timer();
+    void Timer1_Timer();
+    // The logged-in operator's name kept when the search tab is first entered.
+    const QString& operadorDaConsulta() const { return m_operadorConsulta; }
     // Storing the attachments list of the first tab for the call being saved
     // (inside the save's transaction).
     void GravaAnexos(const QString& empresa, qlonglong codigo);
@@ -119,6 +129,17 @@ private:
     bool lstFiles_Arrasto(QEvent* evento);
     void lstFiles_DblClick(QListWidgetItem* entrada);
     void abreAnexo(const QString& entrada);
+
+    // The search tab.
+    void entraNaConsulta();
+    void cmdLimpa_Click();
+    void LimpaFiltrosPesquisa();
+    void poeOperadorNosFiltros();
+    void cmbdescr_Click();
+    void cmbdescr_LostFocus();
+    void mostraSubDesc(bool mostra);
+    void periodo_LostFocus(core::MascaraEdit* caixa);
+    void pintaLinhaConsulta(int linha, const core::Registros& rs);
 
     // Reference data (the fourth tab).
     void preparaReferencias();
@@ -268,8 +289,9 @@ private:
     QPushButton* cmdcadatendente;
     QPushButton* cmdcadcli;
 
-    // The search tab's blink timer.
+    // The search tab's blink timer and the caption clock.
     QTimer* Timer2;
+    QTimer* Timer1;
 
     // Form state.
     QString m_nivel;
@@ -279,6 +301,10 @@ private:
     bool m_tratando = false;          // a message is being shown from a focus handler
     bool m_timerParado = false;
     QList<int> m_anexosRemovidos;     // stored attachments "REMOVER" took off the list
+    bool m_fasePisca = false;         // the blink phase
+    bool m_filtrosDaEmpresa = false;  // the firm's CNPJ is the one the trip and on-duty filters are for
+    bool m_ajustando = false;         // the search options are being adjusted
+    QString m_operadorConsulta;       // the operator's name, kept on first entering the search tab
 
 public:
     QString foconotecnico;

@@ -323,6 +323,15 @@ TEST_F(FormChamados, FiltrosDeDeslocamentoEPlantaoSoParaOCnpjConfigurado)
             platform::Instalacao::setValor("CNPJ_FILTROS_CHAMADOS", *c.cnpj);
         ScriptedInteraction roteiro;
         ASSERT_NE(abre(), nullptr);
+        EXPECT_EQ(w<QCheckBox>("chkPlantao2")->isEnabled(), c.habilitados);
+        // "ABERTOS" leaves the trip filter off; "FECHADOS" offers it to that firm only.
+        EXPECT_FALSE(w<QCheckBox>("chkdeslocamento")->isEnabled());
+        roteiro.expect(Icon::Critical, QStringLiteral("ATENÇÃO"),
+                       QStringLiteral("NÃO FOI ENCONTRADO NENHUM REGISTRO PARA ESTA PESQUISA"), Button::Ok);
+        aba(2);
+        roteiro.verifyDone();
+        auto* fechados = w<QRadioButton>("OPTFECHADAS");
+        QTest::mouseClick(fechados, Qt::LeftButton, {}, QPoint(6, fechados->height() / 2));
         EXPECT_EQ(w<QCheckBox>("chkdeslocamento")->isEnabled(), c.habilitados);
         EXPECT_EQ(w<QCheckBox>("chkPlantao2")->isEnabled(), c.habilitados);
         principal.reset();
@@ -376,7 +385,11 @@ TEST_F(FormChamados, F4NaConsultaPesquisaClientesComInativosEF2SemEles)
     cenario::cliente(3, "CLIENTE EXCLUIDO", "N", "I");
     ScriptedInteraction roteiro;
     ASSERT_NE(abre(), nullptr);
+    // Entering the search tab searches: this firm has no call.
+    roteiro.expect(Icon::Critical, QStringLiteral("ATENÇÃO"),
+                   QStringLiteral("NÃO FOI ENCONTRADO NENHUM REGISTRO PARA ESTA PESQUISA"), Button::Ok);
     aba(2);
+    roteiro.verifyDone();
     QStringList nomes;
     roteiro.expectModal("FrmPesquisaAvancada2", pesquisaDeClientes(&nomes, "2"));
     tecla(Qt::Key_F4, "txtpesquisatexto");

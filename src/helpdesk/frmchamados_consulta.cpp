@@ -1,0 +1,376 @@
+// The search tab of the helpdesk form: the option adjustment, the search with
+// its colours, the blink of the urgent open calls, the caption clock, entering
+// the tab, "Limpar", the type boxes and the period boxes.
+#include "frmchamados.h"
+
+#include "abertura.h"
+#include "chamados.h"
+#include "consulta.h"
+
+#include "core/conexao.h"
+#include "core/configini.h"
+#include "core/conversoes.h"
+#include "core/datas.h"
+#include "core/filtros.h"
+#include "core/sessao.h"
+#include "platform/interaction.h"
+#include "platform/relogio.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
+#include "widgets/modgrade.h"
+#include "widgets/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace helpdesk {
+namespace {
+
+using platform::Icon;
+
+void desmarcaOpcao(QRadioButton* b)
+{
+    if (!b->isChecked())
+        return;
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    b->setAutoExclusive(true);
+}
+
+void habilitaOpcao(QRadioButton* b, bool habilita)
+{
+    b->setEnabled(habilita);
+    if (!habilita)
+        desmarcaOpcao(b);
+}
+
+void habilitaMarca(QCheckBox* c, bool habilita)
+{
+    c->setEnabled(habilita);
+    if (!habilita)
+        c->setChecked(false);
+}
+
+void esvaziaPeriodo(core::MascaraEdit* m)
+{
+    m->setMask(QString());
+    m->setText(QString());
+    m->setMask(QStringLiteral("##/##/####"));
+}
+
+bool periodoVazio(const core::MascaraEdit* m) { return core::Digitos(m->text()).isEmpty(); }
+
+QString dataDaConsulta(const QVariant& valor)
+{
+    const auto d = core::DataDoValor(valor);
+    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+void poeNaListaDaConsulta(QComboBox* c, const QString& texto)
+{
+    const int i = c->findText(texto, Qt::MatchExactly);
+    c->setCurrentIndex(i);
+    if (i < 0 && c->isEditable())
+        c->setEditText(texto);
+}
+
+} // namespace
+
+void FRMCHAMADOS::AjustaOpcoesPesquisa()
+{
+    m_ajustando = true;
+    TXTPERIODO1->setEnabled(true);
+    TXTPERIODOFINAL->setEnabled(true);
+    const auto ordemAbertura = [this] {
+        habilitaOpcao(OPTFECHAMENTOORDEM, false);
+        if (!OPTPREVISAO->isChecked())
+            OPTABERTURAORDEM->setChecked(true);
+    };
+    const auto confereDatas = [this] {
+        const auto i = core::LeData(TXTPERIODO1->text());
+        const auto f = core::LeData(TXTPERIODOFINAL->text());
+        if (!(i && f && *i <= *f)) {
+            const QString hoje = platform::hoje().toString(QStringLiteral("dd/MM/yyyy"));
+            TXTPERIODO1->setText(hoje);
+            TXTPERIODOFINAL->setText(hoje);
+        }
+    };
+    if (OPTABERTA->isChecked()) {
+        OPTABERTURA->setEnabled(true);
+        OPTABERTURA->setChecked(true);
+        habilitaOpcao(OPTFECHAMENTO, false);
+        habilitaMarca(chkdeslocamento, false);
+        chktrab->setEnabled(true);
+        ordemAbertura();
+    } else if (OPTFECHADAS->isChecked() || OPTCANCELADAS->isChecked()) {
+        const bool fechados = OPTFECHADAS->isChecked();
+        OPTABERTURA->setEnabled(true);
+        OPTFECHAMENTO->setEnabled(true);
+        if (!OPTABERTURA->isChecked() && !OPTFECHAMENTO->isChecked())
+            (fechados ? OPTFECHAMENTO : OPTABERTURA)->setChecked(true);
+        // "DESLOCAMENTO" is offered only for the firm whose CNPJ the setting names.
+        if (fechados)
+            chkdeslocamento->setEnabled(m_filtrosDaEmpresa);
+        else
+            habilitaMarca(chkdeslocamento, false);
+        habilitaMarca(chktrab, false);
+        OPTFECHAMENTOORDEM->setEnabled(true);
+        confereDatas();
+    } else if (OPTTODAS->isChecked()) {
+        habilitaOpcao(OPTABERTURA, false);
+        habilitaOpcao(OPTFECHAMENTO, false);
+        habilitaMarca(chkdeslocamento, false);
+        habilitaMarca(chktrab, false);
+        ordemAbertura();
+        confereDatas();
+    } else if (optAtraso->isChecked()) {
+        habilitaOpcao(OPTABERTURA, false);
+        habilitaOpcao(OPTFECHAMENTO, false);
+        optDataPrev->setChecked(true);
+        habilitaMarca(chkdeslocamento, false);
+        chktrab->setEnabled(true);
+        ordemAbertura();
+        esvaziaPeriodo(TXTPERIODO1);
+        esvaziaPeriodo(TXTPERIODOFINAL);
+        TXTPERIODO1->setEnabled(false);
+        TXTPERIODOFINAL->setEnabled(false);
+    }
+    m_ajustando = false;
+}
+
+void FRMCHAMADOS::PesquisaChamados()
+{
+    // A search runs only for a visible form, outside an adjustment, and only
+    // while the operator may use "Consultar (F5)".
+    if (!isVisible() || m_ajustando || !Command3->isEnabled())
+        return;
+    Timer2->stop();
+    FiltrosConsulta f;
+    f.empresa = codigoEmpresa();
+    f.hoje = platform::hoje();
+    using S = FiltrosConsulta::Situacao;
+    using D = FiltrosConsulta::DataDoPeriodo;
+    using O = FiltrosConsulta::Ordem;
+    f.situacao = OPTFECHADAS->isChecked()     ? S::Fechados
+               : OPTTODAS->isChecked()        ? S::Todos
+               : OPTCANCELADAS->isChecked()   ? S::Excluidos
+               : optAtraso->isChecked()       ? S::EmAtraso
+                                              : S::Abertos;
+    f.dataDoPeriodo = OPTABERTURA->isChecked()     ? D::Abertura
+                    : OPTFECHAMENTO->isChecked()   ? D::Fechamento
+                    : optDataPrev->isChecked()     ? D::Previsao
+                                                   : D::Nenhuma;
+    f.ordem = OPTABERTURAORDEM->isChecked()     ? O::Abertura
+            : OPTFECHAMENTOORDEM->isChecked()   ? O::Fechamento
+            : OPTPREVISAO->isChecked()          ? O::Previsao
+                                                : O::Nenhuma;
+    f.inicio = core::LeData(TXTPERIODO1->text());
+    f.fim = core::LeData(TXTPERIODOFINAL->text());
+    f.texto = txtpesquisatexto->text();
+    f.tipo = cmbdescr->currentText();
+    f.subtipo = cmbSubDesc->currentText();
+    f.urgente = chkUrgentePesquisa->isChecked();
+    f.plantao = chkPlantao2->isChecked();
+    f.deslocamento = chkdeslocamento->isChecked();
+    f.trabalhando = chktrab->isChecked();
+    f.pabx = chkPabx->isChecked();
+    f.atendente = cmbatendenteconsulta->currentText();
+    f.tecnico = cmbtecnicoconsulta->currentText();
+    f.localizacao = cmblocalizacaoconsulta->currentText();
+    f.cidade = CMBCIDADES->currentText();
+    const QString cliente = TXTCODIGOCLIENTE3->text().trimmed();
+    if (!cliente.isEmpty()) {
+        f.cliente = core::InteiroDigitado(cliente);
+        if (!f.cliente) {
+            platform::aviso(this, QStringLiteral("CÓDIGO DO CLIENTE INVÁLIDO, VERIFIQUE"), Icon::Critical,
+                            QStringLiteral("ATENÇÃO"));
+            TXTCODIGOCLIENTE3->setFocus();
+            return;
+        }
+    }
+    core::Registros rs = ConsultaChamados(f);
+    const bool naConsulta = TABCHAMADOS->currentIndex() == 2;
+    if (rs.eof()) {
+        platform::aviso(this, QStringLiteral("NÃO FOI ENCONTRADO NENHUM REGISTRO PARA ESTA PESQUISA"), Icon::Critical,
+                        QStringLiteral("ATENÇÃO"));
+        MontaGradeConsulta();
+        chktrab->setChecked(false);
+        if (naConsulta)
+            Timer2->start();
+        return;
+    }
+    MontaGradeConsulta();
+    GRIDCONSULTA->setRedraw(false);
+    const int linha = GRIDCONSULTA->FixedRows();
+    for (; !rs.eof(); rs.proximo()) {
+        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_CODIGO")));
+        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_NOMECLIENTE")));
+        core::AdicionaCelulaGrid(dataDaConsulta(rs.campo(QStringLiteral("CH_DATAABERTURA"))));
+        core::AdicionaCelulaGrid(dataDaConsulta(rs.campo(QStringLiteral("CH_DATAPREVISAO"))));
+        core::AdicionaCelulaGrid(dataDaConsulta(rs.campo(QStringLiteral("CH_DATAFECHAMENTO"))));
+        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_TIPOCHAMADA")));
+        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_RELATOCLIENTE")));
+        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_ATENDENTE")));
+        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_TECNICO")));
+        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_LOCALIZACAO")));
+        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_STATUS")));
+        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_URGENTE")));
+        core::AdicionaLinhaGrid(GRIDCONSULTA, linha);
+        pintaLinhaConsulta(linha, rs);
+    }
+    GRIDCONSULTA->setRedraw(true);
+    if (naConsulta)
+        Timer2->start();
+    chktrab->setChecked(false);
+    LBLCHAMADOABERTO->setText(QString::number(GRIDCONSULTA->Rows() - 2) + QStringLiteral(" Chamados Encontrados"));
+}
+
+void FRMCHAMADOS::pintaLinhaConsulta(int linha, const core::Registros& rs)
+{
+    const auto sim = [&rs](const char* coluna) {
+        return rs.texto(QString::fromLatin1(coluna)).trimmed().toUpper();
+    };
+    const bool impedido = sim("CLISTATUS") == u"I" || sim("CLIINAT") == u"S" || sim("CLIBLQD") == u"S";
+    const auto cor = CorDaConsulta(sim("CH_STATUS"), sim("CH_URGENTE"), impedido,
+                                   core::DataDoValor(rs.campo(QStringLiteral("CH_DATAPREVISAO"))), platform::hoje());
+    if (cor)
+        core::PintaLinhaGridFundo(linha, GRIDCONSULTA, 8, 0, *cor);
+}
+
+void FRMCHAMADOS::Timer2_Timer()
+{
+    if (chkdesativacolorir->isChecked())
+        return;
+    const int cor = m_fasePisca ? core::CorRGB(255, 255, 255) : core::CorRGB(0, 0, 255);
+    for (int r = GRIDCONSULTA->FixedRows(); r < GRIDCONSULTA->Rows() - 1; ++r) {
+        if (core::CelulaPorTitulo(GRIDCONSULTA, r, QStringLiteral("URGENTE")).trimmed() != u"S"
+            || core::CelulaPorTitulo(GRIDCONSULTA, r, QStringLiteral("STATUS")).trimmed() == u"F")
+            continue;
+        core::PintaLinhaGridFundo(r, GRIDCONSULTA, 8, 0, cor);
+    }
+    m_fasePisca = !m_fasePisca;
+}
+
+void FRMCHAMADOS::Timer1_Timer()
+{
+    const core::ConfiguracaoIni& ini = core::ini();
+    const QDateTime agora = platform::agora();
+    setWindowTitle(QStringLiteral("CHAMADOS << Korvanto - Versão ") + core::sessao().VERSAO_SISTEMA
+                   + QStringLiteral(" >> << Conexão: ") + ini.INI_BANCO + u'@' + ini.INI_IP + QStringLiteral(" >> << ")
+                   + ini.INI_EMPRESA + QStringLiteral(" >> ") + agora.date().toString(QStringLiteral("dd/MM/yyyy")) + u' '
+                   + agora.time().toString(QStringLiteral("hh:mm:ss")));
+}
+
+void FRMCHAMADOS::entraNaConsulta()
+{
+    if (GRIDCONSULTA->Rows() >= 3) {
+        PesquisaChamados();
+        return;
+    }
+    m_operadorConsulta = NomeDoOperador(core::sessao().NRO_OPERADOR).trimmed();
+    poeOperadorNosFiltros();
+    PesquisaChamados();
+    const QDate hoje = platform::hoje();
+    int atrasados = 0;
+    for (int r = GRIDCONSULTA->FixedRows(); r < GRIDCONSULTA->Rows() - 1; ++r)
+        if (const auto d = core::LeData(core::CelulaPorTitulo(GRIDCONSULTA, r, QStringLiteral("PREVISÃO"))); d && *d < hoje)
+            ++atrasados;
+    if (atrasados > 0)
+        platform::aviso(this,
+                        QStringLiteral("Atenção, foram encontrados ") + QString::number(atrasados)
+                            + QStringLiteral(" chamados com previsão em atraso, Verifique!"),
+                        Icon::Critical, QStringLiteral("Atenção"));
+}
+
+void FRMCHAMADOS::poeOperadorNosFiltros()
+{
+    const QString nome = NomeDoOperador(core::sessao().NRO_OPERADOR).trimmed();
+    poeNaListaDaConsulta(cmblocalizacaoconsulta, nome);
+    poeNaListaDaConsulta(CMBFUNCIONARIO, nome);
+}
+
+void FRMCHAMADOS::LimpaFiltrosPesquisa()
+{
+    for (QLineEdit* c : {TXTCODIGOCLIENTE3, TXTNOMECLIENTE3, txtpesquisatexto})
+        c->clear();
+    for (QComboBox* c : {CMBCIDADES, cmbdescr, cmbatendenteconsulta, cmbtecnicoconsulta, cmblocalizacaoconsulta}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    esvaziaPeriodo(TXTPERIODO1);
+    esvaziaPeriodo(TXTPERIODOFINAL);
+    for (QRadioButton* b : {OPTABERTURA, OPTFECHAMENTO, optDataPrev})
+        desmarcaOpcao(b);
+    OPTABERTA->setChecked(true);
+    AjustaOpcoesPesquisa();
+    for (QCheckBox* c : {chkdeslocamento, chkUrgentePesquisa, chkPabx, chktrab, chkdesativacolorir, chkInativos})
+        c->setChecked(false);
+    OPTABERTURAORDEM->setChecked(true);
+}
+
+void FRMCHAMADOS::cmdLimpa_Click()
+{
+    LimpaFiltrosPesquisa();
+    poeOperadorNosFiltros();
+    PesquisaChamados();
+}
+
+void FRMCHAMADOS::mostraSubDesc(bool mostra)
+{
+    cmbSubDesc->parentWidget()->setVisible(mostra);
+    cmbdescr->setFixedWidth(core::TwipsParaPixels(mostra ? 2600 : 5115, this));
+}
+
+void FRMCHAMADOS::cmbdescr_Click()
+{
+    cmbSubDesc->clear();
+    cmbSubDesc->setEditText(QString());
+    QStringList subtipos;
+    for (core::Registros rs = core::CONEXAO_GERAL().consulta(
+             QStringLiteral("SELECT T.TIPO_OCDSC FROM CAD_OCORRENCIA_TIPO T "
+                            "INNER JOIN CAD_OCORRENCIA O ON O.OCCOD = T.TIPO_OC "
+                            "WHERE COALESCE(T.TIPO_OCSTATUS, '') <> 'E' AND O.OCDSC = ?"),
+             {cmbdescr->currentText()});
+         !rs.eof(); rs.proximo())
+        subtipos << rs.texto(0);
+    mostraSubDesc(!subtipos.isEmpty());
+    if (subtipos.isEmpty())
+        return;
+    cmbSubDesc->addItems(subtipos);
+    cmbSubDesc->setCurrentIndex(-1);
+    cmbSubDesc->setFocus();
+}
+
+void FRMCHAMADOS::cmbdescr_LostFocus()
+{
+    const QString texto = cmbdescr->currentText();
+    if (!texto.isEmpty()
+        && !core::CONEXAO_GERAL()
+                .consulta(QStringLiteral("SELECT OCCOD FROM CAD_OCORRENCIA WHERE OCDSC = ?"), {texto})
+                .eof())
+        return;
+    if (texto.isEmpty())
+        return;
+    cmbdescr->setCurrentIndex(-1);
+    cmbdescr->setEditText(QString());
+    if (cmbSubDesc->parentWidget()->isVisibleTo(this))
+        mostraSubDesc(false);
+}
+
+void FRMCHAMADOS::periodo_LostFocus(core::MascaraEdit* caixa)
+{
+    if (m_tratando || periodoVazio(caixa) || core::LeData(caixa->text()))
+        return;
+    m_tratando = true;
+    platform::aviso(this, QStringLiteral("DATA DO PERIODO 1 ESTÁ INVÁLIDO"), Icon::None);
+    caixa->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    m_tratando = false;
+}
+
+} // namespace helpdesk

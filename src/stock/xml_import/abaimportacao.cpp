@@ -3,6 +3,7 @@
 // folder search, and the import driver up to the import grid.
 #include "abaimportacao.h"
 
+#include "internoxml.h"
 #include "nosxml.h"
 
 #include "stock/frmacertoestoque.h"
@@ -18,6 +19,7 @@
 #include "widgets/grade.h"
 #include "widgets/modgrade.h"
 #include "widgets/pesquisasprontas.h"
+#include "widgets/twips.h"
 
 #include <QDir>
 #include <cmath>
@@ -25,6 +27,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,18 +44,9 @@ using platform::Icon;
 const QString PASTA_XML = QStringLiteral("C:\\NOT_FISCAL\\XML\\");
 const QString TITULO_ATENCAO = QStringLiteral("Atenção");
 
-core::Conexao& bancoImportacao() { return core::CONEXAO_GERAL(); }
-
-Button mensagemImportacao(QWidget* pai, const QString& texto, Icon icone)
-{
-    return platform::interaction().show(pai, {TITULO_ATENCAO, texto, icone, {Button::Ok}, Button::Ok});
-}
-
-bool perguntaImportacao(QWidget* pai, const QString& texto, Button padrao)
-{
-    return platform::interaction().show(pai, {TITULO_ATENCAO, texto, Icon::Question, {Button::Yes, Button::No}, padrao})
-        == Button::Yes;
-}
+using interno::banco;
+using interno::mensagem;
+using interno::pergunta;
 
 QLabel* rotuloImportacao(const char* nome, const QString& texto = {})
 {
@@ -68,8 +62,6 @@ QPushButton* botaoImportacao(const char* nome, const QString& legenda)
     return core::nomeado(new QPushButton(legenda), nome);
 }
 
-LadoImportacaoXml& ladoXml() { return static_cast<LadoImportacaoXml&>(ladoImportacao()); }
-
 struct ColunaImportacao {
     const char* titulo;
     int largura;
@@ -82,6 +74,79 @@ const ColunaImportacao COLUNAS_IMPORTACAO[] = {
     {"Nº ITEM", 1000}};
 
 } // namespace
+
+namespace interno {
+
+core::Conexao& banco() { return core::CONEXAO_GERAL(); }
+
+Button mensagem(QWidget* pai, const QString& texto, Icon icone, const QString& titulo)
+{
+    return platform::interaction().show(pai, {titulo, texto, icone, {Button::Ok}, Button::Ok});
+}
+
+bool pergunta(QWidget* pai, const QString& texto, Button padrao)
+{
+    return platform::interaction().show(pai, {TITULO_ATENCAO, texto, Icon::Question, {Button::Yes, Button::No}, padrao})
+        == Button::Yes;
+}
+
+LadoImportacaoXml& lado() { return static_cast<LadoImportacaoXml&>(ladoImportacao()); }
+
+std::optional<core::Decimal> numero(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.contains(QLatin1Char(',')))
+        return core::Decimal::le(t);
+    return core::Decimal::leSql(t);
+}
+
+QString textoNumero(const core::Decimal& valor) { return valor.arredonda(4).texto(); }
+
+QString cnpjComparado(const QString& texto)
+{
+    QString t;
+    for (const QChar c : texto)
+        if (c != QLatin1Char('.') && c != QLatin1Char('/') && c != QLatin1Char('-') && c != QLatin1Char('_')
+            && !c.isSpace())
+            t += c;
+    if (t.isEmpty() || !core::SoDigitos(t))
+        return {};
+    int i = 0;
+    while (i < t.size() - 1 && t[i] == QLatin1Char('0'))
+        ++i;
+    return t.mid(i);
+}
+
+QString cnpjColunaComparada(const QString& coluna)
+{
+    return QStringLiteral("TRIM(LEADING '0' FROM REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(COALESCE(%1, "
+                          "''), '.', ''), '/', ''), '-', ''), '_', ''), ' ', ''), CHAR(9), ''), CHAR(160), ''))")
+        .arg(coluna);
+}
+
+QString celula(const core::Grade* g, int linha, const QString& titulo) { return core::CelulaPorTitulo(g, linha, titulo); }
+
+void poeCelula(core::Grade* g, int linha, const QString& titulo, const QString& texto)
+{
+    const QString c = core::ColunaPorTitulo(g, titulo);
+    if (!c.isEmpty())
+        g->setTextMatrix(linha, c.toInt(), texto);
+}
+
+int corVerde() { return core::CorRGB(0, 255, 0); }
+int corVermelha() { return core::CorRGB(255, 0, 0); }
+int corAzul() { return core::CorRGB(0, 0, 255); }
+int corPreta() { return core::CorRGB(0, 0, 0); }
+
+void pintaLinha(core::Grade* g, int linha, int cor)
+{
+    const QString ultima = core::ColunaPorTitulo(g, QStringLiteral("QTD PCT"));
+    if (ultima.isEmpty() || linha < 1 || linha >= g->Rows())
+        return;
+    core::PintaLinhaGrid2(linha, g, ultima.toInt(), 0, cor);
+}
+
+} // namespace interno
 
 QString PastaXmlNFe() { return platform::caminho(PASTA_XML); }
 
@@ -157,6 +222,7 @@ AbaImportacao::AbaImportacao(FrmAcertoEstoque& f, QWidget* aba) : QObject(&f), f
     FRAalteraprod = nomeado(new QGroupBox, "FRAalteraprod");
     raiz->addWidget(FRAalteraprod);
     FRAalteraprod->hide();
+    montaQuadroVinculo();
     FraProduto = nomeado(new QGroupBox(QStringLiteral("Esc - Fecha consulta")), "FraProduto");
     auto* produto = new QGridLayout(FraProduto);
     int i = 0;
@@ -179,7 +245,7 @@ AbaImportacao::AbaImportacao(FrmAcertoEstoque& f, QWidget* aba) : QObject(&f), f
         b->setEnabled(false);
 
     TxtImpNumNota->installEventFilter(this);
-    connect(BtnImportaXML, &QPushButton::clicked, this, [this] { ladoXml().BtnImportaXML_Click(*this); });
+    connect(BtnImportaXML, &QPushButton::clicked, this, [this] { interno::lado().BtnImportaXML_Click(*this); });
 }
 
 AbaImportacao* AbaImportacao::de(FrmAcertoEstoque& form)
@@ -189,14 +255,27 @@ AbaImportacao* AbaImportacao::de(FrmAcertoEstoque& form)
 
 bool AbaImportacao::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == TxtImpNumNota && evento->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(evento);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            ladoXml().TxtImpNumNota_Enter(*this);
+    const bool doQuadro = objeto == TXTnfeCodTovin || objeto == TxtNfeQtd || objeto == TxtImpCodPct
+                          || objeto == TxtImpPct || objeto == TxtImpQtdPct || objeto == TxtImpCodForn;
+    if (evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (objeto == TxtImpNumNota && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            interno::lado().TxtImpNumNota_Enter(*this);
             return true;
         }
+        if (doQuadro && teclaNoQuadro(objeto, k))
+            return true;
+    } else if (evento->type() == QEvent::FocusIn) {
+        if (objeto == TxtImpCodForn || objeto == TxtImpNumNota || objeto == TXTnfeCodTovin || objeto == TxtImpPct
+            || objeto == TxtImpQtdPct)
+            core::SelecionaTexto(static_cast<QWidget*>(objeto));
+    } else if (evento->type() == QEvent::FocusOut && doQuadro) {
+        // Leaving the box, not the window for a message or a list.
+        const auto razao = static_cast<QFocusEvent*>(evento)->reason();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+            saiuDoQuadro(objeto);
     } else if (objeto == FraProduto && evento->type() == QEvent::MouseButtonPress) {
-        ladoXml().OcultaQuadroProduto(*this);
+        interno::lado().OcultaQuadroProduto(*this);
     }
     return QObject::eventFilter(objeto, evento);
 }
@@ -218,7 +297,7 @@ void LadoImportacaoXml::CarregaEmpresaPadraoNFe(FrmAcertoEstoque& form)
     AbaImportacao* a = AbaImportacao::de(form);
     if (!a)
         return;
-    core::Conexao& cx = bancoImportacao();
+    core::Conexao& cx = banco();
     core::Registros r;
     if (!form.lblEmitenteCnpj->text().isEmpty() && !form.lblEmitenteNome->text().isEmpty()) {
         const QString codigo = core::PesquisaEmpresa();
@@ -288,20 +367,20 @@ void LadoImportacaoXml::ProcuraXmlPasta(AbaImportacao& a)
         if (!achados.isEmpty())
             a.ArquivoImportacao = dir.filePath(achados.last());
         else
-            mensagemImportacao(&a.form, QStringLiteral("Arquivo não encontrado na pasta ") + PASTA_XML,
+            mensagem(&a.form, QStringLiteral("Arquivo não encontrado na pasta ") + PASTA_XML,
                                Icon::Information);
-    } else if (perguntaImportacao(&a.form,
+    } else if (pergunta(&a.form,
                                   QStringLiteral("O Diretorio ") + PASTA_XML + QStringLiteral(" não existe, deseja "
                                                                                               "criar ?"),
                                   Button::Yes)) {
         QDir().mkpath(platform::caminho(QStringLiteral("C:\\NOT_FISCAL\\")));
         QDir().mkpath(pasta);
-        mensagemImportacao(&a.form,
+        mensagem(&a.form,
                            QStringLiteral("Diretorio criado com sucesso. Cole seus XML nessa pasta para que suas "
                                           "pesquisas futuras sejam efetuadas."),
                            Icon::Information);
     } else {
-        mensagemImportacao(&a.form, QStringLiteral("Pesquisa não pode ser efetuada."), Icon::Critical);
+        mensagem(&a.form, QStringLiteral("Pesquisa não pode ser efetuada."), Icon::Critical);
     }
     if (a.ArquivoImportacao.isEmpty())
         a.TxtImpNumNota->clear();
@@ -330,20 +409,20 @@ QString LadoImportacaoXml::TextoDoNo(const QString& chave, const QStringList& fi
     if (!fins.isEmpty())
         sql += QStringLiteral(" AND (") + fins.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     sql += QStringLiteral(" ORDER BY INFET_Id LIMIT 1");
-    const core::Registros r = bancoImportacao().consulta(sql, valores);
+    const core::Registros r = banco().consulta(sql, valores);
     return r.vazio() ? QString() : r.texto(0);
 }
 
 void LadoImportacaoXml::VerificaDestinatarioXml(AbaImportacao& a)
 {
     const QString chave = a.TxtImpNumNota->text();
-    const core::Registros r = bancoImportacao().consulta(
+    const core::Registros r = banco().consulta(
         QStringLiteral("SELECT INFET_TextoNo FROM IMPORTA_NFE_TEMP WHERE INFET_IdNota = ? AND INFET_TERMINAL = ? "
                        "AND (RIGHT(INFET_Arvore, 11) = '}dest}CNPJ}' OR RIGHT(INFET_Arvore, 10) = '}dest}CPF}') "
                        "ORDER BY INFET_Id LIMIT 1"),
         {LimpaTextoXml(chave).trimmed(), core::NomeComputador()});
     if (r.vazio()) {
-        mensagemImportacao(&a.form, QStringLiteral("ERRO Verifica_dest"), Icon::Critical);
+        mensagem(&a.form, QStringLiteral("ERRO Verifica_dest"), Icon::Critical);
         HabilitaBotoesImportacao(a);
         a.ParaImportacao = true;
         return;
@@ -351,7 +430,7 @@ void LadoImportacaoXml::VerificaDestinatarioXml(AbaImportacao& a)
     const QString documento = r.texto(0);
     a.VARIAVEIS_IMPORTACAO_NFE.insert(QStringLiteral("destCNPJ"), documento);
     if (documento != core::Digitos(a.form.lblEmitenteCnpj->text())) {
-        mensagemImportacao(&a.form,
+        mensagem(&a.form,
                            QStringLiteral("Essa NF-e não é uma nota de entrada da empresa ")
                                + a.form.lblEmitenteNome->text() + QLatin1Char('.'),
                            Icon::Information);
@@ -366,7 +445,7 @@ void LadoImportacaoXml::LeNumeroNotaXml(AbaImportacao& a)
 {
     const QString numero = TextoDoNo(a.TxtImpNumNota->text(), {QStringLiteral("}ide}nNF}")}, QStringLiteral("nNF"));
     if (numero.isEmpty()) {
-        mensagemImportacao(&a.form, QStringLiteral("ERRO Verifica_NumNota"), Icon::Critical);
+        mensagem(&a.form, QStringLiteral("ERRO Verifica_NumNota"), Icon::Critical);
         return;
     }
     a.NUMERO_NFE_IMPORTAR = numero;
@@ -383,6 +462,7 @@ void LadoImportacaoXml::HabilitaBotoesImportacao(AbaImportacao& a)
     a.ParaImportacao = false;
     MontaGridImportaItens(a.form);
     a.FRAalteraprod->hide();
+    a.LinhaVinculo = 0;
     for (QPushButton* b : {a.BTNsalva, a.CMDSALVASAI, a.BtnCancelarnota})
         b->setEnabled(false);
     if (a.TxtImpNumNota->isVisible())
@@ -430,15 +510,13 @@ void LadoImportacaoXml::AvancaProgressoImportacao(AbaImportacao& a, int total, i
     a.PBRimporta->setValue(qBound(0, percentual, 100));
 }
 
-bool LadoImportacaoXml::LocalizaFornecedorXml(AbaImportacao&) { return true; }
-void LadoImportacaoXml::CarregaItensXml(AbaImportacao&) {}
 void LadoImportacaoXml::GravaImportaProdutos(AbaImportacao&) {}
 void LadoImportacaoXml::GravaImportacaoTemp(AbaImportacao&) {}
 
 void LadoImportacaoXml::ImportaXmlNFe(AbaImportacao& a)
 {
     FrmAcertoEstoque& form = a.form;
-    core::Conexao& cx = bancoImportacao();
+    core::Conexao& cx = banco();
     const QString terminal = core::NomeComputador();
     // 1.
     LimpaVariaveisImportacaoNFe(a);
@@ -447,7 +525,7 @@ void LadoImportacaoXml::ImportaXmlNFe(AbaImportacao& a)
     if (a.ArquivoImportacao.isEmpty())
         return;
     if (a.ArquivoImportacao.right(3).toUpper() != QLatin1String("XML")) {
-        mensagemImportacao(&form, QStringLiteral("Selecione um arquivo do tipo XML"), Icon::Critical);
+        mensagem(&form, QStringLiteral("Selecione um arquivo do tipo XML"), Icon::Critical);
         return;
     }
     // 3.
@@ -476,21 +554,21 @@ void LadoImportacaoXml::ImportaXmlNFe(AbaImportacao& a)
     a.lblNfeXml->setText(a.ArquivoImportacao);
     // 8.
     if (!carregou) {
-        mensagemImportacao(&form, QStringLiteral("Verifique se o arquivo selecionado é uma nota fiscal eletronica"),
+        mensagem(&form, QStringLiteral("Verifique se o arquivo selecionado é uma nota fiscal eletronica"),
                            Icon::Information);
         HabilitaBotoesImportacao(a);
         return;
     }
     // 9.
     if (a.ID_NFE_IMPORTACAO.isEmpty()) {
-        mensagemImportacao(&form, QStringLiteral("O arquivo selecionado não é uma NF-e"), Icon::Critical);
+        mensagem(&form, QStringLiteral("O arquivo selecionado não é uma NF-e"), Icon::Critical);
         return;
     }
     // 10.
     const QString chave = a.TxtImpNumNota->text().trimmed();
     if (!cx.consulta(QStringLiteral("SELECT INFE_IDNOTA FROM IMPORTA_NFE WHERE INFE_IDNOTA = ?"), {chave}).vazio()
         && a.XML_NFE_IMPORTAR.isEmpty()) {
-        if (!perguntaImportacao(&form,
+        if (!pergunta(&form,
                                 QStringLiteral("Nota fiscal já vinculada ao sistema.\r\nDeseja lançá-la novamente?"
                                                "\r\nLembrando que os dados da nota lançados anteriormente serão "
                                                "alterados"),
@@ -504,7 +582,7 @@ void LadoImportacaoXml::ImportaXmlNFe(AbaImportacao& a)
     nos.chave = a.ID_NFE_IMPORTACAO;
     nos.barra = [&a](int valor) { a.PBRimporta->setValue(valor); };
     if (!nos.ImportaNosXmlNFe(QString(), false, true, false, true)) {
-        mensagemImportacao(&form,
+        mensagem(&form,
                            QStringLiteral("Houve um erro e a chave da NF-e não foi encontrada. \r\nVerifique se "
                                           "selecionou a nota correta"),
                            Icon::Critical);
@@ -533,7 +611,7 @@ void LadoImportacaoXml::ImportaXmlNFe(AbaImportacao& a)
     }
     // 16.
     if (a.TxtImpCodForn->text().isEmpty()) {
-        mensagemImportacao(&form,
+        mensagem(&form,
                            QStringLiteral("Favor verificar se o CNPJ do fornecedor está correto no cadastro.\r\n"
                                           "Esse dado é importante para realizar a consulta do XML importado."),
                            Icon::Information);

@@ -7,7 +7,9 @@
 #include <QString>
 
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
+class QRadioButton;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -46,8 +48,26 @@ public:
     QList<QLabel*> ValoresQuadroProduto;
     QPushButton *BtnImportaXML, *BTNsalva, *BtnCancelarnota, *CMDSALVASAI;
 
+    // The item link frame (FRAalteraprod) and its unit or package choice.
+    QLineEdit *TXTnfeCodTovin, *TxtNfeQtd;
+    QLabel *LBLnfeCodEAN, *LBLnfeDescTovin, *LBLnfeCodProdFor, *LblNfeCodEanFor, *LBLnfeDescFor, *lblX;
+    QGroupBox *FraImpEmb, *FraEmbalagem;
+    QRadioButton *OptUnidade, *OptEmbalgem;
+    QLineEdit *TxtImpCodPct, *TxtImpPct, *TxtImpQtdPct;
+    QPushButton *BtnConfirmar, *BtnCancelar;
+    // The comparison frame's value labels by name.
+    QLabel* quadroProduto(const char* nome) const;
+
+    int LinhaVinculo = 0;     // the line being linked (0: none yet)
+    int LinhaClicada = 0;     // the line last clicked
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void montaQuadroVinculo();
+    bool teclaNoQuadro(QObject* objeto, QKeyEvent* tecla);
+    void saiuDoQuadro(QObject* objeto);
 };
 
 // The real import side of the stock entry window. The routines of the later
@@ -72,9 +92,31 @@ public:
     void OcultaStatusImportacao(AbaImportacao& a);
     void OcultaQuadroProduto(AbaImportacao& a);
 
-    // Later steps of the driver.
+    // The supplier of the note (the emitter), found by CNPJ or registered.
     virtual bool LocalizaFornecedorXml(AbaImportacao& a);
+    // True when the note was refused because its emitter is the firm itself.
+    bool CadastraFornecedorXml(AbaImportacao& a);
+
+    // The import grid and the item link frame.
     virtual void CarregaItensXml(AbaImportacao& a);
+    static void NormalizaQuantidadeXml(QString& quantidade);
+    void AtualizaLinhaImportacao(AbaImportacao& a, int linha);
+    void LimpaQuadroVinculo(AbaImportacao& a);
+    // Enter in the own code box: true when the register confirmed the code.
+    bool TXTnfeCodTovin_Enter(AbaImportacao& a);
+    void BtnConfirmar_Click(AbaImportacao& a);
+    void BtnCancelar_Click(AbaImportacao& a);
+    void GridImportaItens_Click(AbaImportacao& a);
+    void GridImportaItens_DblClick(AbaImportacao& a);
+    void TxtImpCodForn_Enter(AbaImportacao& a);
+
+    // Unit or package of the item in the link frame.
+    void OpcaoEmbalagem_Click(AbaImportacao& a);
+    void AtualizaEmbalagemImportacao(AbaImportacao& a, const QString& alterado);
+    // PCT_QtdPacote of this supplier's package of the frame's code and product;
+    // empty when there is none.
+    QString TamanhoPacote(AbaImportacao& a);
+
     virtual void GravaImportaProdutos(AbaImportacao& a);
     virtual void GravaImportacaoTemp(AbaImportacao& a);
 

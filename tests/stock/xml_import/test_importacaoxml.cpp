@@ -88,7 +88,9 @@ TEST_F(Importacao, NotaAutorizadaGuardaSeusNosAteOSetimoNivel)
         importaBem(notaTeste("nfe_proc_tres_itens.xml"));
         EXPECT_EQ(estado(), (Estado {CHAVE, true, false, true, false, notaTeste("nfe_proc_tres_itens.xml")}));
         EXPECT_EQ(texto("LblNfeNumNota"), "26");
-        EXPECT_EQ(texto("LBLnfeCNPJ"), " 06.929.383/0001-63");
+        EXPECT_EQ(texto("LBLnfeCNPJ"), "06.929.383/0001-63");
+        EXPECT_EQ(texto("TxtImpCodForn"), CODIGO_FORNECEDOR);
+        EXPECT_EQ(texto("LBLnfeRazao"), NOME_FORNECEDOR);
         EXPECT_TRUE(w<QPushButton>("BtnCancelarnota")->isEnabled());
         EXPECT_TRUE(w<QPushButton>("CMDSALVASAI")->isEnabled());
     });
@@ -158,13 +160,15 @@ TEST_F(Importacao, DoisPrimeirosAtributosSeteNiveisEIrmaosIguais)
     const QByteArray nota = "<?xml version=\"1.0\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
                             "<infNFe xmlns:x=\"urn:x\" Id=\"" + CHAVE.toUtf8() + "\" versao=\"4.00\">"
                             "<ide><nNF q=\"1\" r=\"2\" s=\"3\">9</nNF></ide>"
-                            "<dest><CNPJ>58716523000119</CNPJ></dest>"
+                            "<emit><CNPJ>06929383000163</CNPJ></emit><dest><CNPJ>58716523000119</CNPJ></dest>"
                             "<a><b><c><d><e><f><g>fundo</g></f></e></d></c></b></a>"
                             "<obsCont><xTexto>igual</xTexto></obsCont><obsCont><xTexto>igual</xTexto></obsCont>"
                             "</infNFe></NFe>";
     naTela([&] {
         abaImportacao();
-        importaBem(arquivo("atributos.xml", nota));
+        importa(arquivo("atributos.xml", nota), [](testsupport::ScriptedInteraction& r) {
+            r.expect(Icon::Critical, "Atenção", "ERRO!", Button::Ok);   // a note without items
+        });
         EXPECT_EQ(texto("LblNfeNumNota"), "9");
     });
     const QList<Linha> l = linhasDaNota(TERMINAL);
@@ -335,8 +339,7 @@ TEST_F(Importacao, NotaJaImportadaPerguntaENaoDeixaAAbaVazia)
     naTela([&] {
         abaImportacao();
         importa(notaTeste("nfe_proc_tres_itens.xml"), [&](testsupport::ScriptedInteraction& r) {
-            r.expect(Icon::Question, "Atenção", pergunta, Button::Yes, Button::No)
-                .expect(Icon::Information, "Atenção", AVISO_CNPJ, Button::Ok);
+            r.expect(Icon::Question, "Atenção", pergunta, Button::Yes, Button::No);
         });
         EXPECT_EQ(texto("TxtImpNumNota"), CHAVE);
     });
@@ -349,8 +352,7 @@ TEST_F(Importacao, SemNumeroDaNotaAImportacaoSegue)
     naTela([&] {
         abaImportacao();
         importa(caminho, [&](testsupport::ScriptedInteraction& r) {
-            r.expect(Icon::Critical, "Atenção", "ERRO Verifica_NumNota", Button::Ok)
-                .expect(Icon::Information, "Atenção", AVISO_CNPJ, Button::Ok);
+            r.expect(Icon::Critical, "Atenção", "ERRO Verifica_NumNota", Button::Ok);
         });
         EXPECT_EQ(texto("LblNfeNumNota"), "");
         EXPECT_EQ(estado(), (Estado {CHAVE, true, false, true, false, caminho}));
@@ -376,7 +378,6 @@ TEST_F(Importacao, EnterNaChaveProcuraNaPasta)
 
         digita("TxtImpNumNota", "0000000261");
         testsupport::ScriptedInteraction roteiro;
-        roteiro.expect(Icon::Information, "Atenção", AVISO_CNPJ, Button::Ok);
         QTest::keyClick(w("TxtImpNumNota"), Qt::Key_Return);
         roteiro.verifyDone();
         EXPECT_EQ(texto("lblNfeXml"),

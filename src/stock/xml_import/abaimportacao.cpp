@@ -246,6 +246,9 @@ AbaImportacao::AbaImportacao(FrmAcertoEstoque& f, QWidget* aba) : QObject(&f), f
 
     TxtImpNumNota->installEventFilter(this);
     connect(BtnImportaXML, &QPushButton::clicked, this, [this] { interno::lado().BtnImportaXML_Click(*this); });
+    connect(BTNsalva, &QPushButton::clicked, this, [this] { interno::lado().BTNsalva_Click(*this); });
+    connect(BtnCancelarnota, &QPushButton::clicked, this, [this] { interno::lado().BtnCancelarnota_Click(*this); });
+    connect(CMDSALVASAI, &QPushButton::clicked, this, [this] { interno::lado().CMDSALVASAI_Click(*this); });
 }
 
 AbaImportacao* AbaImportacao::de(FrmAcertoEstoque& form)
@@ -510,8 +513,6 @@ void LadoImportacaoXml::AvancaProgressoImportacao(AbaImportacao& a, int total, i
     a.PBRimporta->setValue(qBound(0, percentual, 100));
 }
 
-void LadoImportacaoXml::GravaImportaProdutos(AbaImportacao&) {}
-void LadoImportacaoXml::GravaImportacaoTemp(AbaImportacao&) {}
 
 void LadoImportacaoXml::ImportaXmlNFe(AbaImportacao& a)
 {

@@ -78,6 +78,8 @@ public:
     void montaAba(FrmAcertoEstoque& form, QWidget* aba) override;
     void CarregaEmpresaPadraoNFe(FrmAcertoEstoque& form) override;
     void MontaGridImportaItens(FrmAcertoEstoque& form) override;
+    // The crash copy of the import tab restored at load.
+    void RecuperaImportacaoTemp(FrmAcertoEstoque& form) override;
 
     void BtnImportaXML_Click(AbaImportacao& a);
     void TxtImpNumNota_Enter(AbaImportacao& a);
@@ -117,8 +119,26 @@ public:
     // empty when there is none.
     QString TamanhoPacote(AbaImportacao& a);
 
+    // The item rows of the note, then its package links, in one transaction.
     virtual void GravaImportaProdutos(AbaImportacao& a);
+    void GravaImportaPacote(AbaImportacao& a);
+    // The crash copy of the import tab, replaced in one transaction.
     virtual void GravaImportacaoTemp(AbaImportacao& a);
+
+    // The imported note tables, from the note's node rows.
+    void GravaImportaNFe(AbaImportacao& a);
+    void GravaImportaEmitente(AbaImportacao& a);
+    void GravaImportaDestinatario(AbaImportacao& a);
+    void GravaImportaTransportadora(AbaImportacao& a);
+    void GravaImportaDuplicatas(AbaImportacao& a);
+
+    // "Salvar", "Cancelar Nota" and "Salvar e sair".
+    void BTNsalva_Click(AbaImportacao& a);
+    void BtnCancelarnota_Click(AbaImportacao& a);
+    void CMDSALVASAI_Click(AbaImportacao& a);
+    // The load of the saved note into the entry tab (after the entry question
+    // of "Salvar"); nothing until it is built.
+    virtual void EntraNotaImportada(FrmAcertoEstoque& form);
 
     // The text of the note's node row whose path ends so (and of this name,
     // when given); empty when none.

@@ -9,6 +9,7 @@
 #include "stock/xml_import/cadastros.h"
 
 #include "core/sessao.h"
+#include "support/impressao.h"
 #include "widgets/twips.h"
 
 #include <QRadioButton>
@@ -98,6 +99,15 @@ struct Importacao : cenarioacerto::Acerto {
                         {FIRMA, CNPJ_FIRMA});
     }
 
+    // The window opened from the menu on a terminal without an import copy
+    // (an import left open by an earlier test step would be restored); a test
+    // that wants a copy present writes it once the window is open.
+    void naTela(const std::function<void()>& acoes)
+    {
+        banco().executa("DELETE FROM IMPORT_XML_TEMP WHERE TERMINAL_TEMP = ?", {TERMINAL});
+        cenarioacerto::Acerto::naTela(acoes);
+    }
+    void poeCopiaImportacao() { banco().executa("INSERT INTO IMPORT_XML_TEMP (TERMINAL_TEMP) VALUES (?)", {TERMINAL}); }
     // Tab 2 shown by a click on its tab.
     void abaImportacao()
     {

@@ -275,6 +275,7 @@ TEST_F(Fornecedor, RecusasDoPassoDoFornecedor)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caso);
         naTela([&] {
+            poeCopiaImportacao();
             abaImportacao();
             importa(notaCom(c.trocas), c.roteiro);
             EXPECT_EQ(estado(), (Estado {"", false, true, false, false, ""}));

@@ -437,6 +437,8 @@ struct LadoComItens : stock::xml_import::LadoImportacaoXml {
             a.TxtImpCodForn->setText("15");
         return fornecedor;
     }
+    // The lines are no items of the note: the item rows would drop them.
+    void GravaImportaProdutos(stock::xml_import::AbaImportacao&) override {}
     void CarregaItensXml(stock::xml_import::AbaImportacao& a) override
     {
         AvancaProgressoImportacao(a, 9, 1, "itens");
@@ -475,6 +477,7 @@ TEST_F(Importacao, FornecedorNaoResolvidoApagaOsNosEACopia)
     stock::instalaLadoImportacao(std::move(lado));
     poeCopias();
     naTela([&] {
+        poeCopiaImportacao();
         abaImportacao();
         importa(notaTeste("nfe_proc_tres_itens.xml"));
         EXPECT_EQ(estado(), ABERTA_VAZIA);
@@ -503,7 +506,9 @@ TEST_F(Importacao, ItensSemProdutoDeOutroTerminalFicam)
         importaBem(notaTeste("nfe_proc_tres_itens.xml"));
     });
     core::Registros r = banco().consulta(
-        "SELECT CONCAT(INFPROD_IDNOTA, '/', INFPROD_PROD_CODIGO) FROM IMPORTA_PRODUTOS_NFE ORDER BY 1");
+        "SELECT CONCAT(INFPROD_IDNOTA, '/', INFPROD_PROD_CODIGO) FROM IMPORTA_PRODUTOS_NFE WHERE INFPROD_IDNOTA <> ? "
+        "ORDER BY 1",
+        {CHAVE});
     QStringList ficaram;
     for (; !r.eof(); r.proximo())
         ficaram << r.texto(0);

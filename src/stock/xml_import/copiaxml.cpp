@@ -108,9 +108,11 @@ void LadoImportacaoXml::RecuperaImportacaoTemp(FrmAcertoEstoque& form)
         colunas << QString::fromLatin1(c.nome);
     for (const CopiaColuna& c : COPIA_GRADE)
         colunas << QString::fromLatin1(c.nome);
-    // 4 (read first: nothing is shown when there is no row).
+    // 4 (read first: nothing is shown when there is no row). Rows without a
+    // note's key hold no import the tab could save: they restore nothing.
     core::Registros r = cx.consulta(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", "))
-                                        + QStringLiteral(" FROM IMPORT_XML_TEMP WHERE TERMINAL_TEMP = ? ORDER BY "
+                                        + QStringLiteral(" FROM IMPORT_XML_TEMP WHERE TERMINAL_TEMP = ? AND "
+                                                         "COALESCE(CHAVE_NFE, '') <> '' ORDER BY "
                                                          "CAST(ITEM_GRID AS DECIMAL(30, 10))"),
                                     {terminal});
     if (r.vazio())

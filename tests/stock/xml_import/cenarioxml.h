@@ -99,12 +99,13 @@ struct Importacao : cenarioacerto::Acerto {
                         {FIRMA, CNPJ_FIRMA});
     }
 
-    // The window opened from the menu on a terminal without an import copy
+    // The window opened from the menu on a terminal without crash copies
     // (an import left open by an earlier test step would be restored); a test
     // that wants a copy present writes it once the window is open.
     void naTela(const std::function<void()>& acoes)
     {
         banco().executa("DELETE FROM IMPORT_XML_TEMP WHERE TERMINAL_TEMP = ?", {TERMINAL});
+        banco().executa("DELETE FROM ACERTO_ESTOQUE_TEMP WHERE TERMINAL_TEMP = ?", {TERMINAL});
         cenarioacerto::Acerto::naTela(acoes);
     }
     void poeCopiaImportacao() { banco().executa("INSERT INTO IMPORT_XML_TEMP (TERMINAL_TEMP) VALUES (?)", {TERMINAL}); }

@@ -7,7 +7,10 @@
 // (both lists, the summary and the sums) against the two selects through the C
 // API: at most three times. Saving a launch of 100 installments with 200 items
 // (rows, items and stock in one transaction) against the same rows as two
-// multi-row inserts through the C API in one transaction: at most twice.
+// multi-row inserts through the C API in one transaction: at most twice. The
+// check of 5,000 authorized notes against the receivables (20,000 in the month
+// and as many others, 2,500 naming notes) against the same join through the C
+// API: at most three times.
 //
 // Needs a server: bench/com-servidor.sh bench_receber starts a private one.
 // Makes its own database with the declared tables and drops it at the end. Runs
@@ -22,6 +25,7 @@
 #include "finance/receivables/gravacaoreceber.h"
 #include "finance/receivables/listasreceber.h"
 #include "finance/receivables/mesreceber.h"
+#include "finance/receivables/verificanotas.h"
 #include "widgets/grade.h"
 #include "widgets/mascara.h"
 #include "schema/criacao.h"
@@ -51,7 +55,8 @@ void criaDados()
     QList<schema::Tabela> tabelas;
     for (const schema::Tabela& t : schema::tabelasDeclaradas())
         for (const char* n : {"EMPRESAS", "FORMAS_PGT", "CLIENTES", "CAD_DESC", "CONTAS_RECEBER", "CONFIGURA",
-                              "FRM_AUTORIZADOS", "IT_AUTORIZADOS", "PRODUTOS", "PRODUTOS_CONTA_REC"})
+                              "FRM_AUTORIZADOS", "IT_AUTORIZADOS", "PRODUTOS", "PRODUTOS_CONTA_REC",
+                              "NOTA_FISCAL_ELETRONICA"})
             if (t.nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 tabelas.append(t);
     schema::CriaTabelas(cx(), tabelas);
@@ -95,7 +100,24 @@ void criaDados()
     for (int i = 1; i <= 20; ++i)
         produtos.append({QString::number(i), QStringLiteral("PRODUTO %1").arg(i), 1000000});
     core::InsereVarios(cx(), QStringLiteral("PRODUTOS"), {"PROD_CODIGO", "PROD_NOME", "PROD_ESTOQUE"}, produtos);
-    for (const char* t : {"CLIENTES", "CAD_DESC", "CONTAS_RECEBER"})
+    // 5,000 authorized notes of two firms (and 500 cancelled); every other
+    // one has receivables, outside every month in view.
+    QList<QVariantList> notas, chaves;
+    for (int i = 1; i <= 5500; ++i) {
+        const QString firma = QString::number(1 + i % 2);
+        notas.append({firma, 1, i, i % 3 == 0 ? QStringLiteral("REMESSA") : QStringLiteral("VENDA"), 100.5 + i,
+                      i <= 5000 ? QStringLiteral("AUTORIZADO") : QStringLiteral("CANCELADO"), QStringLiteral("7")});
+        if (i % 2 == 0)
+            chaves.append({finance::receivables::DescricaoDaNota(1, i), firma, QStringLiteral("01/99"),
+                           QStringLiteral("2099-01-01"), QStringLiteral("D")});
+    }
+    core::InsereVarios(cx(), QStringLiteral("NOTA_FISCAL_ELETRONICA"),
+                       {"NFE_EMITENTE", "NFE_SERIE", "NFE_NUMERO", "NFE_NATUOPER", "NFE_TOTALNOTA", "NFE_SITUACAO",
+                        "NFE_DESTINATARIO"},
+                       notas);
+    core::InsereVarios(cx(), QStringLiteral("CONTAS_RECEBER"), {"COR_DESC", "COR_EMI", "COR_MES", "COR_VENC", "COR_STATUS"},
+                       chaves);
+    for (const char* t : {"CLIENTES", "CAD_DESC", "CONTAS_RECEBER", "NOTA_FISCAL_ELETRONICA"})
         cx().executa(QStringLiteral("ANALYZE TABLE %1").arg(QString::fromLatin1(t)));
     core::sessao().NRO_OPERADOR = QStringLiteral("1");
 }
@@ -296,6 +318,43 @@ void PisoGravaLancamento(benchmark::State& st)
     }
 }
 
+// The check of every authorized note (every nature marked).
+void VerificacaoDasNotas(benchmark::State& st)
+{
+    qsizetype n = 0;
+    for (auto _ : st) {
+        n = finance::receivables::VerificaNotas(cx(), {}).size();
+        benchmark::DoNotOptimize(n);
+    }
+    st.counters["notas"] = double(n);
+}
+
+// The same join through the C API, every row fetched.
+void PisoVerificacaoDasNotas(benchmark::State& st)
+{
+    const std::string q =
+        "SELECT N.NFE_EMITENTE, N.NFE_SERIE, N.NFE_NUMERO, MAX(N.NFE_NATUOPER), MAX(N.NFE_TOTALNOTA), "
+        "MAX(R.CHAVE IS NOT NULL) FROM NOTA_FISCAL_ELETRONICA N "
+        "LEFT JOIN (SELECT COR_DESC AS CHAVE, COALESCE(COR_EMI, '') AS EMI FROM CONTAS_RECEBER "
+        "WHERE COR_DESC LIKE 'NOTA FISCAL ELETRONICA SERIE %' GROUP BY COR_DESC, COALESCE(COR_EMI, '')) R "
+        "ON R.CHAVE = CONCAT('NOTA FISCAL ELETRONICA SERIE ', LPAD(N.NFE_SERIE, 3, '0'), ' NUMERO ', "
+        "LPAD(N.NFE_NUMERO, 9, '0')) AND (R.EMI = '' OR R.EMI = N.NFE_EMITENTE) "
+        "WHERE N.NFE_SITUACAO LIKE BINARY 'AUTORIZADO' GROUP BY N.NFE_EMITENTE, N.NFE_SERIE, N.NFE_NUMERO "
+        "ORDER BY N.NFE_NUMERO, N.NFE_SERIE, N.NFE_EMITENTE";
+    size_t linhas = 0;
+    for (auto _ : st) {
+        linhas = 0;
+        mysql_real_query(capi(), q.data(), q.size());
+        MYSQL_RES* r = mysql_store_result(capi());
+        while (MYSQL_ROW row = mysql_fetch_row(r)) {
+            benchmark::DoNotOptimize(row);
+            ++linhas;
+        }
+        mysql_free_result(r);
+    }
+    st.counters["notas"] = double(linhas);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -312,6 +371,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PisoMes", &PisoMes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaLancamento", &GravaLancamento)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoGravaLancamento", &PisoGravaLancamento)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("VerificacaoDasNotas", &VerificacaoDasNotas)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PisoVerificacaoDasNotas", &PisoVerificacaoDasNotas)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_receber", [&] {
         criaDados();
@@ -321,6 +382,7 @@ int main(int argc, char** argv)
                                           {"JanelaAberta", "PisoListasDaCarga", 0},
                                           {"MesNaJanela", "PisoMes", 3.0},
                                           {"MesConsultas", "PisoMes", 0},
-                                          {"GravaLancamento", "PisoGravaLancamento", 2.0}});
+                                          {"GravaLancamento", "PisoGravaLancamento", 2.0},
+                                          {"VerificacaoDasNotas", "PisoVerificacaoDasNotas", 3.0}});
     }, false);
 }

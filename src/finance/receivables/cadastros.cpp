@@ -1,6 +1,7 @@
 #include "cadastros.h"
 
 #include "frmcontasreceber.h"
+#include "frmverificanotas.h"
 
 #include "widgets/formularios.h"
 
@@ -10,6 +11,8 @@ void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("frmContasReceber"),
                              [](QWidget* parent) { return new frmContasReceber(parent); });
+    core::registraFormulario(QStringLiteral("frmVerificaNotas"),
+                             [](QWidget* parent) { return new frmVerificaNotas(parent); });
 }
 
 } // namespace finance::receivables

@@ -267,7 +267,7 @@ bool frmVerificaNotas::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == this) {
         // Over the form itself, not over one of its controls.
-        if (evento->type() == QEvent::Enter
+        if ((evento->type() == QEvent::Enter && !childAt(static_cast<QEnterEvent*>(evento)->position().toPoint()))
             || (evento->type() == QEvent::MouseMove
                 && !childAt(static_cast<QMouseEvent*>(evento)->position().toPoint())))
             LBLFUNCAO->clear();

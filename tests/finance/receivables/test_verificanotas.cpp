@@ -247,7 +247,7 @@ TEST_F(VerificaNotas, GerarEscreveUmaContaPorParcelaOuUmaPorNota)
     duplicata("1", 1, 10, "10/2", "10/05/2020", 100);
     duplicata("1", 1, 10, "10/3", "10/06/2021", 100.5);
     nota("2", 1, 20, "VENDA", 55);
-    item("2", 1, 20, 1, QVariant());   // an empty CFOP is accepted
+    item("2", 1, 20, 1, "");   // an empty CFOP is accepted
     nota("1", 1, 30, "VENDA", 9);      // not marked
     item("1", 1, 30, 1, "5102");
     EXPECT_TRUE(naVerificacao([&] {
@@ -266,7 +266,7 @@ TEST_F(VerificaNotas, GerarEscreveUmaContaPorParcelaOuUmaPorNota)
     }));
     EXPECT_EQ(gerados("001000000030"), QStringList {}) << "unmarked rows untouched";
     core::Registros r = cx().consulta(
-        "SELECT COR_LOJA, COR_DATLANC_BOL, COR_PAG, COR_VALLIQ + COR_TARIFA + COR_QTD_RES + COR_DESCONTO + COR_ACRESC, "
+        "SELECT COR_LOJA, CAST(COR_DATLANC_BOL AS CHAR), CAST(COR_PAG AS CHAR), COR_VALLIQ + COR_TARIFA + COR_QTD_RES + COR_DESCONTO + COR_ACRESC, "
         "CONCAT(COALESCE(COR_OBS,''), COALESCE(COR_LOG,''), COALESCE(COR_DOCT,''), COALESCE(COR_FORMA_PAG,'')), "
         "COR_IMPORT, CAST(COR_DATDOC AS CHAR), COR_STATUS, CAST(COR_DATLANC AS CHAR), CAST(COR_DTENTRADA AS CHAR), "
         "COR_EMI, COR_CLI, COR_DESC, FORMAT(COR_VALOR, 2, 'en_US'), COR_MES, CAST(COR_VENC AS CHAR), COR_NF, "
@@ -279,13 +279,13 @@ TEST_F(VerificaNotas, GerarEscreveUmaContaPorParcelaOuUmaPorNota)
             c << r.texto(i);
         linhas << c.join('|');
     }
-    const QString inicio = "1|0000-00-00|0000-00-00|0|||N|0000-00-00 00:00:00|N|2020-03-15|2020-03-15|";
-    EXPECT_EQ(linhas, (QStringList {
+    const QString inicio = "1|0000-00-00|0000-00-00|0||N|0000-00-00 00:00:00|N|2020-03-15|2020-03-15|";
+    EXPECT_EQ(linhas.join('\n').toStdString(), (QStringList {
         inicio + "1|7|NOTA FISCAL ELETRONICA SERIE 001 NUMERO 000000010|300.50|04/20|2020-03-15|001000000010|3|1|10/1|100.00|S|",
         inicio + "1|7|NOTA FISCAL ELETRONICA SERIE 001 NUMERO 000000010|300.50|05/20|2020-03-15|001000000010|3|2|10/2|100.00|S|",
         inicio + "1|7|NOTA FISCAL ELETRONICA SERIE 001 NUMERO 000000010|300.50|06/21|2020-03-15|001000000010|3|3|10/3|100.50|S|",
         inicio + "2|7|NOTA FISCAL ELETRONICA SERIE 001 NUMERO 000000020|55.00|03/20|2020-03-15|001000000020|1|1|20/1|55.00|S|",
-    }));
+    }).join('\n').toStdString());
 }
 
 TEST_F(VerificaNotas, CfopForaDosAceitosPerguntaUmaVezENaoEscreveNoNao)
@@ -344,9 +344,10 @@ TEST_F(VerificaNotas, NotaSumidaItensFaltandoEFalhaNaGravacaoNaoParamAsOutras)
     nota("1", 1, 12, "VENDA", 12);          // no items
     nota("1", 1, 13, "VENDA", 13);
     item("1", 1, 13, 1, "5102");
+    // Fails the third installment's insert of note 10 only (a subquery of two rows).
     cx().executa("CREATE TRIGGER falha_parcela_nota BEFORE INSERT ON CONTAS_RECEBER FOR EACH ROW "
-                 "IF NEW.COR_NF = '001000000010' AND NEW.COR_PARCELA = 3 THEN "
-                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha injetada'; END IF");
+                 "SET NEW.COR_PARCELA = IF(NEW.COR_NF = '001000000010' AND NEW.COR_PARCELA = 3, "
+                 "(SELECT 1 UNION SELECT 2), NEW.COR_PARCELA)");
     EXPECT_TRUE(naVerificacao([&] {
         marcaTodas();
         aperta("Command1");
@@ -396,8 +397,12 @@ TEST_F(VerificaNotas, EscPerguntaAntesDeSairEDicasDoQueEstaSobOMouse)
         marcaTodas();
         for (const Dica& d : dicas) {
             SCOPED_TRACE(d.controle);
-            if (m_v->invertida() != d.invertida)
-                aperta("Command3");
+            if (m_v->invertida() != d.invertida) {
+                // Pressed with the keyboard: the mouse stays where the test moves it.
+                botao("Command3")->setFocus();
+                QTest::keyClick(botao("Command3"), Qt::Key_Space);
+                ASSERT_TRUE(m_v->invertida());
+            }
             QWidget* alvo = m_v->findChild<QWidget*>(QString::fromLatin1(d.controle));
             if (auto* g = qobject_cast<QAbstractScrollArea*>(alvo))
                 alvo = g->viewport();

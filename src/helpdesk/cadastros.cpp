@@ -1,6 +1,7 @@
 #include "cadastros.h"
 
 #include "frmchamados.h"
+#include "frmrelvendas.h"
 
 #include "widgets/formularios.h"
 
@@ -9,6 +10,7 @@ namespace helpdesk {
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FRMCHAMADOS"), [](QWidget* parent) { return new FRMCHAMADOS(parent); });
+    core::registraFormulario(QStringLiteral("frmrelvendas"), [](QWidget* parent) { return new frmrelvendas(parent); });
 }
 
 } // namespace helpdesk

@@ -159,7 +159,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"btncont", "FrmContCorret", QStringLiteral(u"MOVIMENTAÇÃO CONTAS"), false},
         {"btnfolha", "FrmFolhaPag", QStringLiteral(u"LANÇAMENTO E CONSULTA DE FOLHA DE PAGAMENTO - FUNCIONÁRIOS"), true},
         {"Cont_recb", "FrmRel_ContasRec", "RELATORIO DE CONTAS A RECEBER", false},
-        {"mnurelvendas", "frmrelvendas", "RELATORIO DE VENDAS E COMPRAS", false},
+        {"mnurelvendas", "frmrelvendas", "RELATORIO DE VENDAS E COMPRAS", true},
         {"btncob", QStringLiteral(u"FrmCobrança"), QStringLiteral(u"COBRANÇA"), false},
         {"mnuetiq", "FrmEtiq", QStringLiteral(u"EMISSÃO DE ETIQUETAS"), true},
         {"btnbradesco", "Boletos_php", QStringLiteral(u"EMISSÃO BOLETOS"), false},

@@ -3,28 +3,38 @@
 // their products, in one transaction under the codes' lock), against its floor
 // in the same run: the same rows written through the MariaDB C API as
 // multi-row inserts and one stock update, in one transaction. At most twice the
-// floor.
+// floor. The month views as the window refreshes them (both grids, their rows
+// and the totals) over 20,000 bills of the month of 500 suppliers, half open
+// and half paid in it, among as many of another month, against the two selects
+// through the C API, every row fetched: at most three times.
 //
 // Needs a server: bench/com-servidor.sh bench_pagar starts a private one.
-// Makes its own database with the declared tables and drops it at the end.
+// Makes its own database with the declared tables and drops it at the end. Runs
+// under the offscreen platform.
 #include "bancodebench.h"
 #include "capi.h"
 #include "proporcoes.h"
 
 #include "core/conexao.h"
 #include "core/inserevarios.h"
+#include "finance/payables/frmcontas.h"
 #include "finance/payables/lancamentopagar.h"
+#include "finance/payables/mespagar.h"
+#include "widgets/grade.h"
+#include "widgets/mascara.h"
 #include "schema/criacao.h"
 #include "schema/declaracoes.h"
 #include "schema/larguras.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 
 #include <mysql.h>
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,12 +42,14 @@ core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 constexpr int kParcelas = 100;
 constexpr int kItens = 200;
 constexpr int kProdutos = 50;
+constexpr int kContasDoMes = 20000;
+constexpr int kFornecedores = 500;
 
 void criaDados()
 {
     QList<schema::Tabela> tabelas;
     for (const schema::Tabela& t : schema::tabelasDeclaradas())
-        for (const char* n : {"CONTAS", "CONTAS_INTERMED", "PRODUTOS_CONTA", "PRODUTOS"})
+        for (const char* n : {"CONTAS", "CONTAS_INTERMED", "PRODUTOS_CONTA", "PRODUTOS", "FORNECEDORES"})
             if (t.nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 tabelas.append(t);
     schema::CriaTabelas(cx(), tabelas);
@@ -45,6 +57,41 @@ void criaDados()
     for (int i = 1; i <= kProdutos; ++i)
         produtos.append({QStringLiteral("P%1").arg(i), QStringLiteral("PRODUTO %1").arg(i), 10});
     core::InsereVarios(cx(), QStringLiteral("PRODUTOS"), {"PROD_CODIGO", "PROD_NOME", "PROD_ESTOQUE"}, produtos);
+}
+
+// The month views' rows: 500 suppliers; 20,000 bills of March 2020 (half open
+// and due in it, half paid in it) and as many of May 2020, two firms. The save
+// case empties CONTAS, so the month case runs first.
+void criaMes()
+{
+    QList<QVariantList> fornecedores;
+    for (int i = 1; i <= kFornecedores; ++i)
+        fornecedores.append({i, QStringLiteral("FORNECEDOR %1 LTDA").arg(i),
+                             QStringLiteral("FORN %1").arg((i * 37) % kFornecedores, 3, 10, QLatin1Char('0'))});
+    core::InsereVarios(cx(), QStringLiteral("FORNECEDORES"), {"FORCOD", "FORNOM", "FORFAN"}, fornecedores);
+    QList<QVariantList> contas;
+    for (int i = 1; i <= 2 * kContasDoMes; ++i) {
+        const bool doMes = i <= kContasDoMes;
+        const bool paga = i % 2 == 0;
+        const QString dia = QStringLiteral("2020-%1-%2").arg(doMes ? 3 : 5, 2, 10, QLatin1Char('0'))
+                                .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        contas.append({i, QString::number(1 + i % 2), doMes ? QStringLiteral("03/20") : QStringLiteral("05/20"), dia,
+                       QStringLiteral("2020-02-01"), paga ? dia : QStringLiteral("0000-00-00"),
+                       QStringLiteral("%1 - DESPESA %1").arg(1 + i % 40), 301.5, 100.505, 1.25, 0.5, 3, 1 + i % 3,
+                       i % 10 == 0 ? QStringLiteral("\r\n") : QStringLiteral("OBS %1").arg(i % 50),
+                       QStringLiteral("NF %1").arg(i), QStringLiteral("Boleto"), 1 + i % kFornecedores,
+                       paga ? QStringLiteral("S") : QStringLiteral("N")});
+        if (contas.size() == 5000) {
+            core::InsereVarios(cx(), QStringLiteral("CONTAS"),
+                               {"CON_ID", "CON_LOJA", "CON_MES", "CON_VENC", "CON_EMISS", "CON_PAG", "CON_DESC",
+                                "CON_VALOR", "CON_VARPAC", "CON_DESCONTO", "CON_ACRESC", "CON_NPARCELA", "CON_PARCELA",
+                                "CON_OBS", "CON_DOCUMENTO", "CON_DOCT", "CON_CREDOR", "CON_STATUS"},
+                               contas);
+            contas.clear();
+        }
+    }
+    for (const char* t : {"CONTAS", "FORNECEDORES"})
+        cx().executa(QStringLiteral("ANALYZE TABLE %1").arg(QString::fromLatin1(t)));
 }
 
 finance::payables::LancamentoPagar lancamento()
@@ -79,6 +126,59 @@ MYSQL* capi()
 {
     static MYSQL* m = bench::abreCapi(cx().consulta(QStringLiteral("SELECT DATABASE()")).texto(0));
     return m;
+}
+
+// The month views as the window refreshes them (Enter in the month box): both
+// grids made, both selects, every row's cells into its grid, the totals.
+void MesNaJanela(benchmark::State& st)
+{
+    finance::payables::FrmContas form;
+    form.findChild<core::MascaraEdit*>(QStringLiteral("MskMes"))->setText(QStringLiteral("03/20"));
+    form.findChild<QComboBox*>(QStringLiteral("CMBEMPRESAS3"))->setEditText(QString());
+    for (auto _ : st)
+        form.RecarregaMes();
+    st.counters["linhas"] = double(form.findChild<core::Grade*>(QStringLiteral("GrdPagar"))->Rows()
+                                   + form.findChild<core::Grade*>(QStringLiteral("GrdPagas"))->Rows() - 4);
+}
+
+// The two statements of the month through the program's data path.
+void MesConsultas(benchmark::State& st)
+{
+    int linhas = 0;
+    for (auto _ : st) {
+        linhas = finance::payables::ConsultaContasPagar(QStringLiteral("03/20"), QString()).quantidade()
+                 + finance::payables::ConsultaContasPagas(QStringLiteral("03/20"), QString()).quantidade();
+        benchmark::DoNotOptimize(linhas);
+    }
+    st.counters["linhas"] = double(linhas);
+}
+
+// The same two selects through the C API, every row fetched.
+void PisoMes(benchmark::State& st)
+{
+    const std::string colunas =
+        "SELECT CON_ID, CON_PARCELA, CON_NPARCELA, CON_DESC, CON_VENC, CON_PAG, CON_VALOR, CON_VARPAC, CON_DESCONTO, "
+        "CON_ACRESC, CON_DOCUMENTO, CON_DOCT, CON_CREDOR, CON_OBS, CON_STATUS, CON_LOJA, FORFAN "
+        "FROM CONTAS INNER JOIN FORNECEDORES ON FORCOD = CON_CREDOR WHERE ";
+    const std::vector<std::string> consultas {
+        colunas + "SUBSTRING(CON_VENC, 3, 5) = '20-03' AND CON_STATUS = 'N' ORDER BY CON_VENC DESC, CON_DESC, CON_VARPAC",
+        colunas + "CON_PAG >= '2020-03-01' AND CON_PAG < '2020-04-01' AND CON_STATUS = 'S' "
+                  "ORDER BY CON_PAG, CON_DESC, CON_VARPAC"};
+    size_t linhas = 0;
+    for (auto _ : st) {
+        linhas = 0;
+        for (const std::string& q : consultas) {
+            if (mysql_real_query(capi(), q.data(), q.size()) != 0)
+                throw core::Erro(QString::fromUtf8(mysql_error(capi())));
+            MYSQL_RES* r = mysql_store_result(capi());
+            while (MYSQL_ROW row = mysql_fetch_row(r)) {
+                benchmark::DoNotOptimize(row);
+                ++linhas;
+            }
+            mysql_free_result(r);
+        }
+    }
+    st.counters["linhas"] = double(linhas);
 }
 
 // The launch saved as the window saves it.
@@ -147,15 +247,22 @@ void PisoGravaLancamento(benchmark::State& st)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     schema::instalaLarguras();
+    benchmark::RegisterBenchmark("MesNaJanela", &MesNaJanela)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MesConsultas", &MesConsultas)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PisoMes", &PisoMes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaLancamento", &GravaLancamento)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoGravaLancamento", &PisoGravaLancamento)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_pagar", [&] {
         criaDados();
+        criaMes();
         benchmark::RunSpecifiedBenchmarks(&coleta);
-        bench::imprimeProporcoes(coleta, {{"GravaLancamento", "PisoGravaLancamento", 2.0}});
+        bench::imprimeProporcoes(coleta, {{"MesNaJanela", "PisoMes", 3.0},
+                                          {"MesConsultas", "PisoMes", 0},
+                                          {"GravaLancamento", "PisoGravaLancamento", 2.0}});
     }, false);
 }

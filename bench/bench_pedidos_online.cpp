@@ -54,7 +54,7 @@ void criaDados()
                         1 + i % kClientes, i % 7 == 0 ? QStringLiteral("CONSUMIDOR %1").arg(i) : QString(), 1 + i % 9,
                         100.5 + i % 300, QString::fromLatin1(tipos[i % 3]), QStringLiteral("P"),
                         i % 3 == 2 ? QStringLiteral("2020-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')) : QString(),
-                        i % 5 == 0 ? QVariant(10.0) : QVariant(), QStringLiteral("OBSERVACAO %1").arg(i % 50),
+                        i % 5 == 0 ? QVariant(10.0) : QVariant(0.0), QStringLiteral("OBSERVACAO %1").arg(i % 50),
                         QStringLiteral("2020-04-01"), i % 2 == 0 ? QStringLiteral("S") : QString()});
         if (i % 2 == 0)
             for (int p = 1; p <= 3; ++p)

@@ -43,6 +43,28 @@ QWidget* ComLegenda(const QString& legenda, QWidget* campo)
     return w;
 }
 
+QPushButton* BotaoSemPadrao(const char* nome, const QString& legenda)
+{
+    auto* b = new QPushButton(legenda);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QComboBox* CaixaDigitavel(const char* nome)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(QString::fromLatin1(nome));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr);
+    c->setMaxVisibleItems(20);
+    return c;
+}
+
+bool EhEnter(const QKeyEvent* tecla) { return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter; }
+
 Forma::Forma(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void Forma::setFillColor(int cor)

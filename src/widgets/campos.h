@@ -9,6 +9,7 @@
 class QComboBox;
 class QFocusEvent;
 class QKeyEvent;
+class QPushButton;
 
 class QLineEdit;
 
@@ -17,6 +18,15 @@ namespace core {
 // A caption above its field, the caption the field's buddy (its accelerator
 // gives the field the focus): one small column of the two, without margins.
 QWidget* ComLegenda(const QString& legenda, QWidget* campo);
+
+// A named button that never becomes the window's default, so Enter in a
+// field stays the field's.
+QPushButton* BotaoSemPadrao(const char* nome, const QString& legenda);
+// A named list box the operator may also type in: a typed text is neither
+// added to the list nor completed from it; twenty lines show when it opens.
+QComboBox* CaixaDigitavel(const char* nome);
+// Return or the keypad's Enter.
+bool EhEnter(const QKeyEvent* tecla);
 
 // A rectangle drawn around fields, painted with the focus colours.
 class Forma : public QWidget {

@@ -378,4 +378,19 @@ void reiniciaListasGrade()
     GRID_ALINHAMENTOS().clear();
 }
 
+void MontaGradeDeColunas(Grade* grade, std::initializer_list<ColunaGrade> colunas, const QString& fonte, int tamanho)
+{
+    QStringList titulos, larguras, alinhamentos;
+    for (const ColunaGrade& c : colunas) {
+        titulos << QString::fromUtf16(c.titulo);
+        larguras << QString::number(c.largura);
+        alinhamentos << QString::number(c.alinhamento);
+    }
+    GRID_TITULOS() = titulos;
+    GRID_LARGURAS() = larguras;
+    GRID_ALINHAMENTOS() = alinhamentos;
+    grade->Clear();
+    MontaGridPlano(grade, int(titulos.size()), fonte, tamanho);
+}
+
 } // namespace core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,15 @@ QStringList& GRID_TITULOS();
 QStringList& GRID_LARGURAS();
 QStringList& GRID_ALINHAMENTOS();
 void MontaGridPlano(Grade* grade, int colunas, const QString& fonte, int tamanho);
+// One column of a grid layout: caption, width in twips, alignment number.
+struct ColunaGrade {
+    const char16_t* titulo;
+    int largura;
+    int alinhamento;
+};
+// The grid emptied and laid out with these columns (through the three lists
+// above and MontaGridPlano).
+void MontaGradeDeColunas(Grade* grade, std::initializer_list<ColunaGrade> colunas, const QString& fonte, int tamanho);
 
 // The index, as text, of the first column whose caption equals the given one
 // ignoring case (accented letters too); "" when none does.

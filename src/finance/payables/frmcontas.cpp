@@ -62,24 +62,6 @@ const QString SELECIONE_BANCO = QStringLiteral("Selecione o Banco");
 
 core::Conexao& cxPagar() { return core::CONEXAO_GERAL(); }
 
-QPushButton* botaoPagar(const char* nome, const QString& legenda)
-{
-    auto* b = nomeado(new QPushButton(legenda), nome);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-QComboBox* comboPagar(const char* nome)
-{
-    auto* c = nomeado(new QComboBox, nome);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCompleter(nullptr);
-    c->setMaxVisibleItems(20);
-    return c;
-}
-
 core::EditMonetario* dinheiroPagar(const char* nome)
 {
     auto* e = nomeado(new core::EditMonetario, nome);
@@ -87,28 +69,10 @@ core::EditMonetario* dinheiroPagar(const char* nome)
     return e;
 }
 
-bool ehEnterPagar(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-struct ColunaPagar {
-    const char16_t* titulo;
-    int largura;
-    int alinhamento;
-};
-
-void montaGradePagar(core::Grade* grade, std::initializer_list<ColunaPagar> colunas, const QString& fonte,
+void montaGradePagar(core::Grade* grade, std::initializer_list<core::ColunaGrade> colunas, const QString& fonte,
                      int tamanho)
 {
-    QStringList titulos, larguras, alinhamentos;
-    for (const ColunaPagar& c : colunas) {
-        titulos << QString::fromUtf16(c.titulo);
-        larguras << QString::number(c.largura);
-        alinhamentos << QString::number(c.alinhamento);
-    }
-    core::GRID_TITULOS() = titulos;
-    core::GRID_LARGURAS() = larguras;
-    core::GRID_ALINHAMENTOS() = alinhamentos;
-    grade->Clear();
-    core::MontaGridPlano(grade, int(titulos.size()), fonte, tamanho);
+    core::MontaGradeDeColunas(grade, colunas, fonte, tamanho);
     grade->setRows(2);
 }
 
@@ -139,9 +103,9 @@ QString pedePagar(QWidget* janela, const QString& titulo, const QString& texto, 
 FrmContas::FrmContas(QWidget* parent)
     : FormularioProtegido(parent)
     , MskMes(nomeado(new core::MascaraEdit(MASCARA_MES_PAGAR), "MskMes"))
-    , CMDANTERIOR(botaoPagar("CMDANTERIOR", QStringLiteral("<")))
-    , CMDPROXIMO(botaoPagar("CMDPROXIMO", QStringLiteral(">")))
-    , CMBEMPRESAS3(comboPagar("CMBEMPRESAS3"))
+    , CMDANTERIOR(core::BotaoSemPadrao("CMDANTERIOR", QStringLiteral("<")))
+    , CMDPROXIMO(core::BotaoSemPadrao("CMDPROXIMO", QStringLiteral(">")))
+    , CMBEMPRESAS3(core::CaixaDigitavel("CMBEMPRESAS3"))
     , MskTpago(dinheiroPagar("MskTpago"))
     , MskTdev(dinheiroPagar("MskTdev"))
     , MskTtotal(dinheiroPagar("MskTtotal"))
@@ -150,9 +114,9 @@ FrmContas::FrmContas(QWidget* parent)
     , lbl12(nomeado(new QLabel, "lbl12"))
     , Mskinicio(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "Mskinicio"))
     , MskFim(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskFim"))
-    , cmdRel(botaoPagar("cmdRel", QStringLiteral("Relatório")))
-    , btnforne(botaoPagar("btnforne", QStringLiteral("Fornecedores")))
-    , btnsair(botaoPagar("btnsair", QStringLiteral("Sair")))
+    , cmdRel(core::BotaoSemPadrao("cmdRel", QStringLiteral("Relatório")))
+    , btnforne(core::BotaoSemPadrao("btnforne", QStringLiteral("Fornecedores")))
+    , btnsair(core::BotaoSemPadrao("btnsair", QStringLiteral("Sair")))
     , chkverprod(nomeado(new QCheckBox(QStringLiteral("Ver Prod. no Clique")), "chkverprod"))
     , Label21(nomeado(new QLabel(QStringLiteral(
                           "F1 Lançamentos | F2 Pagamentos | F3  Pagas | F4 Pagar | F5 Previsão/Relatorio | F6 Pesq. "
@@ -162,33 +126,33 @@ FrmContas::FrmContas(QWidget* parent)
     , SSTab1(nomeado(new QTabWidget, "SSTab1"))
     , GrdPagas(nomeado(new core::Grade, "GrdPagas"))
     , GrdPagar(nomeado(new core::Grade, "GrdPagar"))
-    , Command1(botaoPagar("Command1", QStringLiteral("Gerar contas fixas")))
+    , Command1(core::BotaoSemPadrao("Command1", QStringLiteral("Gerar contas fixas")))
     , txtdescitem(nomeado(new QLineEdit, "txtdescitem"))
     , txtqtditem(nomeado(new QLineEdit, "txtqtditem"))
     , txttotalitem(nomeado(new QLineEdit, "txttotalitem"))
-    , cmdadditem(botaoPagar("cmdadditem", QStringLiteral("ADD")))
+    , cmdadditem(core::BotaoSemPadrao("cmdadditem", QStringLiteral("ADD")))
     , griditens(nomeado(new core::Grade, "griditens"))
-    , Command3(botaoPagar("Command3", QStringLiteral("Salvar")))
+    , Command3(core::BotaoSemPadrao("Command3", QStringLiteral("Salvar")))
     , Label46(nomeado(new QLabel, "Label46"))
     , Label47(nomeado(new QLabel(QStringLiteral("TOTAL PRODUTOS:")), "Label47"))
     , txtCod(nomeado(new QLineEdit, "txtCod"))
     , MskVenc(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskVenc"))
     , MSKEMISS(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MSKEMISS"))
-    , txtDesc(comboPagar("txtDesc"))
+    , txtDesc(core::CaixaDigitavel("txtDesc"))
     , MskValor(dinheiroPagar("MskValor"))
     , TxtParcela(nomeado(new QLineEdit(QStringLiteral("1")), "TxtParcela"))
     , TxtDoc(nomeado(new QLineEdit, "TxtDoc"))
-    , CmbDoc(comboPagar("CmbDoc"))
-    , CboCredor(comboPagar("CboCredor"))
-    , cmbEmpresa(comboPagar("cmbEmpresa"))
+    , CmbDoc(core::CaixaDigitavel("CmbDoc"))
+    , CboCredor(core::CaixaDigitavel("CboCredor"))
+    , cmbEmpresa(core::CaixaDigitavel("cmbEmpresa"))
     , TXTCODCCUSTO(nomeado(new QLineEdit, "TXTCODCCUSTO"))
     , txtdescccusto(nomeado(new QLabel, "txtdescccusto"))
     , TxtObs(nomeado(new QLineEdit, "TxtObs"))
     , GrdParc(nomeado(new core::Grade, "GrdParc"))
-    , btnnovo(botaoPagar("btnnovo", QStringLiteral("Novo")))
-    , btnsalvar(botaoPagar("btnsalvar", QStringLiteral("Salvar")))
-    , btnexcluir(botaoPagar("btnexcluir", QStringLiteral("Excluir")))
-    , Command2(botaoPagar("Command2", QStringLiteral("Produtos")))
+    , btnnovo(core::BotaoSemPadrao("btnnovo", QStringLiteral("Novo")))
+    , btnsalvar(core::BotaoSemPadrao("btnsalvar", QStringLiteral("Salvar")))
+    , btnexcluir(core::BotaoSemPadrao("btnexcluir", QStringLiteral("Excluir")))
+    , Command2(core::BotaoSemPadrao("Command2", QStringLiteral("Produtos")))
     , TxtCodigo(nomeado(new QLineEdit, "TxtCodigo"))
     , TxtDescriPago(nomeado(new QLineEdit, "TxtDescriPago"))
     , TxtDocPag(nomeado(new QLineEdit, "TxtDocPag"))
@@ -199,27 +163,27 @@ FrmContas::FrmContas(QWidget* parent)
     , MskJuros(dinheiroPagar("MskJuros"))
     , LBLVALORTOT(nomeado(new QLabel, "LBLVALORTOT"))
     , MskPago(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskPago"))
-    , cmbTipo(comboPagar("cmbTipo"))
+    , cmbTipo(core::CaixaDigitavel("cmbTipo"))
     , Text2(nomeado(new QLineEdit, "Text2"))
     , TxtObsPag(nomeado(new QPlainTextEdit, "TxtObsPag"))
     , optTudo(nomeado(new QRadioButton(QStringLiteral("Tudo")), "optTudo"))
     , optParcial(nomeado(new QRadioButton(QStringLiteral("Parcial")), "optParcial"))
-    , btnpagamento(botaoPagar("btnpagamento", QStringLiteral("Pagar")))
+    , btnpagamento(core::BotaoSemPadrao("btnpagamento", QStringLiteral("Pagar")))
     , MskIniplan(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskIniplan"))
     , MskFimPlan(nomeado(new core::MascaraEdit(MASCARA_DATA_PAGAR), "MskFimPlan"))
-    , CMBEMPRESAS2(comboPagar("CMBEMPRESAS2"))
-    , Combo1(comboPagar("Combo1"))
-    , TXTPLANDESC(comboPagar("TXTPLANDESC"))
-    , txtplancredor(comboPagar("txtplancredor"))
-    , cmbcidades(comboPagar("cmbcidades"))
+    , CMBEMPRESAS2(core::CaixaDigitavel("CMBEMPRESAS2"))
+    , Combo1(core::CaixaDigitavel("Combo1"))
+    , TXTPLANDESC(core::CaixaDigitavel("TXTPLANDESC"))
+    , txtplancredor(core::CaixaDigitavel("txtplancredor"))
+    , cmbcidades(core::CaixaDigitavel("cmbcidades"))
     , GRDPlanCon(nomeado(new core::Grade, "GRDPlanCon"))
     , MskTotPrevi(dinheiroPagar("MskTotPrevi"))
-    , SkinButton2(botaoPagar("SkinButton2", QStringLiteral("Imprimir/Contas a Pagar")))
-    , SkinButton1(botaoPagar("SkinButton1", QStringLiteral("Imprimir/Contas Pagas")))
-    , btnimpprecon(botaoPagar("btnimpprecon", QStringLiteral("Imprimir")))
-    , cmdRelResumido(botaoPagar("cmdRelResumido", QStringLiteral("Relatorio Resumido")))
-    , CMDGRUPOCONTAS(botaoPagar("CMDGRUPOCONTAS", QStringLiteral("Grupo de Contas")))
-    , cmdimport(botaoPagar("cmdimport", QStringLiteral("Importar Extrato")))
+    , SkinButton2(core::BotaoSemPadrao("SkinButton2", QStringLiteral("Imprimir/Contas a Pagar")))
+    , SkinButton1(core::BotaoSemPadrao("SkinButton1", QStringLiteral("Imprimir/Contas Pagas")))
+    , btnimpprecon(core::BotaoSemPadrao("btnimpprecon", QStringLiteral("Imprimir")))
+    , cmdRelResumido(core::BotaoSemPadrao("cmdRelResumido", QStringLiteral("Relatorio Resumido")))
+    , CMDGRUPOCONTAS(core::BotaoSemPadrao("CMDGRUPOCONTAS", QStringLiteral("Grupo de Contas")))
+    , cmdimport(core::BotaoSemPadrao("cmdimport", QStringLiteral("Importar Extrato")))
     , Timer1(nomeado(new QTimer(this), "Timer1"))
 {
     setObjectName(QStringLiteral("FrmContas"));
@@ -1577,7 +1541,7 @@ bool FrmContas::eventFilter(QObject* objeto, QEvent* evento)
             objeto = caixa;
         if (trataTecla(k->key(), k->modifiers()))
             return true;
-        if (ehEnterPagar(k) && (objeto != TxtObsPag || !(k->modifiers() & Qt::ShiftModifier)) && trataEnter(objeto))
+        if (core::EhEnter(k) && (objeto != TxtObsPag || !(k->modifiers() & Qt::ShiftModifier)) && trataEnter(objeto))
             return true;
         if (objeto == TxtObsPag && !k->text().isEmpty() && k->text() != k->text().toUpper()
             && core::codigoDaTecla(k) != 0) {

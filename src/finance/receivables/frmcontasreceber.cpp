@@ -63,24 +63,6 @@ const QString TITULO_RECEBER = QStringLiteral("Contas a Receber");
 
 core::Conexao& cxReceber() { return core::CONEXAO_GERAL(); }
 
-QPushButton* botaoReceber(const char* nome, const QString& legenda)
-{
-    auto* b = nomeado(new QPushButton(legenda), nome);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-QComboBox* comboReceber(const char* nome)
-{
-    auto* c = nomeado(new QComboBox, nome);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCompleter(nullptr);
-    c->setMaxVisibleItems(20);
-    return c;
-}
-
 core::EditMonetario* dinheiroReceber(const char* nome)
 {
     auto* e = nomeado(new core::EditMonetario, nome);
@@ -88,28 +70,9 @@ core::EditMonetario* dinheiroReceber(const char* nome)
     return e;
 }
 
-bool ehEnterReceber(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-// The grid columns of one layout: caption, width in twips, alignment number.
-struct ColunaReceber {
-    const char16_t* titulo;
-    int largura;
-    int alinhamento;
-};
-
-void montaGradeReceber(core::Grade* grade, std::initializer_list<ColunaReceber> colunas, const QString& fonte)
+void montaGradeReceber(core::Grade* grade, std::initializer_list<core::ColunaGrade> colunas, const QString& fonte)
 {
-    QStringList titulos, larguras, alinhamentos;
-    for (const ColunaReceber& c : colunas) {
-        titulos << QString::fromUtf16(c.titulo);
-        larguras << QString::number(c.largura);
-        alinhamentos << QString::number(c.alinhamento);
-    }
-    core::GRID_TITULOS() = titulos;
-    core::GRID_LARGURAS() = larguras;
-    core::GRID_ALINHAMENTOS() = alinhamentos;
-    grade->Clear();
-    core::MontaGridPlano(grade, int(titulos.size()), fonte, 8);
+    core::MontaGradeDeColunas(grade, colunas, fonte, 8);
 }
 
 // The rows as each one inserted at row 1 in turn leaves them (the last on
@@ -125,9 +88,9 @@ void poeNoTopo(core::Grade* grade, const QVector<QStringList>& linhas)
 frmContasReceber::frmContasReceber(QWidget* parent)
     : FormularioProtegido(parent)
     , MskMes(nomeado(new core::MascaraEdit(MASCARA_MES), "MskMes"))
-    , CMDANTERIOR(botaoReceber("CMDANTERIOR", QStringLiteral("<")))
-    , CMDPROXIMO(botaoReceber("CMDPROXIMO", QStringLiteral(">")))
-    , CMBEMPRESAS3(comboReceber("CMBEMPRESAS3"))
+    , CMDANTERIOR(core::BotaoSemPadrao("CMDANTERIOR", QStringLiteral("<")))
+    , CMDPROXIMO(core::BotaoSemPadrao("CMDPROXIMO", QStringLiteral(">")))
+    , CMBEMPRESAS3(core::CaixaDigitavel("CMBEMPRESAS3"))
     , MskTdev(dinheiroReceber("MskTdev"))
     , MskTpago(dinheiroReceber("MskTpago"))
     , MskTtotal(dinheiroReceber("MskTtotal"))
@@ -136,19 +99,19 @@ frmContasReceber::frmContasReceber(QWidget* parent)
     , lbl13(nomeado(new QLabel, "lbl13"))
     , TxtPesq(nomeado(new QLineEdit, "TxtPesq"))
     , lbl12(nomeado(new QLabel, "lbl12"))
-    , CMBDESCPESQ(comboReceber("CMBDESCPESQ"))
+    , CMBDESCPESQ(core::CaixaDigitavel("CMBDESCPESQ"))
     , Mskinicio(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "Mskinicio"))
     , MskFim(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "MskFim"))
-    , btnvendcartao(botaoReceber("btnvendcartao", QStringLiteral("Vendas Cartão")))
-    , btnatrasada(botaoReceber("btnatrasada", QStringLiteral("Contas Atrasadas")))
-    , BTNPESQUISAR(botaoReceber("BTNPESQUISAR", QStringLiteral("Pesquisar Boletos")))
-    , CmdImport(botaoReceber("CmdImport", QStringLiteral("Importar Boletos")))
-    , cmdRelReceber(botaoReceber("cmdRelReceber", QStringLiteral("Relatorio Receber")))
-    , cmdcadcli(botaoReceber("cmdcadcli", QStringLiteral("Cadastro Clientes")))
-    , Command1(botaoReceber("Command1", QStringLiteral("Atualizar")))
-    , CMDVERIFICANFE(botaoReceber("CMDVERIFICANFE", QStringLiteral("Verificação de NFE")))
-    , Command4(botaoReceber("Command4", QStringLiteral("Impressão de Duplicatas")))
-    , btnsair(botaoReceber("btnsair", QStringLiteral("Sair")))
+    , btnvendcartao(core::BotaoSemPadrao("btnvendcartao", QStringLiteral("Vendas Cartão")))
+    , btnatrasada(core::BotaoSemPadrao("btnatrasada", QStringLiteral("Contas Atrasadas")))
+    , BTNPESQUISAR(core::BotaoSemPadrao("BTNPESQUISAR", QStringLiteral("Pesquisar Boletos")))
+    , CmdImport(core::BotaoSemPadrao("CmdImport", QStringLiteral("Importar Boletos")))
+    , cmdRelReceber(core::BotaoSemPadrao("cmdRelReceber", QStringLiteral("Relatorio Receber")))
+    , cmdcadcli(core::BotaoSemPadrao("cmdcadcli", QStringLiteral("Cadastro Clientes")))
+    , Command1(core::BotaoSemPadrao("Command1", QStringLiteral("Atualizar")))
+    , CMDVERIFICANFE(core::BotaoSemPadrao("CMDVERIFICANFE", QStringLiteral("Verificação de NFE")))
+    , Command4(core::BotaoSemPadrao("Command4", QStringLiteral("Impressão de Duplicatas")))
+    , btnsair(core::BotaoSemPadrao("btnsair", QStringLiteral("Sair")))
     , lblTeclas(nomeado(new QLabel(QStringLiteral("F1 = Recebidas|F2 = Receber|F5 = Pagamentos|F9 = Consulta por "
                                                   "Cidade|F11 = Pesquisa por Nome Fantasia|F12 = Pesquisa por "
                                                   "Descrição")),
@@ -161,18 +124,18 @@ frmContasReceber::frmContasReceber(QWidget* parent)
     , txtdescitem(nomeado(new QLineEdit, "txtdescitem"))
     , txtqtditem(nomeado(new QLineEdit, "txtqtditem"))
     , txttotalitem(nomeado(new QLineEdit, "txttotalitem"))
-    , cmdadditem(botaoReceber("cmdadditem", QStringLiteral("ADD")))
+    , cmdadditem(core::BotaoSemPadrao("cmdadditem", QStringLiteral("ADD")))
     , griditens(nomeado(new core::Grade, "griditens"))
-    , Command6(botaoReceber("Command6", QStringLiteral("Salvar")))
+    , Command6(core::BotaoSemPadrao("Command6", QStringLiteral("Salvar")))
     , txtCod(nomeado(new QLineEdit, "txtCod"))
     , mskentrada(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "mskentrada"))
     , MskVenc(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "MskVenc"))
-    , CboCredor(comboReceber("CboCredor"))
-    , txtDesc(comboReceber("txtDesc"))
+    , CboCredor(core::CaixaDigitavel("CboCredor"))
+    , txtDesc(core::CaixaDigitavel("txtDesc"))
     , MskValor(dinheiroReceber("MskValor"))
     , TxtParcela(nomeado(new QLineEdit, "TxtParcela"))
     , TxtDoc(nomeado(new QLineEdit, "TxtDoc"))
-    , CmbDoc(comboReceber("CmbDoc"))
+    , CmbDoc(core::CaixaDigitavel("CmbDoc"))
     , TXTNF(nomeado(new QLineEdit, "TXTNF"))
     , TXTCODCCUSTO(nomeado(new QLineEdit, "TXTCODCCUSTO"))
     , txtdescccusto(nomeado(new QLabel, "txtdescccusto"))
@@ -184,12 +147,12 @@ frmContasReceber::frmContasReceber(QWidget* parent)
     , MskValParc(dinheiroReceber("MskValParc"))
     , MskDtParc(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "MskDtParc"))
     , TxtNdocparc(nomeado(new QLineEdit, "TxtNdocparc"))
-    , btnsalvaparc(botaoReceber("btnsalvaparc", QStringLiteral("Salvar")))
-    , btnnovo(botaoReceber("btnnovo", QStringLiteral("Novo")))
-    , btnsalvar(botaoReceber("btnsalvar", QStringLiteral("Salvar")))
-    , btnexcluir(botaoReceber("btnexcluir", QStringLiteral("Excluir")))
-    , Command5(botaoReceber("Command5", QStringLiteral("Produtos")))
-    , cmdAltDocumento(botaoReceber("cmdAltDocumento", QStringLiteral("Alterar Tipo Documento")))
+    , btnsalvaparc(core::BotaoSemPadrao("btnsalvaparc", QStringLiteral("Salvar")))
+    , btnnovo(core::BotaoSemPadrao("btnnovo", QStringLiteral("Novo")))
+    , btnsalvar(core::BotaoSemPadrao("btnsalvar", QStringLiteral("Salvar")))
+    , btnexcluir(core::BotaoSemPadrao("btnexcluir", QStringLiteral("Excluir")))
+    , Command5(core::BotaoSemPadrao("Command5", QStringLiteral("Produtos")))
+    , cmdAltDocumento(core::BotaoSemPadrao("cmdAltDocumento", QStringLiteral("Alterar Tipo Documento")))
     , TXTCODIGO(nomeado(new QLineEdit, "TXTCODIGO"))
     , TxtDescriPago(nomeado(new QLineEdit, "TxtDescriPago"))
     , TxtDocPag(nomeado(new QLineEdit, "TxtDocPag"))
@@ -200,10 +163,10 @@ frmContasReceber::frmContasReceber(QWidget* parent)
     , MskJuros(dinheiroReceber("MskJuros"))
     , lblsubtotal(nomeado(new QLabel, "lblsubtotal"))
     , MskPago(nomeado(new core::MascaraEdit(MASCARA_DATA_RECEBER), "MskPago"))
-    , cmbTipo(comboReceber("cmbTipo"))
+    , cmbTipo(core::CaixaDigitavel("cmbTipo"))
     , TxtObsPag(nomeado(new QPlainTextEdit, "TxtObsPag"))
-    , btnpagamento(botaoReceber("btnpagamento", QStringLiteral("Receber")))
-    , btnextor(botaoReceber("btnextor", QStringLiteral("Estornar")))
+    , btnpagamento(core::BotaoSemPadrao("btnpagamento", QStringLiteral("Receber")))
+    , btnextor(core::BotaoSemPadrao("btnextor", QStringLiteral("Estornar")))
     , grddiareceb(nomeado(new core::Grade, "grddiareceb"))
 {
     setObjectName(QStringLiteral("frmContasReceber"));
@@ -1350,7 +1313,7 @@ bool frmContasReceber::eventFilter(QObject* objeto, QEvent* evento)
         if ((objeto == txtqtditem || objeto == txttotalitem)
             && teclaDeValorItem(static_cast<QLineEdit*>(objeto), codigo))
             return true;
-        if (ehEnterReceber(k) && trataEnter(objeto))
+        if (core::EhEnter(k) && trataEnter(objeto))
             return true;
         if (trataTeclaDeCaractere(objeto, core::codigoDaTecla(k)))
             return true;

@@ -42,14 +42,6 @@ QComboBox* comboAcerto(const char* nome)
     return c;
 }
 
-// No button is the dialog's default: Enter in a field never presses one.
-QPushButton* botaoAcerto(const char* nome, const QString& legenda)
-{
-    auto* b = nomeado(new QPushButton(legenda), nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel* rotuloAcerto(const char* nome, const QString& texto = {})
 {
     auto* l = nomeado(new QLabel(texto), nome);
@@ -237,8 +229,8 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
     txtValBonificacao = caixa("txtValBonificacao");
     chkitembonif = nomeado(new QCheckBox(QStringLiteral("Item de Bonificação")), "chkitembonif");
     chkverificacst = nomeado(new QCheckBox(QStringLiteral("VERIFICA CST")), "chkverificacst");
-    btnMargem = botaoAcerto("btnMargem", QStringLiteral("Margem"));
-    cmdCalcQtde = botaoAcerto("cmdCalcQtde", QStringLiteral("Calcular Qtde"));
+    btnMargem = core::BotaoSemPadrao("btnMargem", QStringLiteral("Margem"));
+    cmdCalcQtde = core::BotaoSemPadrao("cmdCalcQtde", QStringLiteral("Calcular Qtde"));
     OptUnid = nomeado(new QRadioButton(QStringLiteral("Unitário")), "OptUnid");
     OptEmb = nomeado(new QRadioButton(QStringLiteral("Emb. (caixa, pct,etc.)")), "OptEmb");
     grupoPacote = new QButtonGroup(this);
@@ -362,8 +354,8 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
     TXTTOTBONIFIC = caixa("TXTTOTBONIFIC");
     lblTotal = rotuloAcerto("lblTotal");
     lblTotNota = rotuloAcerto("lblTotNota");
-    cmdRatear = botaoAcerto("cmdRatear", QStringLiteral("Ratear Frete/Seguro/Desc./Desp./IPI"));
-    cmdverificabonificacao = botaoAcerto("cmdverificabonificacao", QStringLiteral("VERIFICAR BONIFICAÇÃO"));
+    cmdRatear = core::BotaoSemPadrao("cmdRatear", QStringLiteral("Ratear Frete/Seguro/Desc./Desp./IPI"));
+    cmdverificabonificacao = core::BotaoSemPadrao("cmdverificabonificacao", QStringLiteral("VERIFICAR BONIFICAÇÃO"));
     auto* totais = nomeado(new QGroupBox(QStringLiteral("Totais da Nota")), "FrameTotais");
     {
         auto* g = new QGridLayout(totais);
@@ -394,7 +386,7 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
     gridDuplicata = gradeAcerto("gridDuplicata");
     cmbFormaPag = comboAcerto("cmbFormaPag");
     cmbFormaPag->addItems({QStringLiteral("DINHEIRO"), QStringLiteral("CHEQUE"), QStringLiteral("BOLETO")});
-    cmdRedefinirParc = botaoAcerto("cmdRedefinirParc", QStringLiteral("Gerar Parcelas"));
+    cmdRedefinirParc = core::BotaoSemPadrao("cmdRedefinirParc", QStringLiteral("Gerar Parcelas"));
     auto* parcelas = nomeado(new QGroupBox(QStringLiteral("Parcelas")), "FrameParcelas");
     {
         auto* g = new QHBoxLayout(parcelas);
@@ -407,12 +399,12 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
         lado->addWidget(new QLabel(QStringLiteral("Insert - Adiciona nova parcela")));
         g->addLayout(lado);
     }
-    btnnovo = botaoAcerto("btnnovo", QStringLiteral("NOVO"));
-    btnsalvar = botaoAcerto("btnsalvar", QStringLiteral("SALVAR"));
-    btnAdicionar = botaoAcerto("btnAdicionar", QStringLiteral("ADICIONAR"));
-    cmdLimpar = botaoAcerto("cmdLimpar", QStringLiteral("LIMPAR"));
-    cmdaltera = botaoAcerto("cmdaltera", QStringLiteral("ALTERAR/ESTORNAR/RELATORIO"));
-    btnsair = botaoAcerto("btnsair", QStringLiteral("SAIR"));
+    btnnovo = core::BotaoSemPadrao("btnnovo", QStringLiteral("NOVO"));
+    btnsalvar = core::BotaoSemPadrao("btnsalvar", QStringLiteral("SALVAR"));
+    btnAdicionar = core::BotaoSemPadrao("btnAdicionar", QStringLiteral("ADICIONAR"));
+    cmdLimpar = core::BotaoSemPadrao("cmdLimpar", QStringLiteral("LIMPAR"));
+    cmdaltera = core::BotaoSemPadrao("cmdaltera", QStringLiteral("ALTERAR/ESTORNAR/RELATORIO"));
+    btnsair = core::BotaoSemPadrao("btnsair", QStringLiteral("SAIR"));
     {
         auto* meio = new QHBoxLayout;
         meio->addWidget(grid, 1);
@@ -507,18 +499,18 @@ QWidget* FrmAcertoEstoque::montaAbaHistorico()
     }
     raiz->addWidget(filtros);
 
-    cmdPesquisar = botaoAcerto("cmdPesquisar", QStringLiteral("Pesquisar"));
-    cmdLimpa = botaoAcerto("cmdLimpa", QStringLiteral("Limpar pesquisa"));
-    CMDLIMPA2 = botaoAcerto("CMDLIMPA2", QStringLiteral("Limpar seleção"));
-    cmdultimos = botaoAcerto("cmdultimos", QStringLiteral("Ult. Meses"));
-    cmdeditar = botaoAcerto("cmdeditar", QStringLiteral("Alterar"));
-    cmdestorna = botaoAcerto("cmdestorna", QStringLiteral("Estornar"));
-    cmdRelSimples = botaoAcerto("cmdRelSimples", QStringLiteral("Rel. Simples"));
-    cmdRelProducao = botaoAcerto("cmdRelProducao", QStringLiteral("Rel. Produção"));
-    cmdRelResumido = botaoAcerto("cmdRelResumido", QStringLiteral("Rel. Resumido"));
-    cmdRelDetalhado = botaoAcerto("cmdRelDetalhado", QStringLiteral("Rel. Detalhado"));
-    cmdRelEspelho = botaoAcerto("cmdRelEspelho", QStringLiteral("Rel. Espelho Nota"));
-    CMDSAIR = botaoAcerto("CMDSAIR", QStringLiteral("SAIR"));
+    cmdPesquisar = core::BotaoSemPadrao("cmdPesquisar", QStringLiteral("Pesquisar"));
+    cmdLimpa = core::BotaoSemPadrao("cmdLimpa", QStringLiteral("Limpar pesquisa"));
+    CMDLIMPA2 = core::BotaoSemPadrao("CMDLIMPA2", QStringLiteral("Limpar seleção"));
+    cmdultimos = core::BotaoSemPadrao("cmdultimos", QStringLiteral("Ult. Meses"));
+    cmdeditar = core::BotaoSemPadrao("cmdeditar", QStringLiteral("Alterar"));
+    cmdestorna = core::BotaoSemPadrao("cmdestorna", QStringLiteral("Estornar"));
+    cmdRelSimples = core::BotaoSemPadrao("cmdRelSimples", QStringLiteral("Rel. Simples"));
+    cmdRelProducao = core::BotaoSemPadrao("cmdRelProducao", QStringLiteral("Rel. Produção"));
+    cmdRelResumido = core::BotaoSemPadrao("cmdRelResumido", QStringLiteral("Rel. Resumido"));
+    cmdRelDetalhado = core::BotaoSemPadrao("cmdRelDetalhado", QStringLiteral("Rel. Detalhado"));
+    cmdRelEspelho = core::BotaoSemPadrao("cmdRelEspelho", QStringLiteral("Rel. Espelho Nota"));
+    CMDSAIR = core::BotaoSemPadrao("CMDSAIR", QStringLiteral("SAIR"));
     {
         auto* l = new QGridLayout;
         int i = 0;

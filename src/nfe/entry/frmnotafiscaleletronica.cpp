@@ -70,14 +70,6 @@ void poeNotafiscaleletronica(QComboBox* c, const QString& texto)
 
 QLineEdit* textoNotafiscaleletronica(const char* nome) { return nomeado(new QLineEdit, nome); }
 
-// No button is the dialog's default: Enter in a field never presses one.
-QPushButton* botao(const char* nome, const QString& legenda)
-{
-    auto* b = nomeado(new QPushButton(legenda), nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel* rotulo(const char* nome) { return nomeado(new QLabel, nome); }
 
 QGroupBox* quadro(const char* nome, const QString& legenda) { return nomeado(new QGroupBox(legenda), nome); }
@@ -246,10 +238,10 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     lblBairro = rotulo("lblBairro");
     lblUF = rotulo("lblUF");
     lblMunicipio = rotulo("lblMunicipio");
-    cmdEnderecos = botao("cmdEnderecos", QStringLiteral("Endereço de Retirada Endereço de Entrega"));
+    cmdEnderecos = core::BotaoSemPadrao("cmdEnderecos", QStringLiteral("Endereço de Retirada Endereço de Entrega"));
     cmdConhecimentoReferenciado =
-        botao("cmdConhecimentoReferenciado", QStringLiteral("Notas e Conhecimentos Fiscais Referenciados"));
-    cmdReferenciaProdutor = botao("cmdReferenciaProdutor", QStringLiteral("Notas Fiscais Referenciadas de Produtor"));
+        core::BotaoSemPadrao("cmdConhecimentoReferenciado", QStringLiteral("Notas e Conhecimentos Fiscais Referenciados"));
+    cmdReferenciaProdutor = core::BotaoSemPadrao("cmdReferenciaProdutor", QStringLiteral("Notas Fiscais Referenciadas de Produtor"));
     {
         auto* g = new QGridLayout(frmDadosCli);
         g->addWidget(new QLabel(QStringLiteral("F2 - PESQUISA DE CLIENTE")), 0, 0, 1, 2);
@@ -283,11 +275,11 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     CMBPRODCFOP = textoNotafiscaleletronica("CMBPRODCFOP");
     chkNaoCompoe = nomeado(new QCheckBox(QStringLiteral("Não Compõe o Total")), "chkNaoCompoe");
     chkZeraTribItem = nomeado(new QCheckBox(QStringLiteral("Zera Tributos")), "chkZeraTribItem");
-    cmdAdicionar = botao("cmdAdicionar", QStringLiteral("ADICIONAR"));
-    cmdExcluirItem = botao("cmdExcluirItem", QStringLiteral("EXCLUIR"));
-    CMDAPLICAATODOS = botao("CMDAPLICAATODOS", QStringLiteral("APLICAR CFOP À CST"));
-    CMDCIMA = botao("CMDCIMA", QStringLiteral("▲"));
-    CMDBAIXO = botao("CMDBAIXO", QStringLiteral("▼"));
+    cmdAdicionar = core::BotaoSemPadrao("cmdAdicionar", QStringLiteral("ADICIONAR"));
+    cmdExcluirItem = core::BotaoSemPadrao("cmdExcluirItem", QStringLiteral("EXCLUIR"));
+    CMDAPLICAATODOS = core::BotaoSemPadrao("CMDAPLICAATODOS", QStringLiteral("APLICAR CFOP À CST"));
+    CMDCIMA = core::BotaoSemPadrao("CMDCIMA", QStringLiteral("▲"));
+    CMDBAIXO = core::BotaoSemPadrao("CMDBAIXO", QStringLiteral("▼"));
     griditens = grade("griditens");
     {
         auto* g = new QGridLayout(frameProdutos);
@@ -322,7 +314,7 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     txtNumero = textoNotafiscaleletronica("txtNumero");
     txtPesoBruto = textoNotafiscaleletronica("txtPesoBruto");
     txtPesoLiquido = textoNotafiscaleletronica("txtPesoLiquido");
-    cmdAddVolume = botao("cmdAddVolume", QStringLiteral("ADICIONAR"));
+    cmdAddVolume = core::BotaoSemPadrao("cmdAddVolume", QStringLiteral("ADICIONAR"));
     gridVolumes = grade("gridVolumes");
     {
         auto* g = new QGridLayout(frmVolumes);
@@ -370,8 +362,8 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     FrameDuplicatas = quadro("FrameDuplicatas", QStringLiteral("DUPLICATAS :"));
     GRIDDUPLICATAS = grade("GRIDDUPLICATAS");
     txttotduplic = textoNotafiscaleletronica("txttotduplic");
-    btnduplc = botao("btnduplc", QStringLiteral("GERAR DUPLICATAS"));
-    CMDZERADUPL = botao("CMDZERADUPL", QStringLiteral("ZERAR DUPLICATAS"));
+    btnduplc = core::BotaoSemPadrao("btnduplc", QStringLiteral("GERAR DUPLICATAS"));
+    CMDZERADUPL = core::BotaoSemPadrao("CMDZERADUPL", QStringLiteral("ZERAR DUPLICATAS"));
     {
         auto* g = new QVBoxLayout(FrameDuplicatas);
         g->addWidget(GRIDDUPLICATAS);
@@ -394,8 +386,8 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     cmbmodelocupom = caixa("cmbmodelocupom", {QStringLiteral("2B"), QStringLiteral("2C"), QStringLiteral("2D")});
     txtnumeroecf = textoNotafiscaleletronica("txtnumeroecf");
     txtnumerocupom = textoNotafiscaleletronica("txtnumerocupom");
-    cmdAddCupom = botao("cmdAddCupom", QStringLiteral("Adicionar"));
-    cmdExcluirCupom = botao("cmdExcluirCupom", QStringLiteral("Excluir"));
+    cmdAddCupom = core::BotaoSemPadrao("cmdAddCupom", QStringLiteral("Adicionar"));
+    cmdExcluirCupom = core::BotaoSemPadrao("cmdExcluirCupom", QStringLiteral("Excluir"));
     gridcupom = grade("gridcupom");
     {
         auto* g = new QGridLayout(FRMCUPOM);
@@ -415,10 +407,10 @@ QWidget* FrmNotaFiscalEletronica::montaAbaDigitacao()
     TXTINFOADICIONAL->setTabChangesFocus(true);
     (new QVBoxLayout(frameDadosAdd))->addWidget(TXTINFOADICIONAL);
     Frame3 = quadro("Frame3", QStringLiteral("AÇÕES: "));
-    cmdNovaNota = botao("cmdNovaNota", QStringLiteral("NOVO"));
-    cmdConfirmar = botao("cmdConfirmar", QStringLiteral("SALVAR"));
-    CMDEXCLUIR = botao("CMDEXCLUIR", QStringLiteral("EXCLUIR"));
-    CMDSAIR1 = botao("CMDSAIR1", QStringLiteral("SAIR"));
+    cmdNovaNota = core::BotaoSemPadrao("cmdNovaNota", QStringLiteral("NOVO"));
+    cmdConfirmar = core::BotaoSemPadrao("cmdConfirmar", QStringLiteral("SALVAR"));
+    CMDEXCLUIR = core::BotaoSemPadrao("CMDEXCLUIR", QStringLiteral("EXCLUIR"));
+    CMDSAIR1 = core::BotaoSemPadrao("CMDSAIR1", QStringLiteral("SAIR"));
     {
         auto* g = new QHBoxLayout(Frame3);
         g->addWidget(cmdNovaNota);
@@ -470,13 +462,13 @@ QWidget* FrmNotaFiscalEletronica::montaAbaManutencao()
     montaGradeNotas(gridexportados);
 
     auto* cadastros = new QGroupBox(QStringLiteral("Cadastros :"));
-    cmdEmpresas = botao("cmdEmpresas", QStringLiteral("EMPRESAS"));
-    cmdClientes = botao("cmdClientes", QStringLiteral("CLIENTES"));
-    cmdFornecedor = botao("cmdFornecedor", QStringLiteral("FORNECEDOR"));
-    cmdProdutos = botao("cmdProdutos", QStringLiteral("PRODUTOS"));
-    cmdcadtransp = botao("cmdcadtransp", QStringLiteral("TRANSPORTADORA"));
-    cmdCodArmamento = botao("cmdCodArmamento", QStringLiteral("SÉRIE ARMAMENTO"));
-    cmdCadANP = botao("cmdCadANP", QStringLiteral("CÓDIGO ANP"));
+    cmdEmpresas = core::BotaoSemPadrao("cmdEmpresas", QStringLiteral("EMPRESAS"));
+    cmdClientes = core::BotaoSemPadrao("cmdClientes", QStringLiteral("CLIENTES"));
+    cmdFornecedor = core::BotaoSemPadrao("cmdFornecedor", QStringLiteral("FORNECEDOR"));
+    cmdProdutos = core::BotaoSemPadrao("cmdProdutos", QStringLiteral("PRODUTOS"));
+    cmdcadtransp = core::BotaoSemPadrao("cmdcadtransp", QStringLiteral("TRANSPORTADORA"));
+    cmdCodArmamento = core::BotaoSemPadrao("cmdCodArmamento", QStringLiteral("SÉRIE ARMAMENTO"));
+    cmdCadANP = core::BotaoSemPadrao("cmdCadANP", QStringLiteral("CÓDIGO ANP"));
     {
         auto* l = new QVBoxLayout(cadastros);
         for (QPushButton* b : {cmdEmpresas, cmdClientes, cmdFornecedor, cmdProdutos, cmdcadtransp, cmdCodArmamento,
@@ -487,9 +479,9 @@ QWidget* FrmNotaFiscalEletronica::montaAbaManutencao()
     frameOutros = quadro("frameOutros", QStringLiteral("Outros :"));
 
     auto* acoes = new QGroupBox(QStringLiteral("AÇÕES: "));
-    CMDSAIR = botao("CMDSAIR", QStringLiteral("SAIR"));
-    cmdImportExport = botao("cmdImportExport", QStringLiteral("TRANSMISSÃO"));
-    cmdGerarnota = botao("cmdGerarnota", QStringLiteral("GERADOR DE NOTAS"));
+    CMDSAIR = core::BotaoSemPadrao("CMDSAIR", QStringLiteral("SAIR"));
+    cmdImportExport = core::BotaoSemPadrao("cmdImportExport", QStringLiteral("TRANSMISSÃO"));
+    cmdGerarnota = core::BotaoSemPadrao("cmdGerarnota", QStringLiteral("GERADOR DE NOTAS"));
     {
         auto* l = new QHBoxLayout(acoes);
         l->addWidget(cmdGerarnota);

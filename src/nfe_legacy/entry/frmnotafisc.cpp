@@ -64,14 +64,6 @@ QComboBox* caixaNotaFisc(const char* nome, const QStringList& itens)
 
 QLineEdit* textoNotaFisc(const char* nome) { return nomeado(new QLineEdit, nome); }
 
-// No button is the dialog's default: Enter in a field never presses one.
-QPushButton* botaoNotaFisc(const char* nome, const QString& legenda)
-{
-    auto* b = nomeado(new QPushButton(legenda), nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel* rotuloNotaFisc(const char* nome) { return nomeado(new QLabel, nome); }
 
 QGroupBox* quadroNotaFisc(const char* nome, const QString& legenda)
@@ -227,8 +219,8 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
                                QStringLiteral("9 - Sem Frete")});
     txtPedidoNfe = textoNotaFisc("txtPedidoNfe");
     lblos = rotuloNotaFisc("lblos");
-    cmdConhecimentoReferenciado = botaoNotaFisc("cmdConhecimentoReferenciado", QStringLiteral("Referencias"));
-    cmdReferenciaProdutor = botaoNotaFisc("cmdReferenciaProdutor", QStringLiteral("Ref. Produtor"));
+    cmdConhecimentoReferenciado = core::BotaoSemPadrao("cmdConhecimentoReferenciado", QStringLiteral("Referencias"));
+    cmdReferenciaProdutor = core::BotaoSemPadrao("cmdReferenciaProdutor", QStringLiteral("Ref. Produtor"));
     {
         auto* g = new QGridLayout(frameDadosNota);
         poeCampoNotaFisc(g, 0, 0, QStringLiteral("* SÉRIE"), txtSerie);
@@ -294,13 +286,13 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
     txtModelo = textoNotaFisc("txtModelo");
     txtMaoDeObra = textoNotaFisc("txtMaoDeObra");
     txtTotalMaoDeObra = textoNotaFisc("txtTotalMaoDeObra");
-    cmdAdicionar = botaoNotaFisc("cmdAdicionar", QStringLiteral("ADICIONAR"));
-    cmdExcluirItem = botaoNotaFisc("cmdExcluirItem", QStringLiteral("EXCLUIR"));
+    cmdAdicionar = core::BotaoSemPadrao("cmdAdicionar", QStringLiteral("ADICIONAR"));
+    cmdExcluirItem = core::BotaoSemPadrao("cmdExcluirItem", QStringLiteral("EXCLUIR"));
     chkNaoCompoe = nomeado(new QCheckBox(QStringLiteral("Não Compõe o Total")), "chkNaoCompoe");
-    CMDCIMA = botaoNotaFisc("CMDCIMA", QStringLiteral("▲"));
-    CMDBAIXO = botaoNotaFisc("CMDBAIXO", QStringLiteral("▼"));
-    cmdIPI = botaoNotaFisc("cmdIPI", QStringLiteral("F9-IPI"));
-    CMDAPLICAATODOS = botaoNotaFisc("CMDAPLICAATODOS", QStringLiteral("APLICAR CFOP À CST"));
+    CMDCIMA = core::BotaoSemPadrao("CMDCIMA", QStringLiteral("▲"));
+    CMDBAIXO = core::BotaoSemPadrao("CMDBAIXO", QStringLiteral("▼"));
+    cmdIPI = core::BotaoSemPadrao("cmdIPI", QStringLiteral("F9-IPI"));
+    CMDAPLICAATODOS = core::BotaoSemPadrao("CMDAPLICAATODOS", QStringLiteral("APLICAR CFOP À CST"));
     frameIPI = quadroNotaFisc("frameIPI", QStringLiteral("IPI"));
     cmbCSTipi = caixaNotaFisc("cmbCSTipi", {});
     CMBTIPOIPI = caixaNotaFisc("CMBTIPOIPI", {QStringLiteral("Percentual"), QStringLiteral("Em Valor")});
@@ -389,8 +381,8 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
     txtnumeroduplicata = textoNotaFisc("txtnumeroduplicata");
     txtvalorduplicata = textoNotaFisc("txtvalorduplicata");
     txttotduplic = textoNotaFisc("txttotduplic");
-    btnduplc = botaoNotaFisc("btnduplc", QStringLiteral("GERAR DUPLICATAS"));
-    CMDZERADUPL = botaoNotaFisc("CMDZERADUPL", QStringLiteral("ZERAR DUPLICATAS"));
+    btnduplc = core::BotaoSemPadrao("btnduplc", QStringLiteral("GERAR DUPLICATAS"));
+    CMDZERADUPL = core::BotaoSemPadrao("CMDZERADUPL", QStringLiteral("ZERAR DUPLICATAS"));
     GRIDDUPLICATAS = gradeNotaFisc("GRIDDUPLICATAS");
     {
         auto* g = new QGridLayout(FrameDuplicatas);
@@ -446,10 +438,10 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
     layout->addWidget(frameDadosAdd, 5, 1);
 
     Frame3 = quadroNotaFisc("Frame3", QStringLiteral("Ações"));
-    cmdNovaNota = botaoNotaFisc("cmdNovaNota", QStringLiteral("NOVO"));
-    cmdConfirmar = botaoNotaFisc("cmdConfirmar", QStringLiteral("SALVAR"));
-    cmdExcluir = botaoNotaFisc("cmdExcluir", QStringLiteral("EXCLUIR"));
-    CMDSAIR1 = botaoNotaFisc("CMDSAIR1", QStringLiteral("SAIR"));
+    cmdNovaNota = core::BotaoSemPadrao("cmdNovaNota", QStringLiteral("NOVO"));
+    cmdConfirmar = core::BotaoSemPadrao("cmdConfirmar", QStringLiteral("SALVAR"));
+    cmdExcluir = core::BotaoSemPadrao("cmdExcluir", QStringLiteral("EXCLUIR"));
+    CMDSAIR1 = core::BotaoSemPadrao("CMDSAIR1", QStringLiteral("SAIR"));
     {
         auto* h = new QHBoxLayout(Frame3);
         for (QPushButton* b : {cmdNovaNota, cmdConfirmar, cmdExcluir, CMDSAIR1})
@@ -478,8 +470,8 @@ QWidget* FrmNotaFisc::montaAbaManutencao()
 
     auto* lado = new QVBoxLayout;
     frameAcoes = quadroNotaFisc("frameAcoes", QStringLiteral("Ações"));
-    cmdImportExport = botaoNotaFisc("cmdImportExport", QStringLiteral("TRANSMISSÃO"));
-    CMDSAIR = botaoNotaFisc("CMDSAIR", QStringLiteral("SAIR"));
+    cmdImportExport = core::BotaoSemPadrao("cmdImportExport", QStringLiteral("TRANSMISSÃO"));
+    CMDSAIR = core::BotaoSemPadrao("CMDSAIR", QStringLiteral("SAIR"));
     {
         auto* v = new QVBoxLayout(frameAcoes);
         v->addWidget(cmdImportExport);
@@ -487,10 +479,10 @@ QWidget* FrmNotaFisc::montaAbaManutencao()
     }
     lado->addWidget(frameAcoes);
     Frame8 = quadroNotaFisc("Frame8", QStringLiteral("Cadastros :"));
-    cmdcadtransp = botaoNotaFisc("cmdcadtransp", QStringLiteral("TRANSPORTADORA"));
-    cmdCadProdutos = botaoNotaFisc("cmdCadProdutos", QStringLiteral("PRODUTOS"));
-    cmdCadEmpresas = botaoNotaFisc("cmdCadEmpresas", QStringLiteral("EMPRESAS"));
-    cmdCadCliente = botaoNotaFisc("cmdCadCliente", QStringLiteral("CLIENTES"));
+    cmdcadtransp = core::BotaoSemPadrao("cmdcadtransp", QStringLiteral("TRANSPORTADORA"));
+    cmdCadProdutos = core::BotaoSemPadrao("cmdCadProdutos", QStringLiteral("PRODUTOS"));
+    cmdCadEmpresas = core::BotaoSemPadrao("cmdCadEmpresas", QStringLiteral("EMPRESAS"));
+    cmdCadCliente = core::BotaoSemPadrao("cmdCadCliente", QStringLiteral("CLIENTES"));
     {
         auto* v = new QVBoxLayout(Frame8);
         for (QPushButton* b : {cmdcadtransp, cmdCadProdutos, cmdCadEmpresas, cmdCadCliente})
@@ -501,8 +493,8 @@ QWidget* FrmNotaFisc::montaAbaManutencao()
     txtcodclipesq = textoNotaFisc("txtcodclipesq");
     lblrazaocli = rotuloNotaFisc("lblrazaocli");
     lblProdPesq = rotuloNotaFisc("lblProdPesq");
-    cmdImportaEmpresa = botaoNotaFisc("cmdImportaEmpresa", QStringLiteral("IMPORTAR EMPRESAS"));
-    CMDIMPORTARCLI = botaoNotaFisc("CMDIMPORTARCLI", QStringLiteral("IMPORTAR CLIENTES"));
+    cmdImportaEmpresa = core::BotaoSemPadrao("cmdImportaEmpresa", QStringLiteral("IMPORTAR EMPRESAS"));
+    CMDIMPORTARCLI = core::BotaoSemPadrao("CMDIMPORTARCLI", QStringLiteral("IMPORTAR CLIENTES"));
     {
         auto* g = new QGridLayout(Frame7);
         poeCampoNotaFisc(g, 0, 0, QStringLiteral("Codigo"), txtcodclipesq);
@@ -526,7 +518,7 @@ QWidget* FrmNotaFisc::montaAbaTransmissao()
     txtrazconsulta = rotuloNotaFisc("txtrazconsulta");
     MSKDTINICIO = mascaraNotaFisc("MSKDTINICIO", MASCARA_DATA_NOTAFISC);
     MSKDTFINAL = mascaraNotaFisc("MSKDTFINAL", MASCARA_DATA_NOTAFISC);
-    Command2 = botaoNotaFisc("Command2", QStringLiteral("LIMPAR"));
+    Command2 = core::BotaoSemPadrao("Command2", QStringLiteral("LIMPAR"));
     poeCampoNotaFisc(filtro, 0, 0, QStringLiteral("RAZÃO/NOME             F2- PESQUISA"), txtrazconsulta, 3);
     poeCampoNotaFisc(filtro, 0, 3, QStringLiteral("Dt. Inicio"), MSKDTINICIO);
     poeCampoNotaFisc(filtro, 0, 4, QStringLiteral("Dt. Fim"), MSKDTFINAL);
@@ -542,9 +534,9 @@ QWidget* FrmNotaFisc::montaAbaTransmissao()
     }
     layout->addWidget(Frame5, 1, 0);
     Frame6 = quadroNotaFisc("Frame6", QStringLiteral("Ações :"));
-    CMDEXPORT = botaoNotaFisc("CMDEXPORT", QStringLiteral("TRANSMITIR TODAS NOTAS"));
-    CMDEXPORTASELEC = botaoNotaFisc("CMDEXPORTASELEC", QStringLiteral("TRANSMITIR NOTA SELECIONADA"));
-    cmdvisualizadanfe = botaoNotaFisc("cmdvisualizadanfe", QStringLiteral("VISUALIZAR DANFE"));
+    CMDEXPORT = core::BotaoSemPadrao("CMDEXPORT", QStringLiteral("TRANSMITIR TODAS NOTAS"));
+    CMDEXPORTASELEC = core::BotaoSemPadrao("CMDEXPORTASELEC", QStringLiteral("TRANSMITIR NOTA SELECIONADA"));
+    cmdvisualizadanfe = core::BotaoSemPadrao("cmdvisualizadanfe", QStringLiteral("VISUALIZAR DANFE"));
     {
         auto* v = new QVBoxLayout(Frame6);
         for (QPushButton* b : {CMDEXPORT, CMDEXPORTASELEC, cmdvisualizadanfe})
@@ -554,11 +546,11 @@ QWidget* FrmNotaFisc::montaAbaTransmissao()
     layout->addWidget(Frame6, 1, 1);
     Frame9 = quadroNotaFisc("Frame9", QStringLiteral("Lista de Notas transmitidas :"));
     gridtransmitidas = gradeNotaFisc("gridtransmitidas");
-    cmdconsultar = botaoNotaFisc("cmdconsultar", QStringLiteral("Consultar Situação"));
-    cmdimprimirdanfe = botaoNotaFisc("cmdimprimirdanfe", QStringLiteral("Imprimir DANFE"));
-    CmdCancelarnota = botaoNotaFisc("CmdCancelarnota", QStringLiteral("Cancelar"));
-    CMDDUPLICARNFE = botaoNotaFisc("CMDDUPLICARNFE", QStringLiteral("Duplicar NFe"));
-    CMDXML = botaoNotaFisc("CMDXML", QStringLiteral("Gera XML/PDF"));
+    cmdconsultar = core::BotaoSemPadrao("cmdconsultar", QStringLiteral("Consultar Situação"));
+    cmdimprimirdanfe = core::BotaoSemPadrao("cmdimprimirdanfe", QStringLiteral("Imprimir DANFE"));
+    CmdCancelarnota = core::BotaoSemPadrao("CmdCancelarnota", QStringLiteral("Cancelar"));
+    CMDDUPLICARNFE = core::BotaoSemPadrao("CMDDUPLICARNFE", QStringLiteral("Duplicar NFe"));
+    CMDXML = core::BotaoSemPadrao("CMDXML", QStringLiteral("Gera XML/PDF"));
     {
         auto* v = new QVBoxLayout(Frame9);
         v->addWidget(gridtransmitidas);
@@ -571,7 +563,7 @@ QWidget* FrmNotaFisc::montaAbaTransmissao()
     }
     layout->addWidget(Frame9, 2, 0);
     Frame11 = quadroNotaFisc("Frame11", QStringLiteral("Outros :"));
-    CMDCADCFOP = botaoNotaFisc("CMDCADCFOP", QStringLiteral("CADASTRO CFOP DE VENDA"));
+    CMDCADCFOP = core::BotaoSemPadrao("CMDCADCFOP", QStringLiteral("CADASTRO CFOP DE VENDA"));
     (new QVBoxLayout(Frame11))->addWidget(CMDCADCFOP);
     layout->addWidget(Frame11, 2, 1, Qt::AlignTop);
     layout->setColumnStretch(0, 1);

@@ -188,4 +188,16 @@ QString UfDoEmitente(const QString& cnpj)
     return r.eof() ? QString() : r.texto(0);
 }
 
+bool EmitenteEDestinatarioEscolhidos(QWidget* pai, const QString& cnpjEmitente, const QString& documentoDestinatario)
+{
+    const QString falta = cnpjEmitente.isEmpty()        ? QStringLiteral("PESQUISE O EMITENTE PRIMEIRO")
+        : documentoDestinatario.isEmpty() ? QStringLiteral("PESQUISE O DESTINATARIO PRIMEIRO")
+                                          : QString();
+    if (falta.isEmpty())
+        return true;
+    platform::interaction().show(
+        pai, {QStringLiteral("ATENÇÃO"), falta, platform::Icon::Information, {platform::Button::Ok}, platform::Button::Ok});
+    return false;
+}
+
 } // namespace nfe::entry

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
+
 // The recipient of an NF-e as the register holds it, checked for what a note
 // needs, apart from the window that shows it.
 namespace nfe::entry {
@@ -49,5 +51,11 @@ bool NotaNova(const QString& serie, const QString& numero);
 
 // The issuer's state (EMP_UF of the firm with this CNPJ).
 QString UfDoEmitente(const QString& cnpj);
+
+// Before a note window's product search: an issuer (its CNPJ label) and then
+// a recipient's document must be shown; otherwise "PESQUISE O EMITENTE
+// PRIMEIRO" or "PESQUISE O DESTINATARIO PRIMEIRO" (information icon,
+// "ATENÇÃO") and false.
+bool EmitenteEDestinatarioEscolhidos(QWidget* pai, const QString& cnpjEmitente, const QString& documentoDestinatario);
 
 } // namespace nfe::entry

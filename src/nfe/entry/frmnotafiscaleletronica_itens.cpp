@@ -3,6 +3,7 @@
 // list check.
 #include "frmnotafiscaleletronica.h"
 
+#include "destinatarionfe.h"
 #include "estadonfe.h"
 #include "itensnfe.h"
 
@@ -181,17 +182,8 @@ void FrmNotaFiscalEletronica::LimpaLinhaItem()
 void FrmNotaFiscalEletronica::CarregaProdutoItem()
 {
     if (SSTab2->currentIndex() == 0) {
-        const QString atencao = QStringLiteral("ATENÇÃO");
-        if (lblEmitenteCNPJ->text().isEmpty()) {
-            platform::interaction().show(this, {atencao, QStringLiteral("PESQUISE O EMITENTE PRIMEIRO"),
-                                                Icon::Information, {Button::Ok}, Button::Ok});
+        if (!EmitenteEDestinatarioEscolhidos(this, lblEmitenteCNPJ->text(), lblNumeroDucumento->text()))
             return;
-        }
-        if (lblNumeroDucumento->text().isEmpty()) {
-            platform::interaction().show(this, {atencao, QStringLiteral("PESQUISE O DESTINATARIO PRIMEIRO"),
-                                                Icon::Information, {Button::Ok}, Button::Ok});
-            return;
-        }
         LimpaLinhaItem();
         const QString codigo = core::PesquisaProdutoAtivo();
         if (!codigo.isEmpty()) {

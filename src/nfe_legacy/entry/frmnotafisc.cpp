@@ -4,7 +4,6 @@
 #include "frmnotafisc.h"
 
 #include "ladotransmissaonotafisc.h"
-#include "itemnotafisc.h"
 #include "numeracaonotafisc.h"
 
 #include "nfe/entry/estadonfe.h"
@@ -588,6 +587,7 @@ void FrmNotaFisc::liga()
     connect(CMDCADCFOP, &QPushButton::clicked, this,
             [this] { core::abreFormularioModal(QStringLiteral("FRMCADCFOP"), QStringLiteral("CFOP"), this); });
     connect(Command2, &QPushButton::clicked, this, &FrmNotaFisc::Command2_Click);
+    ligaItens();
 
     connect(txtNaturezaOperacao, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNaturezaOperacao_Change);
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNumeroNFe_Change);
@@ -725,6 +725,8 @@ void FrmNotaFisc::LimpaLinhaItem()
     for (QLineEdit* c : {txtBCIPI, txtAliqIPI, txtQTDIPI, txtUniIPI})
         c->setText(QStringLiteral("0,00"));
     lblValIPI->setText(QStringLiteral("0,00"));
+    for (QString* s : {&NFE_di, &NFE_II_BC, &NFE_II_DESP, &NFE_II_IOF, &NFE_II_TOT, &CODIGO_ANP_ITEM, &UF_COMBUSTIVEL_ITEM})
+        s->clear();
     chkNaoCompoe->setChecked(false);
 }
 
@@ -795,7 +797,6 @@ void FrmNotaFisc::RecuperaNotaQueda() {}
 void FrmNotaFisc::SomaTotaisNota(const QString&) {}
 void FrmNotaFisc::CarregaCstIpi() {}
 void FrmNotaFisc::VerificaDivergenciasNFe() {}
-void FrmNotaFisc::CarregaProdutoItem() {}
 void FrmNotaFisc::SelecionaTransportadora() {}
 void FrmNotaFisc::MostraQuadroIpi() {}
 void FrmNotaFisc::mostra_chamado(const QString&, const QString&) {}
@@ -842,52 +843,6 @@ bool FrmNotaFisc::eventFilter(QObject* objeto, QEvent* evento)
             return true;
     }
     return shell::FormularioProtegido::eventFilter(objeto, evento);
-}
-
-// The quantity, unit value and total of the item line: Enter moves on, only
-// digits, Backspace and one decimal comma reach them, and leaving one derives
-// the others.
-bool FrmNotaFisc::filtraLinhaItem(QObject* objeto, QEvent* evento)
-{
-    auto* caixa = qobject_cast<QLineEdit*>(objeto);
-    if (!caixa || (caixa != TXTPRODQTD && caixa != TXTPRODVALUNI && caixa != TXTVALTOT))
-        return false;
-    if (evento->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(evento);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            core::EnviaTab();
-            return true;
-        }
-        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab
-            || k->text().isEmpty())
-            return false;
-        const QChar c = k->text().at(0);
-        if (c >= u'0' && c <= u'9')
-            return false;
-        // One decimal comma; anything else is dropped.
-        return !(c == u',' && !caixa->text().contains(QLatin1Char(',')));
-    }
-    if (evento->type() == QEvent::FocusOut) {
-        const auto* f = static_cast<QFocusEvent*>(evento);
-        if (f->reason() == Qt::ActiveWindowFocusReason || f->reason() == Qt::PopupFocusReason)
-            return false;
-        if (TXTPRODCOD->text().isEmpty()) {
-            for (QLineEdit* c : {TXTPRODQTD, TXTPRODVALUNI, TXTVALTOT})
-                c->clear();
-            return false;
-        }
-        const CaixaItemNotaFisc saiu = caixa == TXTPRODQTD ? CaixaItemNotaFisc::Quantidade
-            : caixa == TXTPRODVALUNI                       ? CaixaItemNotaFisc::Unitario
-                                                           : CaixaItemNotaFisc::Total;
-        const ValoresItemNotaFisc v = DerivaValoresItem({TXTPRODQTD->text(), TXTPRODVALUNI->text(), TXTVALTOT->text()},
-                                                        saiu, core::ini().INI_NFE_CASAS_APOS_VIRGULA,
-                                                        cmbFinalidadeEmiss->currentText()
-                                                            == QStringLiteral("2-NF-e complementar"));
-        TXTPRODQTD->setText(v.quantidade);
-        TXTPRODVALUNI->setText(v.unitario);
-        TXTVALTOT->setText(v.total);
-    }
-    return false;
 }
 
 // The form's KeyDown: true when the key is consumed.

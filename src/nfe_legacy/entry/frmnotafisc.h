@@ -1,16 +1,21 @@
 #pragma once
 
 #include "nfe/entry/rascunhonfe.h"
+#include "products/produtostributacao.h"
 #include "shell/formularioprotegido.h"
+#include "taxforms/frmconferetributacao.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -98,10 +103,31 @@ public:
     virtual void PesquisaDestinatario(bool fornecedor);
     void CarregaDestinatarioNota(const QString& codigo, bool fornecedor);
     void CarregaFornecedorDestinatario(const QString& codigo);
+    // F3 on the typing tab: a product into the entry line.
     virtual void CarregaProdutoItem();
+    // Item numbers 1, 2, ... of rows 1 to Rows - 2.
+    void RenumeraItens();
+    virtual void RecalculaTributosItens();
+    virtual void AjustaItensCupomNFe();
     virtual void SelecionaTransportadora();
     virtual void MostraQuadroIpi();
     virtual void mostra_chamado(const QString& numero, const QString& emitente);
+
+    // The item taken out of the grid for editing, as the grid's double-click
+    // sets them: its taxation cells (what the taxation dialog starts from;
+    // all empty for a new item), its import-declaration text, import taxes
+    // and fuel cells (carried into the row ADICIONAR builds), the flag and
+    // its item number (ADICIONAR puts it back at that row).
+    taxation::VariaveisNotaFisc NFE_TRIBUTOS;
+    QString NFE_di;
+    QString NFE_II_BC;
+    QString NFE_II_DESP;
+    QString NFE_II_IOF;
+    QString NFE_II_TOT;
+    QString CODIGO_ANP_ITEM;
+    QString UF_COMBUSTIVEL_ITEM;
+    bool PASSAPELONUMERO = false;
+    int NUMEROITEMALTERADO = 0;
 
     // The folder of the older path's files, set at load.
     QString arquivo_xml_nfe;
@@ -283,6 +309,7 @@ private:
     QWidget* montaAbaManutencao();
     QWidget* montaAbaTransmissao();
     void liga();
+    void ligaItens();
     void protegeBotoes();
 
     void habilitaQuadrosDaNota();
@@ -303,6 +330,18 @@ private:
 
     bool filtraCabecalho(QObject* objeto, QEvent* evento);
     bool filtraLinhaItem(QObject* objeto, QEvent* evento);
+    bool teclaLinhaItem(QLineEdit* caixa, const QKeyEvent* k);
+    void linhaItemGanhouFoco(QLineEdit* caixa);
+    void txtMaoDeObra_Enter();
+    void cmdAdicionar_Click();
+    bool confereLinhaItem();
+    std::optional<products::TributacaoEmpresa> tributacaoConferida();
+    bool confereCadastroProduto();
+    QStringList celulasDoItem(const products::TributacaoEmpresa& t) const;
+    void cmdExcluirItem_Click();
+    void griditens_Click(int linha);
+    void destacaItem(int linha);
+    void moveItem(int passo);
     void cabecalhoGanhouFoco(QWidget* campo);
     void cabecalhoPerdeuFoco(QWidget* campo);
     void txtSerie_LostFocus();
@@ -315,6 +354,7 @@ private:
     nfe::entry::IdentidadeNFe m_identidade;
     QSet<QWidget*> m_camposCabecalho;
     QSet<QWidget*> m_camposQueda;
+    QList<QLineEdit*> m_linhaItem;
     // The program sets the nature: no completion of its text.
     bool m_naturezaPeloPrograma = false;
 };

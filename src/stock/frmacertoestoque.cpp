@@ -354,7 +354,7 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
     TXTTOTBONIFIC = caixa("TXTTOTBONIFIC");
     lblTotal = rotuloAcerto("lblTotal");
     lblTotNota = rotuloAcerto("lblTotNota");
-    cmdRatear = core::BotaoSemPadrao("cmdRatear", QStringLiteral("Ratear Frete/Seguro/Desc./Desp./IPI"));
+    cmdRatear = core::BotaoSemPadrao("cmdRatear", QStringLiteral("VERIFICA(FRETE,SEG.,DESC,OUTR. DESP. E IPI)"));
     cmdverificabonificacao = core::BotaoSemPadrao("cmdverificabonificacao", QStringLiteral("VERIFICAR BONIFICAÇÃO"));
     auto* totais = nomeado(new QGroupBox(QStringLiteral("Totais da Nota")), "FrameTotais");
     {

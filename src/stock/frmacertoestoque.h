@@ -58,7 +58,8 @@ public:
     // the items in the grid carry.
     QString NotaDigitada, FornecedorDigitado, EmissaoDigitada;
     bool IgnoraCliqueCombo = false;
-    bool LeituraBalanca = false;
+    // The product code in txtCod came from a scale label; cleared by ADICIONAR.
+    bool CODIGO_DE_BALANCA = false;
     // REQ_DATA of the operation loaded for alteration, saved with it again.
     QString DataLancamentoOriginal;
     // The row count the batch-total timer summed last.
@@ -116,8 +117,13 @@ public:
     // A rate or an exit CST chosen: the other list narrowed by the CST rules.
     void CMBALIQUOTANOVA_Click();
     void CMBCSTSAIDA_Click();
-    // Enter in the product code: the product loaded into the item line.
+    // Enter in the product code: an empty code refused; a scale label decoded
+    // into product and quantity (the focus to ADICIONAR); any other code loaded
+    // (the focus to the entry CST).
     void txtCod_Enter();
+    // The product of txtCod loaded; the link of a line taken back kept only
+    // with its own product.
+    void CarregaCodigoComVinculo();
 
     // "ADICIONAR": the item line checked, completed and added to the grid.
     void btnAdicionar_Click();
@@ -154,6 +160,30 @@ public:
     // lines given (entry grid rows, in that order) share the value by their
     // quantities, each lowering its unit cost by its share per unit.
     void RateiaBonificacao(const core::Decimal& valor, const QList<int>& linhas);
+    // A note total compared with its items' share column (the quantity and
+    // total columns "Qtde" and "Total Geral"): true when equal to 4 decimals;
+    // otherwise the operator is offered to spread, total or zero it, and false.
+    bool VerificaRateioTotal(QLineEdit* nota, const QString& colunaItem, const QString& colunaQtd,
+                             const QString& colunaTotal, const QString& palavra, bool soma);
+    // The same for the note's bonus against "Bonific. $".
+    bool VerificaRateioBonificacao();
+    // The five note totals checked in order, each whatever the one before gave.
+    void cmdRatear_Click();
+    // The bonus check; nothing while the grid holds no item.
+    void cmdverificabonificacao_Click();
+    // The bonus total from the "+" lines.
+    void SomaBonificacaoItens();
+    // The products total and the note total from the grid.
+    void SomaTotalLotes();
+    // The grid watcher's work: the sums made again when the row count changed.
+    void Timer1_Timer();
+    // The note total written; a change refreshes the remaining value.
+    void DefineTotalNota(const QString& texto);
+    // The note total of lblTotal and the header's charges, to the cent.
+    QString TotalNotaCalculado() const;
+    // The box the note's word names: "frete", "seguro", "desconto", "despesas", "IPI".
+    QLineEdit* caixaTotalNota(const QString& palavra) const;
+
     // Load step 8: the history filters, grids and the silent search.
     virtual void PreparaHistorico();
     // Load step 10: the CST-rule and CFOP-conversion lists of the item line.
@@ -190,7 +220,10 @@ private:
     void pintaSemFoco(QWidget* campo);
     void regraData(core::MascaraEdit* caixa);
     void focaSePuder(QWidget* campo);
-    void verificaLinhasGrid();
+    void btnAdicionar_LostFocus();
+    bool teclaNosTotais(QWidget* campo, QKeyEvent* tecla);
+    bool saiuDosTotais(QWidget* campo);
+    void ligaTotais();
     // The accepted header: note number, emission date and supplier code.
     bool teclaNoItem(QWidget* campo, QKeyEvent* tecla);
     bool saiuDoItem(QWidget* campo);

@@ -221,7 +221,7 @@ bool FrmAcertoEstoque::verificaItem(QString& operacao)
 void FrmAcertoEstoque::btnAdicionar_Click()
 {
     // 1.
-    LeituraBalanca = false;
+    CODIGO_DE_BALANCA = false;
     QString operacao;
     if (!verificaItem(operacao))
         return;

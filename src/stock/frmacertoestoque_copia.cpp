@@ -152,6 +152,8 @@ void FrmAcertoEstoque::RecuperaAcertoTemp()
             const QString t = totalDaCopia(campo(coluna));
             if (auto* l = qobject_cast<QLineEdit*>(caixa))
                 l->setText(t);
+            else if (caixa == lblTotNota)
+                DefineTotalNota(t);
             else
                 static_cast<QLabel*>(caixa)->setText(t);
         }

@@ -44,7 +44,7 @@ void escreveEscolha(QComboBox* c, const QString& texto)
 
 } // namespace
 
-void FrmAcertoEstoque::txtCod_Enter()
+void FrmAcertoEstoque::CarregaCodigoComVinculo()
 {
     CarregaProdutoAcerto();
     // The link of the line taken back stays only with its own product.
@@ -140,7 +140,7 @@ void FrmAcertoEstoque::devolveLinha(int r)
     const auto cel = [&](const char* titulo) { return Celula(r, QString::fromUtf8(titulo)); };
     // 1.
     txtCod->setText(cel("Cod."));
-    txtCod_Enter();
+    CarregaCodigoComVinculo();
     // 2.
     const QString operacao = Celula(r, QString());
     if (operacao == QLatin1String("-")) {

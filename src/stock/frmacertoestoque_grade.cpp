@@ -103,7 +103,7 @@ void FrmAcertoEstoque::LimpaAcerto()
                          txtAliqICMSST, txtBCICMS, txtBCICMSST, txtredbcicmsst, TxtTotICMS, TxtTBcICMS, TxtTBcIcmsST,
                          txtIcmsProd, txtFreteProd, txtSeguroProd, txtDescontoProd, txtDespesasProd, txtIpiProd})
         c->setText(ZERO_GRADE);
-    lblTotNota->setText(ZERO_GRADE);
+    DefineTotalNota(ZERO_GRADE);
     // 8.
     txtNatOPer->clear();
     lblncm->clear();

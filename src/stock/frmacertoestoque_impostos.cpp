@@ -265,10 +265,7 @@ bool FrmAcertoEstoque::saiuDosImpostos(QWidget* campo)
         || caixa == txtIpi) {
         if (!validaOuAvisa(caixa))
             return true;
-        const Decimal total = NumeroOuZero(QString(lblTotal->text()).remove(QStringLiteral("R$")).trimmed())
-            + NumeroOuZero(txtIcms->text()) + NumeroOuZero(txtFrete->text()) + NumeroOuZero(txtSeguro->text())
-            + NumeroOuZero(txtDespesas->text()) + NumeroOuZero(txtIpi->text()) - NumeroOuZero(txtDesconto->text());
-        lblTotNota->setText(centavos(total));
+        DefineTotalNota(TotalNotaCalculado());
         if (caixa == txtIpi && btnsalvar->isEnabled() && btnsalvar->isVisible())
             btnsalvar->setFocus();
         return true;

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace stock {
 namespace {
@@ -120,7 +121,7 @@ void FrmAcertoEstoque::ligaCampos()
                          txtIpi, TXTTOTBONIFIC, TXTTOTALPRODUTOS, txtValBonificacao})
         c->setText(ZERO_ACERTO);
     lblMargAnterior->setText(ZERO_ACERTO);
-    lblTotNota->setText(ZERO_ACERTO);
+    DefineTotalNota(ZERO_ACERTO);
     poeTextoCombo(cmbFormaPag, QStringLiteral("DINHEIRO"));
     OptUnid->setChecked(true);
     FraPacote->hide();
@@ -132,6 +133,7 @@ void FrmAcertoEstoque::ligaCampos()
     connect(CMDSAIR, &QPushButton::clicked, this, &FrmAcertoEstoque::btnsair_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmAcertoEstoque::SSTab1_Click);
     ligaItem();
+    ligaTotais();
     for (QWidget* w : std::initializer_list<QWidget*> {
              TxtAliqCofins, TxtCofins,  TxtTPis,        TxtBCCofins,  TxtVIcms,       txtFrete,    TxtTBcICMS,
              TxtTCofins,    TXTTOTBONIFIC, TxtAliqPis,  TxtBcPis,     txtSeguroProd,  TxtTBcIcmsST, txtDesconto,
@@ -182,6 +184,7 @@ void FrmAcertoEstoque::carrega()
     MontaGridAcerto();
     LINHAS_SOMADAS = 2;
     lblTotal->setText(QStringLiteral("R$ 0,00"));
+    Timer1->start();
     // 8 to 12.
     PreparaHistorico();
     SSTab1->setCurrentIndex(0);
@@ -443,7 +446,7 @@ void FrmAcertoEstoque::saiuDoCampo(QWidget* campo)
 {
     if (m_comCores.contains(campo))
         pintaSemFoco(campo);
-    if (saiuDoItem(campo) || saiuDosImpostos(campo))
+    if (saiuDoItem(campo) || saiuDosImpostos(campo) || saiuDosTotais(campo))
         return;
     if (campo == MSKDATAVALIDADE || campo == mskDtEmissao || campo == mskdtemissao1 || campo == mskdtvalidade
         || campo == mskdtvalidade1 || campo == mskdatainicial || campo == mskDataFinal || campo == mskdatpag
@@ -453,7 +456,7 @@ void FrmAcertoEstoque::saiuDoCampo(QWidget* campo)
 
 bool FrmAcertoEstoque::teclaNoCampo(QWidget* campo, QKeyEvent* k)
 {
-    if (teclaNoItem(campo, k) || teclaNosImpostos(campo, k))
+    if (teclaNoItem(campo, k) || teclaNosImpostos(campo, k) || teclaNosTotais(campo, k))
         return true;
     const bool enter = ehEnter(k);
     if (campo == txtNota || campo == TXTCHAVE) {
@@ -506,6 +509,8 @@ bool FrmAcertoEstoque::eventFilter(QObject* objeto, QEvent* evento)
     } else if (tipo == QEvent::FocusOut && m_foco.contains(w)) {
         if (!core::paraUmaLista(static_cast<QFocusEvent*>(evento)))
             saiuDoCampo(w);
+    } else if (tipo == QEvent::FocusOut && w == btnAdicionar) {
+        btnAdicionar_LostFocus();
     } else if (tipo == QEvent::KeyPress && isEnabled()) {
         if (teclaNoCampo(w, static_cast<QKeyEvent*>(evento)))
             return true;

@@ -114,14 +114,31 @@ struct Itens : cenarioacerto::Acerto {
     {
         if (!w<QRadioButton>("optSoma")->isChecked())
             marca("optSoma");
+        // Enter in the code ends on the entry CST: it is typed first.
         carrega(codigo);
+        if (cst.isEmpty())
+            saiDoCstVazio();
+        else
+            digitaCombo("txtcst", cst);
         digita("txtTotal", lote);
         digita("txtQtd", quantidade);
-        // Leaving an empty CST during an entry has a message of its own.
-        if (!cst.isEmpty())
-            digitaCombo("txtcst", cst);
         digitaCombo("CMBCFOP", cfop);
         foca("txtCod");
+    }
+    // The entry CST left empty: in an entry that is no loss, no production and
+    // not allowed by the setting, its message.
+    void saiDoCstVazio()
+    {
+        const bool isento = !w<QRadioButton>("optSoma")->isChecked() || w<QCheckBox>("chkPerda")->isChecked()
+            || w<QCheckBox>("CHKPRODUCAO")->isChecked()
+            || core::LeConfigura("CONF_PERMITE_ACERTO_ESTOQUE_SEM_TRIB") == "S";
+        testsupport::ScriptedInteraction roteiro;
+        if (!isento)
+            roteiro.expect(Icon::Critical, "Atenção",
+                           "Na entrada de um produto no estoque deve ser informado o CST de entrada, verifique.",
+                           Button::Ok);
+        foca("txtTotal");
+        roteiro.verifyDone();
     }
     QString celula(int linha, const QString& titulo) const { return frm->Celula(linha, titulo); }
     int itens() const { return grade()->Rows() - 2; }

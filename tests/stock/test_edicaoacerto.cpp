@@ -213,9 +213,12 @@ TEST_F(Edicao, LinhaDevolvidaEReadicionada)
         for (int c = 0; c < grade()->Cols(); ++c)
             antes << grade()->TextMatrix(1, c);
 
-        // A product typed but not added: No keeps everything.
+        // A product typed but not added: No keeps everything. (Enter in the code
+        // ended on the entry CST, left empty for the grid.)
         carrega("P2");
         ScriptedInteraction nao;
+        nao.expect(Icon::Critical, "Atenção",
+                   "Na entrada de um produto no estoque deve ser informado o CST de entrada, verifique.", Button::Ok);
         pergunta(nao, "O produto acima não foi adicionado, se prosseguir ele será perdido. Deseja realmente "
                       "prosseguir?",
                  Button::No);

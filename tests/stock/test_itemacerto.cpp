@@ -36,7 +36,9 @@ struct Item : cenarioacerto::Acerto {
                             "PROD_ESTOQUE, PROD_ESTOQUEMINIMO, PROD_NCM, PROD_UNIDADE, PROD_STATUS) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, 'UN', ?)",
                             {p.codigo, p.nome, p.venda, p.custo, p.estoque, p.minimo, p.ncm, p.status});
-        banco().executa("UPDATE CONFIGURA SET CONF_AVISA_PROD_MIN = 'S'");
+        // The item line's rules without the entry CST's: Enter in the code ends
+        // on the CST, and leaving it empty would ask for one.
+        banco().executa("UPDATE CONFIGURA SET CONF_AVISA_PROD_MIN = 'S', CONF_PERMITE_ACERTO_ESTOQUE_SEM_TRIB = 'S'");
     }
 
     // The operator types the code and presses Enter.
@@ -69,12 +71,11 @@ TEST_F(Item, ProdutoCarregadoNaLinha)
         const char* codigo;
         const char* operacao;
         QString dsc, est, custoAtual, venda, lucro, margAnterior, ncm;
-        const char* foco;
     } casos[] = {
-        {"P1", "optSoma", "PARAFUSO", "20", "10,00", "15,00", "50,0", "50,0", "73181500", "txtNumLote"},
-        {"p6", "optSoma", "PORCA", "5", "2,00", "3,00", "50,0", "50,0", "00731815", "txtNumLote"},
-        {"P0", "optSubtrair", "BRINDE", "0", "0,00", "5,00", "0,0", "0,0", "", "txtQtd"},
-        {"P8", "optSubstituir", "PREGO", "20", "8,00", "12,00", "50,0", "50,0", "", "txtQtd"},
+        {"P1", "optSoma", "PARAFUSO", "20", "10,00", "15,00", "50,0", "50,0", "73181500"},
+        {"p6", "optSoma", "PORCA", "5", "2,00", "3,00", "50,0", "50,0", "00731815"},
+        {"P0", "optSubtrair", "BRINDE", "0", "0,00", "5,00", "0,0", "0,0", ""},
+        {"P8", "optSubstituir", "PREGO", "20", "8,00", "12,00", "50,0", "50,0", ""},
     };
     naTela([&] {
         for (const auto& c : casos) {
@@ -94,7 +95,8 @@ TEST_F(Item, ProdutoCarregadoNaLinha)
             EXPECT_EQ(texto("txtcst"), "") << "never entered";
             EXPECT_EQ(texto("CMBCFOP"), "");
             EXPECT_TRUE(w<QRadioButton>("OptUnid")->isChecked());
-            EXPECT_EQ(focado(), w<QWidget>(c.foco));
+            // Enter in the code ends on the entry CST, whatever the loader chose.
+            EXPECT_EQ(focado(), w<QWidget>("txtcst"));
         }
     });
 }
@@ -185,7 +187,6 @@ TEST_F(Item, PacoteDoFornecedorNumerico)
             EXPECT_EQ(texto("TxtCodPct"), c.pacote ? "CX12" : "");
             EXPECT_EQ(texto("txtQtdPct"), c.pacote ? "12" : "");
             EXPECT_EQ(texto("TxtPct"), "");
-            EXPECT_EQ(focado(), w("txtNumLote"));
         }
         // In an exit the package is refused and the line stays in units.
         w<QRadioButton>("optSubtrair")->click();
@@ -195,17 +196,18 @@ TEST_F(Item, PacoteDoFornecedorNumerico)
         carrega("P1", &roteiro);
         EXPECT_TRUE(w<QRadioButton>("OptUnid")->isChecked());
         EXPECT_EQ(texto("TxtCodPct"), "");
-        EXPECT_EQ(focado(), w("txtQtd"));
     });
 }
 
-TEST_F(Item, NaConferenciaOFocoVaiParaSalvar)
+// The loader puts the focus on SALVAR in a check; the Enter that ran it then
+// moves on to the entry CST, as after every code typed.
+TEST_F(Item, NaConferenciaOEnterTambemTerminaNoCst)
 {
     banco().executa("UPDATE CONFIGURA SET CONF_ENTRADA_NOTA_PENDENTE = 'S'");
     naTela([&] {
         frm->SENHA_CONFERENCIA = true;
         carrega("P1");
-        EXPECT_EQ(focado(), w<QWidget>("btnsalvar"));
+        EXPECT_EQ(focado(), w<QWidget>("txtcst"));
     });
 }
 

@@ -158,7 +158,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"btnmovcaixa", "FrmMov", QStringLiteral(u"MOVIMENTAÇÃO"), false},
         {"btncont", "FrmContCorret", QStringLiteral(u"MOVIMENTAÇÃO CONTAS"), false},
         {"btnfolha", "FrmFolhaPag", QStringLiteral(u"LANÇAMENTO E CONSULTA DE FOLHA DE PAGAMENTO - FUNCIONÁRIOS"), true},
-        {"Cont_recb", "FrmRel_ContasRec", "RELATORIO DE CONTAS A RECEBER", false},
+        {"Cont_recb", "FrmRel_ContasRec", "RELATORIO DE CONTAS A RECEBER", true},
         {"mnurelvendas", "frmrelvendas", "RELATORIO DE VENDAS E COMPRAS", true},
         {"btncob", QStringLiteral(u"FrmCobrança"), QStringLiteral(u"COBRANÇA"), false},
         {"mnuetiq", "FrmEtiq", QStringLiteral(u"EMISSÃO DE ETIQUETAS"), true},

@@ -1,6 +1,7 @@
 #include "cadastros.h"
 
 #include "frmcontasreceber.h"
+#include "frmrel_contasrec.h"
 #include "frmverificanotas.h"
 
 #include "widgets/formularios.h"
@@ -11,6 +12,8 @@ void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("frmContasReceber"),
                              [](QWidget* parent) { return new frmContasReceber(parent); });
+    core::registraFormulario(QStringLiteral("FrmRel_ContasRec"),
+                             [](QWidget* parent) { return new FrmRel_ContasRec(parent); });
     core::registraFormulario(QStringLiteral("frmVerificaNotas"),
                              [](QWidget* parent) { return new frmVerificaNotas(parent); });
 }

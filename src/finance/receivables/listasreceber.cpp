@@ -107,6 +107,44 @@ QStringList ItensDescricoes()
     return itens;
 }
 
+QStringList ItensClientesComReceber()
+{
+    QStringList itens;
+    const core::Registros r = cxListas().consulta(QStringLiteral(
+        "SELECT CLICOD, CLINOM FROM CLIENTES WHERE CLISTATUS = 'A' "
+        "AND EXISTS (SELECT 1 FROM CONTAS_RECEBER WHERE COR_CLI = CLICOD) ORDER BY CLINOM"));
+    itens.reserve(r.quantidade());
+    for (const auto& l : r.linhas())
+        itens << textoDaLista(l[0]).rightJustified(5, u'_') + QStringLiteral(" - ") + textoDaLista(l[1]);
+    return itens;
+}
+
+QStringList ItensContasDaLoja(const QString& loja)
+{
+    QStringList itens;
+    const core::Registros r = cxListas().consulta(
+        QStringLiteral("SELECT FPG_COD, FPG_DSC, FPG_TIPO, FPG_AGE, FPG_CON FROM FORMAS_PGT WHERE FPG_LOJA = ? "
+                       "ORDER BY FPG_COD DESC"),
+        {loja});
+    itens.reserve(r.quantidade());
+    for (const auto& l : r.linhas())
+        itens << CodigoNumerico(l[0]).rightJustified(3, u' ') + QStringLiteral(" - ") + core::NuloParaVazio(l[1])
+                     + QStringLiteral(" - ") + core::NuloParaVazio(l[2]) + QStringLiteral(" - Agência:")
+                     + core::NuloParaVazio(l[3]) + QStringLiteral(" /  Conta:") + core::NuloParaVazio(l[4]);
+    return itens;
+}
+
+QStringList ItensCentrosCusto()
+{
+    QStringList itens;
+    const core::Registros r = cxListas().consulta(
+        QStringLiteral("SELECT CCUSTO_COD, CCUSTO_DSC FROM CENTRO_CUSTO ORDER BY CCUSTO_DSC"));
+    itens.reserve(r.quantidade());
+    for (const auto& l : r.linhas())
+        itens << textoDaLista(l[0]) + QStringLiteral(" - ") + textoDaLista(l[1]);
+    return itens;
+}
+
 void AcertaDatasEntrada()
 {
     cxListas().executa(QStringLiteral(

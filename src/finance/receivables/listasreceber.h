@@ -22,6 +22,16 @@ QStringList ItensCredores();
 // Descriptions not of payables, by text: DSC_COD " - " DSC_DSC.
 QStringList ItensDescricoes();
 
+// The report window's lists. Active customers with receivables, by name: code
+// right-aligned in five with the filling blanks written "_", " - ", CLINOM.
+QStringList ItensClientesComReceber();
+// The money accounts of one store, highest code first: code right-aligned in
+// three, " - ", description, " - ", type, " - Agência:", agency, " /  Conta:",
+// account.
+QStringList ItensContasDaLoja(const QString& loja);
+// Cost centres by description: CCUSTO_COD " - " CCUSTO_DSC.
+QStringList ItensCentrosCusto();
+
 // Every installment without an issue date gets its launch date as issue date.
 void AcertaDatasEntrada();
 

@@ -588,6 +588,7 @@ void FrmNotaFisc::liga()
             [this] { core::abreFormularioModal(QStringLiteral("FRMCADCFOP"), QStringLiteral("CFOP"), this); });
     connect(Command2, &QPushButton::clicked, this, &FrmNotaFisc::Command2_Click);
     ligaItens();
+    ligaTributos();
 
     connect(txtNaturezaOperacao, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNaturezaOperacao_Change);
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNumeroNFe_Change);
@@ -794,11 +795,8 @@ void FrmNotaFisc::ConfiguraGradeVeiculos()
 void FrmNotaFisc::GravaNotaQueda() {}
 void FrmNotaFisc::ApagaNotaQueda() {}
 void FrmNotaFisc::RecuperaNotaQueda() {}
-void FrmNotaFisc::SomaTotaisNota(const QString&) {}
-void FrmNotaFisc::CarregaCstIpi() {}
 void FrmNotaFisc::VerificaDivergenciasNFe() {}
 void FrmNotaFisc::SelecionaTransportadora() {}
-void FrmNotaFisc::MostraQuadroIpi() {}
 void FrmNotaFisc::mostra_chamado(const QString&, const QString&) {}
 
 // ---------------------------------------------------------------- tabs and keys
@@ -836,6 +834,8 @@ bool FrmNotaFisc::eventFilter(QObject* objeto, QEvent* evento)
     if (filtraCabecalho(objeto, evento))
         return true;
     if (filtraLinhaItem(objeto, evento))
+        return true;
+    if (filtraTributos(objeto, evento) || filtraTotais(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress && isEnabled()) {
         const auto* k = static_cast<QKeyEvent*>(evento);

@@ -95,8 +95,18 @@ public:
     virtual void GravaNotaQueda();
     virtual void ApagaNotaQueda();
     virtual void RecuperaNotaQueda();
-    virtual void SomaTotaisNota(const QString& tipo);
-    virtual void CarregaCstIpi();
+    // The totals frame summed from the item rows; tipo names the note-level
+    // charge just typed ("SEGURO", "FRETE", "DESCONTO", "DESPESAS"), which keeps
+    // its typed value and sets its spread flag when it differs from the items'.
+    void SomaTotaisNota(const QString& tipo);
+    // The IPI CST list by the document type, the previous choice selected again.
+    void CarregaCstIpi();
+    void cmbCSTipi_Click();
+    void CMBTIPOIPI_Click();
+    void CalculaIpiItem();
+    // The ICMS cells of every item row from its taxation row, when it fits the
+    // issuer's regime (the items of a quote or service call).
+    void CarregaTributacaoProdutoVinculado();
     virtual void VerificaDivergenciasNFe();
     // Recipient: F2/F5 on the typing tab, a customer (or a stored note's
     // supplier) by code, F5's supplier.
@@ -108,9 +118,11 @@ public:
     // Item numbers 1, 2, ... of rows 1 to Rows - 2.
     void RenumeraItens();
     virtual void RecalculaTributosItens();
-    virtual void AjustaItensCupomNFe();
+    // The coupon CFOPs of the items (and the complement nature) by the note's coupons.
+    void AjustaItensCupomNFe();
     virtual void SelecionaTransportadora();
-    virtual void MostraQuadroIpi();
+    // F9 and "F9-IPI": the IPI frame shown or hidden.
+    void MostraQuadroIpi();
     virtual void mostra_chamado(const QString& numero, const QString& emitente);
 
     // The item taken out of the grid for editing, as the grid's double-click
@@ -128,6 +140,12 @@ public:
     QString UF_COMBUSTIVEL_ITEM;
     bool PASSAPELONUMERO = false;
     int NUMEROITEMALTERADO = 0;
+    // A note-level charge typed that differs from its items' sum: the next
+    // recomputation spreads it over the items.
+    bool RATEAR_SEGURO = false;
+    bool RATEAR_FRETE = false;
+    bool RATEAR_DESCONTO = false;
+    bool RATEAR_DESPESAS = false;
 
     // The folder of the older path's files, set at load.
     QString arquivo_xml_nfe;
@@ -342,6 +360,14 @@ private:
     void griditens_Click(int linha);
     void destacaItem(int linha);
     void moveItem(int passo);
+    void ligaTributos();
+    bool filtraTributos(QObject* objeto, QEvent* evento);
+    void CMDAPLICAATODOS_Click();
+    bool filtraTotais(QObject* objeto, QEvent* evento);
+    void totalSaiu(QLineEdit* caixa);
+    // A write to the note in edit through its checks; false (with the message)
+    // when it was transmitted or changed elsewhere, or the write failed.
+    bool escreveNaNotaEmEdicao(const std::function<void()>& escrita);
     void cabecalhoGanhouFoco(QWidget* campo);
     void cabecalhoPerdeuFoco(QWidget* campo);
     void txtSerie_LostFocus();
@@ -355,6 +381,8 @@ private:
     QSet<QWidget*> m_camposCabecalho;
     QSet<QWidget*> m_camposQueda;
     QList<QLineEdit*> m_linhaItem;
+    QList<QWidget*> m_quadroIpi;
+    QList<QLineEdit*> m_totais;
     // The program sets the nature: no completion of its text.
     bool m_naturezaPeloPrograma = false;
 };

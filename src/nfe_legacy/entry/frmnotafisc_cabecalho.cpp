@@ -299,15 +299,21 @@ bool FrmNotaFisc::ApagaDuplicatasDaNota()
     core::Conexao& cx = core::CONEXAO_GERAL();
     const QString codigo = codigoNota();
     const QString emitente = m_identidade.emitente;
+    if (!escreveNaNotaEmEdicao([&] { nfe::entry::ApagaDuplicatas(cx, codigo, emitente); }))
+        return false;
+    txttotduplic->clear();
+    return true;
+}
+
+bool FrmNotaFisc::escreveNaNotaEmEdicao(const std::function<void()>& escrita)
+{
     nfe::entry::EscritaNotaGravada resultado = nfe::entry::EscritaNotaGravada::Escrita;
     if (!core::ExecutaGravacao(this, [&] {
-            resultado = nfe::entry::EscreveNaNotaGravada(
-                cx, m_identidade, [&] { nfe::entry::ApagaDuplicatas(cx, codigo, emitente); });
+            resultado = nfe::entry::EscreveNaNotaGravada(core::CONEXAO_GERAL(), m_identidade, escrita);
         }))
         return false;
     switch (resultado) {
     case nfe::entry::EscritaNotaGravada::Escrita:
-        txttotduplic->clear();
         return true;
     case nfe::entry::EscritaNotaGravada::Transmitida:
         platform::interaction().show(

@@ -6,6 +6,7 @@
 #include "nfe/entry/numeracaonfe.h"
 
 #include "core/conexao.h"
+#include "core/filtros.h"
 #include "core/documentos.h"
 #include "core/registros.h"
 #include "platform/interaction.h"
@@ -43,14 +44,6 @@ QString digitosNotaFisc(const QString& texto, std::initializer_list<std::pair<in
     for (const auto& [de, ate] : faixas)
         d += texto.mid(de - 1, ate - de + 1);
     return d;
-}
-
-bool soDigitosNotaFisc(const QString& t)
-{
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !t.isEmpty();
 }
 
 // True when no note of any issuer has these absolute series and number.
@@ -141,7 +134,7 @@ void FrmNotaFisc::CarregaDestinatarioNota(const QString& codigo, bool fornecedor
     LimpaDestinatario();
     const QString serie = txtSerie->text();
     const QString numero = txtNumeroNFe->text();
-    if (soDigitosNotaFisc(serie) && soDigitosNotaFisc(numero) && notaNaoGravadaNotaFisc(serie, numero))
+    if (core::SoDigitos(serie) && core::SoDigitos(numero) && notaNaoGravadaNotaFisc(serie, numero))
         esvaziaNatureza();
     if (codigo.isEmpty())
         return;
@@ -168,7 +161,7 @@ void FrmNotaFisc::CarregaDestinatarioNota(const QString& codigo, bool fornecedor
     const QString cnpj = r.texto(QStringLiteral("CLICNPJ"));
     if (cpf.size() == 14) {
         const QString d = digitosNotaFisc(cpf, {{1, 3}, {5, 7}, {9, 11}, {13, 14}});
-        if (cpf == QStringLiteral("___.___.___-__") || !soDigitosNotaFisc(d) || !core::ValidaCpf(d)) {
+        if (cpf == QStringLiteral("___.___.___-__") || !core::SoDigitos(d) || !core::ValidaCpf(d)) {
             aceito = false;
         } else {
             tipo = QStringLiteral("CPF");
@@ -177,7 +170,7 @@ void FrmNotaFisc::CarregaDestinatarioNota(const QString& codigo, bool fornecedor
     }
     if (cnpj.size() == 18) {
         const QString d = digitosNotaFisc(cnpj, {{1, 2}, {4, 6}, {8, 10}, {12, 15}, {17, 18}});
-        if (soDigitosNotaFisc(d)) {
+        if (core::SoDigitos(d)) {
             if (core::ValidaCnpj(d)) {
                 aceito = true;
                 tipo = QStringLiteral("CNPJ");
@@ -254,7 +247,7 @@ void FrmNotaFisc::CarregaFornecedorDestinatario(const QString& codigo)
         LimpaDestinatario();
         return;
     }
-    if (soDigitosNotaFisc(cidade)) {
+    if (core::SoDigitos(cidade)) {
         core::Registros c = core::CONEXAO_GERAL().consulta(
             QStringLiteral("SELECT CID_NOM FROM CIDADES WHERE CID_COD = ? LIMIT 1"), {cidade});
         lblMunicipio->setText(c.eof() ? QString() : c.texto(0));

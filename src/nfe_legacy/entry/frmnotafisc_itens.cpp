@@ -13,6 +13,7 @@
 #include "core/configini.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
+#include "core/filtros.h"
 #include "core/registros.h"
 #include "platform/interaction.h"
 #include "widgets/campos.h"
@@ -63,21 +64,10 @@ QString celulaDuasCasasNotaFisc(const QString& texto) { return core::FormataNume
 QString ncmOitoDigitosNotaFisc(const QString& ncm)
 {
     const QString t = ncm.trimmed();
-    bool digitos = !t.isEmpty();
-    for (QChar c : t)
-        digitos = digitos && c >= u'0' && c <= u'9';
-    return digitos && t.size() < 8 ? QString(8 - t.size(), QLatin1Char('0')) + t : t;
+    return core::SoDigitos(t) && t.size() < 8 ? QString(8 - t.size(), QLatin1Char('0')) + t : t;
 }
 
-bool ncmValidoNotaFisc(const QString& ncm)
-{
-    if (ncm.size() != 8)
-        return false;
-    for (QChar c : ncm)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
+bool ncmValidoNotaFisc(const QString& ncm) { return ncm.size() == 8 && core::SoDigitos(ncm); }
 
 } // namespace
 
@@ -519,7 +509,6 @@ void FrmNotaFisc::moveItem(int passo)
 }
 
 void FrmNotaFisc::RecalculaTributosItens() {}
-void FrmNotaFisc::AjustaItensCupomNFe() {}
 
 void FrmNotaFisc::ligaItens()
 {

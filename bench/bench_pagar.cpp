@@ -6,7 +6,12 @@
 // floor. The month views as the window refreshes them (both grids, their rows
 // and the totals) over 20,000 bills of the month of 500 suppliers, half open
 // and half paid in it, among as many of another month, against the two selects
-// through the C API, every row fetched: at most three times.
+// through the C API, every row fetched: at most three times. The search by
+// trade name as the window runs it, matching 10,000 of 50,000 bills, against
+// its two selects through the C API: at most three times. The monthly bills
+// of a plan of 2,000 entries made for a month against 50,000 bills, against
+// the existence select and one multi-row insert through the C API: at most
+// three times.
 //
 // Needs a server: bench/com-servidor.sh bench_pagar starts a private one.
 // Makes its own database with the declared tables and drops it at the end. Runs
@@ -19,6 +24,7 @@
 #include "core/inserevarios.h"
 #include "finance/payables/frmcontas.h"
 #include "finance/payables/lancamentopagar.h"
+#include "finance/payables/mensalpagar.h"
 #include "finance/payables/mespagar.h"
 #include "widgets/grade.h"
 #include "widgets/mascara.h"
@@ -28,6 +34,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <mysql.h>
 
@@ -44,12 +51,16 @@ constexpr int kItens = 200;
 constexpr int kProdutos = 50;
 constexpr int kContasDoMes = 20000;
 constexpr int kFornecedores = 500;
+constexpr int kContasPesquisa = 10000;
+constexpr int kFornecedoresPesquisa = 50;
+constexpr int kPlano = 2000;
 
 void criaDados()
 {
     QList<schema::Tabela> tabelas;
     for (const schema::Tabela& t : schema::tabelasDeclaradas())
-        for (const char* n : {"CONTAS", "CONTAS_INTERMED", "PRODUTOS_CONTA", "PRODUTOS", "FORNECEDORES"})
+        for (const char* n : {"CONTAS", "CONTAS_INTERMED", "PRODUTOS_CONTA", "PRODUTOS", "FORNECEDORES", "CAD_CONTAS",
+                              "CONTAS_PAGAR_EXCLUIDAS"})
             if (t.nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 tabelas.append(t);
     schema::CriaTabelas(cx(), tabelas);
@@ -90,7 +101,35 @@ void criaMes()
             contas.clear();
         }
     }
-    for (const char* t : {"CONTAS", "FORNECEDORES"})
+    // The search's 10,000 bills of June 2020, of 50 suppliers whose trade
+    // names begin with ALVO, half open and half paid: 50,000 bills in all.
+    fornecedores.clear();
+    for (int i = 1; i <= kFornecedoresPesquisa; ++i)
+        fornecedores.append({kFornecedores + i, QStringLiteral("ALVO %1 LTDA").arg(i), QStringLiteral("ALVO %1").arg(i)});
+    core::InsereVarios(cx(), QStringLiteral("FORNECEDORES"), {"FORCOD", "FORNOM", "FORFAN"}, fornecedores);
+    contas.clear();
+    for (int i = 1; i <= kContasPesquisa; ++i) {
+        const bool paga = i % 2 == 0;
+        const QString dia = QStringLiteral("2020-06-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        contas.append({2 * kContasDoMes + i, QString::number(1 + i % 2), QStringLiteral("06/20"), dia,
+                       QStringLiteral("2020-02-01"), paga ? dia : QStringLiteral("0000-00-00"),
+                       QStringLiteral("%1 - COMPRA %1").arg(1 + i % 40), 301.5, 100.505, 1.25, 0.5, 3, 1 + i % 3,
+                       QStringLiteral("OBS %1").arg(i % 50), QStringLiteral("NF %1").arg(i), QStringLiteral("Boleto"),
+                       kFornecedores + 1 + i % kFornecedoresPesquisa, paga ? QStringLiteral("S") : QStringLiteral("N")});
+    }
+    core::InsereVarios(cx(), QStringLiteral("CONTAS"),
+                       {"CON_ID", "CON_LOJA", "CON_MES", "CON_VENC", "CON_EMISS", "CON_PAG", "CON_DESC", "CON_VALOR",
+                        "CON_VARPAC", "CON_DESCONTO", "CON_ACRESC", "CON_NPARCELA", "CON_PARCELA", "CON_OBS",
+                        "CON_DOCUMENTO", "CON_DOCT", "CON_CREDOR", "CON_STATUS"},
+                       contas);
+    // The plan: 2,000 entries of 500 suppliers.
+    QList<QVariantList> plano;
+    for (int i = 1; i <= kPlano; ++i)
+        plano.append({i, QStringLiteral("%1 - LOJA").arg(1 + i % 2), QStringLiteral("OBS %1").arg(i),
+                      1 + i % kFornecedores, 1 + i % 31, 150.25, QStringLiteral("DESPESA FIXA %1").arg(i)});
+    core::InsereVarios(cx(), QStringLiteral("CAD_CONTAS"),
+                       {"PCM_COD", "PCM_EMP", "PCM_OBS", "PCM_FOR", "PCM_DIA", "PCM_VALOR", "PCM_DESC"}, plano);
+    for (const char* t : {"CONTAS", "FORNECEDORES", "CAD_CONTAS"})
         cx().executa(QStringLiteral("ANALYZE TABLE %1").arg(QString::fromLatin1(t)));
 }
 
@@ -181,6 +220,101 @@ void PisoMes(benchmark::State& st)
     st.counters["linhas"] = double(linhas);
 }
 
+void executaCapi(const std::string& q)
+{
+    if (mysql_real_query(capi(), q.data(), q.size()) != 0)
+        throw core::Erro(QString::fromUtf8(mysql_error(capi())));
+}
+
+// The search by trade name as the window runs it (Enter in its box): both
+// grids made, both selects, every row into its grid, the totals.
+void PesquisaNaJanela(benchmark::State& st)
+{
+    finance::payables::FrmContas form;
+    form.findChild<QComboBox*>(QStringLiteral("CMBEMPRESAS3"))->setEditText(QString());
+    auto* caixa = form.findChild<QLineEdit*>(QStringLiteral("TxtPesq"));
+    for (auto _ : st) {
+        caixa->setText(QStringLiteral("ALVO"));
+        form.PESQ();
+    }
+    st.counters["linhas"] = double(form.findChild<core::Grade*>(QStringLiteral("GrdPagar"))->Rows()
+                                   + form.findChild<core::Grade*>(QStringLiteral("GrdPagas"))->Rows() - 4);
+}
+
+// The search's two selects through the C API, every row fetched.
+void PisoPesquisa(benchmark::State& st)
+{
+    const std::string colunas =
+        "SELECT CON_ID, CON_PARCELA, CON_NPARCELA, CON_DESC, CON_VENC, CON_PAG, CON_VALOR, CON_VARPAC, CON_DESCONTO, "
+        "CON_ACRESC, CON_DOCUMENTO, CON_DOCT, CON_CREDOR, CON_OBS, CON_STATUS, CON_LOJA, FORFAN "
+        "FROM CONTAS INNER JOIN FORNECEDORES ON FORCOD = CON_CREDOR WHERE ";
+    const std::vector<std::string> consultas {
+        colunas + "CON_STATUS = 'N' AND FORFAN LIKE 'ALVO%' ESCAPE '!' ORDER BY CON_VENC DESC, CON_ID",
+        colunas + "CON_STATUS = 'S' AND FORFAN LIKE 'ALVO%' ESCAPE '!' ORDER BY CON_PAG, CON_ID"};
+    size_t linhas = 0;
+    for (auto _ : st) {
+        linhas = 0;
+        for (const std::string& q : consultas) {
+            if (mysql_real_query(capi(), q.data(), q.size()) != 0)
+                throw core::Erro(QString::fromUtf8(mysql_error(capi())));
+            MYSQL_RES* r = mysql_store_result(capi());
+            while (MYSQL_ROW row = mysql_fetch_row(r)) {
+                benchmark::DoNotOptimize(row);
+                ++linhas;
+            }
+            mysql_free_result(r);
+        }
+    }
+    st.counters["linhas"] = double(linhas);
+}
+
+void apagaMensais()
+{
+    cx().executa(QStringLiteral("DELETE FROM CONTAS WHERE CON_MES = '07/20'"));
+}
+
+// The month's bills of the plan as the window makes them.
+void MensaisDoPlano(benchmark::State& st)
+{
+    const QDateTime agora(QDate(2020, 7, 1), QTime(8, 0));
+    int criadas = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        apagaMensais();
+        st.ResumeTiming();
+        criadas = finance::payables::GeraContasMensais(cx(), QStringLiteral("07/20"), QStringLiteral("1"), agora).criadas;
+    }
+    st.counters["contas"] = double(criadas);
+    apagaMensais();
+}
+
+// The existence select and the same rows in one insert through the C API.
+void PisoMensais(benchmark::State& st)
+{
+    std::string insere = "INSERT INTO CONTAS (CON_MES, CON_LOJA, CON_VENC, CON_DESC, CON_OBS, CON_CREDOR, CON_STATUS, "
+                         "CON_LOG, CON_DOCT, CON_VALOR, CON_VARPAC) VALUES ";
+    for (int i = 1; i <= kPlano; ++i) {
+        const std::string n = std::to_string(i);
+        insere += (i > 1 ? "," : "") + ("('07/20','" + std::to_string(1 + i % 2) + "','2020-07-"
+                                        + (1 + i % 31 < 10 ? "0" : "") + std::to_string(1 + i % 31) + "','" + n
+                                        + " - DESPESA FIXA " + n + "','OBS " + n + "'," + std::to_string(1 + i % kFornecedores)
+                                        + ",'N','CAD. MENS. " + n + "   1 01/07/20 08:00:00','Mensal','150.25','150.25')");
+    }
+    const std::string existe =
+        "SELECT DISTINCT ABS(LEFT(CON_DESC, 4)) FROM CONTAS WHERE CON_MES = '07/20' AND CON_DOCT = 'Mensal'";
+    for (auto _ : st) {
+        st.PauseTiming();
+        apagaMensais();
+        st.ResumeTiming();
+        executaCapi("START TRANSACTION");
+        executaCapi(existe);
+        mysql_free_result(mysql_store_result(capi()));
+        executaCapi(insere);
+        executaCapi("COMMIT");
+    }
+    apagaMensais();
+}
+
 // The launch saved as the window saves it.
 void GravaLancamento(benchmark::State& st)
 {
@@ -192,12 +326,6 @@ void GravaLancamento(benchmark::State& st)
         st.ResumeTiming();
         benchmark::DoNotOptimize(finance::payables::GravaLancamentoPagar(cx(), l, agora));
     }
-}
-
-void executaCapi(const std::string& q)
-{
-    if (mysql_real_query(capi(), q.data(), q.size()) != 0)
-        throw core::Erro(QString::fromUtf8(mysql_error(capi())));
 }
 
 // The same rows through the C API: three multi-row inserts and one update.
@@ -254,6 +382,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("MesNaJanela", &MesNaJanela)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MesConsultas", &MesConsultas)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoMes", &PisoMes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PesquisaNaJanela", &PesquisaNaJanela)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PisoPesquisa", &PisoPesquisa)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MensaisDoPlano", &MensaisDoPlano)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PisoMensais", &PisoMensais)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaLancamento", &GravaLancamento)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoGravaLancamento", &PisoGravaLancamento)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
@@ -263,6 +395,8 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks(&coleta);
         bench::imprimeProporcoes(coleta, {{"MesNaJanela", "PisoMes", 3.0},
                                           {"MesConsultas", "PisoMes", 0},
+                                          {"PesquisaNaJanela", "PisoPesquisa", 3.0},
+                                          {"MensaisDoPlano", "PisoMensais", 3.0},
                                           {"GravaLancamento", "PisoGravaLancamento", 2.0}});
     }, false);
 }

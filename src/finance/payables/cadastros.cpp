@@ -1,5 +1,7 @@
 #include "cadastros.h"
 
+#include "frmcadcontas.h"
+#include "frmcaddesccont.h"
 #include "frmcontas.h"
 
 #include "widgets/formularios.h"
@@ -9,6 +11,9 @@ namespace finance::payables {
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmContas"), [](QWidget* parent) { return new FrmContas(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadContas"), [](QWidget* parent) { return new FrmCadContas(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadDescCont"),
+                             [](QWidget* parent) { return new FrmCadDescCont(parent); });
 }
 
 } // namespace finance::payables

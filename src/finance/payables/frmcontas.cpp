@@ -4,6 +4,9 @@
 #include "listaspagar.h"
 #include "parcelaspagar.h"
 #include "cargapagar.h"
+#include "exclusaopagar.h"
+#include "itenspagar.h"
+#include "mensalpagar.h"
 #include "mespagar.h"
 
 #include "finance/receivables/estadoreceber.h"
@@ -15,6 +18,7 @@
 #include "core/conversoes.h"
 #include "core/nomeado.h"
 #include "core/registros.h"
+#include "core/sessao.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
 #include "widgets/campos.h"
@@ -376,7 +380,7 @@ void FrmContas::aplicaRegrasDosCampos()
         o.selecionaTexto = seleciona.contains(w);
         core::ComportamentoCampo::aplica(w, o);
     }
-    for (QLineEdit* l : {TxtObs, TxtDocPag, TxtParc})
+    for (QLineEdit* l : {TxtObs, TxtDocPag, TxtParc, TxtPesq})
         core::MaiusculasAoDigitar(l);
     m_soDaLista = {txtDesc, CmbDoc, CboCredor, cmbEmpresa};
 }
@@ -406,6 +410,11 @@ void FrmContas::ligaEventos()
     connect(SSTab1, &QTabWidget::tabBarClicked, this, [this](int) { SSTab1_Click(); });
     connect(btnpagamento, &QPushButton::clicked, this, &FrmContas::btnpagamento_Click);
     connect(btnexcluir, &QPushButton::clicked, this, &FrmContas::btnexcluir_Click);
+    connect(cmdadditem, &QPushButton::clicked, this, &FrmContas::cmdadditem_Click);
+    connect(Command1, &QPushButton::clicked, this, &FrmContas::Command1_Click);
+    connect(griditens, &QTableWidget::cellDoubleClicked, this, [this] { griditens_DblClick(); });
+    connect(GrdPagar, &QTableWidget::cellClicked, this, [this] { mostraProdutosDaParcela(GrdPagar, GrdPagar->Row()); });
+    connect(GrdPagas, &QTableWidget::cellClicked, this, [this] { mostraProdutosDaParcela(GrdPagas, GrdPagas->Row()); });
     connect(TxtParcela, &QLineEdit::textChanged, this, [this] { mostraGradeParcelas(); });
 }
 
@@ -669,10 +678,126 @@ void FrmContas::RecarregaMes()
         core::FocaProximoCampo(MskMes);
 }
 
+void FrmContas::TxtPesq_Enter()
+{
+    TxtPesq->setText(TxtPesq->text().replace(u'\'', QStringLiteral("´")));
+    PESQ();
+}
+
+void FrmContas::fechaPesquisa()
+{
+    lbl13->setText(QString());
+    TxtPesq->setVisible(false);
+    TxtPesq->clear();
+}
+
+void FrmContas::PESQ()
+{
+    // 1.
+    m_totalPagar = core::Decimal();
+    m_totalPago = core::Decimal();
+    MontaGridPagar();
+    MontaGridPagas();
+    const QString empresa = finance::receivables::EmpresaDoTexto(CMBEMPRESAS3->currentText());
+    // 2.
+    QString texto = TxtPesq->text();
+    bool haResultado = true;
+    if (core::InteiroDigitado(texto.trimmed())) {
+        const std::optional<QString> fantasia = FantasiaDoFornecedorPagar(texto.trimmed());
+        haResultado = fantasia.has_value();
+        if (fantasia) {
+            texto = *fantasia;
+            TxtPesq->setText(texto);
+        }
+    }
+    // 3. and 4.
+    if (!haResultado || !ExistePesquisaPagar(texto, empresa)) {
+        platform::aviso(this, QStringLiteral("Não há resultados para essa pesquisa"), Icon::Information,
+                        platform::programTitle());
+        fechaPesquisa();
+        MskMes->setText(finance::receivables::MesDoDia(platform::hoje()));
+        RecarregaMes();
+        return;
+    }
+    const auto parcela = [](const core::Registros& r, QChar separador) {
+        return r.texto(1).rightJustified(2, u' ') + separador + r.texto(2).rightJustified(2, u' ');
+    };
+    // 5.
+    core::Registros abertas = ConsultaPesquisaPagar(texto, empresa, false);
+    if (abertas.vazio()) {
+        SSTab1->setCurrentIndex(0);
+    } else {
+        CboCredor->setEditText(CodigoComZeros(abertas.texto(12)) + QStringLiteral(" - ") + abertas.texto(16));
+        GrdPagar->setRedraw(false);
+        QVector<QStringList> linhas;
+        qint64 soma = 0;
+        for (; !abertas.eof(); abertas.proximo()) {
+            QStringList c = CelulasContaPagar(abertas);
+            c[1] = parcela(abertas, u'/');
+            linhas.append(c);
+            soma += MilesimosPagar(abertas);
+        }
+        m_totalPagar = core::Decimal::deMantissa(soma, 3);
+        GrdPagar->adicionaLinhas(int(linhas.size()), GrdPagar->Rows(),
+                                 [&](int l, QStringList& celulas) { celulas = linhas[l]; });
+        GrdPagar->setRedraw(true);
+    }
+    // 6.
+    core::Registros pagas = ConsultaPesquisaPagar(texto, empresa, true);
+    // 7.
+    if (pagas.vazio()) {
+        fechaPesquisa();
+        mostraTotais();
+        return;
+    }
+    // 8.
+    MontaGridPagas();
+    GrdPagas->setRedraw(false);
+    QVector<QStringList> linhas;
+    qint64 soma = 0;
+    for (; !pagas.eof(); pagas.proximo()) {
+        QStringList c = CelulasContaPaga(pagas);
+        c[1] = parcela(pagas, u'\\');
+        c[7] = pagas.texto(8);
+        c[11] = QString();
+        linhas.append(c);
+        soma += MilesimosPagos(pagas);
+    }
+    m_totalPago = core::Decimal::deMantissa(soma, 3);
+    GrdPagas->adicionaLinhas(int(linhas.size()), GrdPagas->Rows(),
+                             [&](int l, QStringList& celulas) { celulas = linhas[l]; });
+    GrdPagas->setRedraw(true);
+    // 9.
+    mostraTotais();
+    MskMes->setText(finance::receivables::MesDoDia(platform::hoje()));
+    fechaPesquisa();
+}
+
 void FrmContas::INCLUI_CON_MENSAL()
 {
-    // The month's bills of the recurring-bill plan are created by their own
-    // routine, which the plan's area provides.
+    geraMensais();
+}
+
+ContasMensais FrmContas::geraMensais()
+{
+    ContasMensais feito;
+    if (!finance::receivables::MesValido(MskMes->text()))
+        return feito;
+    core::ExecutaGravacao(this, [&] {
+        feito = GeraContasMensais(cxPagar(), MskMes->text(), core::sessao().COD_OPERADOR, platform::agora());
+    });
+    return feito;
+}
+
+void FrmContas::Command1_Click()
+{
+    const ContasMensais feito = geraMensais();
+    if (!feito.puladas.isEmpty())
+        platform::aviso(this,
+                        QStringLiteral("Contas fixas sem fornecedor, sem valor ou com dia acima de 31 não geradas: ")
+                            + feito.puladas.join(QStringLiteral("; ")),
+                        Icon::Information, ATENCAO_PAGAR);
+    RecarregaMes();
 }
 
 void FrmContas::CMDANTERIOR_Click()
@@ -727,6 +852,8 @@ void FrmContas::btnnovo_Click()
 {
     txtCod->clear();
     m_codigoCarregado.clear();
+    m_pagaSemGrade = false;
+    m_comPagas = false;
     core::ReiniciaMascaraData(MskVenc);
     core::ReiniciaMascaraData(MSKEMISS);
     for (QLineEdit* c : {TxtDoc, txtdescitem, txtqtditem, txttotalitem, TxtObs, TXTCODCCUSTO})
@@ -1032,6 +1159,7 @@ void FrmContas::CARREGA_CONTA()
     TxtParcela->setEnabled(true);
     habilita(btnsalvar, true);
     m_pagaSemGrade = false;
+    m_comPagas = false;
     m_codigoCarregado.clear();
     MontaGridItens();
     GRIDPARC();
@@ -1082,6 +1210,7 @@ void FrmContas::CARREGA_CONTA()
         return;
     }
     for (const ParcelaCarregadaPagar& p : conta->grade) {
+        m_comPagas = m_comPagas || p.paga;
         if (p.paga && btnsalvar->isEnabled()) {
             platform::aviso(this,
                             QStringLiteral("Existem parcelas que já foram pagas, na exclusão serão excluidas somente as "
@@ -1264,11 +1393,43 @@ void FrmContas::imprimeRecibo(const QString& codigo)
 
 void FrmContas::btnexcluir_Click()
 {
-    if (m_pagaSemGrade) {
-        platform::aviso(this, QStringLiteral("Conta paga não pode ser excluída; estorne o pagamento antes."),
-                        Icon::Critical, ATENCAO_PAGAR);
+    // 1.
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja realmente excluir essa conta ?"), ATENCAO_PAGAR))
         return;
+    const QString codigo = txtCod->text().trimmed();
+    if (codigo.isEmpty()) {
+        // 2.
+        platform::aviso(this, QStringLiteral("Selecione uma conta para ser excluida"), Icon::Information,
+                        ATENCAO_PAGAR);
+    } else {
+        if (!core::InteiroDigitado(codigo)) {
+            platform::aviso(this, QStringLiteral("Código invalido, verifique"), Icon::Critical, ATENCAO_PAGAR);
+            txtCod->setFocus();
+            return;
+        }
+        // 3. to 5.
+        ExclusaoPagar feito = ExclusaoPagar::NaoEncontrada;
+        if (!core::ExecutaGravacao(this, [&] {
+                feito = ExcluiContaPagar(cxPagar(), codigo, m_comPagas || m_pagaSemGrade, platform::agora());
+            }))
+            return;
+        if (feito == ExclusaoPagar::Paga) {
+            platform::aviso(this, QStringLiteral("Conta paga não pode ser excluída; estorne o pagamento antes."),
+                            Icon::Critical, ATENCAO_PAGAR);
+            return;
+        }
+        if (feito == ExclusaoPagar::NaoEncontrada) {
+            platform::aviso(this, QStringLiteral("Nehum registro encontrado com esse codigo"), Icon::Critical,
+                            ATENCAO_PAGAR);
+            return;
+        }
+        // 6.
+        platform::aviso(this, QStringLiteral("Conta(s) excluida(s) com sucesso"), Icon::Critical, ATENCAO_PAGAR);
     }
+    // 7.
+    btnnovo_Click();
+    RecarregaMes();
+    SSTab1->setCurrentIndex(1);
 }
 
 // ---------------------------------------------------------------- field handlers
@@ -1280,6 +1441,101 @@ void FrmContas::TXTCODCCUSTO_LostFocus()
 
 void FrmContas::cmdadditem_Click()
 {
+    const QString descricao = txtdescitem->text();
+    const QString quantidade = txtqtditem->text();
+    const QString total = txttotalitem->text();
+    // 1. Nothing typed.
+    if ((descricao.isEmpty() && quantidade.isEmpty()) || (quantidade == QLatin1String("1") && total.isEmpty())) {
+        SSTab1->setCurrentIndex(3);
+        MskValor->setFocus();
+        return;
+    }
+    // 2.
+    const auto falha = [this](const QString& texto) {
+        platform::aviso(this, texto, Icon::Critical, ATENCAO_PAGAR);
+    };
+    if (descricao.isEmpty())
+        return falha(QStringLiteral("Verifique a descrição digitada"));
+    const std::optional<core::Decimal> q = core::Decimal::le(quantidade);
+    if (!q || q->ehZero())
+        return falha(QStringLiteral("Verifique a quantidade digitada"));
+    if (total.isEmpty()) {
+        falha(QStringLiteral("Verifique o total digitado"));
+        txttotalitem->setFocus();
+        return;
+    }
+    const std::optional<LinhaDigitadaPagar> linha = LinhaDigitadaDoItem(quantidade, total);
+    if (!linha)
+        return falha(QStringLiteral("Verifique o total digitado"));
+    // 3.
+    const int colunaItem = core::ColunaPorTitulo(griditens, QStringLiteral("ITEM")).toInt();
+    qlonglong maior = 0;
+    for (int l = 1; l <= griditens->Rows() - 2; ++l)
+        maior = std::max(maior, core::InteiroDigitado(griditens->TextMatrix(l, colunaItem)).value_or(0));
+    // 4.
+    griditens->adicionaCelulas({QString::number(maior + 1), descricao, linha->unitario, linha->quantidade,
+                                linha->total, QString()},
+                               griditens->Rows() - 1);
+    // 5.
+    for (QLineEdit* c : {txtdescitem, txtqtditem, txttotalitem})
+        c->clear();
+    if (platform::perguntaSimNao(this, QStringLiteral("Deseja adicionar outro item ?"), ATENCAO_PAGAR)) {
+        teclaF8();
+    } else {
+        SSTab1->setCurrentIndex(3);
+        MskValor->setFocus();
+    }
+}
+
+void FrmContas::griditens_DblClick()
+{
+    const int linha = griditens->Row();
+    if (!griditens->LinhaDeDados(linha))
+        return;
+    // 1.
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja excluir o item selecionado ?"), ATENCAO_PAGAR))
+        return;
+    // 2.
+    const QString produto = ProdutoDaLinhaPagar(core::CelulaPorTitulo(griditens, linha, QStringLiteral("DESCRIÇÃO")));
+    const QString total = core::CelulaPorTitulo(griditens, linha, QStringLiteral("TOTAL"));
+    if (!core::ExecutaGravacao(this, [&] { ExcluiItemContaPagar(cxPagar(), txtCod->text().trimmed(), produto, total); }))
+        return;
+    // 3.
+    griditens->RemoveItem(linha);
+}
+
+void FrmContas::mostraProdutosDaParcela(core::Grade* grade, int linha)
+{
+    if (linha < 1 || linha >= grade->Rows())
+        return;
+    const QString codigo = core::CelulaPorTitulo(grade, linha, QStringLiteral("Cód."));
+    if (codigo.isEmpty())
+        return;
+    // 1. Each line at the top of the grid.
+    MontaGridItens();
+    core::Decimal soma;
+    QString texto;
+    for (const ItemContaPagar& i : ProdutosDaContaPagar(cxPagar(), codigo)) {
+        griditens->adicionaCelulas({i.item, i.descricao, i.unitario, i.quantidade, i.total, QStringLiteral("X")}, 1);
+        soma += NumeroDoItemPagar(i.total);
+        texto += QStringLiteral("    qtd. ") + i.quantidade + QStringLiteral("     Desc.  ") + i.descricao
+            + QStringLiteral("   tot.  ") + i.total + QStringLiteral("\n");
+    }
+    // 2.
+    if (chkverprod->isChecked())
+        platform::aviso(this, texto, Icon::None, platform::programTitle());
+    // 3.
+    if (!core::InteiroDigitado(codigo))
+        return;
+    const core::Registros valor =
+        cxPagar().consulta(QStringLiteral("SELECT CON_VALOR FROM CONTAS WHERE CON_ID = ?"), {codigo});
+    const QString tres = QStringLiteral("   ");
+    Label46->setText(codigo + tres + core::CelulaPorTitulo(grade, linha, QStringLiteral("Fornecedor")) + tres
+                     + core::CelulaPorTitulo(grade, linha, QStringLiteral("Vencimento")) + tres
+                     + core::CelulaPorTitulo(grade, linha, QStringLiteral("Parcela"))
+                     + QStringLiteral("  VALOR TOTAL PARC. ") + tres
+                     + core::Decimal::formataDouble(valor.eof() ? 0.0 : valor.campo(0).toDouble(), 3));
+    Label47->setText(QStringLiteral("TOTAL PRODUTOS") + tres + soma.formata(2));
 }
 
 // ---------------------------------------------------------------- searches
@@ -1451,6 +1707,10 @@ bool FrmContas::trataEnter(QObject* objeto)
         btnsalvar_Click();
         return true;
     }
+    if (objeto == TxtPesq) {
+        TxtPesq_Enter();
+        return true;
+    }
     if (objeto == TxtCodigo) {
         TxtCodigo_Enter();
         return true;
@@ -1524,8 +1784,8 @@ void FrmContas::trataSaida(QObject* objeto)
         TxtParcela_LostFocus();
     else if (objeto == txtqtditem && txtqtditem->text().isEmpty())
         txtqtditem->setText(QStringLiteral("1"));
-    else if (objeto == txttotalitem && !txttotalitem->text().isEmpty())
-        txttotalitem->setText(core::Decimal::le(txttotalitem->text()).value_or(core::Decimal()).formata(2));
+    else if (objeto == txttotalitem && core::Decimal::le(txttotalitem->text()))
+        txttotalitem->setText(core::Decimal::le(txttotalitem->text())->formata(2));
 }
 
 bool FrmContas::eventFilter(QObject* objeto, QEvent* evento)

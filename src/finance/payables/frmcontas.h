@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lancamentopagar.h"
+#include "mensalpagar.h"
 
 #include "core/decimal.h"
 #include "core/gravacao.h"
@@ -63,6 +64,8 @@ public:
     void CarregaCentrosCusto();
     // The refresh of the month views (Enter in the month box).
     void RecarregaMes();
+    // The search of the bills by the supplier's trade name in the search box.
+    void PESQ();
     // The caption clock's step (its timer runs it every second).
     void Timer1_Timer();
 
@@ -103,6 +106,14 @@ private:
     void mostraTotalPagamento();
     void imprimeRecibo(const QString& codigo);
     void cmdadditem_Click();
+    void Command1_Click();
+    // The monthly bills of the month in the month box.
+    ContasMensais geraMensais();
+    void griditens_DblClick();
+    // The product lines of the installment of a row of a month grid.
+    void mostraProdutosDaParcela(core::Grade* grade, int linha);
+    void TxtPesq_Enter();
+    void fechaPesquisa();
     void CMDANTERIOR_Click();
     void CMDPROXIMO_Click();
     void teclaF6();
@@ -212,6 +223,9 @@ private:
     // A loaded launch of one linked installment that is paid: neither saved
     // nor deleted.
     bool m_pagaSemGrade = false;
+    // The loaded launch shows paid installments: a deletion takes only its
+    // open ones.
+    bool m_comPagas = false;
     // The code of the launch in the tab, as loaded: leaving the code box with
     // it does not load it again.
     QString m_codigoCarregado;

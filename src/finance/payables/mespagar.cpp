@@ -5,6 +5,7 @@
 #include "finance/receivables/mesreceber.h"
 
 #include "core/conexao.h"
+#include "core/construtor.h"
 #include "core/conversoes.h"
 #include "core/decimal.h"
 
@@ -73,6 +74,50 @@ core::Registros ConsultaContasPagas(const QString& mes, const QString& empresa)
     }
     sql += QStringLiteral(" ORDER BY CON_PAG, CON_DESC, CON_VARPAC");
     return core::CONEXAO_GERAL().consulta(sql, valores);
+}
+
+namespace {
+
+// The name and firm conditions of the search, with their values.
+QString condicaoPesquisaPagar(const QString& texto, const QString& empresa, QVariantList& valores)
+{
+    QString sql;
+    if (!texto.isEmpty()) {
+        sql += QStringLiteral(" AND FORFAN LIKE ?") + core::ClausulaEscape();
+        valores << core::escapaLike(texto) + QStringLiteral("%");
+    }
+    if (!empresa.isEmpty()) {
+        sql += QStringLiteral(" AND CON_LOJA = ?");
+        valores << empresa;
+    }
+    return sql;
+}
+
+} // namespace
+
+core::Registros ConsultaPesquisaPagar(const QString& texto, const QString& empresa, bool pagas)
+{
+    QVariantList valores {pagas ? QStringLiteral("S") : QStringLiteral("N")};
+    const QString sql = COLUNAS_MES_PAGAR + QStringLiteral("CON_STATUS = ?") + condicaoPesquisaPagar(texto, empresa, valores)
+        + (pagas ? QStringLiteral(" ORDER BY CON_PAG, CON_ID") : QStringLiteral(" ORDER BY CON_VENC DESC, CON_ID"));
+    return core::CONEXAO_GERAL().consulta(sql, valores);
+}
+
+bool ExistePesquisaPagar(const QString& texto, const QString& empresa)
+{
+    QVariantList valores;
+    const QString sql = QStringLiteral("SELECT 1 FROM CONTAS INNER JOIN FORNECEDORES ON FORCOD = CON_CREDOR WHERE 1 = 1")
+        + condicaoPesquisaPagar(texto, empresa, valores) + QStringLiteral(" LIMIT 1");
+    return !core::CONEXAO_GERAL().consulta(sql, valores).eof();
+}
+
+std::optional<QString> FantasiaDoFornecedorPagar(const QString& codigo)
+{
+    const core::Registros r =
+        core::CONEXAO_GERAL().consulta(QStringLiteral("SELECT FORFAN FROM FORNECEDORES WHERE FORCOD = ?"), {codigo});
+    if (r.eof())
+        return std::nullopt;
+    return r.texto(0);
 }
 
 QStringList CelulasContaPagar(const core::Registros& r)

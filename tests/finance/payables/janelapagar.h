@@ -11,6 +11,7 @@
 #include "platform/relogio.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
+#include "support/impressao.h"
 #include "support/bancodeteste.h"
 #include "support/outroterminal.h"
 #include "support/pelomenu.h"
@@ -125,6 +126,58 @@ inline std::function<int(QDialog*)> escolhe(const char* titulo, const char* chav
     };
 }
 
+// One stored installment.
+struct Conta {
+    int id;
+    int parcela = 1;
+    int parcelas = 1;
+    QString log;
+    QString status = "N";
+    QString venc = "2026-12-10";
+    QString pag = "0000-00-00";
+    QString varpac = "100.00";
+    QString desconto = "0";
+    QString acresc = "0";
+    int credor = 5;
+    QString loja = "1";
+    QString doc = "NF 1";
+    QString desc = "  7 - ALUGUEL";
+    QString obs = "";
+    QString valor = "300.00";
+    QString emiss = "2026-12-01";
+};
+
+inline void grava(const Conta& c)
+{
+    cx().executa("INSERT INTO CONTAS (CON_ID, CON_PARCELA, CON_NPARCELA, CON_LOG, CON_STATUS, CON_VENC, CON_PAG, "
+                 "CON_VARPAC, CON_DESCONTO, CON_ACRESC, CON_CREDOR, CON_LOJA, CON_DOCUMENTO, CON_DESC, CON_OBS, "
+                 "CON_VALOR, CON_EMISS, CON_DOCT, CON_MES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                 "'Boleto', ?)",
+                 {c.id, c.parcela, c.parcelas, c.log, c.status, c.venc, c.pag, c.varpac, c.desconto, c.acresc,
+                  c.credor, c.loja, c.doc, c.desc, c.obs, c.valor, c.emiss,
+                  c.venc.mid(5, 2) + "/" + c.venc.mid(2, 2)});
+}
+
+inline void vincula(const QString& grupo, std::initializer_list<int> contas)
+{
+    for (int c : contas)
+        cx().executa("INSERT INTO CONTAS_INTERMED (COD_GRUPO, COD_CONTA) VALUES (?, ?)", {grupo, QString::number(c)});
+}
+
+// A launch of three installments 30, 31, 32 under group 4.
+inline void lancamentoDeTres(const QString& statusDaSegunda = "N")
+{
+    for (int i = 0; i < 3; ++i) {
+        Conta c {30 + i, i + 1, 3, "COD INTERMED - 4"};
+        c.venc = QDate(2026, 12, 10).addMonths(i).toString("yyyy-MM-dd");
+        c.doc = QString("NF 1/%1").arg(i + 1);
+        if (i == 1)
+            c.status = statusDaSegunda;
+        grava(c);
+    }
+    vincula("4", {30, 31, 32});
+}
+
 struct ContasPagar : testing::Test {
     testsupport::AmbienteTemporario amb;
     FrmContas* m_form = nullptr;
@@ -211,6 +264,13 @@ struct ContasPagar : testing::Test {
         r.expectInput("Digite o número de documento", doc.value_or(docProposto), docProposto);
         r.expectInput("Confirme a Data ou Digite Novamente", data.value_or(dataProposta), dataProposta);
         r.expectInput("Confirme a Valor ou Digite Novamente", valor.value_or(valorProposto), valorProposto);
+    }
+    // The code typed and the box left as the operator does it.
+    void carregaCodigo(const QString& codigo)
+    {
+        abas()->setCurrentIndex(3);
+        digita("txtCod", codigo);
+        QTest::keyClick(w("txtCod"), Qt::Key_Return);
     }
     void enterNaParcela() { QTest::keyClick(w("TxtParcela"), Qt::Key_Return); }
     QWidget* foco() { return QApplication::focusWidget(); }

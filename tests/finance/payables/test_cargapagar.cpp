@@ -12,67 +12,7 @@ using namespace janelapagar;
 
 namespace {
 
-// One stored installment.
-struct Conta {
-    int id;
-    int parcela = 1;
-    int parcelas = 1;
-    QString log;
-    QString status = "N";
-    QString venc = "2026-12-10";
-    QString pag = "0000-00-00";
-    QString varpac = "100.00";
-    QString desconto = "0";
-    QString acresc = "0";
-    int credor = 5;
-    QString loja = "1";
-    QString doc = "NF 1";
-    QString desc = "  7 - ALUGUEL";
-    QString obs = "";
-    QString valor = "300.00";
-    QString emiss = "2026-12-01";
-};
-
-void grava(const Conta& c)
-{
-    cx().executa("INSERT INTO CONTAS (CON_ID, CON_PARCELA, CON_NPARCELA, CON_LOG, CON_STATUS, CON_VENC, CON_PAG, "
-                 "CON_VARPAC, CON_DESCONTO, CON_ACRESC, CON_CREDOR, CON_LOJA, CON_DOCUMENTO, CON_DESC, CON_OBS, "
-                 "CON_VALOR, CON_EMISS, CON_DOCT, CON_MES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                 "'Boleto', ?)",
-                 {c.id, c.parcela, c.parcelas, c.log, c.status, c.venc, c.pag, c.varpac, c.desconto, c.acresc,
-                  c.credor, c.loja, c.doc, c.desc, c.obs, c.valor, c.emiss,
-                  c.venc.mid(5, 2) + "/" + c.venc.mid(2, 2)});
-}
-
-void vincula(const QString& grupo, std::initializer_list<int> contas)
-{
-    for (int c : contas)
-        cx().executa("INSERT INTO CONTAS_INTERMED (COD_GRUPO, COD_CONTA) VALUES (?, ?)", {grupo, QString::number(c)});
-}
-
-// A launch of three installments 30, 31, 32 under group 4.
-void lancamentoDeTres(const QString& statusDaSegunda = "N")
-{
-    for (int i = 0; i < 3; ++i) {
-        Conta c {30 + i, i + 1, 3, "COD INTERMED - 4"};
-        c.venc = QDate(2026, 12, 10).addMonths(i).toString("yyyy-MM-dd");
-        c.doc = QString("NF 1/%1").arg(i + 1);
-        if (i == 1)
-            c.status = statusDaSegunda;
-        grava(c);
-    }
-    vincula("4", {30, 31, 32});
-}
-
-struct CargaPagar : ContasPagar {
-    // The code typed and the box left as the operator does it.
-    void carregaCodigo(const QString& codigo)
-    {
-        abas()->setCurrentIndex(3);
-        digita("txtCod", codigo);
-        QTest::keyClick(w("txtCod"), Qt::Key_Return);
-    }
-};
+struct CargaPagar : ContasPagar {};
 
 // ---- Loading a launch -----------------------------------------------------------------
 
@@ -208,10 +148,13 @@ TEST_F(CargaPagar, LancamentoPagoDeUmVinculoNemSalvaNemExclui)
         carregaCodigo("80");
         EXPECT_FALSE(w("btnsalvar")->isEnabled());
         testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, ATENCAO, "Deseja realmente excluir essa conta ?", Button::Yes, Button::No);
         roteiro.expect(Icon::Critical, ATENCAO, "Conta paga não pode ser excluída; estorne o pagamento antes.",
                        Button::Ok);
         clica("btnexcluir");
         roteiro.verifyDone();
+        // The tab keeps the launch.
+        EXPECT_EQ(w<QLineEdit>("txtCod")->text(), "80");
     }));
     EXPECT_EQ(cx().consulta("SELECT CON_STATUS FROM CONTAS WHERE CON_ID = 80").texto(0), "S");
 }

@@ -27,6 +27,7 @@
 #include "widgets/editmonetario.h"
 #include "widgets/formularios.h"
 #include "widgets/grade.h"
+#include "widgets/impressoras.h"
 #include "widgets/mascara.h"
 #include "widgets/modgrade.h"
 #include "widgets/pesquisasprontas.h"
@@ -425,6 +426,8 @@ void frmContasReceber::ligaEventos()
     connect(btnexcluir, &QPushButton::clicked, this, &frmContasReceber::btnexcluir_Click);
     connect(cmdAltDocumento, &QPushButton::clicked, this, &frmContasReceber::cmdAltDocumento_Click);
     connect(GrdPagas, &QTableWidget::cellDoubleClicked, this, [this](int, int coluna) { GrdPagas_DblClick(coluna); });
+    connect(GrdPagar, &QTableWidget::cellDoubleClicked, this, [this](int, int coluna) { GrdPagar_DblClick(coluna); });
+    connect(Command4, &QPushButton::clicked, this, &frmContasReceber::Command4_Click);
     connect(GrdPagar, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == 0)
             dicaDoCliente(GrdPagar, linha + GrdPagar->FixedRows(), true);
@@ -2228,6 +2231,257 @@ void frmContasReceber::btnsalvar_Click()
     LIMPA_LANCA();
     GRIDPARC();
     SSTab1->setCurrentIndex(1);
+}
+
+// ---------------------------------------------------------------- duplicatas
+
+namespace {
+
+const QString CANCELADO_DUPLICATAS = QStringLiteral("Processo de impressão de duplicatas cancelado");
+
+bool soCaracteres(const QString& texto, const QString& aceitos)
+{
+    if (texto.isEmpty())
+        return false;
+    for (QChar c : texto)
+        if (!aceitos.contains(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The question after a wrong answer: Yes asks again; No says the series was
+// cancelled.
+bool frmContasReceber::verificaDuplicata(const QString& pergunta)
+{
+    if (platform::perguntaSimNao(this, pergunta, QString(), Button::Yes))
+        return true;
+    platform::aviso(this, CANCELADO_DUPLICATAS, Icon::Critical, ATENCAO_RECEBER);
+    return false;
+}
+
+std::optional<QString> frmContasReceber::pedeOsDuplicata(const QString& aceitos)
+{
+    for (;;) {
+        const std::optional<QString> os = platform::interaction().input(
+            this, {QStringLiteral("OS/NFE"),
+                   QStringLiteral("Digite o numero da OS ou NFE aos quais estas duplicatas pertencem:"), QString()});
+        if (os && soCaracteres(*os, aceitos))
+            return *os;
+        if (!verificaDuplicata(QStringLiteral("Valor invalido, deseja verificar ?")))
+            return std::nullopt;
+    }
+}
+
+// The printer of the pages: the one chosen, else the platform's default.
+QString frmContasReceber::impressoraDasDuplicatas()
+{
+    return core::EscolheImpressora(this) ? core::impressoraAtual() : core::catalogoImpressoras().padrao();
+}
+
+void frmContasReceber::imprimeDuplicatas(const QString& os, const QList<PaginaDuplicata>& paginas, bool tabulacao)
+{
+    const QString impressora = impressoraDasDuplicatas();
+    for (int i = 0; i < paginas.size(); ++i) {
+        if (!platform::perguntaSimNao(this,
+                                      QStringLiteral("Deseja imprimir a duplicata '") + os + QLatin1Char('/')
+                                          + QString::number(i + 1) + QStringLiteral("' ?"),
+                                      QString(), Button::No))
+            continue;
+        const QList<TextoDuplicata> textos =
+            tabulacao ? LayoutTabulacaoDuplicata(paginas[i]) : LayoutFixoDuplicata(paginas[i]);
+        QString erro;
+        if (!ImprimeDuplicata(impressora, textos, erro))
+            platform::aviso(this, QStringLiteral("Não foi possível imprimir a duplicata na impressora ") + impressora
+                                      + QStringLiteral(": ") + erro + QLatin1Char('.'),
+                            Icon::Critical, ATENCAO_RECEBER);
+    }
+}
+
+void frmContasReceber::Command4_Click()
+{
+    // 1.
+    QString cliente;
+    for (;;) {
+        cliente = core::PesquisaCliente(true).trimmed();
+        const std::optional<qlonglong> codigo = core::InteiroDigitado(cliente);
+        if (codigo && ClienteExiste(*codigo))
+            break;
+        if (!verificaDuplicata(QStringLiteral("Cliente invalido, deseja verificar ?")))
+            return;
+    }
+    // 2.
+    const std::optional<QString> os = pedeOsDuplicata(QStringLiteral("0123456789/-"));
+    if (!os)
+        return;
+    // 3.
+    int quantas = 0;
+    for (;;) {
+        const std::optional<QString> n = platform::interaction().input(
+            this, {QStringLiteral("Parcelas"), QStringLiteral("Digite a quantidade de parcelas"), QStringLiteral("1")});
+        if (n && core::SoDigitos(*n) && n->toInt() < 21 && n->toInt() > 0) {
+            quantas = n->toInt();
+            break;
+        }
+        const bool demais = n && core::SoDigitos(*n) && (n->size() > 2 || n->toInt() >= 21);
+        if (!verificaDuplicata(demais ? QStringLiteral("Maximo de parcelas é 20, deseja verificar ?")
+                                      : QStringLiteral("Valor invalido, deseja verificar ?")))
+            return;
+    }
+    // 4.
+    const QDate hoje = platform::hoje();
+    QList<PaginaDuplicata> paginas;
+    QDate anterior;
+    for (int i = 1; i <= quantas; ++i) {
+        PaginaDuplicata p;
+        p.emissao = hoje;
+        p.documento = *os + QLatin1Char('/') + QString::number(i);
+        const QDate proposta = (anterior.isValid() ? anterior : hoje).addDays(28);
+        for (;;) {
+            const std::optional<QString> venc = platform::interaction().input(
+                this, {QStringLiteral("Parcelas"),
+                       QStringLiteral("Digite a data de vencimento da parcelas numero ") + QString::number(i),
+                       proposta.toString(QStringLiteral("dd/MM/yyyy"))});
+            const std::optional<QDate> dia = venc ? core::LeData(venc->trimmed()) : std::nullopt;
+            if (dia && (!anterior.isValid() || *dia >= anterior)) {
+                anterior = *dia;
+                p.vencimento = dia->toString(QStringLiteral("dd/MM/yyyy"));
+                break;
+            }
+            if (!verificaDuplicata(QStringLiteral("Data invalida, deseja verificar ?")))
+                return;
+        }
+        for (;;) {
+            const std::optional<QString> valor = platform::interaction().input(
+                this, {QStringLiteral("Parcelas"),
+                       QStringLiteral("Digite o valor da parcelas numero ") + QString::number(i), QString()});
+            const std::optional<core::Decimal> numero =
+                valor && soCaracteres(*valor, QStringLiteral("0123456789,")) ? core::Decimal::le(*valor)
+                                                                             : std::nullopt;
+            if (numero) {
+                p.valor = numero->arredonda(2);
+                break;
+            }
+            if (!verificaDuplicata(QStringLiteral("Valor invalido, deseja verificar ?")))
+                return;
+        }
+        paginas.append(p);
+    }
+    // 5.
+    const std::optional<ClienteDuplicata> dados = LeClienteDuplicata(cliente);
+    for (PaginaDuplicata& p : paginas)
+        p.cliente = dados.value_or(ClienteDuplicata {});
+    // 6.
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja imprimir as duplicatas ?"), QString(), Button::No))
+        return;
+    // 7. and 8.
+    platform::aviso(this, QStringLiteral("Escolha a impressora"), Icon::Critical, ATENCAO_RECEBER);
+    imprimeDuplicatas(*os, paginas,
+                      core::LeConfigura(QStringLiteral("CONF_DUPLICATA_TABULACAO")) == QLatin1String("S"));
+}
+
+void frmContasReceber::imprimeDuplicatasDoLancamento(int linha)
+{
+    // 1.
+    const std::optional<qlonglong> id = core::InteiroDigitado(core::CelulaPorTitulo(GrdPagar, linha, QString()));
+    const std::optional<DuplicatasDoLancamento> lancamento = id ? LeDuplicatasDoLancamento(*id) : std::nullopt;
+    if (!lancamento) {
+        platform::aviso(this, QStringLiteral("Nenhuma duplicata encontrada"), Icon::Critical, ATENCAO_RECEBER);
+        return;
+    }
+    // 2.
+    const std::optional<QString> os = pedeOsDuplicata(QStringLiteral("0123456789"));
+    if (!os)
+        return;
+    // 3.
+    const std::optional<ClienteDuplicata> cliente = LeClienteDuplicata(lancamento->cliente);
+    const QList<core::Decimal> valores = ValoresDasDuplicatas(lancamento->total, lancamento->parcelas);
+    QList<PaginaDuplicata> paginas;
+    for (int k = 1; k <= valores.size(); ++k)
+        paginas.append({platform::hoje(), valores[k - 1], *os + QLatin1Char('/') + QString::number(k),
+                        lancamento->vencimentos.value(k), cliente.value_or(ClienteDuplicata {})});
+    // 4.
+    if (!platform::perguntaSimNao(this, QStringLiteral("Deseja imprimir as duplicatas ?"), QString(), Button::No))
+        return;
+    // 5. and 6.
+    imprimeDuplicatas(*os, paginas, false);
+}
+
+void frmContasReceber::GrdPagar_DblClick(int coluna)
+{
+    // 0.
+    const int linha = GrdPagar->Row();
+    if (GrdPagar->Rows() <= 2 || !GrdPagar->LinhaDeDados(linha))
+        return;
+    habilita(TxtParcela, true);
+    habilita(btnsalvar, true);
+    // 1.
+    if (QString::number(coluna) == core::ColunaPorTitulo(GrdPagar, QStringLiteral("Observações"))
+        && platform::perguntaSimNao(this, QStringLiteral("Deseja editar a observação ?"), ATENCAO_RECEBER)) {
+        const std::optional<QString> resposta = platform::interaction().input(
+            this, {QStringLiteral("Nova OBS"), QStringLiteral("Observação: "),
+                   core::CelulaPorTitulo(GrdPagar, linha, QStringLiteral("Observações"))});
+        if (!resposta)
+            return;
+        const QString obs = core::LimpaCaracteresMantemParenteses(*resposta);
+        const std::optional<qlonglong> id = core::InteiroDigitado(GrdPagar->TextMatrix(linha, 0).trimmed());
+        bool achou = false;
+        if (!core::ExecutaGravacao(this, [&] { achou = id && EditaObservacaoDoLancamento(*id, obs); }))
+            return;
+        if (!achou) {
+            platform::aviso(this, QStringLiteral("Falha na edição da observação."), Icon::Critical, ATENCAO_RECEBER);
+            return;
+        }
+        GrdPagar->setTextMatrix(linha, coluna, obs);
+        return;
+    }
+    // 2.
+    const int ultima = GrdPagar->Cols() - 1;
+    for (int l = 1; l < GrdPagar->Rows(); ++l)
+        core::PintaLinhaGridFundo(l, GrdPagar, ultima, 16777215, 0);
+    if (!GrdPagar->TextMatrix(linha, 2).isEmpty()) {
+        core::PintaLinhaGridFundo(linha, GrdPagar, ultima, 65280, 0);
+        if (platform::perguntaSimNao(this, QStringLiteral("Deseja completar os dados?"), ATENCAO_RECEBER,
+                                     Button::Yes)) {
+            btnsalvar->setVisible(true);
+            btnexcluir->setVisible(true);
+            SSTab1->setCurrentIndex(3);
+            GRIDPARC();
+            for (core::EditMonetario* m : {MskTdev, MskTtotal, MskTpago})
+                m->setText(QStringLiteral("0"));
+            const QString id = GrdPagar->TextMatrix(linha, 0).trimmed();
+            txtCod->setText(CodigoDoLancamento(id));
+            CARREGA_CONTA();
+            TxtDoc->setFocus();
+            return;
+        }
+        if (core::LeConfigura(QStringLiteral("CONF_IMPRIME_DUPLICATA_DUPLO_CLIQUE")) == QLatin1String("S")
+            && platform::perguntaSimNao(this, QStringLiteral("Deseja imprimir as duplicatas?"), ATENCAO_RECEBER,
+                                        Button::Yes)) {
+            imprimeDuplicatasDoLancamento(linha);
+            return;
+        }
+    }
+    // 3.
+    TXTCODIGO->setText(GrdPagar->TextMatrix(linha, 0).trimmed());
+    TXTKIL->setText(GrdPagar->TextMatrix(linha, 4));
+    core::ReiniciaMascaraData(MskPago);
+    MskPago->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    TxtDocPag->setText(GrdPagar->TextMatrix(linha, 8));
+    TxtDescriPago->setText(GrdPagar->TextMatrix(linha, 2));
+    const QString valor = GrdPagar->TextMatrix(linha, 7);
+    MskValorPago->setText(valor);
+    lblsubtotal->setText(core::FormataNumero(valor, 2));
+    TxtObsPag->setPlainText(GrdPagar->TextMatrix(linha, 12).replace(QStringLiteral("   "), QStringLiteral("\r\n")));
+    const QString venc = GrdPagar->TextMatrix(linha, 5);
+    for (core::MascaraEdit* m : {MskVenc, mskDtVenc}) {
+        core::ReiniciaMascaraData(m);
+        if (core::LeData(venc))
+            m->setText(core::LeData(venc)->toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    SSTab1->setCurrentIndex(4);
+    MskPago->setFocus();
 }
 
 } // namespace finance::receivables

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duplicatas.h"
 #include "mesreceber.h"
 
 #include "core/decimal.h"
@@ -138,6 +139,13 @@ private:
     void btnexcluir_Click();
     void cmdAltDocumento_Click();
     void dicaDoCliente(core::Grade* grade, int linha, bool comFone);
+    void GrdPagar_DblClick(int coluna);
+    void Command4_Click();
+    void imprimeDuplicatasDoLancamento(int linha);
+    bool verificaDuplicata(const QString& pergunta);
+    std::optional<QString> pedeOsDuplicata(const QString& aceitos);
+    QString impressoraDasDuplicatas();
+    void imprimeDuplicatas(const QString& os, const QList<PaginaDuplicata>& paginas, bool tabulacao);
     bool recusaNoLancamento(const QString& mensagem, QWidget* foco);
     void TXTCODCCUSTO_LostFocus();
     void TxtPesq_Enter();

@@ -5,6 +5,7 @@
 #include "boletos.h"
 #include "geraboletos.h"
 #include "modboletos.h"
+#include "remessa.h"
 
 #include "core/buscas.h"
 #include "core/conexao.h"
@@ -402,9 +403,13 @@ void FrmControleBoletos::cmdImprimir_Click()
 
 void FrmControleBoletos::cmdRemessa_Click()
 {
-    // The remittance file follows the numbering run (its own writer).
     const QString empresa = codigoEmpresa();
-    SolicitaNossoNumero(empresa, [this, empresa] { PesquisaBoletos(empresa); }, this);
+    if (!SolicitaNossoNumero(empresa, [this, empresa] { PesquisaBoletos(empresa); }, this))
+        return;
+    if (empresa == u"1")
+        GeraRemessaBoleto2(this);
+    else
+        GeraRemessaBoleto(empresa, this);
 }
 
 void FrmControleBoletos::pesquisaCliente()

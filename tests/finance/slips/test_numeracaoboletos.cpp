@@ -40,6 +40,9 @@ QString titulo() { return platform::programTitle(); }
 
 const QString SEM_BOLETOS = QStringLiteral("Não há boletos emitidos para esse filtro, verifique! ");
 const QString ERRO_NOSSO = QStringLiteral("Erro ao gerar nosso número, entre em contato com o desenvolvedor! ");
+// After the numbering, "Gerar Remessa" writes the remittance of the slips
+// confirmed "C": none in these fixtures.
+const QString SEM_REMESSA = QStringLiteral("Não Tem Mais Boletos Para Remessa!");
 const QString SERVIDOR_INVALIDO = QStringLiteral("Servidor Inválido, verifique as configurações do boleto !");
 const QDateTime AGORA(QDate(2026, 3, 15), QTime(10, 20, 30));
 
@@ -169,6 +172,7 @@ TEST_F(NumeracaoBoletos, BoletoNumeradoPeloServidorSegueAFebraban)
         ScriptedInteraction r;
         r.expect(Icon::Information, titulo(), SEM_BOLETOS, Button::Ok);
         r.expect(Icon::Information, titulo(), SEM_BOLETOS, Button::Ok);
+        r.expect(Icon::None, titulo(), SEM_REMESSA, Button::Ok);
         clica("cmdRemessa");
     }, SEM_BOLETOS));
     EXPECT_EQ(campo("SELECT nossonum FROM BOLETO2").toStdString(), "00000000452-1");
@@ -185,6 +189,7 @@ TEST_F(NumeracaoBoletos, NadaANumerarNaoFazPedido)
     ASSERT_TRUE(naTela([&] {
         ScriptedInteraction r;
         r.expect(Icon::Information, titulo(), SEM_BOLETOS, Button::Ok);
+        r.expect(Icon::None, titulo(), SEM_REMESSA, Button::Ok);
         clica("cmdRemessa");
     }, SEM_BOLETOS));
     EXPECT_TRUE(registro().isEmpty());
@@ -203,6 +208,7 @@ TEST_F(NumeracaoBoletos, VinteETresBoletosEmLotesDeDezDezETres)
         // The fourth pass's search lists nothing: every slip has its number now.
         ScriptedInteraction r;
         r.expect(Icon::Information, titulo(), SEM_BOLETOS, Button::Ok);
+        r.expect(Icon::None, titulo(), SEM_REMESSA, Button::Ok);
         clica("cmdRemessa");
     }));
     QStringList esperado;

@@ -553,7 +553,7 @@ void FrmConfiguraBoleto::cmdSalvar_Click()
         return void(recusa(QStringLiteral("Digite o número da conta! "), m_txtConta));
     if (m_txtDigito->text().trimmed().isEmpty())
         return void(recusa(QStringLiteral("Preencha o dígito da conta "), m_txtDigito));
-    // The firm must be one of the user's firms: its code goes to every slip Part.
+    // The firm must be one of the user's firms: its code goes to every slip operation.
     const auto empresa = core::InteiroDigitado(m_txtEmpresa->text());
     if (!empresa
         || !core::ExisteRegistro(QStringLiteral("EMPRESAS"), QStringLiteral("EMP_COD = ?"), {*empresa}))

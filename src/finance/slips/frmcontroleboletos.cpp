@@ -5,6 +5,7 @@
 #include "boletos.h"
 #include "geraboletos.h"
 #include "modboletos.h"
+#include "pdfboletos.h"
 #include "remessa.h"
 
 #include "core/buscas.h"
@@ -397,8 +398,7 @@ void FrmControleBoletos::cmdGerarMes_Click()
 
 void FrmControleBoletos::cmdImprimir_Click()
 {
-    // The printing of the marked slips follows the line check (its own window).
-    SolicitaLinhaDigitavel(codigoEmpresa(), this);
+    ImprimeBoletosSelecionados(codigoEmpresa(), this);
 }
 
 void FrmControleBoletos::cmdRemessa_Click()

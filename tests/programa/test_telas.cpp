@@ -55,6 +55,18 @@ const QHash<QString, Preparo>& preparos()
              cx().executa("INSERT INTO BOLETO2 (id_pedido, data_vencimento, data_procesamento, valor) "
                           "VALUES (1, CURDATE(), CURDATE(), 10)");
          }},
+        // The slip e-mailing needs the slip server's address, and lists the
+        // slips of firm 1 due on day 20 of this month as it opens.
+        {"FRMBOLETOS", [](QDialog*) {
+             cx().executa("INSERT INTO CONFIGURA (CONF_IP_SERVIDOR_BOLETO) SELECT 'http://127.0.0.1:1/' FROM DUAL "
+                          "WHERE NOT EXISTS (SELECT 1 FROM CONFIGURA)");
+             cx().executa("UPDATE CONFIGURA SET CONF_IP_SERVIDOR_BOLETO = 'http://127.0.0.1:1/'");
+             cx().executa("DELETE FROM BOLETO2");
+             cx().executa("INSERT INTO CLIENTES (CLICOD, CLINOM, CLIEMAIL) SELECT 991, 'CLIENTE DO BOLETO', "
+                          "'cliente@boleto.test' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM CLIENTES WHERE CLICOD = 991)");
+             cx().executa("INSERT INTO BOLETO2 (id_pedido, id_sacado, sacado, data_vencimento, data_procesamento, valor) "
+                          "VALUES (1, 991, '991 - CLIENTE DO BOLETO', DATE_FORMAT(CURDATE(), '%Y-%m-20'), CURDATE(), 10)");
+         }},
         // After a stock entry, on the entry's items.
         {"FRMATUALIZACAOPRECOS", [](QDialog* form) {
              cx().executa("INSERT INTO ITEM_REQUISICAO (ITR_COD, ITR_ITEM, ITR_FORN, ITR_PROD, ITR_CUSTO, ITR_VENDA, "

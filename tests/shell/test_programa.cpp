@@ -164,7 +164,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"mnuetiq", "FrmEtiq", QStringLiteral(u"EMISSÃO DE ETIQUETAS"), true},
         {"btnbradesco", "Boletos_php", QStringLiteral(u"EMISSÃO BOLETOS"), false},
         {"btnmesal", "Boletos_php2", QStringLiteral(u"EMISSÃO BOLETOS MENSAL"), false},
-        {"btnbolemail", "FrmBoletos", "ENVIO DE BOLETOS POR E-MAIL", false},
+        {"btnbolemail", "FrmBoletos", "ENVIO DE BOLETOS POR E-MAIL", true},
         {"btnimport", "Frmimport", "IMPORTAR E EXPORTAR", false},
         {"CHAMADONOVO", "FRMCHAMADOS", "CHAMADOS", true, false},
         {"btnsuport", "FrmAjuda", "AJUDA", false},
@@ -246,8 +246,10 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
                 EXPECT_NE(d->findChild<QWidget*>("lblProvisorio"), nullptr);
             }
         };
-        // The helpdesk opens on an issuing firm: one for its load, gone after it.
-        const bool comEmpresa = c.formulario == QStringLiteral("FRMCHAMADOS");
+        // The helpdesk opens on an issuing firm, the slip e-mailing on firm 1:
+        // one for its load, gone after it.
+        const bool comEmpresa =
+            c.formulario == QStringLiteral("FRMCHAMADOS") || c.formulario == QStringLiteral("FrmBoletos");
         if (comEmpresa)
             cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_END, EMP_BAI, EMP_UF, EMP_CID) "
                          "VALUES (1, 'PADARIA', '11.222.333/0001-81', '123', 'RUA A, 10', 'CENTRO', 'SP', 'SAO PAULO')");

@@ -1,5 +1,6 @@
 #include "cadastros.h"
 
+#include "frmboletos.h"
 #include "frmconfiguraboleto.h"
 #include "frmconfservidorboleto.h"
 #include "frmcontroleboletos.h"
@@ -12,6 +13,7 @@ void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmControleBoletos"),
                              [](QWidget* parent) { return new FrmControleBoletos(parent); });
+    core::registraFormulario(QStringLiteral("FrmBoletos"), [](QWidget* parent) { return new FrmBoletos(parent); });
     core::registraFormulario(QStringLiteral("FrmConfiguraBoleto"),
                              [](QWidget* parent) { return new FrmConfiguraBoleto(parent); });
     core::registraFormulario(QStringLiteral("FrmConfServidorBoleto"),

@@ -627,6 +627,8 @@ void FRMCHAMADOS::ligaCampos()
     connect(CMDSAIR, &QPushButton::clicked, this, &QWidget::close);
     connect(CMDSAIR3, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdnovo, &QPushButton::clicked, this, &FRMCHAMADOS::novoChamado);
+    connect(CMDSALVAR, &QPushButton::clicked, this, &FRMCHAMADOS::CMDSALVAR_Click);
+    connect(cmdexclui, &QPushButton::clicked, this, &FRMCHAMADOS::cmdexclui_Click);
     connect(CMDHISTORICO, &QPushButton::clicked, this, &FRMCHAMADOS::CMDHISTORICO_Click);
     connect(TXTOBSERVACAO, &QPlainTextEdit::textChanged, this, &FRMCHAMADOS::limitaRelato);
     connect(btnfollow, &QPushButton::clicked, this, &FRMCHAMADOS::btnfollow_Click);
@@ -924,6 +926,9 @@ void FRMCHAMADOS::limpaChamado()
     montaGradeProdutos();
     montaGradeHistorico();
     m_localizacaoCarregada.clear();
+    m_chamadoCarregado = {};
+    m_codigoCarregado = 0;
+    m_previsaoGravada.reset();
     for (QLineEdit* c : {TXTCODIGO2, TXTCODIGOCLIENTE2, TXTNOMECLIENTE2})
         c->clear();
     TXTLAUDOTECNICO->clear();
@@ -936,6 +941,9 @@ void FRMCHAMADOS::limpaChamado()
 
 void FRMCHAMADOS::limpaFormulario()
 {
+    m_chamadoCarregado = {};
+    m_codigoCarregado = 0;
+    m_previsaoGravada.reset();
     montaGradeProdutos();
     montaGradeHistorico();
     for (QLineEdit* c : {TXTCODIGO, TXTCODIGOCLIENTE, TXTNOMECLIENTE, TXTTELEFONE, TXTCIDADE})

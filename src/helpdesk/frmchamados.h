@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/gravacao.h"
 #include "shell/formularioprotegido.h"
+
+#include <QDate>
+#include <optional>
 
 #include <QString>
 
@@ -66,6 +70,12 @@ public:
     void Timer1_Timer();
     // The logged-in operator's name kept when the search tab is first entered.
     const QString& operadorDaConsulta() const { return m_operadorConsulta; }
+    // Prepares a related call on the first tab (empty code, today's dates,
+    // the four texts) with the same customer, lines and files.
+    void AbreChamadoRelacionado(const QString& tipo, const QString& subtipo, const QString& relato,
+                                const QString& canal);
+    // Set once a related call was prepared (read by the closing tab).
+    bool chamadoRelacionado() const { return m_chamadoRelacionado; }
     // Storing the attachments list of the first tab for the call being saved
     // (inside the save's transaction).
     void GravaAnexos(const QString& empresa, qlonglong codigo);
@@ -121,6 +131,17 @@ private:
     void TXTOBSERVACAO_LostFocus();
     void limitaRelato();
     void btnfollow_Click();
+
+    // Saving, excluding and bringing calls back.
+    void CMDSALVAR_Click();
+    void SalvaChamado();
+    std::optional<QString> pedeMotivoPrevisao();
+    void continuaCadeia(bool novo, const QString& tipo);
+    void cmdexclui_Click();
+    void InutilizaChamado(qlonglong codigo);
+    bool ofereceReativacao(qlonglong codigo);
+    void ofereceReabertura(const QString& codigoTexto);
+    QStringList subTiposDe(const QString& tipo);
 
     // Products and attachments of the call.
     void adicionaProdutos();
@@ -297,6 +318,11 @@ private:
     QString m_nivel;
     QString m_localizacaoCarregada;   // operator holding the loaded call; "" for a new call
     bool m_chamadoRelacionado = false;
+    core::LinhaCarregada m_chamadoCarregado;   // the loaded call's row, for its save
+    qlonglong m_codigoCarregado = 0;
+    std::optional<QDate> m_previsaoGravada;    // the loaded call's stored forecast
+    bool m_cadeia = false;                      // the follow-up chain of an initial installation
+    bool m_migracao = false;
     bool m_ocorrenciaNova = false;    // "Novo" proposed the code in the box: saving only inserts
     bool m_tratando = false;          // a message is being shown from a focus handler
     bool m_timerParado = false;

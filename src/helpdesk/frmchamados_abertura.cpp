@@ -4,10 +4,13 @@
 #include "frmchamados.h"
 
 #include "abertura.h"
+#include "anexos.h"
 #include "chamados.h"
 #include "frmmsgbox.h"
+#include "gravacaochamado.h"
 #include "impressaochamado.h"
 
+#include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/datas.h"
 #include "core/decimal.h"
@@ -72,20 +75,6 @@ QString textoSituacaoHistorico(const QString& situacao)
     return {};
 }
 
-// The sub-occurrences of an occurrence by its description, not deleted.
-QStringList subTiposDoTipo(const QString& tipo)
-{
-    QStringList l;
-    for (core::Registros rs = core::CONEXAO_GERAL().consulta(
-             QStringLiteral("SELECT T.TIPO_OCDSC FROM CAD_OCORRENCIA_TIPO T "
-                            "INNER JOIN CAD_OCORRENCIA O ON O.OCCOD = T.TIPO_OC "
-                            "WHERE O.OCDSC = ? AND COALESCE(T.TIPO_OCSTATUS, '') <> 'E'"),
-             {tipo});
-         !rs.eof(); rs.proximo())
-        l << rs.texto(0);
-    return l;
-}
-
 bool ehDescricaoDeOcorrencia(const QString& texto)
 {
     return !core::CONEXAO_GERAL()
@@ -135,7 +124,7 @@ void FRMCHAMADOS::txtCodigo_KeyPress()
     }
     const QString empresa = codigoEmpresa();
     const std::optional<QString> situacao = SituacaoDoChamado(empresa, *codigo);
-    if (situacao && *situacao == u"A") {
+    if (situacao && (*situacao == u"A" || (*situacao == u"I" && ofereceReativacao(*codigo)))) {
         carregaChamado(*codigo);
         TXTDATA->setFocus();
         return;
@@ -164,9 +153,25 @@ void FRMCHAMADOS::txtCodigo_KeyPress()
     }
 }
 
+QStringList FRMCHAMADOS::subTiposDe(const QString& tipo)
+{
+    QStringList l;
+    for (core::Registros rs = core::CONEXAO_GERAL().consulta(
+             QStringLiteral("SELECT T.TIPO_OCDSC FROM CAD_OCORRENCIA_TIPO T "
+                            "INNER JOIN CAD_OCORRENCIA O ON O.OCCOD = T.TIPO_OC "
+                            "WHERE O.OCDSC = ? AND COALESCE(T.TIPO_OCSTATUS, '') <> 'E'"),
+             {tipo});
+         !rs.eof(); rs.proximo())
+        l << rs.texto(0);
+    return l;
+}
+
 void FRMCHAMADOS::carregaChamado(qlonglong codigo)
 {
     m_localizacaoCarregada.clear();
+    m_chamadoCarregado = {};
+    m_codigoCarregado = 0;
+    m_previsaoGravada.reset();
     const QString empresa = codigoEmpresa();
     core::Registros rs = LeChamado(empresa, codigo);
     if (rs.eof()) {
@@ -177,6 +182,9 @@ void FRMCHAMADOS::carregaChamado(qlonglong codigo)
         return;
     }
     const auto texto = [&rs](const char* coluna) { return rs.texto(QString::fromLatin1(coluna)); };
+    m_chamadoCarregado = core::ValoresDaLinha(rs, ColunasGravadasDoChamado());
+    m_codigoCarregado = codigo;
+    m_previsaoGravada = core::DataDoValor(rs.campo(QStringLiteral("CH_DATAPREVISAO")));
     TXTCODIGO->setText(QString::number(codigo));
     TXTDATA->setText(dataDaTela(rs.campo(QStringLiteral("CH_DATAABERTURA"))));
     TXTCODIGOCLIENTE->setText(texto("CH_CODIGOCLIENTE"));
@@ -395,8 +403,10 @@ void FRMCHAMADOS::GRIDHISTORICO_DblClick(int linha)
             GRIDHISTORICO->setRow(r);
             break;
         }
-    if (TXTCODIGOCLIENTE->text().trimmed().isEmpty() || GRIDHISTORICO->Rows() - 1 <= GRIDHISTORICO->FixedRows())
+    if (TXTCODIGOCLIENTE->text().trimmed().isEmpty() || GRIDHISTORICO->Rows() - 1 <= GRIDHISTORICO->FixedRows()) {
+        ofereceReabertura(codigoTexto);
         return;
+    }
     const std::optional<QString> situacao = SituacaoDoChamado(empresa, *codigo);
     const auto esvazia = [this] {
         TXTCODIGO->clear();
@@ -423,6 +433,7 @@ void FRMCHAMADOS::GRIDHISTORICO_DblClick(int linha)
     if (platform::perguntaSimNao(this, QStringLiteral("Deseja imprimir o chamado selecionado?"), QStringLiteral("Atenção"),
                                  Button::No))
         ImprimeChamadoSemPerguntar(this, empresa, *codigo);
+    ofereceReabertura(codigoTexto);
 }
 
 void FRMCHAMADOS::MostraCartaoChamado(const QString& legenda, const QString& texto, bool centrado, int largura,
@@ -478,7 +489,7 @@ void FRMCHAMADOS::CMBTIPOCHAMADA_Click()
 {
     CMBSUBCHAMADA->clear();
     CMBSUBCHAMADA->setEditText(QString());
-    const QStringList subtipos = subTiposDoTipo(CMBTIPOCHAMADA->currentText());
+    const QStringList subtipos = subTiposDe(CMBTIPOCHAMADA->currentText());
     mostraSubTipo(!subtipos.isEmpty());
     CMBSUBCHAMADA->addItems(subtipos);
     CMBSUBCHAMADA->setCurrentIndex(-1);

@@ -19,6 +19,13 @@
 #include "widgets/grade.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QApplication>
 #include <QPointer>
 #include <QTabBar>
@@ -255,6 +262,71 @@ struct Chamados : testing::Test {
         EXPECT_EQ(abas->currentIndex(), indice);
     }
     static QString titulo() { return platform::programTitle(); }
+    // The product search of F3, answered with a code.
+    static void escolheProduto(testsupport::ScriptedInteraction& r, const QString& codigo)
+    {
+        r.expectModal("FrmPesquisaAvancada", [codigo](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "PESQUISA DE PRODUTOS");
+            core::RESULTADO_PESQUISA_AVANCADA() = codigo;
+            return int(QDialog::Accepted);
+        });
+    }
+    // One product added by F3 with its three boxes answered, confirmed, and no more.
+    static void adiciona(testsupport::ScriptedInteraction& r, const QString& codigo, const QString& qtd, const QString& descricao,
+                         const QString& total, const QString& confirmacao)
+    {
+        escolheProduto(r, codigo);
+        r.expectInput("Digite a quantidade do produto selecionado", qtd, QString("1"));
+        r.expectInput("Digite a descricao do produto selecionado", descricao);
+        r.expectInput("Digite o valor total do(s) produto(s) selecionado(s)", total);
+        r.expect(platform::Icon::Question, "Atenção", confirmacao, platform::Button::Yes, platform::Button::No);
+        r.expect(platform::Icon::Critical, "Atenção", "Deseja adicionar mais algum item ?", platform::Button::No, platform::Button::No);
+    }
+    // The operator picks an item of a list with the arrow keys.
+    void escolhe(const char* lista, const QString& item)
+    {
+        auto* c = w<QComboBox>(lista);
+        c->setFocus();
+        const int alvo = c->findText(item, Qt::MatchExactly);
+        ASSERT_GE(alvo, 0) << lista << " " << item.toStdString();
+        for (int i = 0; i < 1000 && c->currentIndex() < alvo; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        for (int i = 0; i < 1000 && c->currentIndex() > alvo; ++i)
+            QTest::keyClick(c, Qt::Key_Up);
+        EXPECT_EQ(c->currentText(), item);
+    }
+    QListWidget* anexos() { return w<QListWidget>("lstFiles"); }
+    QStringList entradas()
+    {
+        QStringList l;
+        for (int i = 0; i < anexos()->count(); ++i)
+            l << anexos()->item(i)->text();
+        return l;
+    }
+    // Files dropped on the attachments list, as a file manager drops them.
+    void solta(const QStringList& caminhos)
+    {
+        QMimeData dados;
+        QList<QUrl> urls;
+        for (const QString& c : caminhos)
+            urls << QUrl::fromLocalFile(c);
+        dados.setUrls(urls);
+        QWidget* alvo = anexos()->viewport();
+        const QPoint ponto = alvo->rect().center();
+        QDragEnterEvent entra(ponto, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &entra);
+        EXPECT_TRUE(entra.isAccepted());
+        QDropEvent solta(QPointF(ponto), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &solta);
+    }
+    QString arquivo(const QString& nome, const QByteArray& bytes)
+    {
+        const QString caminho = amb.raiz() + "/" + nome;
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return caminho;
+    }
 };
 
 } // namespace cenario

@@ -83,10 +83,11 @@ TEST_F(AbreChamado, EnterNoCodigoPorSituacaoDoChamadoDaEmpresa)
         QString nomeFica;
         QStringList historico;
         const char* foco;
+        bool reativacao = false;   // an excluded call: the reactivation offered, answered No
     };
     const Caso casos[] = {
         {"12", "", false, "12", "CLIENTE TRES (NA EPOCA)", historicoDoDoze, "TXTDATA"},
-        {"10", "", false, "", "", {}, "cmdnovo"},
+        {"10", "", false, "", "", {}, "cmdnovo", true},
         {"12", "", false, "12", "CLIENTE TRES (NA EPOCA)", historicoDoDoze, "TXTDATA"},
         {"11", "", false, "", "", {"11>F|02/05/2024|ANA|TROCA DE PEÇA|FECHADO|JOSE"}, "cmdnovo"},
         {"13", "", true, "", "", {}, "TXTCODIGOCLIENTE"},
@@ -99,6 +100,10 @@ TEST_F(AbreChamado, EnterNoCodigoPorSituacaoDoChamadoDaEmpresa)
             roteiro.expect(Icon::Critical, u"ATENÇÃO", c.mensagem, Button::Ok);
         if (c.pesquisa)
             pesquisaDeClientesSemEscolha(roteiro);
+        if (c.reativacao)
+            roteiro.expect(Icon::Question, titulo(),
+                           u"O REGISTRO SELECIONADO ENCONTRA-SE INUTILIZADO, DESEJA REATIVAR O REGISTRO", Button::No,
+                           Button::No);
         digita("TXTCODIGO", c.digitado);
         enter("TXTCODIGO");
         roteiro.verifyDone();

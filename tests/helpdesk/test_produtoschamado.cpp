@@ -37,58 +37,6 @@ namespace {
 struct ProdutosChamado : cenario::Chamados {
     void enter(const char* onde) { QTest::keyClick(w(onde), Qt::Key_Return); }
     core::Grade* produtos() { return w<core::Grade>("GRIDPRODUTOS"); }
-    QListWidget* anexos() { return w<QListWidget>("lstFiles"); }
-    QStringList entradas()
-    {
-        QStringList l;
-        for (int i = 0; i < anexos()->count(); ++i)
-            l << anexos()->item(i)->text();
-        return l;
-    }
-    // The product search of F3, answered with a code.
-    static void escolheProduto(ScriptedInteraction& r, const QString& codigo)
-    {
-        r.expectModal("FrmPesquisaAvancada", [codigo](QDialog* d) {
-            EXPECT_EQ(d->windowTitle(), "PESQUISA DE PRODUTOS");
-            core::RESULTADO_PESQUISA_AVANCADA() = codigo;
-            return int(QDialog::Accepted);
-        });
-    }
-    // One product added by F3 with its three boxes answered, confirmed, and no more.
-    static void adiciona(ScriptedInteraction& r, const QString& codigo, const QString& qtd, const QString& descricao,
-                         const QString& total, const QString& confirmacao)
-    {
-        escolheProduto(r, codigo);
-        r.expectInput("Digite a quantidade do produto selecionado", qtd, QString("1"));
-        r.expectInput("Digite a descricao do produto selecionado", descricao);
-        r.expectInput("Digite o valor total do(s) produto(s) selecionado(s)", total);
-        r.expect(Icon::Question, "Atenção", confirmacao, Button::Yes, Button::No);
-        r.expect(Icon::Critical, "Atenção", "Deseja adicionar mais algum item ?", Button::No, Button::No);
-    }
-    // Files dropped on the attachments list, as a file manager drops them.
-    void solta(const QStringList& caminhos)
-    {
-        QMimeData dados;
-        QList<QUrl> urls;
-        for (const QString& c : caminhos)
-            urls << QUrl::fromLocalFile(c);
-        dados.setUrls(urls);
-        QWidget* alvo = anexos()->viewport();
-        const QPoint ponto = alvo->rect().center();
-        QDragEnterEvent entra(ponto, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(alvo, &entra);
-        EXPECT_TRUE(entra.isAccepted());
-        QDropEvent solta(QPointF(ponto), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(alvo, &solta);
-    }
-    QString arquivo(const QString& nome, const QByteArray& bytes)
-    {
-        const QString caminho = amb.raiz() + "/" + nome;
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return caminho;
-    }
     // The double click on an attachment entry, by its row.
     void duploCliqueNoAnexo(int linha)
     {
@@ -488,6 +436,7 @@ TEST_F(ProdutosChamado, CartaoDoHistoricoTextoTamanhosEImpressao)
         previa = testsupport::textoDaPrevia(d, amb.raiz() + "/fechado.pdf");
         return int(QDialog::Accepted);
     });
+    roteiro.expect(Icon::Question, "Atenção", "Deseja reabrir o chamado 8 ?", Button::No, Button::No);
     testsupport::duploClique(*g, 2);
     roteiro.verifyDone();
     EXPECT_TRUE(previa.contains("FECHADO")) << previa.toStdString();

@@ -1,5 +1,6 @@
 #include "cadastros.h"
 
+#include "frmcadsistemas.h"
 #include "frmchamados.h"
 #include "frmrelvendas.h"
 
@@ -11,6 +12,8 @@ void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FRMCHAMADOS"), [](QWidget* parent) { return new FRMCHAMADOS(parent); });
     core::registraFormulario(QStringLiteral("frmrelvendas"), [](QWidget* parent) { return new frmrelvendas(parent); });
+    core::registraFormulario(QStringLiteral("frmCadSistemas"), [](QWidget* parent) { return new frmCadSistemas(parent); });
+    core::registraFormulario(QStringLiteral("frmCadModulos"), [](QWidget* parent) { return new frmCadModulos(parent); });
 }
 
 } // namespace helpdesk

@@ -443,14 +443,14 @@ void FrmCadCliComplemento::cmdSalvarDados_Click()
 
 void FrmCadCliComplemento::cmdcadsist_Click()
 {
-    core::abreFormularioModal(QStringLiteral("frmCadSistemas"), QStringLiteral("Sistemas"), this);
+    core::abreFormularioProtegido(QStringLiteral("frmCadSistemas"), QStringLiteral("Sistemas"), this);
     CarregaSistemas();
     limpaModulos();
 }
 
 void FrmCadCliComplemento::cmdCadModulo_Click()
 {
-    core::abreFormularioModal(QStringLiteral("frmCadModulos"), QStringLiteral("Modulos"), this);
+    core::abreFormularioProtegido(QStringLiteral("frmCadModulos"), QStringLiteral("Modulos"), this);
     CarregaSistemas();
     limpaModulos();
 }

@@ -7,6 +7,7 @@
 #include "widgets/grade.h"
 #include "widgets/mascara.h"
 #include "core/segredos.h"
+#include "core/sessao.h"
 #include "platform/interaction.h"
 #include "platform/instalacao.h"
 #include "platform/relogio.h"
@@ -212,7 +213,11 @@ TEST_F(Complemento, SistemaDesmarcadoEMaisDescartamMarcas)
     EXPECT_EQ(conta("SISTEMAS_CLIENTES", "CODIGO_SISTEMA = 4"), 0);
     EXPECT_EQ(conta("SISTEMAS_CLIENTES_MODULOS", "CODIGO_SISTEMA = 4"), 0);
 
-    // "+" (a placeholder until the helpdesk registers exist) reloads from the database.
+    // "+" opens the register through the rights gate and reloads from the database.
+    for (const auto& [modulo, id] : {std::pair {"FRMCADSISTEMAS", 41}, std::pair {"FRMCADMODULOS", 42}})
+        cx().executa("INSERT INTO FRM_AUTORIZADOS (MOD_CAPTION, MOD_OPER, MOD_ID, MODULO, MOD_FLAG) "
+                     "VALUES (?, ?, ?, ?, 'S')",
+                     {modulo, core::sessao().NRO_OPERADOR, id, modulo});
     duploClique("GRIDSISTEMAS", linhaDe("GRIDSISTEMAS", "ZETA"));
     clique("GRIDSISTEMAS", linhaDe("GRIDSISTEMAS", "ALFA"));
     for (const char* botao : {"cmdcadsist", "cmdCadModulo"}) {

@@ -1,5 +1,6 @@
 #include "cadastros.h"
 
+#include "frmdeclaracaoimportacao.h"
 #include "frmnotafisc.h"
 
 #include "widgets/formularios.h"
@@ -9,6 +10,8 @@ namespace nfe_legacy::entry {
 void registraFormularios()
 {
     core::registraFormulario(QStringLiteral("FrmNotaFisc"), [](QWidget* parent) { return new FrmNotaFisc(parent); });
+    core::registraFormulario(QStringLiteral("frmDeclaracaoImportacao"),
+                             [](QWidget* parent) { return new frmDeclaracaoImportacao(parent); });
 }
 
 } // namespace nfe_legacy::entry

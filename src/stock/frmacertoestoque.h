@@ -184,6 +184,26 @@ public:
     // The box the note's word names: "frete", "seguro", "desconto", "despesas", "IPI".
     QLineEdit* caixaTotalNota(const QString& palavra) const;
 
+    // The parcels grid, a parcel added by hand (Insert), the generation by
+    // payment form ("Gerar Parcelas") and the edit of a parcel (double click).
+    void MontaGridDuplicatas();
+    void cmdRedefinirParc_Click();
+    void geraDuplicata();
+    void gridDuplicata_DblClick();
+    QString CelulaParcela(int linha, const QString& titulo) const;
+    // The note's payables (CONTAS) that the last generation replaced: the save
+    // deletes them in its own transaction; nothing is deleted before.
+    bool ParcelasSubstituidas = false;
+    QString NotaParcelasSubstituidas, FornecedorParcelasSubstituidas;
+
+    // Leaving the supplier, the note number and the issue date: the header
+    // against the lines, and each box's own check.
+    enum class CampoCabecalho { Fornecedor, Nota, Emissao };
+    void ConsistenciaCabecalho(CampoCabecalho campo);
+    void txtForn_LostFocus();
+    void txtNota_LostFocus();
+    void mskdtemiss_LostFocus();
+
     // Load step 8: the history filters, grids and the silent search.
     virtual void PreparaHistorico();
     // Load step 10: the CST-rule and CFOP-conversion lists of the item line.
@@ -224,6 +244,11 @@ private:
     bool teclaNosTotais(QWidget* campo, QKeyEvent* tecla);
     bool saiuDosTotais(QWidget* campo);
     void ligaTotais();
+    bool teclaNasParcelas(QWidget* campo, QKeyEvent* tecla);
+    void insereParcela();
+    void adicionaParcela(const QStringList& celulas);
+    bool saiuDoCabecalho(QWidget* campo);
+    void verificaNotaUsada();
     // The accepted header: note number, emission date and supplier code.
     bool teclaNoItem(QWidget* campo, QKeyEvent* tecla);
     bool saiuDoItem(QWidget* campo);

@@ -70,6 +70,10 @@ void FrmAcertoEstoque::LimpaAcerto()
     // typed afterwards starts from nothing.
     VinculoLinhaEditada.clear();
     DataLancamentoOriginal.clear();
+    // A generation's replacement goes with the entry it was made for.
+    ParcelasSubstituidas = false;
+    NotaParcelasSubstituidas.clear();
+    FornecedorParcelasSubstituidas.clear();
     ZeraValoresLoteItem();
     // 2.
     for (QLineEdit* c : {TxtAliqPis, TxtBcPis, TxtPis, TxtAliqCofins, TxtCofins, TxtBCCofins, TxtTPis, TxtTCofins})

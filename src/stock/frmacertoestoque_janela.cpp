@@ -182,6 +182,7 @@ void FrmAcertoEstoque::carrega()
         w->setEnabled(false);
     // 7.
     MontaGridAcerto();
+    MontaGridDuplicatas();
     LINHAS_SOMADAS = 2;
     lblTotal->setText(QStringLiteral("R$ 0,00"));
     Timer1->start();
@@ -446,7 +447,7 @@ void FrmAcertoEstoque::saiuDoCampo(QWidget* campo)
 {
     if (m_comCores.contains(campo))
         pintaSemFoco(campo);
-    if (saiuDoItem(campo) || saiuDosImpostos(campo) || saiuDosTotais(campo))
+    if (saiuDoItem(campo) || saiuDosImpostos(campo) || saiuDosTotais(campo) || saiuDoCabecalho(campo))
         return;
     if (campo == MSKDATAVALIDADE || campo == mskDtEmissao || campo == mskdtemissao1 || campo == mskdtvalidade
         || campo == mskdtvalidade1 || campo == mskdatainicial || campo == mskDataFinal || campo == mskdatpag
@@ -456,7 +457,7 @@ void FrmAcertoEstoque::saiuDoCampo(QWidget* campo)
 
 bool FrmAcertoEstoque::teclaNoCampo(QWidget* campo, QKeyEvent* k)
 {
-    if (teclaNoItem(campo, k) || teclaNosImpostos(campo, k) || teclaNosTotais(campo, k))
+    if (teclaNoItem(campo, k) || teclaNosImpostos(campo, k) || teclaNosTotais(campo, k) || teclaNasParcelas(campo, k))
         return true;
     const bool enter = ehEnter(k);
     if (campo == txtNota || campo == TXTCHAVE) {
@@ -464,8 +465,9 @@ bool FrmAcertoEstoque::teclaNoCampo(QWidget* campo, QKeyEvent* k)
             core::FocaProximoCampo(campo);
             return true;
         }
+        // Only printable text is refused: Tab and the other moving keys pass.
         const QString t = k->text();
-        if (!t.isEmpty() && k->key() != Qt::Key_Backspace && !(t.size() == 1 && t[0].isDigit())
+        if (!t.isEmpty() && t[0].isPrint() && !(t.size() == 1 && t[0].isDigit())
             && (k->modifiers() & Qt::ControlModifier) == 0)
             return true;
         return false;

@@ -18,12 +18,28 @@ struct Adicao : cenarioitens::Itens {
         QTest::keyClicks(m, digitos);
     }
     // The note header: number, issue date and supplier typed; Enter in the supplier.
+    // Leaving the date and the supplier has the header's own checks: an
+    // incomplete date of a note, and note 100 already entered for supplier 5.
     void cabecalho(const QString& nota, const QString& emissao, const QString& fornecedor)
     {
         digita("txtNota", nota);
         digitaData("mskdtemiss", emissao);
+        testsupport::ScriptedInteraction data;
+        if (!nota.isEmpty() && emissao.size() < 8)
+            data.expect(Icon::Critical, "Atenção", "Data digitada invalida, verifique", Button::Ok);
         digita("txtForn", fornecedor);
+        data.verifyDone();
+        testsupport::ScriptedInteraction usada;
+        if (nota == "100" && fornecedor == "5")
+            usada.expect(Icon::Critical, "Atenção", "Esse número de nota já foi usado, verifique", Button::Ok);
         enter("txtForn");
+        usada.verifyDone();
+    }
+    // The header emptied where the window closes: leaving its boxes then checks nothing.
+    void esvaziaCabecalho()
+    {
+        w("txtNota")->clear();
+        w("txtForn")->clear();
     }
 };
 
@@ -131,8 +147,9 @@ TEST_F(Adicao, VerificacoesNaOrdemDoClique)
                 EXPECT_EQ(texto("txtVenda"), "");
             if (std::string(c.nome) == "produto_nao_carregado")
                 EXPECT_EQ(texto("txtForn"), "0") << "no supplier named";
-            // The focus may rest on the CST box, whose leaving checks it again.
+            // The focus may rest on the CST box or a header box, whose leaving checks them again.
             combo("txtcst")->setEditText(CST00);
+            esvaziaCabecalho();
         });
     }
 }
@@ -247,6 +264,7 @@ TEST_F(Adicao, NumeroDeNotaUsado)
             clicaCom("btnAdicionar", roteiro);
             EXPECT_EQ(itens(), c.aceita ? 1 : 0);
             frm->ALTERACAO = false;
+            esvaziaCabecalho();
         });
     }
 }

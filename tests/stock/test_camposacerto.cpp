@@ -64,16 +64,23 @@ TEST_F(Campos, TeclasDoCabecalho)
         EXPECT_EQ(focado(), w("txtForn"));
         digita("TxtObs", "entregue de tarde");
         EXPECT_EQ(texto("TxtObs"), "ENTREGUE DE TARDE");
-        // Enter in the emission date: with a supplier to the batch value.
+        // Enter in the emission date: with a supplier to the batch value. (Leaving
+        // an unknown supplier and the empty date of a note number say so.)
         digita("txtForn", "5");
+        testsupport::ScriptedInteraction r;
+        r.expect(Icon::Critical, "Atenção", "Fornecedor selecionado não encontrado, verifique", Button::Ok);
+        r.expect(Icon::Critical, "Atenção", "Data digitada invalida, verifique", Button::Ok);
         foca("mskdtemiss");
         QTest::keyClick(w("mskdtemiss"), Qt::Key_Return);
         EXPECT_EQ(focado(), w("txtTotal"));
         // In "Saída" to the quantity.
         w<QRadioButton>("optSubtrair")->click();
+        r.expect(Icon::Critical, "Atenção", "Data digitada invalida, verifique", Button::Ok);
         foca("mskdtemiss");
         QTest::keyClick(w("mskdtemiss"), Qt::Key_Return);
         EXPECT_EQ(focado(), w("txtQtd"));
+        r.verifyDone();
+        w("txtNota")->clear();
     });
 }
 

@@ -108,9 +108,13 @@ QString NuloParaVazio(const QVariant& valor)
 {
     if (valor.isNull() || !valor.isValid())
         return {};
+    // a text, the commonest value, as it is, without a conversion
+    const int tipo = valor.typeId();
+    if (tipo == QMetaType::QString)
+        return *static_cast<const QString*>(valor.constData());
     if (valor.metaType() == QMetaType::fromType<Decimal>())
         return valor.value<Decimal>().textoExato();
-    switch (valor.typeId()) {
+    switch (tipo) {
     case QMetaType::Double:
     case QMetaType::Float:
         return Decimal::deDouble(valor.toDouble()).texto();

@@ -131,11 +131,7 @@ void ItensNFe::setCelula(int item, const QString& titulo, const QString& texto)
 
 int ItensNFe::adiciona()
 {
-    QStringList linha;
-    linha.reserve(COLUNAS);
-    for (int i = 0; i < COLUNAS; ++i)
-        linha << QString();
-    m_linhas << linha;
+    m_linhas.append(QStringList(COLUNAS));
     return int(m_linhas.size()) - 1;
 }
 

@@ -6,7 +6,6 @@
 #include "core/conversoes.h"
 #include "core/decimal.h"
 #include "core/erros.h"
-#include "core/inserevarios.h"
 #include "core/registros.h"
 
 #include <QDate>
@@ -165,13 +164,17 @@ QString textoVolumes(const QVector<VolumeNFe>& volumes, QString VolumeNFe::*camp
 void ordenaPorPosicao(QVector<int>& indices, const core::Registros& r, const QString& coluna)
 {
     const int c = r.indiceColuna(coluna);
-    const auto posicao = [&](int i) {
-        const QVariant v = c < 0 ? QVariant() : r.linha(i)[c];
-        bool ok = false;
-        const int p = v.toInt(&ok);
-        return v.isNull() || !ok ? INT_MAX : p;
-    };
-    std::stable_sort(indices.begin(), indices.end(), [&](int a, int b) { return posicao(a) < posicao(b); });
+    // each row's position read once, before the sort compares them
+    QVector<int> posicoes(r.quantidade(), INT_MAX);
+    if (c >= 0)
+        for (int i = 0; i < posicoes.size(); ++i) {
+            const QVariant& v = r.linha(i)[c];
+            bool ok = false;
+            const int p = v.toInt(&ok);
+            if (!v.isNull() && ok)
+                posicoes[i] = p;
+        }
+    std::stable_sort(indices.begin(), indices.end(), [&](int a, int b) { return posicoes[a] < posicoes[b]; });
 }
 
 QVector<int> emOrdem(const core::Registros& r, const QString& coluna)
@@ -576,7 +579,8 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
         const int item = n.itens.adiciona();
         const QVector<QVariant>& linha = r.linha(i);
         for (int c = 0; c < COLUNAS_COPIADAS; ++c) {
-            const QVariant cel = colunas[c] < 0 ? QVariant() : linha[colunas[c]];
+            static const QVariant semColuna;
+            const QVariant& cel = colunas[c] < 0 ? semColuna : linha[colunas[c]];
             QString s;
             if (c == UNITARIO || c == TOTAL)
                 s = numeroFormatado(cel, casas);

@@ -95,4 +95,29 @@ qint64 InsereVarios(Conexao& conexao, const QString& tabela, const QStringList& 
     return inseridas;
 }
 
+qint64 ApagaOndeHouver(Conexao& conexao, const QList<Apagamento>& conjuntos)
+{
+    if (conjuntos.isEmpty())
+        return 0;
+    QStringList testes;
+    QVariantList valores;
+    for (const Apagamento& a : conjuntos) {
+        verificaIdentificador(a.tabela, QObject::tr("tabela"));
+        testes << QStringLiteral("EXISTS(SELECT 1 FROM ") + citado(a.tabela) + QStringLiteral(" WHERE ") + a.condicao
+                + u')';
+        valores << a.valores;
+    }
+    const Registros ha = conexao.consulta(QStringLiteral("SELECT ") + testes.join(QStringLiteral(", ")), valores);
+    qint64 apagadas = 0;
+    for (qsizetype i = 0; i < conjuntos.size(); ++i) {
+        if (!ha.vazio() && ha.linha(0)[int(i)].toLongLong() == 0)
+            continue;
+        const Apagamento& a = conjuntos[i];
+        apagadas += conexao.executa(QStringLiteral("DELETE FROM ") + citado(a.tabela) + QStringLiteral(" WHERE ")
+                                        + a.condicao,
+                                    a.valores);
+    }
+    return apagadas;
+}
+
 } // namespace core

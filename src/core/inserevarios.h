@@ -18,4 +18,16 @@ class Conexao;
 qint64 InsereVarios(Conexao& conexao, const QString& tabela, const QStringList& colunas,
                     const QList<QVariantList>& linhas);
 
+// The rows of one table that match a condition (with ? marks for its values).
+struct Apagamento {
+    QString tabela;
+    QString condicao;
+    QVariantList valores;
+};
+
+// Deletes the rows of each set, in the order given, running the DELETE only of
+// the sets that hold a row: which do is read first, all in one statement, so
+// that sets that are empty cost no trip each. Returns the rows deleted.
+qint64 ApagaOndeHouver(Conexao& conexao, const QList<Apagamento>& conjuntos);
+
 } // namespace core

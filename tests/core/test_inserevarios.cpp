@@ -156,4 +156,47 @@ TEST_F(InsereVariosTest, UmComandoParaUmaOuMilLinhasETextoImpossivelRecusado)
     EXPECT_EQ(contagem(), 1002);
 }
 
+// Deletes of several sets: only the sets holding a row run a DELETE (the
+// existence of all is read in one statement), each deletes exactly its own
+// rows, and the sets run in the order given.
+TEST_F(InsereVariosTest, ApagaOndeHouverRodaSoOsConjuntosComLinhas)
+{
+    InsereVarios(cx, "ITENS", {"N", "T", "V", "L"}, linhas(10));
+    cx.executa("DROP TABLE IF EXISTS OUTROS");
+    cx.executa("CREATE TABLE OUTROS (N INT PRIMARY KEY, `FROM` CHAR(2)) CHARACTER SET latin1");
+    cx.executa("INSERT INTO OUTROS VALUES (1, 'SP'), (2, 'RJ'), (3, 'MG')");
+    const auto contador = [&](const char* nome) {
+        return cx.consulta(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(nome))).campo(1).toLongLong();
+    };
+    const struct {
+        const char* nome;
+        QList<Apagamento> conjuntos;
+        qint64 apagadas, deletes;
+        const char* itens;    // what ITENS keeps
+        const char* outros;   // what OUTROS keeps
+    } casos[] = {
+        {"nothing to delete", {{"ITENS", "N > ?", {100}}, {"OUTROS", "`FROM` = ?", {"BA"}}}, 0, 0,
+         "1,2,3,4,5,6,7,8,9,10", "1,2,3"},
+        {"two of four sets hold rows",
+         {{"ITENS", "N <= ?", {3}}, {"OUTROS", "N > ?", {100}}, {"OUTROS", "`FROM` = ?", {"RJ"}}, {"ITENS", "N = ?", {99}}},
+         4, 2, "4,5,6,7,8,9,10", "1,3"},
+        // both read as holding rows before the first runs: the second deletes none
+        {"a set the one before emptied", {{"ITENS", "N = ?", {4}}, {"ITENS", "N BETWEEN ? AND ?", {4, 4}}}, 1, 2,
+         "5,6,7,8,9,10", "1,3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 selects = contador("Com_select"), deletes = contador("Com_delete");
+        EXPECT_EQ(ApagaOndeHouver(cx, c.conjuntos), c.apagadas);
+        EXPECT_EQ(contador("Com_select") - selects, 1);
+        EXPECT_EQ(contador("Com_delete") - deletes, c.deletes);
+        EXPECT_EQ(cx.consulta("SELECT GROUP_CONCAT(N ORDER BY N) FROM ITENS").texto(0), c.itens);
+        EXPECT_EQ(cx.consulta("SELECT GROUP_CONCAT(N ORDER BY N) FROM OUTROS").texto(0), c.outros);
+    }
+    // a table name that is no name is refused before anything runs
+    EXPECT_THROW(ApagaOndeHouver(cx, {{"OUTROS", "N = ?", {1}}, {"OUTROS; DROP TABLE ITENS", "1", {}}}), Erro);
+    EXPECT_EQ(cx.consulta("SELECT GROUP_CONCAT(N ORDER BY N) FROM OUTROS").texto(0), "1,3");
+    cx.executa("DROP TABLE OUTROS");
+}
+
 } // namespace

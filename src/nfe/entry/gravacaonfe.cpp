@@ -742,20 +742,15 @@ GravacaoNFe gravaNota(core::Conexao& cx, const RascunhoNFe& r, Escrita e, const 
         cx.executa(u.sql, u.valores);
     }
 
-    // Pickup and delivery places.
+    // The note's pickup and delivery places, referenced documents and
+    // weapons written before go first (the sets that hold no row cost no
+    // trip), then this save's rows.
     const QVariantList lugar {e.serieSimples, e.numeroSimples, e.codigoNome};
-    cx.executa(QStringLiteral("DELETE FROM NOTA_FISCAL_ELETRONICA_RETIRADA WHERE RETIRADA_SERIE_NFE = ? "
-                              "AND RETIRADA_NUMERO_NFE = ? AND RETIRADA_EMITENTE_NFE = ?"),
-               lugar);
-    cx.executa(QStringLiteral("DELETE FROM NOTA_FISCAL_ELETRONICA_ENTREGA WHERE ENTREGA_SERIE_NFE = ? "
-                              "AND ENTREGA_NUMERO_NFE = ? AND ENTREGA_EMITENTE_NFE = ?"),
-               lugar);
-    insere(cx, QStringLiteral("NOTA_FISCAL_ELETRONICA_RETIRADA"), comPrefixo(QStringLiteral("RETIRADA_"), COLUNAS_LUGAR),
-           e.retirada);
-    insere(cx, QStringLiteral("NOTA_FISCAL_ELETRONICA_ENTREGA"), comPrefixo(QStringLiteral("ENTREGA_"), COLUNAS_LUGAR),
-           e.entrega);
-
-    // Referenced documents.
+    QList<core::Apagamento> anteriores {
+        {QStringLiteral("NOTA_FISCAL_ELETRONICA_RETIRADA"),
+         QStringLiteral("RETIRADA_SERIE_NFE = ? AND RETIRADA_NUMERO_NFE = ? AND RETIRADA_EMITENTE_NFE = ?"), lugar},
+        {QStringLiteral("NOTA_FISCAL_ELETRONICA_ENTREGA"),
+         QStringLiteral("ENTREGA_SERIE_NFE = ? AND ENTREGA_NUMERO_NFE = ? AND ENTREGA_EMITENTE_NFE = ?"), lugar}};
     const struct {
         const char* tabela;
         const char* prefixo;
@@ -770,10 +765,21 @@ GravacaoNFe gravaNota(core::Conexao& cx, const RascunhoNFe& r, Escrita e, const 
     };
     for (const auto& ref : referencias) {
         const QString p = QString::fromLatin1(ref.prefixo);
-        cx.executa(QStringLiteral("DELETE FROM %1 WHERE %2SERIE = ? AND %2NUMERO = ? AND %2EMITENTE = ?")
-                       .arg(QString::fromLatin1(ref.tabela), p),
-                   lugar);
+        anteriores.append({QString::fromLatin1(ref.tabela),
+                           QStringLiteral("%1SERIE = ? AND %1NUMERO = ? AND %1EMITENTE = ?").arg(p), lugar});
     }
+    anteriores.append({QStringLiteral("NOTA_FISCAL_ELETRONICA_ARMAMENTO"),
+                       QStringLiteral("ABS(ARM_SERIE_NFE) = ? AND ABS(ARM_NUMERO_NFE) = ? AND ARM_EMITENTE_NFE = ?"),
+                       {qAbs(e.serie), qAbs(e.numero), e.codigoNome}});
+    core::ApagaOndeHouver(cx, anteriores);
+
+    // Pickup and delivery places.
+    insere(cx, QStringLiteral("NOTA_FISCAL_ELETRONICA_RETIRADA"), comPrefixo(QStringLiteral("RETIRADA_"), COLUNAS_LUGAR),
+           e.retirada);
+    insere(cx, QStringLiteral("NOTA_FISCAL_ELETRONICA_ENTREGA"), comPrefixo(QStringLiteral("ENTREGA_"), COLUNAS_LUGAR),
+           e.entrega);
+
+    // Referenced documents.
     for (const auto& ref : referencias)
         insere(cx, QString::fromLatin1(ref.tabela),
                comPrefixo(QString::fromLatin1(ref.prefixo), QStringList {"SERIE", "NUMERO", "EMITENTE"} + ref.outras),
@@ -782,9 +788,6 @@ GravacaoNFe gravaNota(core::Conexao& cx, const RascunhoNFe& r, Escrita e, const 
     // Items and weapons.
     cx.executa(QStringLiteral("DELETE FROM ITEM_NFE WHERE ITEMNFE_COD = ? AND ITEMNFE_EMI = ?"),
                {e.codigoItens, e.codigoNome});
-    cx.executa(QStringLiteral("DELETE FROM NOTA_FISCAL_ELETRONICA_ARMAMENTO WHERE ABS(ARM_SERIE_NFE) = ? "
-                              "AND ABS(ARM_NUMERO_NFE) = ? AND ARM_EMITENTE_NFE = ?"),
-               {qAbs(e.serie), qAbs(e.numero), e.codigoNome});
     QStringList colunasItem {QStringLiteral("ITEMNFE_EMI"), QStringLiteral("ITEMNFE_ITEM"), QStringLiteral("ITEMNFE_COD")};
     for (const ColunaItem& c : COLUNAS_ITEM)
         colunasItem << QString::fromLatin1(c.coluna);
@@ -795,19 +798,21 @@ GravacaoNFe gravaNota(core::Conexao& cx, const RascunhoNFe& r, Escrita e, const 
     // A new note brings its own coupons and instalments: rows left under its
     // code (of a note never saved) give way. A stored note's are written as
     // they are typed; its coupons go in here only when it has none stored.
+    const QVariantList cupons {e.codigoCupons, e.codigoCnpj};
+    const QStringList colunasCupom {"NFE_CODIGO", "CUP_MODELO", "CUP_NUMECF", "CUP_CODIGO", "NFE_EMI"};
     if (!r.identidade.gravada) {
-        cx.executa(QStringLiteral("DELETE FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ?"),
-                   {e.codigoCupons, e.codigoCnpj});
-        cx.executa(QStringLiteral("DELETE FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
-                   {e.codigoCupons, e.codigoCnpj});
+        core::ApagaOndeHouver(cx, {{QStringLiteral("CUPOM_NFE"), QStringLiteral("NFE_CODIGO = ? AND NFE_EMI = ?"), cupons},
+                                   {QStringLiteral("DUPLICATA_NFE"), QStringLiteral("DUP_NFE = ? AND DUP_EMITENTE = ?"),
+                                    cupons}});
         insere(cx, QStringLiteral("DUPLICATA_NFE"), {"DUP_NFE", "DUP_NUMERO", "DUP_EMITENTE", "DUP_VENC", "DUP_VALOR"},
                e.duplicatas);
+        // none is left under its code
+        insere(cx, QStringLiteral("CUPOM_NFE"), colunasCupom, e.cupons);
+    } else if (cx.consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ? LIMIT 1"),
+                           cupons)
+                   .eof()) {
+        insere(cx, QStringLiteral("CUPOM_NFE"), colunasCupom, e.cupons);
     }
-    if (cx.consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ? LIMIT 1"),
-                    {e.codigoCupons, e.codigoCnpj})
-            .eof())
-        insere(cx, QStringLiteral("CUPOM_NFE"), {"NFE_CODIGO", "CUP_MODELO", "CUP_NUMECF", "CUP_CODIGO", "NFE_EMI"},
-               e.cupons);
 
     // The issuer's last series.
     if (e.serie != 0)

@@ -6,6 +6,7 @@
 #include "core/conversoes.h"
 #include "core/decimal.h"
 #include "core/erros.h"
+#include "core/inserevarios.h"
 #include "core/registros.h"
 
 #include <QDate>
@@ -259,10 +260,10 @@ void ApagaQuedaNFe(core::Conexao& cx, const QString& terminal)
     core::EmTransacao(
         cx,
         [&](core::Transacao& tx) {
+            QList<core::Apagamento> conjuntos;
             for (const auto& [tabela, coluna] : TABELAS)
-                cx.executa(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                               .arg(QLatin1String(tabela), QLatin1String(coluna)),
-                           {terminal});
+                conjuntos.append({QLatin1String(tabela), QLatin1String(coluna) + QStringLiteral(" = ?"), {terminal}});
+            core::ApagaOndeHouver(cx, conjuntos);
             tx.commit();
         },
         core::Isolamento::LeituraConfirmada);

@@ -18,6 +18,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace finance::slips {
 namespace {
 
@@ -45,6 +47,9 @@ QString dataRemessa(const QDate& d)
 // and a CR or LF in a name never splits it.
 QString cabeNaRemessa(const QString& texto)
 {
+    // Printable ASCII, the usual case, stays as it is.
+    if (std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }))
+        return texto;
     QString out;
     out.reserve(texto.size());
     for (char32_t u : texto.toUcs4()) {

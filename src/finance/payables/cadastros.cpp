@@ -3,6 +3,7 @@
 #include "frmcadcontas.h"
 #include "frmcaddesccont.h"
 #include "frmcontas.h"
+#include "frmgrupocontaspagar.h"
 
 #include "widgets/formularios.h"
 
@@ -14,6 +15,8 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCadContas"), [](QWidget* parent) { return new FrmCadContas(parent); });
     core::registraFormulario(QStringLiteral("FrmCadDescCont"),
                              [](QWidget* parent) { return new FrmCadDescCont(parent); });
+    core::registraFormulario(QStringLiteral("FRMGRUPOCONTASPAGAR"),
+                             [](QWidget* parent) { return new FRMGRUPOCONTASPAGAR(parent); });
 }
 
 } // namespace finance::payables

@@ -7,6 +7,8 @@
 #include "exclusaopagar.h"
 #include "itenspagar.h"
 #include "mensalpagar.h"
+#include "previsaopagar.h"
+#include "relatoriospagar.h"
 #include "mespagar.h"
 
 #include "finance/receivables/estadoreceber.h"
@@ -16,6 +18,8 @@
 #include "core/buscas.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "core/filtros.h"
+#include "core/globais.h"
 #include "core/nomeado.h"
 #include "core/registros.h"
 #include "core/sessao.h"
@@ -30,6 +34,7 @@
 #include "widgets/mascara.h"
 #include "widgets/modgrade.h"
 #include "widgets/pesquisasprontas.h"
+#include "registers/listagensclientes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -412,6 +417,11 @@ void FrmContas::ligaEventos()
     connect(btnexcluir, &QPushButton::clicked, this, &FrmContas::btnexcluir_Click);
     connect(cmdadditem, &QPushButton::clicked, this, &FrmContas::cmdadditem_Click);
     connect(Command1, &QPushButton::clicked, this, &FrmContas::Command1_Click);
+    connect(SkinButton2, &QPushButton::clicked, this, [this] { previsao(false); });
+    connect(SkinButton1, &QPushButton::clicked, this, [this] { previsao(true); });
+    connect(btnimpprecon, &QPushButton::clicked, this, &FrmContas::imprimePrevisao);
+    connect(cmdRel, &QPushButton::clicked, this, &FrmContas::ImprimeContasPagasMes);
+    connect(cmdRelResumido, &QPushButton::clicked, this, &FrmContas::cmdRelResumido_Click);
     connect(griditens, &QTableWidget::cellDoubleClicked, this, [this] { griditens_DblClick(); });
     connect(GrdPagar, &QTableWidget::cellClicked, this, [this] { mostraProdutosDaParcela(GrdPagar, GrdPagar->Row()); });
     connect(GrdPagas, &QTableWidget::cellClicked, this, [this] { mostraProdutosDaParcela(GrdPagas, GrdPagas->Row()); });
@@ -771,6 +781,174 @@ void FrmContas::PESQ()
     mostraTotais();
     MskMes->setText(finance::receivables::MesDoDia(platform::hoje()));
     fechaPesquisa();
+}
+
+// ---------------------------------------------------------------- forecast and reports
+
+void FrmContas::MskFimPlan_LostFocus()
+{
+    core::ValidaCampoData(MskFimPlan, QStringLiteral("N"));
+    if (!dataDaMascaraPagar(MskIniplan))
+        MskIniplan->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    if (*dataDaMascaraPagar(MskFimPlan) < *dataDaMascaraPagar(MskIniplan)) {
+        platform::aviso(this, QStringLiteral("Data Inválida"), Icon::Critical, platform::programTitle());
+        core::ReiniciaMascaraData(MskFimPlan);
+    }
+}
+
+void FrmContas::previsao(bool pagas)
+{
+    core::FiltraSomenteLetras(txtplancredor->currentText());
+    txtplancredor->setEditText(core::TEXTO_FILTRADO());
+    if (!dataDaMascaraPagar(MskIniplan) || !dataDaMascaraPagar(MskFimPlan)) {
+        platform::aviso(this, QStringLiteral("Favor selecionar o período a ser pesquisado"), Icon::None,
+                        platform::programTitle());
+        MskIniplan->setFocus();
+        return;
+    }
+    m_previsaoPagas = pagas;
+    PLANO_DE_CONTAS();
+}
+
+void FrmContas::montaGradePrevisao()
+{
+    if (m_previsaoPagas)
+        montaGradePagar(GRDPlanCon,
+                        {{u"Cód.", 600, 1}, {u"Documento", 1200, 1}, {u"Parcela", 800, 1}, {u"Descrição", 3000, 1},
+                         {u"Vencimento", 1300, 1}, {u"Pagamento", 1300, 1}, {u"Valor Total", 1200, 0},
+                         {u"Valor Parc.", 1200, 0}, {u"Acre.", 1200, 0}, {u"Desc.", 1200, 0}, {u"Total", 1200, 0},
+                         {u"Obs.", 3000, 1}, {u"Tipo", 1500, 1}, {u"Credor", 3500, 1}},
+                        QStringLiteral("TAHOMA"), 11);
+    else
+        montaGradePagar(GRDPlanCon,
+                        {{u"Cód.", 600, 1}, {u"Documento", 1200, 1}, {u"Parcela", 800, 1}, {u"Descrição", 3000, 1},
+                         {u"Vencimento", 1300, 1}, {u"Pagamento", 1300, 1}, {u"Valor Total", 1200, 0},
+                         {u"Valor Parc.", 1200, 0}, {u"Obs.", 3000, 1}, {u"Tipo", 1500, 1}, {u"Credor", 3500, 1}},
+                        QStringLiteral("TAHOMA"), 11);
+}
+
+void FrmContas::PLANO_DE_CONTAS()
+{
+    // 1.
+    if (!m_previsaoPagas)
+        Combo1->setEditText(SELECIONE_BANCO);
+    // 2. and 3.
+    core::Decimal total;
+    montaGradePrevisao();
+    // 4.
+    if (!CMBEMPRESAS2->currentText().isEmpty())
+        core::LOJA_ATUAL() = CMBEMPRESAS2->currentText().left(1);
+    // 5. to 7.
+    FiltroPrevisao f;
+    f.pagas = m_previsaoPagas;
+    f.inicio = *dataDaMascaraPagar(MskIniplan);
+    f.fim = *dataDaMascaraPagar(MskFimPlan);
+    f.empresa = finance::receivables::EmpresaDoTexto(CMBEMPRESAS2->currentText());
+    f.credor = txtplancredor->currentText();
+    const QString conta = Combo1->currentText();
+    if (conta != SELECIONE_BANCO && !conta.isEmpty())
+        f.conta = ContaDoItemPagar(conta);
+    f.descricao = TXTPLANDESC->currentText();
+    f.centro = CodigoDoItem(cmbcidades->currentText());
+    f.mes = MskMes->text();
+    const QString terminal = core::NomeComputador();
+    if (!core::ExecutaGravacao(this, [&] { PreparaPrevisao(cxPagar(), f, terminal); }))
+        return;
+    // 8.
+    const auto data = [](const QVariant& v) {
+        const QDate d = v.toDate();
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
+    const auto valor = [](const QVariant& v) { return core::Decimal::formataDouble(v.toDouble(), 2); };
+    QVector<QStringList> linhas;
+    for (core::Registros r = LinhasDaPrevisao(cxPagar(), terminal); !r.eof(); r.proximo()) {
+        const QString documento = r.texto(QStringLiteral("CNT_DOCUMENTO"));
+        QStringList c {r.texto(QStringLiteral("CNT_COD")),
+                       documento == QLatin1String("0") ? QString() : documento,
+                       r.texto(QStringLiteral("CNT_PARCELA")) + QStringLiteral("/") + r.texto(QStringLiteral("CNT_NPARCELA")),
+                       r.texto(QStringLiteral("CNT_DESC")),
+                       data(r.campo(QStringLiteral("CNT_VENC"))),
+                       data(r.campo(QStringLiteral("CNT_PAG"))),
+                       valor(r.campo(QStringLiteral("CNT_VALOR")))};
+        const core::Decimal varpac = core::Decimal::deDouble(r.campo(QStringLiteral("CNT_VARPAC")).toDouble());
+        if (m_previsaoPagas) {
+            const core::Decimal desconto = core::Decimal::deDouble(r.campo(QStringLiteral("CNT_DESCONTO")).toDouble());
+            const core::Decimal acrescimo = core::Decimal::deDouble(r.campo(QStringLiteral("CNT_ACRESCIMO")).toDouble());
+            c << (varpac + desconto - acrescimo).formata(2) << acrescimo.formata(2) << desconto.formata(2)
+              << varpac.formata(2) << r.texto(QStringLiteral("CNT_OBS")) << r.texto(QStringLiteral("CNT_DOCT"))
+              << r.texto(QStringLiteral("CREDOR"));
+        } else {
+            c << varpac.formata(2) << r.texto(QStringLiteral("CNT_OBS")) << r.texto(QStringLiteral("CNT_DOCT"))
+              << r.texto(QStringLiteral("CREDOR"));
+        }
+        linhas.append(c);
+        total += varpac;
+    }
+    GRDPlanCon->adicionaLinhas(int(linhas.size()), GRDPlanCon->Rows() - 1,
+                               [&](int l, QStringList& celulas) { celulas = linhas[l]; });
+    // 9.
+    MskTotPrevi->setText(total.formata(2));
+}
+
+void FrmContas::imprimePrevisao()
+{
+    // 1.
+    QString titulo = QStringLiteral(" ") + (m_previsaoPagas ? QStringLiteral(" CONTAS PAGAS") : QStringLiteral("CONTAS APAGAR"));
+    if (dataDaMascaraPagar(MskIniplan) && dataDaMascaraPagar(MskFimPlan))
+        titulo += QStringLiteral(" ENTRE ") + MskIniplan->text() + QStringLiteral(" E ") + MskFimPlan->text();
+    // 2. and 3.
+    core::Registros linhas = LinhasDaImpressaoPrevisao(cxPagar(), core::NomeComputador());
+    if (linhas.vazio()) {
+        platform::aviso(this, QStringLiteral("Registro não Encontrado."), Icon::None, platform::programTitle());
+        return;
+    }
+    // 4.
+    reports::Relatorio r = RelatorioPrevisao(std::move(linhas), titulo, CMBEMPRESAS2->currentText());
+    r.visualiza(this);
+    registers::OfereceExportacaoPlanilha(this, r);
+}
+
+void FrmContas::ImprimeContasPagasMes()
+{
+    if (!finance::receivables::MesValido(MskMes->text()))
+        return;
+    core::Registros linhas =
+        ConsultaContasPagas(MskMes->text(), finance::receivables::EmpresaDoTexto(CMBEMPRESAS3->currentText()));
+    if (linhas.vazio())
+        return;
+    reports::Relatorio r = RelatorioContasPagas(std::move(linhas));
+    r.visualiza(this);
+    registers::OfereceExportacaoPlanilha(this, r);
+}
+
+void FrmContas::cmdRelResumido_Click()
+{
+    // 1.
+    const bool pagas = platform::perguntaSimNao(this, QStringLiteral("Deseja visualizar as contas pagas ?"), ATENCAO_PAGAR);
+    // 2.
+    const std::optional<QDate> inicio = dataDaMascaraPagar(MskIniplan);
+    const std::optional<QDate> fim = dataDaMascaraPagar(MskFimPlan);
+    if (!inicio || !fim) {
+        platform::aviso(this, QStringLiteral("Periodo invalido, verifique"), Icon::Critical, ATENCAO_PAGAR);
+        for (core::MascaraEdit* m : {MskIniplan, MskFimPlan})
+            m->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+        MskIniplan->setFocus();
+        return;
+    }
+    // 3.
+    core::Registros linhas = ConsultaResumoPagar(pagas, *inicio, *fim,
+                                                 finance::receivables::EmpresaDoTexto(CMBEMPRESAS2->currentText()));
+    // 4.
+    if (linhas.vazio()) {
+        platform::aviso(this, QStringLiteral("Nenhuma informação encontrada nesse periodo, verifique"), Icon::Critical,
+                        ATENCAO_PAGAR);
+        MskIniplan->setFocus();
+        return;
+    }
+    // 5.
+    reports::Relatorio r = RelatorioResumoPagar(std::move(linhas), pagas, MskIniplan->text(), MskFimPlan->text());
+    r.visualiza(this);
+    PerguntaExportacaoPagar(this, r);
 }
 
 void FrmContas::INCLUI_CON_MENSAL()
@@ -1733,6 +1911,15 @@ bool FrmContas::trataEnter(QObject* objeto)
         MskDesconto->setFocus();
         return true;
     }
+    if (objeto == MskIniplan) {
+        core::ValidaCampoData(MskIniplan, QStringLiteral("S"));
+        core::FocaProximoCampo(MskIniplan);
+        return true;
+    }
+    if (objeto == MskFimPlan) {
+        core::FocaProximoCampo(MskFimPlan);
+        return true;
+    }
     return false;
 }
 
@@ -1782,6 +1969,8 @@ void FrmContas::trataSaida(QObject* objeto)
         mostraTotalPagamento();
     else if (objeto == TxtParcela)
         TxtParcela_LostFocus();
+    else if (objeto == MskFimPlan)
+        MskFimPlan_LostFocus();
     else if (objeto == txtqtditem && txtqtditem->text().isEmpty())
         txtqtditem->setText(QStringLiteral("1"));
     else if (objeto == txttotalitem && core::Decimal::le(txttotalitem->text()))

@@ -64,6 +64,9 @@ public:
     void CarregaCentrosCusto();
     // The refresh of the month views (Enter in the month box).
     void RecarregaMes();
+    // The forecast of the tab "Previsão e Relatórios de Contas".
+    void PLANO_DE_CONTAS();
+    void ImprimeContasPagasMes();
     // The search of the bills by the supplier's trade name in the search box.
     void PESQ();
     // The caption clock's step (its timer runs it every second).
@@ -107,6 +110,11 @@ private:
     void imprimeRecibo(const QString& codigo);
     void cmdadditem_Click();
     void Command1_Click();
+    void previsao(bool pagas);
+    void montaGradePrevisao();
+    void imprimePrevisao();
+    void cmdRelResumido_Click();
+    void MskFimPlan_LostFocus();
     // The monthly bills of the month in the month box.
     ContasMensais geraMensais();
     void griditens_DblClick();
@@ -226,6 +234,8 @@ private:
     // The loaded launch shows paid installments: a deletion takes only its
     // open ones.
     bool m_comPagas = false;
+    // The mode of the last forecast run: paid bills, else open ones.
+    bool m_previsaoPagas = false;
     // The code of the launch in the tab, as loaded: leaving the code box with
     // it does not load it again.
     QString m_codigoCarregado;

@@ -160,7 +160,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"btnfolha", "FrmFolhaPag", QStringLiteral(u"LANÇAMENTO E CONSULTA DE FOLHA DE PAGAMENTO - FUNCIONÁRIOS"), true},
         {"Cont_recb", "FrmRel_ContasRec", "RELATORIO DE CONTAS A RECEBER", true},
         {"mnurelvendas", "frmrelvendas", "RELATORIO DE VENDAS E COMPRAS", true},
-        {"btncob", QStringLiteral(u"FrmCobrança"), QStringLiteral(u"COBRANÇA"), false},
+        {"btncob", QStringLiteral(u"FrmCobrança"), QStringLiteral(u"COBRANÇA"), true},
         {"mnuetiq", "FrmEtiq", QStringLiteral(u"EMISSÃO DE ETIQUETAS"), true},
         {"btnbradesco", "Boletos_php", QStringLiteral(u"EMISSÃO BOLETOS"), false},
         {"btnmesal", "Boletos_php2", QStringLiteral(u"EMISSÃO BOLETOS MENSAL"), false},
@@ -258,6 +258,11 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
         if (comOrcamento)
             cx().executa("INSERT INTO ORCAMENTO (ORC_COD, ORC_STATUS) VALUES ('1', 'P')");
         testsupport::ScriptedInteraction roteiro;
+        // The collection desk's load lists the due call-backs: with none it says so.
+        const bool comRetornos = c.formulario == QStringLiteral(u"FrmCobrança");
+        if (comRetornos)
+            roteiro.expect(Icon::Information, QStringLiteral("Aviso.."),
+                           QStringLiteral(u"Não há Registro de Retorno de Ligação."), Button::Ok);
         if (c.modal)
             roteiro.expectModal(c.formulario, [&](QDialog* d) {
                 confere(d);
@@ -270,7 +275,7 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
             confere(qobject_cast<QDialog*>(solta.get()));
         }
         EXPECT_TRUE(aberta);
-        EXPECT_TRUE(roteiro.messages().isEmpty());
+        EXPECT_EQ(roteiro.messages().size(), comRetornos ? 1 : 0);
         if (comEmpresa)
             cx().executa("DELETE FROM EMPRESAS");
         if (comOrcamento)

@@ -1,5 +1,6 @@
 #include "cadastros.h"
 
+#include "frmcobranca.h"
 #include "frmcontasreceber.h"
 #include "frmrel_contasrec.h"
 #include "frmverificanotas.h"
@@ -14,6 +15,7 @@ void registraFormularios()
                              [](QWidget* parent) { return new frmContasReceber(parent); });
     core::registraFormulario(QStringLiteral("FrmRel_ContasRec"),
                              [](QWidget* parent) { return new FrmRel_ContasRec(parent); });
+    core::registraFormulario(QStringLiteral("FrmCobrança"), [](QWidget* parent) { return new FrmCobranca(parent); });
     core::registraFormulario(QStringLiteral("frmVerificaNotas"),
                              [](QWidget* parent) { return new frmVerificaNotas(parent); });
 }

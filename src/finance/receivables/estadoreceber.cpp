@@ -47,7 +47,17 @@ bool& RECEBER_CARREGADO()
     return carregado;
 }
 
-void reiniciaEstadoReceber() { RECEBER_CARREGADO() = false; }
+bool& MOVIMENTO_POR_MES()
+{
+    static bool mes = false;
+    return mes;
+}
+
+void reiniciaEstadoReceber()
+{
+    RECEBER_CARREGADO() = false;
+    MOVIMENTO_POR_MES() = false;
+}
 
 QString MesDoDia(const QDate& dia) { return mesAnoReceber(dia.month(), dia.year()); }
 

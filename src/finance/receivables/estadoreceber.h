@@ -9,7 +9,10 @@ namespace finance::receivables {
 // does not load them again; the report and bank-file windows set it when they
 // close.
 bool& RECEBER_CARREGADO();
-void reiniciaEstadoReceber();   // tests: back to false
+void reiniciaEstadoReceber();   // tests: back to false (and the cash book's month mode off)
+
+// True while the cash book shows a month (not a day); its printouts read it.
+bool& MOVIMENTO_POR_MES();
 
 // The month in view, "MM/YY".
 QString MesDoDia(const QDate& dia);

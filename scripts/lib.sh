@@ -10,7 +10,7 @@ KORVANTO_PACKAGES=(
     libboost-dev libsodium-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libssl-dev
     libxlsxwriter-dev zlib1g-dev libzint-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev libmariadb-dev
-    python3 python3-stdnum python3-aiosmtpd poppler-utils zbar-tools xvfb xauth
+    python3 python3-stdnum python3-aiosmtpd python3-pyftpdlib poppler-utils zbar-tools xvfb xauth
     g++-mingw-w64-x86-64
     nodejs
 )

@@ -3,6 +3,7 @@
 #include "frmconsultaorcamento.h"
 #include "frmorcamento.h"
 #include "frmpedidosonline.h"
+#include "frmpedonlineconf.h"
 
 #include "widgets/formularios.h"
 
@@ -14,6 +15,7 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmConsultaOrcamento"),
                              [](QWidget* parent) { return new FrmConsultaOrcamento(parent); });
     core::registraFormulario(QStringLiteral("FrmPedidosOnline"), [](QWidget* parent) { return new FrmPedidosOnline(parent); });
+    core::registraFormulario(QStringLiteral("FrmPedOnLineConf"), [](QWidget* parent) { return new FrmPedOnLineConf(parent); });
 }
 
 } // namespace sales

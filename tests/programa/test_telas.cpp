@@ -119,10 +119,13 @@ struct Telas : testing::Test {
 
 // The message a form shows as it opens whatever it is given (its text; the
 // caption is the program's).
-const QHash<QString, QString>& avisosAoAbrir()
+const QHash<QString, std::pair<platform::Icon, QString>>& avisosAoAbrir()
 {
-    // The online order list searches as it opens, with no start date yet.
-    static const QHash<QString, QString> a {{"FRMPEDIDOSONLINE", QString::fromUtf8("Obrigatório campos de datas, verifique")}};
+    // The online order list searches as it opens, with no start date yet; the
+    // FTP exchange connects as it opens, with no server configured.
+    static const QHash<QString, std::pair<platform::Icon, QString>> a {
+        {"FRMPEDIDOSONLINE", {platform::Icon::None, QString::fromUtf8("Obrigatório campos de datas, verifique")}},
+        {"FRMPEDONLINECONF", {platform::Icon::Warning, QString::fromUtf8("O servidor FTP não está configurado.")}}};
     return a;
 }
 
@@ -145,7 +148,7 @@ TEST_F(Telas, CadaFormularioRegistradoCabeNaTela)
         if (const auto p = preparos().constFind(nome); p != preparos().cend())
             (*p)(form.get());
         if (const auto a = avisosAoAbrir().constFind(nome); a != avisosAoAbrir().cend())
-            roteiro.expect(platform::Icon::None, testsupport::qualquer, *a, platform::Button::Ok);
+            roteiro.expect(a->first, testsupport::qualquer, a->second, platform::Button::Ok);
         form->show();
         QApplication::processEvents();
         const QSize minimo = form->minimumSizeHint();

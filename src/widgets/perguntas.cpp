@@ -132,7 +132,7 @@ frmSolicitaTexto::frmSolicitaTexto(QWidget* parent)
 }
 
 void frmSolicitaTexto::configura(const QString& titulo, const QString& descricao, int tamanhoFonte,
-                                 int tamanhoMaximo)
+                                 int tamanhoMaximo, const QString& proposto)
 {
     setWindowTitle(titulo);
     m_lblDescricao->setText(descricao);
@@ -143,6 +143,8 @@ void frmSolicitaTexto::configura(const QString& titulo, const QString& descricao
         f.setPointSize(tamanhoFonte);
         m_txtConteudo->setFont(f);
     }
+    m_txtConteudo->setText(proposto);
+    m_txtConteudo->selectAll();
 }
 
 void frmSolicitaTexto::confirma()
@@ -179,10 +181,10 @@ bool frmSolicitaTexto::eventFilter(QObject* objeto, QEvent* evento)
 }
 
 QString SolicitaTexto(const QString& titulo, const QString& descricao, int tamanhoFonte, bool caixaAlta,
-                      int tamanhoMaximo)
+                      int tamanhoMaximo, const QString& proposto)
 {
     frmSolicitaTexto f(QApplication::activeWindow());
-    f.configura(titulo, descricao, tamanhoFonte, tamanhoMaximo);
+    f.configura(titulo, descricao, tamanhoFonte, tamanhoMaximo, proposto);
     f.CAIXA_ALTA = caixaAlta;
     platform::interaction().runModal(&f);
     return f.resposta();

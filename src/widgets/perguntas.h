@@ -38,7 +38,8 @@ public:
     explicit frmSolicitaTexto(QWidget* parent = nullptr);
     // Typed characters become upper case (pasted text stays as it is).
     bool CAIXA_ALTA = false;
-    void configura(const QString& titulo, const QString& descricao, int tamanhoFonte, int tamanhoMaximo);
+    void configura(const QString& titulo, const QString& descricao, int tamanhoFonte, int tamanhoMaximo,
+                   const QString& proposto = {});
     const QString& resposta() const { return m_resposta; }
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -53,7 +54,8 @@ private:
 };
 
 // The confirmed text; "" when left without confirming. tamanhoMaximo 0: no limit.
+// The box starts with the proposed text, all of it selected.
 QString SolicitaTexto(const QString& titulo, const QString& descricao, int tamanhoFonte, bool caixaAlta,
-                      int tamanhoMaximo);
+                      int tamanhoMaximo, const QString& proposto = {});
 
 } // namespace core

@@ -167,7 +167,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"btnbolemail", "FrmBoletos", "ENVIO DE BOLETOS POR E-MAIL", true},
         {"btnimport", "Frmimport", "IMPORTAR E EXPORTAR", false},
         {"CHAMADONOVO", "FRMCHAMADOS", "CHAMADOS", true, false},
-        {"btnsuport", "FrmAjuda", "AJUDA", false},
+        {"btnsuport", "FrmAjuda", "AJUDA", true},
         {"Orcamento", "frmOrcamento", QStringLiteral(u"ORÇAMENTO TOVINEX"), true},
         {"ConsultaOrcamento", "FrmConsultaOrcamento", QStringLiteral(u"CONSULTA DE ORÇAMENTOS"), true},
     };
@@ -217,7 +217,8 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
             // has a built form that protects no control.
             static const QStringList semControles {QStringLiteral("frmCadCentroCusto"),
                                                   QStringLiteral("FrmAcertoEstoque"),
-                                                  QStringLiteral("FrmConsultaOrcamento")};
+                                                  QStringLiteral("FrmConsultaOrcamento"),
+                                                  QStringLiteral("FrmAjuda")};
             const QString motivo = c.real && !semControles.contains(c.formulario)
                 ? QStringLiteral(u"Operador não tem autonomia para trabalhar neste módulo")
                 : QStringLiteral(u"Seu nível de operador não da autonomia para trabalhar neste módulo");

@@ -124,3 +124,24 @@ TEST(SolicitaTexto, SemLimiteOContadorFicaVazioEEscDevolveVazio)
     });
     EXPECT_EQ(core::SolicitaTexto("T", "L", 0, false, 0).toStdString(), "ok");
 }
+
+TEST(SolicitaTexto, TextoPropostoVemSelecionadoEODigitadoOSubstitui)
+{
+    testsupport::ScriptedInteraction roteiro;
+    roteiro.expectModal("frmSolicitaTexto", [](QDialog* d) {
+        auto* caixa = d->findChild<QLineEdit*>("TXTCONTEUDO");
+        EXPECT_EQ(caixa->text(), "antigo");
+        EXPECT_EQ(caixa->selectedText(), "antigo");
+        mostra(d);
+        QTest::keyClicks(caixa, "novo");
+        QTest::keyClick(caixa, Qt::Key_F1);
+        return d->result();
+    });
+    EXPECT_EQ(core::SolicitaTexto("T", "L", 0, false, 0, "antigo").toStdString(), "novo");
+    roteiro.expectModal("frmSolicitaTexto", [](QDialog* d) {
+        mostra(d);
+        QTest::keyClick(d->findChild<QLineEdit*>("TXTCONTEUDO"), Qt::Key_F1);
+        return d->result();
+    });
+    EXPECT_EQ(core::SolicitaTexto("T", "L", 0, false, 0, "fica").toStdString(), "fica");
+}

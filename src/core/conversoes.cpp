@@ -20,12 +20,43 @@ std::optional<QTime> horaDeConversoes(const QRegularExpressionMatch& m, int prim
     return t;
 }
 
+void poeDigitosConversoes(QChar*& p, int valor, int quantos)
+{
+    for (int i = quantos - 1; i >= 0; --i, valor /= 10)
+        p[i] = QChar(u'0' + valor % 10);
+    p += quantos;
+}
+
+// A date and time as lists show it, in the short date format. The usual
+// "dd/MM/yyyy" and the time are written digit by digit: lists turn thousands
+// of values at a time and the calendar's general formatter is slow.
 QString textoData(const QDateTime& dt)
 {
     if (!dt.isValid())
         return {};
-    const QString data = dt.date().toString(FORMATO_DATA_CURTA());
-    return dt.time() == QTime(0, 0) ? data : data + u' ' + dt.time().toString(QStringLiteral("hh:mm:ss"));
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const bool comHora = t != QTime(0, 0);
+    if (FORMATO_DATA_CURTA() != QLatin1String("dd/MM/yyyy") || d.year() < 1 || d.year() > 9999) {
+        const QString data = d.toString(FORMATO_DATA_CURTA());
+        return comHora ? data + u' ' + t.toString(QStringLiteral("hh:mm:ss")) : data;
+    }
+    QString texto(comHora ? 19 : 10, Qt::Uninitialized);
+    QChar* p = texto.data();
+    poeDigitosConversoes(p, d.day(), 2);
+    *p++ = u'/';
+    poeDigitosConversoes(p, d.month(), 2);
+    *p++ = u'/';
+    poeDigitosConversoes(p, d.year(), 4);
+    if (comHora) {
+        *p++ = u' ';
+        poeDigitosConversoes(p, t.hour(), 2);
+        *p++ = u':';
+        poeDigitosConversoes(p, t.minute(), 2);
+        *p++ = u':';
+        poeDigitosConversoes(p, t.second(), 2);
+    }
+    return texto;
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include <memory>
+
 namespace core {
 
 namespace {
@@ -312,6 +314,12 @@ void Grade::adicionaCelulas(const QStringList& celulas, int indice)
 
 void Grade::adicionaLinhas(int quantas, int indice, const std::function<void(int linha, QStringList& celulas)>& preenche)
 {
+    adicionaLinhas(quantas, indice, preenche, {});
+}
+
+void Grade::adicionaLinhas(int quantas, int indice, const std::function<void(int linha, QStringList& celulas)>& preenche,
+                           const std::function<int(int linha)>& corTexto)
+{
     if (quantas <= 0)
         return;
     if (indice < m_fixedRows || indice > Rows())
@@ -322,13 +330,32 @@ void Grade::adicionaLinhas(int quantas, int indice, const std::function<void(int
         const QSignalBlocker bloqueio(model());
         const int colunas = Cols();
         QStringList celulas;
+        std::unique_ptr<QTableWidgetItem> modelo;
+        int corDoModelo = 0;
         for (int l = 0; l < quantas; ++l) {
             celulas.resize(0);
             preenche(l, celulas);
             const int n = qMin(int(celulas.size()), colunas);
-            for (int c = 0; c < n; ++c)
-                if (!celulas[c].isEmpty())
-                    setItem(primeira + l, c, new QTableWidgetItem(celulas[c]));
+            if (corTexto) {
+                // Copies of one coloured item per colour share its data until
+                // a text is written into them.
+                const int cor = corTexto(l);
+                if (!modelo || cor != corDoModelo) {
+                    modelo = std::make_unique<QTableWidgetItem>();
+                    modelo->setForeground(CorDoNumero(cor));
+                    corDoModelo = cor;
+                }
+                for (int c = 0; c < colunas; ++c) {
+                    QTableWidgetItem* item = modelo->clone();
+                    if (c < n && !celulas[c].isEmpty())
+                        item->setText(celulas[c]);
+                    setItem(primeira + l, c, item);
+                }
+            } else {
+                for (int c = 0; c < n; ++c)
+                    if (!celulas[c].isEmpty())
+                        setItem(primeira + l, c, new QTableWidgetItem(celulas[c]));
+            }
         }
     }
     if (m_redraw)

@@ -55,6 +55,11 @@ public:
     // indice, indice + 1, ... gives them, the rows made at once: preenche(l,
     // celulas) gives the cell texts of the l-th (celulas comes empty).
     void adicionaLinhas(int quantas, int indice, const std::function<void(int linha, QStringList& celulas)>& preenche);
+    // The same, every cell of the l-th row (empty ones too) in the text colour
+    // corTexto(l) gives, as PintaLinhaGrid paints a row, set as the cells are
+    // made; the current cell does not move.
+    void adicionaLinhas(int quantas, int indice, const std::function<void(int linha, QStringList& celulas)>& preenche,
+                        const std::function<int(int linha)>& corTexto);
     void RemoveItem(int indice);
     // Empties every cell and caption and drops the cell colours; rows and
     // columns stay.

@@ -88,6 +88,14 @@ TEST(ValoresNulosEPadroes, NuloVazioPadraoENumero)
     EXPECT_EQ(NuloParaVazio(QDate(2026, 12, 15)), "15/12/2026");
     EXPECT_EQ(NuloParaVazio(QDateTime(QDate(2026, 12, 15), QTime(0, 0))), "15/12/2026");
     EXPECT_EQ(NuloParaVazio(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7))), "15/12/2026 09:05:07");
+    EXPECT_EQ(NuloParaVazio(QDateTime(QDate(999, 1, 2), QTime(23, 59, 59))), "02/01/0999 23:59:59");
+    {
+        // Another short date format chosen in the settings is still followed.
+        const QString antes = FORMATO_DATA_CURTA();
+        FORMATO_DATA_CURTA() = "yyyy.MM.dd";
+        EXPECT_EQ(NuloParaVazio(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7))), "2026.12.15 09:05:07");
+        FORMATO_DATA_CURTA() = antes;
+    }
 
     EXPECT_EQ(NuloParaDataZero(QVariant()), "0000-00-00");
     EXPECT_EQ(NuloParaDataZero(QString("2026-01-02")), "2026-01-02");

@@ -277,6 +277,38 @@ TEST_F(GradeTest, PintaLinhaGridPintaOTextoDeTodasAsColunas)
     }
 }
 
+TEST_F(GradeTest, LinhasFeitasComCorTemTodasAsCelulasNaCorDaSuaLinhaSemMoverACelulaAtual)
+{
+    linha("0", "ZECA", "1,00", 1);
+    g.setRow(1);
+    g.setCol(1);
+    const int verde = core::CorRGB(0, 128, 0), vermelho = core::CorRGB(255, 0, 0);
+    const QList<QStringList> linhas {{"1", "ANA"}, {"2", "", "3,00"}, {"3", "CAIO", "4,00"}};
+    g.adicionaLinhas(3, 1, [&](int l, QStringList& c) { c = linhas[l]; },
+                     [&](int l) { return l == 1 ? vermelho : verde; });
+    EXPECT_EQ(coluna(0), (QStringList {"1", "2", "3", "0", ""}));
+    EXPECT_EQ(linhaDaGrade(2), (QStringList {"2", "", "3,00"}));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 1);
+    // Empty and missing cells are coloured too; the row that was there and
+    // the empty row at the end are not.
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 0; c < 3; ++c) {
+            g.setRow(r);
+            g.setCol(c);
+            EXPECT_EQ(g.CellForeColor(), r == 2 ? vermelho : r <= 3 ? verde : -1) << r << "," << c;
+            EXPECT_EQ(g.CellBackColor(), -1) << r << "," << c;
+        }
+    // A colour given to one cell afterwards is that cell's alone.
+    g.setRow(1);
+    g.setCol(0);
+    g.setCellForeColor(core::CorRGB(1, 2, 3));
+    g.setCol(1);
+    EXPECT_EQ(g.CellForeColor(), verde);
+    g.setRow(3);
+    EXPECT_EQ(g.CellForeColor(), verde);
+}
+
 TEST_F(GradeTest, PintaGridBrancoVoltaAsOutrasLinhasAoBrancoENaoPintaALinhaVazia)
 {
     linha("1", "ANA", "", 1);

@@ -120,10 +120,18 @@ void poeNotasLadoNotaFisc(core::Grade* g, const QVector<NotaListada>& notas,
                           const std::function<int(const NotaListada&)>& cor = {})
 {
     const int n = int(notas.size());
-    g->adicionaLinhas(n, 1, [&](int l, QStringList& c) { c = celulas(notas[n - 1 - l]); });
-    if (cor)
-        for (int l = 0; l < n; ++l)
-            core::PintaLinhaGrid(g, 1 + l, cor(notas[n - 1 - l]));
+    const auto preenche = [&](int l, QStringList& c) { c = celulas(notas[n - 1 - l]); };
+    if (!cor) {
+        g->adicionaLinhas(n, 1, preenche);
+        return;
+    }
+    // Each row in its situation's colour as it is made; the current cell then
+    // where painting the rows one by one leaves it.
+    g->adicionaLinhas(n, 1, preenche, [&](int l) { return cor(notas[n - 1 - l]); });
+    if (n > 0) {
+        g->setRow(n);
+        g->setCol(g->Cols() - 1);
+    }
 }
 
 template <class W>

@@ -5,6 +5,7 @@
 #include "core/configini.h"
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "core/decimal.h"
 #include "core/registros.h"
 
 namespace nfe_legacy::transmission {
@@ -43,7 +44,9 @@ QVector<NotaListada> leListaNotaFisc(const QString& sql, const QVariantList& val
         n.selecao = r.texto(2) == QLatin1String("X") ? QStringLiteral("X") : QString();
         n.codigo = nfe::entry::SerieComZeros(r.campo(0).toLongLong()) + nfe::entry::NumeroComZeros(r.campo(1).toLongLong());
         n.descricao = maiusculas ? r.texto(3).toUpper() : r.texto(3);
-        n.total = core::FormataNumero(r.texto(4).replace(u'.', u','), casas);
+        const QVariant total = r.campo(4);
+        n.total = total.typeId() == QMetaType::Double ? core::Decimal::formataDouble(total.toDouble(), casas)
+                                                      : core::FormataNumero(r.texto(4).replace(u'.', u','), casas);
         n.emissao = r.texto(5).left(10);
         n.situacao = r.texto(6);
         n.cce = r.texto(7);

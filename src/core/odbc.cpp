@@ -535,9 +535,10 @@ QVariant valorDoBloco(Coluna& col, SQLULEN linha, const QVariant* acima)
     }
 }
 
-// Columns at most this long (in characters) are bound; longer ones are read
-// with SQLGetData, one row per fetch.
-constexpr SQLULEN MaxTextoLigado = 2048;
+// Columns at most this long (in characters) are bound, the longest VARCHAR
+// columns of the schema among them; longer ones (TEXT, BLOB) are read with
+// SQLGetData, one row per fetch, for the whole result.
+constexpr SQLULEN MaxTextoLigado = 8192;
 constexpr SQLULEN MaxBytesLigados = 8192;
 constexpr SQLLEN BytesPorBloco = 512 * 1024;
 constexpr SQLULEN MaxLinhasPorBloco = 1024;

@@ -357,8 +357,35 @@ INSTANTIATE_TEST_SUITE_P(Casos, TipoDeColuna, testing::Values(
     CasoTipo{"blob", "BLOB", "X'00FF0041'", QVariant(QByteArray("\x00\xff\x00\x41", 4))},
     CasoTipo{"varbinary", "VARBINARY(8)", "X'0102'", QVariant(QByteArray("\x01\x02", 2))},
     CasoTipo{"texto_longo", "TEXT", "CONCAT(REPEAT('ç', 5000), 'fim')",
-             QString(QString(5000, QChar(0xE7)) + "fim")}),
+             QString(QString(5000, QChar(0xE7)) + "fim")},
+    CasoTipo{"varchar_longo_cheio", "VARCHAR(7000)", "CONCAT(REPEAT('ç', 6997), 'fim')",
+             QString(QString(6997, QChar(0xE7)) + "fim")}),
     [](const auto& i) { return std::string(i.param.nome); });
+
+// Long VARCHAR columns are read in blocks too: a few rows a block, each text
+// whole, in its row, whatever its length and its accents.
+TEST_F(ConexaoTest, TextosLongosEmBlocosVoltamInteirosNaSuaLinha)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    cx.executa("DROP TABLE IF EXISTS LONGOS");
+    cx.executa("CREATE TABLE LONGOS (N INT PRIMARY KEY, T VARCHAR(7000), C VARCHAR(10)) CHARACTER SET latin1");
+    QStringList esperados;
+    for (int i = 0; i < 100; ++i) {
+        const QString t = i % 10 == 9 ? QString() : QString(i * 70, i % 2 ? QChar(0xE7) : QChar('a')) + QString::number(i);
+        esperados << t;
+        cx.executa("INSERT INTO LONGOS (N, T, C) VALUES (?, ?, ?)",
+                   {i, i % 10 == 9 ? QVariant() : QVariant(t), QString::number(i)});
+    }
+    const core::Registros r = cx.consulta("SELECT N, T, C FROM LONGOS ORDER BY N");
+    ASSERT_EQ(r.quantidade(), 100);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(r.linha(i)[0].toInt(), i);
+        EXPECT_EQ(r.linha(i)[1].isNull(), i % 10 == 9) << i;
+        EXPECT_EQ(r.linha(i)[1].toString(), esperados[i]) << i;
+        EXPECT_EQ(r.linha(i)[2].toString(), QString::number(i)) << i;
+    }
+    cx.executa("DROP TABLE LONGOS");
+}
 
 // Block reads: more rows than one block holds, Null and values mixed.
 TEST_F(ConexaoTest, MuitasLinhasEmBlocosNaOrdemComNulos)

@@ -4,8 +4,17 @@
 // same rows as multi-row INSERTs written by hand through the MariaDB C API. At
 // most twice the floor.
 //
+// Then the same note saved from the stock entry window's import tab, its
+// items linked by an earlier note of the supplier: "Salvar" pressed, the
+// save's question answered, every imported-note table written and the node
+// rows dropped. Its floor: the rows that save wrote, read back, written again
+// through the C API in one transaction (the same deletes, multi-row INSERTs,
+// the node rows dropped). At most twice the floor; the statements one save
+// sends to the server (the session's Questions) printed for 50 and for 500
+// items, which should be the same.
+//
 // Needs a server: bench/com-servidor.sh bench_importa_xml starts a private one.
-// Makes the node table in the server's database for the run and drops it.
+// Makes its own database with the declared tables and drops it.
 #include "bancodebench.h"
 #include "capi.h"
 #include "proporcoes.h"
@@ -14,13 +23,31 @@
 #include "schema/declaracoes.h"
 #include "stock/xml_import/nosxml.h"
 
-#include <QCoreApplication>
+#include "core/inserevarios.h"
+#include "core/sessao.h"
+#include "platform/sistema.h"
+#include "core/configura.h"
+#include "platform/interaction.h"
+#include "programa/ligacao.h"
+#include "stock/frmacertoestoque.h"
+#include "widgets/grade.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <mysql.h>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,13 +57,14 @@ using stock::xml_import::NoXml;
 
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 constexpr int kItens = 500;
+const QString kChave = QStringLiteral("NFe35240106929383000163550010000012341000012345");
 const QString kTerminal = QStringLiteral("BENCH");
 MYSQL* g_capi = nullptr;
 QByteArray g_nota;
 
 // An authorised note of 500 items, each with its product, ICMS, PIS and COFINS
 // groups, and twelve instalments.
-QByteArray notaDe500Itens()
+QByteArray notaDe500Itens(int itens = kItens)
 {
     QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                    "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
@@ -44,10 +72,15 @@ QByteArray notaDe500Itens()
                    "<ide><cUF>35</cUF><cNF>00001234</cNF><natOp>VENDA DE MERCADORIA</natOp><mod>55</mod>"
                    "<serie>1</serie><nNF>1234</nNF><dhEmi>2024-01-15T10:00:00-03:00</dhEmi><tpNF>1</tpNF></ide>"
                    "<emit><CNPJ>06929383000163</CNPJ><xNome>DISTRIBUIDORA EXEMPLO LTDA</xNome>"
-                   "<enderEmit><xLgr>RUA DAS FLORES</xLgr><nro>100</nro><xMun>SAO PAULO</xMun><UF>SP</UF></enderEmit>"
+                   "<enderEmit><xLgr>RUA DAS FLORES</xLgr><nro>100</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun>"
+                   "<xMun>SAO PAULO</xMun><UF>SP</UF><CEP>01001000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais>"
+                   "</enderEmit>"
                    "<IE>111222333444</IE><CRT>3</CRT></emit>"
-                   "<dest><CNPJ>11222333000181</CNPJ><xNome>PADARIA ESTRELA LTDA</xNome><IE>123456789</IE></dest>";
-    for (int i = 1; i <= kItens; ++i) {
+                   "<dest><CNPJ>11222333000181</CNPJ><xNome>PADARIA ESTRELA LTDA</xNome>"
+                   "<enderDest><xLgr>AVENIDA BRASIL</xLgr><nro>200</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun>"
+                   "<xMun>SAO PAULO</xMun><UF>SP</UF><CEP>01002000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais>"
+                   "</enderDest><IE>123456789</IE></dest>";
+    for (int i = 1; i <= itens; ++i) {
         const QByteArray n = QByteArray::number(i);
         x += "<det nItem=\"" + n + "\"><prod><cProd>P" + n + "</cProd><cEAN>7891234" + n.rightJustified(6, '0')
             + "</cEAN><xProd>FARINHA DE TRIGO TIPO " + n + " 5KG</xProd><NCM>11010010</NCM><CFOP>5102</CFOP>"
@@ -143,27 +176,256 @@ void MultiplasLinhasCApi(benchmark::State& st)
     st.counters["linhas"] = double(rows.size());
 }
 
+// ---------------------------------------------------------------- the save
+
+// Answers the window's questions as the operator saving the note would: the
+// note's file chosen, "Salvar NF-e" and a re-import's question Yes, the entry
+// question No. Anything else gets its default button and is printed.
+class Operador : public platform::Interaction {
+public:
+    QString arquivo;
+    platform::Button show(QWidget*, const platform::Message& m) override
+    {
+        if (m.title == QLatin1String("Salvar NF-e"))
+            return platform::Button::Yes;
+        if (m.title == QLatin1String("Entrada de nota"))
+            return platform::Button::No;
+        if (m.text.startsWith(QStringLiteral("Nota fiscal já vinculada ao sistema.")))
+            return platform::Button::Yes;
+        std::fprintf(stderr, "unexpected message: %s / %s\n", qPrintable(m.title), qPrintable(m.text));
+        return m.defaultButton;
+    }
+    std::optional<QString> input(QWidget*, const platform::InputRequest&) override { return std::nullopt; }
+    int runModal(QDialog* d) override
+    {
+        std::fprintf(stderr, "unexpected window: %s\n", qPrintable(d->objectName()));
+        return QDialog::Rejected;
+    }
+    std::optional<QString> chooseFile(QWidget*, const platform::FileRequest&) override { return arquivo; }
+    std::optional<QString> choosePrinter(QWidget*, const QStringList&, const QString&) override
+    {
+        return std::nullopt;
+    }
+};
+
+Operador g_operador;
+QTemporaryDir* g_pasta = nullptr;
+stock::FrmAcertoEstoque* g_janela = nullptr;
+
+void escreveNota(int itens)
+{
+    QFile f(g_pasta->filePath(QStringLiteral("nota.xml")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(notaDe500Itens(itens)) < 0)
+        throw core::Erro(QStringLiteral("the note file could not be written"));
+    g_operador.arquivo = f.fileName();
+}
+
+QPushButton* botao(const char* nome)
+{
+    auto* b = g_janela->findChild<QPushButton*>(QString::fromLatin1(nome));
+    if (!b)
+        throw core::Erro(QStringLiteral("no button %1").arg(QString::fromLatin1(nome)));
+    return b;
+}
+
+// "Importar Nota" with the note's file: its rows in the grid, every item linked.
+void importa()
+{
+    QPushButton* b = botao("BtnImportaXML");
+    if (!b->isEnabled())
+        throw core::Erro(QStringLiteral("import is not enabled"));
+    b->click();
+    if (!botao("BTNsalva")->isEnabled() || g_janela->GridImportaItens->Rows() < 2)
+        throw core::Erro(QStringLiteral("the note was not imported"));
+}
+
+void salva()
+{
+    botao("BTNsalva")->click();
+}
+
+qlonglong questoes()
+{
+    return cx().consulta(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'")).texto(1).toLongLong();
+}
+
+qlonglong linhasDe(const QString& sql) { return cx().consulta(sql).texto(0).toLongLong(); }
+
+void GravacaoDaImportacao(benchmark::State& st)
+{
+    escreveNota(kItens);
+    for (auto _ : st) {
+        st.PauseTiming();
+        importa();
+        st.ResumeTiming();
+        salva();
+    }
+    const qlonglong itens = linhasDe(QStringLiteral("SELECT COUNT(*) FROM IMPORTA_PRODUTOS_NFE WHERE INFPROD_IDNOTA = '")
+                                     + kChave + QStringLiteral("'"));
+    const qlonglong nos = linhasDe(QStringLiteral("SELECT COUNT(*) FROM IMPORTA_NFE_TEMP"));
+    if (itens != kItens || nos != 0)
+        st.SkipWithError("the save did not write the note's items or left its node rows");
+    st.counters["itens"] = double(itens);
+}
+
+// The rows the save wrote, as INSERT statements of the C API, and the deletes
+// it runs before them.
+struct Gravado {
+    std::vector<std::string> comandos;
+};
+
+std::string escapa(MYSQL* m, const char* v, unsigned long n)
+{
+    std::string buf(size_t(n) * 2 + 1, '\0');
+    buf.resize(mysql_real_escape_string(m, buf.data(), v, n));
+    return '\'' + buf + '\'';
+}
+
+// INSERT (or REPLACE, for the parties' rows kept by their own key) statements
+// of the rows a query returns, at most 1,000 rows each.
+void comoInsercoes(MYSQL* m, const char* verbo, const char* tabela, const std::string& onde, Gravado& g)
+{
+    const std::string q = std::string("SELECT * FROM ") + tabela + onde;
+    sql(m, q);
+    MYSQL_RES* r = mysql_store_result(m);
+    const unsigned campos = mysql_num_fields(r);
+    std::string colunas;
+    for (unsigned c = 0; c < campos; ++c)
+        colunas += (c ? "," : "") + std::string(mysql_fetch_field_direct(r, c)->name);
+    std::string s;
+    int naInsercao = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(r)) {
+        const unsigned long* tam = mysql_fetch_lengths(r);
+        s += naInsercao ? ",(" : std::string(verbo) + " INTO " + tabela + " (" + colunas + ") VALUES (";
+        for (unsigned c = 0; c < campos; ++c)
+            s += (c ? "," : "") + (row[c] ? escapa(m, row[c], tam[c]) : std::string("NULL"));
+        s += ')';
+        if (++naInsercao == 1000) {
+            g.comandos.push_back(s);
+            s.clear();
+            naInsercao = 0;
+        }
+    }
+    if (naInsercao)
+        g.comandos.push_back(s);
+    mysql_free_result(r);
+}
+
+void PisoGravacaoDaImportacao(benchmark::State& st)
+{
+    MYSQL* m = g_capi;
+    const std::string chave = kChave.toStdString();
+    // The node rows the save drops, walked once from the note.
+    const QByteArray nota = notaDe500Itens(kItens);
+    DocumentoXml documento;
+    documento.carregaTexto(nota);
+    NosXmlNFe nos(documento);
+    caminha(nos);
+    Gravado g;
+    const std::string daNota = " WHERE INFE_IDNOTA = '" + chave + "'";
+    comoInsercoes(m, "INSERT", "IMPORTA_NFE", daNota, g);
+    comoInsercoes(m, "REPLACE", "IMPORTA_DEST_NFE", "", g);
+    comoInsercoes(m, "REPLACE", "IMPORTA_EMIT_NFE", "", g);
+    comoInsercoes(m, "INSERT", "IMPORTA_DUPLICATA_NFE", " WHERE IDUNFE_IDNOTA = '" + chave + "'", g);
+    comoInsercoes(m, "INSERT", "IMPORTA_PRODUTOS_NFE", " WHERE INFPROD_IDNOTA = '" + chave + "'", g);
+    comoInsercoes(m, "INSERT", "IMPORTA_PACOTE_NFE", " WHERE IMPPCT_IdNota = '" + chave + "'", g);
+    comoInsercoes(m, "REPLACE", "IMPORTA_TRANSP_NFE", "", g);
+    const std::string terminal = core::NomeComputador().toStdString();
+    for (auto _ : st) {
+        st.PauseTiming();
+        stock::xml_import::GravaNosXml(cx(), kChave, core::NomeComputador(), nos.linhas());
+        st.ResumeTiming();
+        sql(m, "START TRANSACTION");
+        sql(m, "DELETE FROM IMPORTA_DUPLICATA_NFE WHERE IDUNFE_IDNOTA = '" + chave + "'");
+        sql(m, "DELETE FROM IMPORTA_NFE WHERE INFE_IDNOTA = '" + chave + "'");
+        sql(m, "DELETE FROM IMPORTA_PRODUTOS_NFE WHERE INFPROD_IDNOTA = '" + chave + "'");
+        sql(m, "DELETE FROM IMPORTA_PACOTE_NFE WHERE IMPPCT_IdNota = '" + chave + "'");
+        for (const std::string& c : g.comandos)
+            sql(m, c);
+        sql(m, "DELETE FROM IMPORTA_NFE_TEMP WHERE INFET_IdNota = '" + chave + "' AND INFET_TERMINAL = '" + terminal
+                   + "'");
+        sql(m, "COMMIT");
+    }
+    st.counters["comandos"] = double(g.comandos.size());
+}
+
+// The statements one save sends, for a note of this many items.
+qlonglong comandosDaGravacao(int itens)
+{
+    escreveNota(itens);
+    importa();
+    const qlonglong antes = questoes();
+    salva();
+    return questoes() - antes - 1;
+}
+
+// The firm the note is addressed to, its supplier, 500 products and an
+// earlier note of the supplier that links each item to its product.
+void preparaGravacao()
+{
+    programa::LigaPrograma();
+    schema::CriaTabelas(cx(), schema::tabelasDeclaradas());
+    platform::setNomeComputador(QStringLiteral("BENCH"));
+    core::sessao().NRO_OPERADOR = QStringLiteral("1");
+    cx().executa(QStringLiteral("INSERT INTO CONFIGURA (CONF_ENTRADA_NOTA_PENDENTE, CONF_TRIBUTACAO_PENDENTE_ENT_NOT) "
+                                "VALUES ('N', 'N')"));
+    core::reiniciaConfiguracaoGeral();
+    cx().executa(QStringLiteral("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM, EMP_CNPJ, EMP_IE, EMP_PADRAO_NFE) VALUES "
+                                "(1, 'PADARIA ESTRELA LTDA', '11.222.333/0001-81', '123456789', 'S')"));
+    cx().executa(QStringLiteral("INSERT INTO FORNECEDORES (FORCOD, FORNOM, FORCNPJ, FORSTATUS) VALUES "
+                                "(15, 'DISTRIBUIDORA EXEMPLO LTDA', '06.929.383/0001-63', 'A')"));
+    QList<QVariantList> produtos, vinculos;
+    for (int i = 1; i <= kItens; ++i) {
+        const QString codigo = QStringLiteral("P%1").arg(i);
+        produtos.append({codigo, QStringLiteral("FARINHA %1").arg(i), QStringLiteral("UN")});
+        vinculos.append({codigo, QStringLiteral("NFe35231206929383000163550010000011111000011111"), codigo,
+                         QStringLiteral("06929383000163"), QStringLiteral("2023-12-01 10:00:00"), QString::number(i),
+                         QStringLiteral("FARINHA DE TRIGO TIPO %1 5KG").arg(i)});
+    }
+    core::InsereVarios(cx(), QStringLiteral("PRODUTOS"), {"PROD_CODIGO", "PROD_NOME", "PROD_UNIDADE"}, produtos);
+    core::InsereVarios(cx(), QStringLiteral("IMPORTA_PRODUTOS_NFE"),
+                       {"INFPROD_PROD_CODIGO", "INFPROD_IDNOTA", "INFPROD_cPROD", "INFPROD_FORCNPJ", "INFPROD_ATUAL",
+                        "INFPROD_ITEM", "INFPROD_xProd"},
+                       vinculos);
+    g_pasta = new QTemporaryDir;
+    platform::install(&g_operador);
+    g_janela = new stock::FrmAcertoEstoque;
+    g_janela->abreSemPortao();
+    g_janela->show();
+    g_janela->SSTab1->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+}
+
 BENCHMARK(MultiplasLinhasCApi)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Importacao)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(GravacaoDaImportacao)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(PisoGravacaoDaImportacao)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bench::ColetaTempos coleta;
     const int rc = bench::executaComBanco("bench_importa_xml", [&] {
-        for (const schema::Tabela& t : schema::tabelasDeclaradas())
-            if (t.nome.compare(QLatin1String("IMPORTA_NFE_TEMP"), Qt::CaseInsensitive) == 0) {
-                cx().executa(QStringLiteral("DROP TABLE IF EXISTS IMPORTA_NFE_TEMP"));
-                schema::CriaTabelas(cx(), {t});
-            }
+        preparaGravacao();
         g_capi = bench::abreCapi(cx().consulta(QStringLiteral("SELECT DATABASE()")).texto(0));
         g_nota = notaDe500Itens();
+        // The statement count first: the timed saves below leave the tables
+        // as one save of the 500 items does.
+        const qlonglong de50 = comandosDaGravacao(50);
+        const qlonglong de500 = comandosDaGravacao(kItens);
         benchmark::RunSpecifiedBenchmarks(&coleta);
-        bench::imprimeProporcoes(coleta, {{"Importacao", "MultiplasLinhasCApi", 2.0}});
-        cx().executa(QStringLiteral("DROP TABLE IF EXISTS IMPORTA_NFE_TEMP"));
+        bench::imprimeProporcoes(coleta, {{"Importacao", "MultiplasLinhasCApi", 2.0},
+                                          {"GravacaoDaImportacao", "PisoGravacaoDaImportacao", 2.0}});
+        std::printf("\nstatements of one save: %lld with 50 items, %lld with %d items (%s)\n", de50, de500, kItens,
+                    de50 == de500 ? "the same" : "GROWING");
+        delete g_janela;
+        g_janela = nullptr;
+        platform::install(nullptr);
+        delete g_pasta;
     }, /*roda=*/false);
     if (g_capi)
         mysql_close(g_capi);

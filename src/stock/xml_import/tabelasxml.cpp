@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTime>
 
 #include <cmath>
@@ -53,19 +54,24 @@ QVariant tabValor(char tipo, bool n, int tamanho, const QString& bruto)
     const QString texto = bruto.trimmed();
     switch (tipo) {
     case 'I': {
+        static const core::Decimal maior(2147483647LL);
         const auto v = core::Decimal::leSql(texto);
-        if (!v || v->abs() >= core::Decimal(2147483647LL))
+        if (!v || v->abs() >= maior)
             return QStringLiteral("0");
         return v->arredonda(0).textoExato(0, true);
     }
     case 'F': {
+        // 10 to the power of the column's whole digits, worked out once.
+        static const QList<core::Decimal> potencias = [] {
+            QList<core::Decimal> p {core::Decimal(1)};
+            for (int i = 1; i <= 30; ++i)
+                p << p.last() * core::Decimal(10);
+            return p;
+        }();
         const auto v = core::Decimal::leSql(texto);
         if (!v)
             return QStringLiteral("0");
-        core::Decimal limite(1);
-        for (int i = 0; i < tamanho; ++i)
-            limite *= core::Decimal(10);
-        if (v->abs() >= limite)
+        if (tamanho >= 0 && tamanho < potencias.size() && v->abs() >= potencias[tamanho])
             return QStringLiteral("0");
         return v->textoExato(10, true);
     }
@@ -84,8 +90,29 @@ struct TabNo {
     QString nome, texto, arvore;
 };
 
+// The node rows one save works from: read once at its start, for every
+// writer it runs (nothing changes them until the save drops them).
+struct TabNosDaGravacao {
+    QString chave;
+    QList<TabNo> nos;
+    // Their positions by the last element of their paths, made at the first
+    // search by a path's end.
+    QHash<QStringView, QList<int>> porUltimo;
+};
+TabNosDaGravacao* tabNosGuardados = nullptr;
+
+// "c" of "}a}b}c}".
+QStringView tabUltimoElemento(QStringView caminho)
+{
+    if (caminho.endsWith(QLatin1Char('}')))
+        caminho.chop(1);
+    return caminho.mid(caminho.lastIndexOf(QLatin1Char('}')) + 1);
+}
+
 QList<TabNo> tabNos(const QString& chave)
 {
+    if (tabNosGuardados && tabNosGuardados->chave == chave)
+        return tabNosGuardados->nos;
     core::Registros r = banco().consulta(
         QStringLiteral("SELECT INFET_NomeNo, INFET_TextoNo, INFET_Arvore FROM IMPORTA_NFE_TEMP WHERE "
                        "INFET_IdNota = ? AND INFET_TERMINAL = ? ORDER BY INFET_Id"),
@@ -101,9 +128,26 @@ QList<TabNo> tabNos(const QString& chave)
 QString tabPeloFim(const QList<TabNo>& nos, const QString& fim)
 {
     QString v;
-    for (const TabNo& n : nos)
-        if (n.arvore.endsWith(fim) || QString(QLatin1Char('}') + n.arvore) == fim)
+    const QStringView semChave = QStringView(fim).mid(1);
+    const bool comChave = fim.startsWith(QLatin1Char('}'));
+    const auto confere = [&](const TabNo& n) {
+        if (n.arvore.endsWith(fim) || (comChave && n.arvore == semChave))
             v = n.texto;
+    };
+    // A whole element's end ("}ide}dEmi}") can only match paths whose last
+    // element is its own: the save's nodes are looked up by it.
+    if (tabNosGuardados && nos.constData() == tabNosGuardados->nos.constData() && comChave
+        && fim.endsWith(QLatin1Char('}')) && fim.size() > 2) {
+        QHash<QStringView, QList<int>>& indice = tabNosGuardados->porUltimo;
+        if (indice.isEmpty())
+            for (int i = 0; i < nos.size(); ++i)
+                indice[tabUltimoElemento(nos[i].arvore)].append(i);
+        for (int i : indice.value(tabUltimoElemento(fim)))
+            confere(nos[i]);
+        return v;
+    }
+    for (const TabNo& n : nos)
+        confere(n);
     return v;
 }
 
@@ -456,6 +500,11 @@ void LadoImportacaoXml::GravaImportaDuplicatas(AbaImportacao& a)
     core::Conexao& cx = banco();
     const QString chave = tabChave(a);
     const QList<TabNo> nos = tabNos(chave);
+    // The three elements a duplicata is read from, in their order.
+    QList<const TabNo*> campos;
+    for (const TabNo& n : nos)
+        if (n.nome == QLatin1String("nDup") || n.nome == QLatin1String("vDup") || n.nome == QLatin1String("dVenc"))
+            campos << &n;
     int posicao = 0;
     for (const TabNo& d : nos) {
         if (!d.nome.startsWith(QLatin1String("dup")) || !d.arvore.endsWith(QLatin1Char('}')))
@@ -466,15 +515,15 @@ void LadoImportacaoXml::GravaImportaDuplicatas(AbaImportacao& a)
             continue;
         ++posicao;
         QString numero, valor, vencimento;
-        for (const TabNo& n : nos) {
-            if (!n.arvore.startsWith(d.arvore))
+        for (const TabNo* n : campos) {
+            if (!n->arvore.startsWith(d.arvore))
                 continue;
-            if (n.nome == QLatin1String("nDup"))
-                numero = n.texto;
-            else if (n.nome == QLatin1String("vDup"))
-                valor = n.texto;
-            else if (n.nome == QLatin1String("dVenc"))
-                vencimento = n.texto;
+            if (n->nome == QLatin1String("nDup"))
+                numero = n->texto;
+            else if (n->nome == QLatin1String("vDup"))
+                valor = n->texto;
+            else
+                vencimento = n->texto;
         }
         numero = core::FiltraCaracteres(
             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), numero, false);
@@ -546,11 +595,15 @@ void LadoImportacaoXml::GravaImportaProdutos(AbaImportacao& a)
             continue;
         }
         QHash<QString, QString> tags;   // tag, or group|tag
+        static const QString grupos[] = {QStringLiteral("COFINS"), QStringLiteral("ICMS"), QStringLiteral("IPI"),
+                                         QStringLiteral("PIS")};
+        static const QString marcas[] = {QStringLiteral("}COFINS"), QStringLiteral("}ICMS"), QStringLiteral("}IPI"),
+                                         QStringLiteral("}PIS")};
         for (const TabNo* n : porDet.value(det)) {
             tags.insert(n->nome, n->texto);
-            for (const char* grupo : {"COFINS", "ICMS", "IPI", "PIS"})
-                if (n->arvore.contains(QLatin1Char('}') + QString::fromLatin1(grupo))) {
-                    tags.insert(QString::fromLatin1(grupo) + QLatin1Char('|') + n->nome, n->texto);
+            for (int i = 0; i < 4; ++i)
+                if (n->arvore.contains(marcas[i])) {
+                    tags.insert(grupos[i] + QLatin1Char('|') + n->nome, n->texto);
                     break;
                 }
         }
@@ -561,10 +614,17 @@ void LadoImportacaoXml::GravaImportaProdutos(AbaImportacao& a)
                         celula(g, r, QStringLiteral("CÓD. EAN TOVIN")).left(100),
                         celula(g, r, QStringLiteral("CÓD. EAN FORN.")).left(100),
                         item.left(100)};
+        // Each column's tag, or group|tag, as the tags above are kept.
+        static const QStringList chavesTag = [] {
+            QStringList l;
+            for (const TabColuna& c : TAB_ITENS)
+                l << (*c.grupo ? QString::fromLatin1(c.grupo) + QLatin1Char('|') + QString::fromLatin1(c.tag)
+                               : QString::fromLatin1(c.tag));
+            return l;
+        }();
+        int coluna = 0;
         for (const TabColuna& c : TAB_ITENS) {
-            const QString chaveTag = *c.grupo ? QString::fromLatin1(c.grupo) + QLatin1Char('|') + QString::fromLatin1(c.tag)
-                                              : QString::fromLatin1(c.tag);
-            QString texto = tags.value(chaveTag);
+            QString texto = tags.value(chavesTag[coluna++]);
             if (qstrcmp(c.tag, "qCom") == 0) {
                 // The grid's quantity when it differs in value from the note's.
                 QString daGrade;
@@ -674,7 +734,10 @@ void LadoImportacaoXml::BTNsalva_Click(AbaImportacao& a)
     const QString fornecedor = a.TxtImpCodForn->text().trimmed();
     // The recipient's and the issuer's checks, with their messages, before
     // anything is written.
-    const QList<TabNo> nos = tabNos(chave);
+    TabNosDaGravacao guardados {chave, tabNos(chave)};
+    tabNosGuardados = &guardados;
+    const auto esquece = qScopeGuard([] { tabNosGuardados = nullptr; });
+    const QList<TabNo>& nos = guardados.nos;
     TabParte destinatario = tabPreparaParte(a, nos, false);
     TabParte emitente = tabPreparaParte(a, nos, true);
     bool lancadaAMao = false;
@@ -714,6 +777,7 @@ void LadoImportacaoXml::BTNsalva_Click(AbaImportacao& a)
         }
         t.commit();
     }
+    tabNosGuardados = nullptr;   // dropped with the save
     if (lancadaAMao) {
         mensagem(&form,
                  QStringLiteral("Esta nota já foi lançada manualmente no sistema.\r\nNota Fiscal Eletrônica salva com "

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: bench/com-servidor.sh <benchmark> [arguments...]
+# Usage: [KORVANTO_BENCH_DURAVEL=1] bench/com-servidor.sh <benchmark> [arguments...]
 # Builds the benchmark (Release), starts a private MariaDB server on a free
 # loopback port, runs it (the arguments go to it) and stops the server.
 set -euo pipefail
@@ -20,7 +20,12 @@ cleanup() { korvanto_db_stop "$socket" "$datadir"; rm -rf "$tmp"; }
 trap cleanup EXIT
 
 korvanto_db_init "$datadir"
-korvanto_db_start "$datadir" "$port" "$socket" --innodb-flush-log-at-trx-commit=0 --innodb-buffer-pool-size=256M
+# Commits are not flushed to disk unless KORVANTO_BENCH_DURAVEL=1 asks for the
+# server's default durability (each commit flushed), for the benchmarks whose
+# goal is what a commit per statement costs a shop's server.
+flush=0
+[ "${KORVANTO_BENCH_DURAVEL:-0}" = 1 ] && flush=1
+korvanto_db_start "$datadir" "$port" "$socket" --innodb-flush-log-at-trx-commit=$flush --innodb-buffer-pool-size=256M
 password=korvanto-bench-$RANDOM$RANDOM
 korvanto_db_sql "$socket" "CREATE USER 'korvanto_bench'@'127.0.0.1' IDENTIFIED BY '$password';
     GRANT ALL PRIVILEGES ON *.* TO 'korvanto_bench'@'127.0.0.1';"

@@ -629,6 +629,13 @@ void FRMCHAMADOS::ligaCampos()
     connect(cmdnovo, &QPushButton::clicked, this, &FRMCHAMADOS::novoChamado);
     connect(CMDSALVAR, &QPushButton::clicked, this, &FRMCHAMADOS::CMDSALVAR_Click);
     connect(cmdexclui, &QPushButton::clicked, this, &FRMCHAMADOS::cmdexclui_Click);
+    connect(CMDFINALIZAR, &QPushButton::clicked, this, &FRMCHAMADOS::CMDFINALIZAR_Click);
+    connect(CmdFinComAbert, &QPushButton::clicked, this, &FRMCHAMADOS::CmdFinComAbert_Click);
+    connect(CMDSALVAR2, &QPushButton::clicked, this, &FRMCHAMADOS::CMDSALVAR2_Click);
+    connect(Command2, &QPushButton::clicked, this, &FRMCHAMADOS::Command2_Click);
+    connect(TXTLAUDOTECNICO, &QPlainTextEdit::textChanged, this, &FRMCHAMADOS::limitaLaudo);
+    for (QLineEdit* c : {TXTCODIGOCLIENTE2, TXTNOMECLIENTE2, TXTTEL1, TXTDATAFECHAMENTO})
+        core::MaiusculasAoDigitar(c);
     connect(CMDHISTORICO, &QPushButton::clicked, this, &FRMCHAMADOS::CMDHISTORICO_Click);
     connect(TXTOBSERVACAO, &QPlainTextEdit::textChanged, this, &FRMCHAMADOS::limitaRelato);
     connect(btnfollow, &QPushButton::clicked, this, &FRMCHAMADOS::btnfollow_Click);
@@ -931,6 +938,7 @@ void FRMCHAMADOS::limpaChamado()
     m_previsaoGravada.reset();
     for (QLineEdit* c : {TXTCODIGO2, TXTCODIGOCLIENTE2, TXTNOMECLIENTE2})
         c->clear();
+    m_codigoFechamento = 0;
     TXTLAUDOTECNICO->clear();
     CMBTECNICOFECHAMENTO->setCurrentIndex(-1);
     CMBTECNICOFECHAMENTO->setEditText(QString());
@@ -959,6 +967,7 @@ void FRMCHAMADOS::limpaFormulario()
     TXTDTFECHAMENTO->setText(hojeTexto());
     for (QLineEdit* c : {TXTCODIGO2, TXTCODIGOCLIENTE2, TXTNOMECLIENTE2, TXTTEL1})
         c->clear();
+    m_codigoFechamento = 0;
     TXTLAUDOTECNICO->clear();
     LBLTOTAL1->clear();
     CMBTECNICOFECHAMENTO->setCurrentIndex(-1);
@@ -1115,6 +1124,21 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
                 txtCodigo_KeyPress();
                 return true;
             }
+            if (objeto == TXTCODIGO2 && ehEnterChamado(k)) {
+                TXTCODIGO2_KeyPress();
+                return true;
+            }
+            if ((objeto == CMBTECNICOFECHAMENTO || objeto == CMBTECNICOFECHAMENTO->lineEdit()) && ehEnterChamado(k)) {
+                TXTLAUDOTECNICO->setFocus();
+                return true;
+            }
+            if (objeto == TXTLAUDOTECNICO && ehEnterChamado(k)) {
+                if (k->modifiers() & Qt::ControlModifier)
+                    TXTLAUDOTECNICO->textCursor().insertText(QStringLiteral("\n"));
+                else
+                    CMDFINALIZAR->setFocus();
+                return true;
+            }
             if (objeto == TXTCODIGOCLIENTE && ehEnterChamado(k)) {
                 txtCodigoCliente_Enter();
                 return true;
@@ -1143,6 +1167,8 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
     if (tipo == QEvent::FocusIn) {
         if (objeto == TXTDATA)
             TXTDATA_GotFocus();
+        else if (objeto == TXTLAUDOTECNICO)
+            TXTLAUDOTECNICO_GotFocus();
         else if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia || objeto == GRIDCONSULTA)
             core::AtivaRolagemGrid(static_cast<core::Grade*>(objeto));
         else if (objeto == cmblocalizacaoconsulta || objeto == cmblocalizacaoconsulta->lineEdit())
@@ -1165,6 +1191,12 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
         else if (saida && (objeto == cmbdescr || objeto == cmbdescr->lineEdit()) && QApplication::focusWidget() != cmbdescr
                  && QApplication::focusWidget() != cmbdescr->lineEdit())
             cmbdescr_LostFocus();
+        if (saida && objeto == TXTDATAFECHAMENTO)
+            TXTDATAFECHAMENTO_LostFocus();
+        if (saida && (objeto == CMBTECNICOFECHAMENTO || objeto == CMBTECNICOFECHAMENTO->lineEdit())
+            && QApplication::focusWidget() != CMBTECNICOFECHAMENTO
+            && QApplication::focusWidget() != CMBTECNICOFECHAMENTO->lineEdit())
+            ValidaItemCombo(CMBTECNICOFECHAMENTO, CMBTECNICOFECHAMENTO->currentText());
         if (saida && objeto == TXTCODIGOCLIENTE)
             txtCodigoCliente_LostFocus();
         else if (saida && objeto == TXTOBSERVACAO)

@@ -76,6 +76,9 @@ public:
                                 const QString& canal);
     // Set once a related call was prepared (read by the closing tab).
     bool chamadoRelacionado() const { return m_chamadoRelacionado; }
+    // Enter in the closing tab's code box: loads the firm's open call (the
+    // call card runs it after putting a code there).
+    void TXTCODIGO2_KeyPress();
     // Storing the attachments list of the first tab for the call being saved
     // (inside the save's transaction).
     void GravaAnexos(const QString& empresa, qlonglong codigo);
@@ -142,6 +145,20 @@ private:
     bool ofereceReativacao(qlonglong codigo);
     void ofereceReabertura(const QString& codigoTexto);
     QStringList subTiposDe(const QString& tipo);
+
+    // The closing tab.
+    void TXTLAUDOTECNICO_GotFocus();
+    void TXTDATAFECHAMENTO_LostFocus();
+    void limitaLaudo();
+    std::optional<qlonglong> confereFinalizacao(bool relacionado);
+    bool fechaNoBanco(qlonglong codigo, bool tiraUrgencia);
+    void CMDFINALIZAR_Click();
+    void FinalizaChamado(qlonglong codigo);
+    void preparaChamadoDeSeguimento(const QString& tipo, const QString& relato);
+    void CmdFinComAbert_Click();
+    void CMDSALVAR2_Click();
+    void limpaFechamento();
+    void Command2_Click();
 
     // Products and attachments of the call.
     void adicionaProdutos();
@@ -321,6 +338,7 @@ private:
     core::LinhaCarregada m_chamadoCarregado;   // the loaded call's row, for its save
     qlonglong m_codigoCarregado = 0;
     std::optional<QDate> m_previsaoGravada;    // the loaded call's stored forecast
+    qlonglong m_codigoFechamento = 0;            // the open call loaded into the closing tab
     bool m_cadeia = false;                      // the follow-up chain of an initial installation
     bool m_migracao = false;
     bool m_ocorrenciaNova = false;    // "Novo" proposed the code in the box: saving only inserts

@@ -125,7 +125,9 @@ const QHash<QString, std::pair<platform::Icon, QString>>& avisosAoAbrir()
     // FTP exchange connects as it opens, with no server configured.
     static const QHash<QString, std::pair<platform::Icon, QString>> a {
         {"FRMPEDIDOSONLINE", {platform::Icon::None, QString::fromUtf8("Obrigatório campos de datas, verifique")}},
-        {"FRMPEDONLINECONF", {platform::Icon::Warning, QString::fromUtf8("O servidor FTP não está configurado.")}}};
+        {"FRMPEDONLINECONF", {platform::Icon::Warning, QString::fromUtf8("O servidor FTP não está configurado.")}},
+        // The collection desk lists today's call returns as it opens: none here.
+        {QString::fromUtf8("FRMCOBRANÇA"), {platform::Icon::Information, QString::fromUtf8("Não há Registro de Retorno de Ligação.")}}};
     return a;
 }
 

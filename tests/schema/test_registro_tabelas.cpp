@@ -84,7 +84,7 @@ TEST(DeclaracoesDoPrograma, NumerosDoConjuntoBase)
             tabelasIndexadas << t.nome;
     }
     EXPECT_EQ(tabelas.size(), 178);
-    EXPECT_EQ(colunas, 2272);
+    EXPECT_EQ(colunas, 2273);
     EXPECT_EQ(comChave, 152);
     EXPECT_EQ(chaveComposta, 67);
     EXPECT_EQ(semChave, 26);

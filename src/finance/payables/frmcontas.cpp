@@ -587,6 +587,30 @@ void FrmContas::mostraGradeParcelas()
 
 // ---------------------------------------------------------------- month views
 
+namespace {
+
+// A month view's rows appended after the grid's empty first one, made at
+// once; the sum of their values, read in thousandths.
+core::Decimal PoeMesNaGradeDeContas(core::Grade* grade, core::Registros& r,
+                                    QStringList (*celulas)(const core::Registros&),
+                                    qint64 (*milesimos)(const core::Registros&))
+{
+    grade->setRedraw(false);
+    QVector<QStringList> linhas;
+    linhas.reserve(r.quantidade());
+    qint64 soma = 0;
+    for (; !r.eof(); r.proximo()) {
+        linhas.append(celulas(r));
+        soma += milesimos(r);
+    }
+    grade->adicionaLinhas(int(linhas.size()), grade->Rows(),
+                          [&](int l, QStringList& c) { c = linhas[l]; });
+    grade->setRedraw(true);
+    return core::Decimal::deMantissa(soma, 3);
+}
+
+} // namespace
+
 void FrmContas::CarregaContasPagar()
 {
     // 1.
@@ -597,20 +621,9 @@ void FrmContas::CarregaContasPagar()
     // 3.
     if (r.vazio())
         return;
-    // 4. Each row appended after the empty first one, made at once.
+    // 4.
     MontaGridPagar();
-    GrdPagar->setRedraw(false);
-    QVector<QStringList> linhas;
-    linhas.reserve(r.quantidade());
-    qint64 soma = 0;
-    for (; !r.eof(); r.proximo()) {
-        linhas.append(CelulasContaPagar(r));
-        soma += MilesimosPagar(r);
-    }
-    m_totalPagar = core::Decimal::deMantissa(soma, 3);
-    GrdPagar->adicionaLinhas(int(linhas.size()), GrdPagar->Rows(),
-                             [&](int l, QStringList& celulas) { celulas = linhas[l]; });
-    GrdPagar->setRedraw(true);
+    m_totalPagar = PoeMesNaGradeDeContas(GrdPagar, r, CelulasContaPagar, MilesimosPagar);
 }
 
 void FrmContas::CarregaContasPagas()
@@ -621,18 +634,7 @@ void FrmContas::CarregaContasPagas()
     if (r.vazio())
         return;
     MontaGridPagas();
-    GrdPagas->setRedraw(false);
-    QVector<QStringList> linhas;
-    linhas.reserve(r.quantidade());
-    qint64 soma = 0;
-    for (; !r.eof(); r.proximo()) {
-        linhas.append(CelulasContaPaga(r));
-        soma += MilesimosPagos(r);
-    }
-    m_totalPago = core::Decimal::deMantissa(soma, 3);
-    GrdPagas->adicionaLinhas(int(linhas.size()), GrdPagas->Rows(),
-                             [&](int l, QStringList& celulas) { celulas = linhas[l]; });
-    GrdPagas->setRedraw(true);
+    m_totalPago = PoeMesNaGradeDeContas(GrdPagas, r, CelulasContaPaga, MilesimosPagos);
 }
 
 void FrmContas::COLORE_PAGAR()

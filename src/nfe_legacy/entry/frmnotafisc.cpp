@@ -589,6 +589,7 @@ void FrmNotaFisc::liga()
     connect(Command2, &QPushButton::clicked, this, &FrmNotaFisc::Command2_Click);
     ligaItens();
     ligaTributos();
+    ligaTransporte();
 
     connect(txtNaturezaOperacao, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNaturezaOperacao_Change);
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNumeroNFe_Change);
@@ -708,6 +709,8 @@ void FrmNotaFisc::LimpaValoresNota()
         c->clear();
     CMBMODALIDADEFRETE->setCurrentIndex(-1);
     CMBMODALIDADEFRETE->setEditText(QString());
+    // The transport frame follows the modality: none, no freight.
+    frmVolumes->setEnabled(false);
     LBLTOTALNOTA->clear();
     SomaTotaisNota(QString());
 }
@@ -796,7 +799,6 @@ void FrmNotaFisc::GravaNotaQueda() {}
 void FrmNotaFisc::ApagaNotaQueda() {}
 void FrmNotaFisc::RecuperaNotaQueda() {}
 void FrmNotaFisc::VerificaDivergenciasNFe() {}
-void FrmNotaFisc::SelecionaTransportadora() {}
 void FrmNotaFisc::mostra_chamado(const QString&, const QString&) {}
 
 // ---------------------------------------------------------------- tabs and keys
@@ -835,7 +837,7 @@ bool FrmNotaFisc::eventFilter(QObject* objeto, QEvent* evento)
         return true;
     if (filtraLinhaItem(objeto, evento))
         return true;
-    if (filtraTributos(objeto, evento) || filtraTotais(objeto, evento))
+    if (filtraTributos(objeto, evento) || filtraTotais(objeto, evento) || filtraTransporte(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress && isEnabled()) {
         const auto* k = static_cast<QKeyEvent*>(evento);

@@ -120,7 +120,12 @@ public:
     virtual void RecalculaTributosItens();
     // The coupon CFOPs of the items (and the complement nature) by the note's coupons.
     void AjustaItensCupomNFe();
-    virtual void SelecionaTransportadora();
+    // F4: the carrier and its active vehicles, while the freight modality carries freight.
+    void SelecionaTransportadora();
+    // The freight modality chosen: the transport frame opened or closed (freight zeroed).
+    void TrocaModalidadeFrete();
+    // The vehicle of a grid row marked as the only one, or unmarked.
+    void MarcaVeiculo(int linha);
     // F9 and "F9-IPI": the IPI frame shown or hidden.
     void MostraQuadroIpi();
     virtual void mostra_chamado(const QString& numero, const QString& emitente);
@@ -361,6 +366,8 @@ private:
     void destacaItem(int linha);
     void moveItem(int passo);
     void ligaTributos();
+    void ligaTransporte();
+    bool filtraTransporte(QObject* objeto, QEvent* evento);
     bool filtraTributos(QObject* objeto, QEvent* evento);
     void CMDAPLICAATODOS_Click();
     bool filtraTotais(QObject* objeto, QEvent* evento);
@@ -383,6 +390,7 @@ private:
     QList<QLineEdit*> m_linhaItem;
     QList<QWidget*> m_quadroIpi;
     QList<QLineEdit*> m_totais;
+    QList<QLineEdit*> m_volumes;
     // The program sets the nature: no completion of its text.
     bool m_naturezaPeloPrograma = false;
 };

@@ -397,12 +397,15 @@ TEST_F(NotaFisc, CamposDoCabecalho)
         form.CMDAPLICAATODOS->setEnabled(false);
         escolhe(form.cmbTipoDucumento, "0-Entrada");
         EXPECT_TRUE(form.CMDAPLICAATODOS->isEnabled());
-        // Enter in the additional information: no installment frame, the transport frame open.
+        // Enter in the additional information: no installment frame, the transport frame open (a freight modality).
+        escolhe(form.CMBMODALIDADEFRETE, "0 - Por conta do Emitente");
+        ASSERT_TRUE(form.frmVolumes->isEnabled());
         form.TXTINFOADICIONAL->setFocus();
         QTest::keyClick(form.TXTINFOADICIONAL, Qt::Key_Return);
         EXPECT_NE(QApplication::focusWidget(), form.TXTINFOADICIONAL);
         EXPECT_FALSE(form.TXTINFOADICIONAL->toPlainText().contains('\n'));
-        form.frmVolumes->setEnabled(false);
+        escolhe(form.CMBMODALIDADEFRETE, "9 - Sem Frete");
+        ASSERT_FALSE(form.frmVolumes->isEnabled());
         roteiro.expect(Icon::Question, "ATENÇÃO", "DESEJA ADICIONAR UM CUPOM ?", Button::Yes, Button::No);
         form.TXTINFOADICIONAL->setFocus();
         QTest::keyClick(form.TXTINFOADICIONAL, Qt::Key_Return);

@@ -128,10 +128,11 @@ void RegravaDuplicatas(core::Conexao& cx, const QString& codigoNota, const QStri
                            {"DUP_NFE", "DUP_NUMERO", "DUP_EMITENTE", "DUP_VENC", "DUP_VALOR"}, valores);
 }
 
-void GravaDuplicata(core::Conexao& cx, const QString& codigoNota, const QString& emitente, const DuplicataNFe& d)
+void GravaDuplicata(core::Conexao& cx, const QString& codigoNota, const QString& emitente, const DuplicataNFe& d,
+                    int casas)
 {
     const QVariantList chave {codigoNota, d.numero, emitente};
-    const QString valor = valorSql(d.valor, 2);
+    const QString valor = valorSql(d.valor, casas);
     if (!cx.consulta(QStringLiteral("SELECT 1 FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_NUMERO = ? "
                                     "AND DUP_EMITENTE = ? FOR UPDATE"),
                      chave)
@@ -164,6 +165,41 @@ QVector<CupomNFe> CuponsGravados(core::Conexao& cx, const QString& codigoNota, c
     for (; !r.eof(); r.proximo())
         cupons.append({r.texto(0), r.texto(1), r.texto(2)});
     return cupons;
+}
+
+std::optional<QString> ModeloDoCupomGravado(core::Conexao& cx, const QString& codigoNota, const QString& emitente,
+                                            const QString& ecf, const QString& cupom)
+{
+    const core::Registros r = cx.consulta(QStringLiteral("SELECT CUP_MODELO FROM CUPOM_NFE WHERE NFE_CODIGO = ? "
+                                                         "AND CUP_NUMECF = ? AND CUP_CODIGO = ? AND NFE_EMI = ?"),
+                                          {codigoNota, ecf, cupom, emitente});
+    if (r.eof())
+        return std::nullopt;
+    return r.texto(0);
+}
+
+void GravaCupom(core::Conexao& cx, const QString& codigoNota, const QString& emitente, const CupomNFe& c)
+{
+    const QVariantList chave {codigoNota, c.cupom, c.ecf, emitente};
+    if (!cx.consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND CUP_CODIGO = ? "
+                                    "AND CUP_NUMECF = ? AND NFE_EMI = ? FOR UPDATE"),
+                     chave)
+             .eof())
+        cx.executa(QStringLiteral("UPDATE CUPOM_NFE SET CUP_MODELO = ? WHERE NFE_CODIGO = ? AND CUP_CODIGO = ? "
+                                  "AND CUP_NUMECF = ? AND NFE_EMI = ?"),
+                   QVariantList {c.modelo} + chave);
+    else
+        cx.executa(QStringLiteral("INSERT INTO CUPOM_NFE (NFE_CODIGO, CUP_MODELO, CUP_NUMECF, CUP_CODIGO, NFE_EMI) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {codigoNota, c.modelo, c.ecf, c.cupom, emitente});
+}
+
+void ApagaCupom(core::Conexao& cx, const QString& codigoNota, const QString& emitente, const QString& ecf,
+                const QString& cupom)
+{
+    cx.executa(QStringLiteral("DELETE FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND CUP_CODIGO = ? AND CUP_NUMECF = ? "
+                              "AND NFE_EMI = ?"),
+               {codigoNota, cupom, ecf, emitente});
 }
 
 std::optional<QString> VerificaCupom(const QString& modelo, QString& ecf, QString& cupom)

@@ -46,8 +46,10 @@ QVector<DuplicataNFe> DuplicatasGravadas(core::Conexao& cx, const QString& codig
 // three decimals).
 void RegravaDuplicatas(core::Conexao& cx, const QString& codigoNota, const QString& emitente,
                        const QVector<DuplicataNFe>& linhas);
-// Inserts one instalment, or updates the one with the same number.
-void GravaDuplicata(core::Conexao& cx, const QString& codigoNota, const QString& emitente, const DuplicataNFe& d);
+// Inserts one instalment, or updates the one with the same number; the value
+// rounded to casas decimals.
+void GravaDuplicata(core::Conexao& cx, const QString& codigoNota, const QString& emitente, const DuplicataNFe& d,
+                    int casas = 2);
 void ApagaDuplicatas(core::Conexao& cx, const QString& codigoNota, const QString& emitente);
 
 // One referenced coupon: model, ECF number (3 digits) and coupon number (6).
@@ -60,6 +62,13 @@ struct CupomNFe {
 // The grid's order: ECF descending, within it coupon number ascending.
 QVector<CupomNFe> OrdenaCupons(QVector<CupomNFe> cupons);
 QVector<CupomNFe> CuponsGravados(core::Conexao& cx, const QString& codigoNota, const QString& emitente);
+// Whether the note code and issuer hold that ECF and coupon; its model when they do.
+std::optional<QString> ModeloDoCupomGravado(core::Conexao& cx, const QString& codigoNota, const QString& emitente,
+                                            const QString& ecf, const QString& cupom);
+// Inserts a coupon, or changes the model of the stored one with its ECF and number.
+void GravaCupom(core::Conexao& cx, const QString& codigoNota, const QString& emitente, const CupomNFe& c);
+void ApagaCupom(core::Conexao& cx, const QString& codigoNota, const QString& emitente, const QString& ecf,
+                const QString& cupom);
 // The checks of "Adicionar", in order; the message of the first one failed.
 // On success ecf and cupom come back padded to 3 and 6 digits.
 std::optional<QString> VerificaCupom(const QString& modelo, QString& ecf, QString& cupom);

@@ -52,11 +52,7 @@ void FrmNotaFiscalEletronica::cmdAddCupom_Click()
     const auto procura = [&](const CupomNFe& c) { return c.ecf == ecf && c.cupom == cupom; };
     bool existe = false;
     if (gravada) {
-        existe = !core::CONEXAO_GERAL()
-                      .consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND CUP_CODIGO = ? "
-                                               "AND CUP_NUMECF = ? AND NFE_EMI = ?"),
-                                {codigo, cupom, ecf, emitente})
-                      .eof();
+        existe = ModeloDoCupomGravado(core::CONEXAO_GERAL(), codigo, emitente, ecf, cupom).has_value();
     } else {
         existe = std::any_of(m_cuponsNovos.cbegin(), m_cuponsNovos.cend(), procura);
     }
@@ -65,20 +61,8 @@ void FrmNotaFiscalEletronica::cmdAddCupom_Click()
     if (!perguntaAtencao(confirma, Button::No))
         return;
     if (gravada) {
-        const bool escrito = escreveNaNotaGravada([&](core::Conexao& cx) {
-            const QVariantList chave {codigo, cupom, ecf, emitente};
-            if (!cx.consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND CUP_CODIGO = ? "
-                                            "AND CUP_NUMECF = ? AND NFE_EMI = ? FOR UPDATE"),
-                             chave)
-                     .eof())
-                cx.executa(QStringLiteral("UPDATE CUPOM_NFE SET CUP_MODELO = ? WHERE NFE_CODIGO = ? AND CUP_CODIGO = ? "
-                                          "AND CUP_NUMECF = ? AND NFE_EMI = ?"),
-                           QVariantList {modelo} + chave);
-            else
-                cx.executa(QStringLiteral("INSERT INTO CUPOM_NFE (NFE_CODIGO, CUP_MODELO, CUP_NUMECF, CUP_CODIGO, "
-                                          "NFE_EMI) VALUES (?, ?, ?, ?, ?)"),
-                           {codigo, modelo, ecf, cupom, emitente});
-        });
+        const bool escrito = escreveNaNotaGravada(
+            [&](core::Conexao& cx) { GravaCupom(cx, codigo, emitente, {modelo, ecf, cupom}); });
         if (!escrito)
             return;
     } else {
@@ -109,11 +93,7 @@ void FrmNotaFiscalEletronica::cmdExcluirCupom_Click()
     if (notaGravadaNaTela()) {
         const QString codigo = codigoNotaAnexos();
         const QString emitente = m_identidade.emitente;
-        if (!escreveNaNotaGravada([&](core::Conexao& cx) {
-                cx.executa(QStringLiteral("DELETE FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND CUP_CODIGO = ? "
-                                          "AND CUP_NUMECF = ? AND NFE_EMI = ?"),
-                           {codigo, cupom, ecf, emitente});
-            }))
+        if (!escreveNaNotaGravada([&](core::Conexao& cx) { ApagaCupom(cx, codigo, emitente, ecf, cupom); }))
             return;
     } else {
         m_cuponsNovos.removeIf([&](const CupomNFe& c) { return c.ecf == ecf && c.cupom == cupom; });
@@ -150,11 +130,8 @@ void FrmNotaFiscalEletronica::gridcupom_DblClick()
     const QString cupom = celula.right(6);
     QString modelo;
     if (notaGravadaNaTela()) {
-        const core::Registros r = core::CONEXAO_GERAL().consulta(
-            QStringLiteral("SELECT CUP_MODELO FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND CUP_NUMECF = ? "
-                           "AND CUP_CODIGO = ? AND NFE_EMI = ?"),
-            {codigoNotaAnexos(), ecf, cupom, m_identidade.emitente});
-        modelo = r.eof() ? QString() : r.texto(0);
+        modelo = ModeloDoCupomGravado(core::CONEXAO_GERAL(), codigoNotaAnexos(), m_identidade.emitente, ecf, cupom)
+                     .value_or(QString());
     } else {
         for (const CupomNFe& c : m_cuponsNovos)
             if (c.ecf == ecf && c.cupom == cupom)

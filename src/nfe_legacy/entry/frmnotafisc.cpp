@@ -383,29 +383,40 @@ QWidget* FrmNotaFisc::montaAbaDigitacao()
     btnduplc = core::BotaoSemPadrao("btnduplc", QStringLiteral("GERAR DUPLICATAS"));
     CMDZERADUPL = core::BotaoSemPadrao("CMDZERADUPL", QStringLiteral("ZERAR DUPLICATAS"));
     GRIDDUPLICATAS = gradeNotaFisc("GRIDDUPLICATAS");
+    cmdAdicionarDuplicata = core::BotaoSemPadrao("cmdAdicionarDuplicata", QStringLiteral("ADD"));
+    cmdExcluirDuplicata = core::BotaoSemPadrao("cmdExcluirDuplicata", QStringLiteral("EXCLUIR"));
     {
         auto* g = new QGridLayout(FrameDuplicatas);
         poeCampoNotaFisc(g, 0, 0, QStringLiteral("NÚMERO"), txtnumeroduplicata);
         poeCampoNotaFisc(g, 0, 1, QStringLiteral("DT.VENC."), mskdtvencduplicata);
         poeCampoNotaFisc(g, 0, 2, QStringLiteral("VALOR"), txtvalorduplicata);
-        poeCampoNotaFisc(g, 0, 3, QStringLiteral("TOTAL"), txttotduplic);
-        g->addWidget(btnduplc, 0, 4, Qt::AlignBottom);
-        g->addWidget(CMDZERADUPL, 0, 5, Qt::AlignBottom);
-        g->addWidget(GRIDDUPLICATAS, 1, 0, 1, 6);
+        poeCampoNotaFisc(g, 0, 3, QStringLiteral("TOTAL DUPL."), txttotduplic);
+        g->addWidget(cmdAdicionarDuplicata, 0, 4, Qt::AlignBottom);
+        g->addWidget(cmdExcluirDuplicata, 0, 5, Qt::AlignBottom);
+        g->addWidget(btnduplc, 1, 4);
+        g->addWidget(CMDZERADUPL, 1, 5);
+        g->addWidget(nomeado(new QLabel(QStringLiteral("DUPLO CLIQUE SOBRE O VENCIMENTO OU VALOR PARA ALTERA-LOS")),
+                             "lblAjudaDuplicatas"),
+                     1, 0, 1, 4);
+        g->addWidget(GRIDDUPLICATAS, 2, 0, 1, 6);
     }
     layout->addWidget(FrameDuplicatas, 4, 0);
 
     FRMCUPOM = quadroNotaFisc("FRMCUPOM", QStringLiteral("Cupons Fiscais"));
-    cmbmodelocupom = caixaNotaFisc("cmbmodelocupom", {});
+    cmbmodelocupom = caixaNotaFisc("cmbmodelocupom", {QStringLiteral("2B"), QStringLiteral("2C"), QStringLiteral("2D")});
     txtnumeroecf = textoNotaFisc("txtnumeroecf");
     txtnumerocupom = textoNotaFisc("txtnumerocupom");
     gridcupom = gradeNotaFisc("gridcupom");
+    cmdAddCupom = core::BotaoSemPadrao("cmdAddCupom", QStringLiteral("Adicionar"));
+    cmdExcluirCupom = core::BotaoSemPadrao("cmdExcluirCupom", QStringLiteral("Excluir"));
     {
         auto* g = new QGridLayout(FRMCUPOM);
-        poeCampoNotaFisc(g, 0, 0, QStringLiteral("MODELO"), cmbmodelocupom);
+        poeCampoNotaFisc(g, 0, 0, QStringLiteral("Modelo"), cmbmodelocupom);
         poeCampoNotaFisc(g, 0, 1, QStringLiteral("Nº ECF"), txtnumeroecf);
-        poeCampoNotaFisc(g, 0, 2, QStringLiteral("Nº CUPOM"), txtnumerocupom);
-        g->addWidget(gridcupom, 1, 0, 1, 3);
+        poeCampoNotaFisc(g, 0, 2, QStringLiteral("Nº Cupom"), txtnumerocupom);
+        g->addWidget(cmdAddCupom, 1, 0);
+        g->addWidget(cmdExcluirCupom, 1, 1);
+        g->addWidget(gridcupom, 2, 0, 1, 3);
     }
     layout->addWidget(FRMCUPOM, 4, 1);
 
@@ -590,6 +601,7 @@ void FrmNotaFisc::liga()
     ligaItens();
     ligaTributos();
     ligaTransporte();
+    ligaDuplicatasECupons();
 
     connect(txtNaturezaOperacao, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNaturezaOperacao_Change);
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNumeroNFe_Change);
@@ -686,6 +698,7 @@ void FrmNotaFisc::LimpaCorpoNota()
     LimpaVolumes();
     LimpaCamposCupom();
     ConfiguraGradeCupons();
+    m_cuponsNovos.clear();
     ConfiguraGradeVeiculos();
     lblos->clear();
     ApagaNotaQueda();
@@ -837,7 +850,8 @@ bool FrmNotaFisc::eventFilter(QObject* objeto, QEvent* evento)
         return true;
     if (filtraLinhaItem(objeto, evento))
         return true;
-    if (filtraTributos(objeto, evento) || filtraTotais(objeto, evento) || filtraTransporte(objeto, evento))
+    if (filtraTributos(objeto, evento) || filtraTotais(objeto, evento) || filtraTransporte(objeto, evento)
+        || filtraDuplicatasECupons(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress && isEnabled()) {
         const auto* k = static_cast<QKeyEvent*>(evento);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nfe/entry/anexosnfe.h"
 #include "nfe/entry/rascunhonfe.h"
 #include "products/produtostributacao.h"
 #include "shell/formularioprotegido.h"
@@ -89,6 +90,26 @@ public:
     // The note's installments dropped: a new note's held ones, a stored note's
     // rows (after the checks of a stored note; false with its message).
     bool ApagaDuplicatasDaNota();
+
+    // Installments: generation by dialogue, ADD, the grid edit, EXCLUIR and
+    // ZERAR. A new note's are held in the grid until the save; a note in edit
+    // writes its rows at once through its checks.
+    void GeraDuplicatas();
+    void AdicionaDuplicata();
+    void CarregaDuplicatas();
+    void AlteraDuplicataGrade(int linha, int coluna);
+    bool GravaDuplicatasGrade();
+    void ExcluiDuplicata();
+    void ZeraDuplicatas();
+    // The installments shown (rows 1 to Rows - 2), as the grid holds them.
+    QVector<nfe::entry::DuplicataNFe> duplicatasDaGrade() const;
+    // Referenced coupons. A new note's are held here until the save (the grid
+    // shows them, less the one a double click took into the boxes).
+    void AdicionaCupom();
+    void CarregaCupons();
+    void EditaCupomGrade(int linha);
+    void ExcluiCupom();
+    const QVector<nfe::entry::CupomNFe>& cuponsNovos() const { return m_cuponsNovos; }
 
     // Routines of the parts built with their issues: the window calls them at
     // its moments; until then they do nothing.
@@ -253,12 +274,16 @@ public:
     QPushButton* btnduplc = nullptr;
     QPushButton* CMDZERADUPL = nullptr;
     core::Grade* GRIDDUPLICATAS = nullptr;
+    QPushButton* cmdAdicionarDuplicata = nullptr;
+    QPushButton* cmdExcluirDuplicata = nullptr;
 
     QGroupBox* FRMCUPOM = nullptr;
     QComboBox* cmbmodelocupom = nullptr;
     QLineEdit* txtnumeroecf = nullptr;
     QLineEdit* txtnumerocupom = nullptr;
     core::Grade* gridcupom = nullptr;
+    QPushButton* cmdAddCupom = nullptr;
+    QPushButton* cmdExcluirCupom = nullptr;
 
     QGroupBox* frmVolumes = nullptr;
     QLabel* lblRazaoTransp = nullptr;
@@ -367,6 +392,14 @@ private:
     void moveItem(int passo);
     void ligaTributos();
     void ligaTransporte();
+    void ligaDuplicatasECupons();
+    bool filtraDuplicatasECupons(QObject* objeto, QEvent* evento);
+    // After generating, adding or zeroing installments: the volumes when the
+    // transport frame is open, else the coupon question.
+    void sequenciaGuiadaDuplicatas();
+    void mostraDuplicatas(const QVector<nfe::entry::DuplicataNFe>& linhas);
+    QString somaDuplicatasDaGrade() const;
+    bool duplicatasBatemComNota();
     bool filtraTransporte(QObject* objeto, QEvent* evento);
     bool filtraTributos(QObject* objeto, QEvent* evento);
     void CMDAPLICAATODOS_Click();
@@ -391,6 +424,7 @@ private:
     QList<QWidget*> m_quadroIpi;
     QList<QLineEdit*> m_totais;
     QList<QLineEdit*> m_volumes;
+    QVector<nfe::entry::CupomNFe> m_cuponsNovos;
     // The program sets the nature: no completion of its text.
     bool m_naturezaPeloPrograma = false;
 };

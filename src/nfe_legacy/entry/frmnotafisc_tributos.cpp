@@ -75,16 +75,12 @@ void FrmNotaFisc::AjustaItensCupomNFe()
     const QString codigo = codigoNota();
     const QString emitente = codigoEmitente();
     const bool emEdicao = notaGravadaNaTela();
-    // A new note's coupons are those its grid holds until the save.
-    bool comCupons = false;
-    if (emEdicao) {
-        comCupons = !cx.consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ? LIMIT 1"),
-                                 {codigo, emitente})
-                         .eof();
-    } else {
-        for (int i = 1; i < gridcupom->Rows() - 1 && !comCupons; ++i)
-            comCupons = !gridcupom->TextMatrix(i, 0).trimmed().isEmpty();
-    }
+    // A new note's coupons are those the window holds until the save.
+    const bool comCupons = emEdicao
+        ? !cx.consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ? LIMIT 1"),
+                       {codigo, emitente})
+               .eof()
+        : !m_cuponsNovos.isEmpty();
     if (comCupons) {
         m_naturezaPeloPrograma = true;
         txtNaturezaOperacao->setText(QStringLiteral("Lançamento efetuado em complemento ao ECF"));

@@ -221,14 +221,24 @@ TEST_F(TributosNotaFisc, CfopsDeCupomNaNota)
         destinatario(roteiro, form);
         form.txtNumeroNFe->setText("000000042");
         tresItens(form);
-        // A new note: the coupon its grid holds.
-        form.gridcupom->adicionaCelulas({"007000045"}, 1);
+        // A new note: the coupon it holds.
+        form.cmbmodelocupom->setEditText("2D");
+        form.txtnumeroecf->setText("7");
+        form.txtnumerocupom->setText("45");
+        roteiro.expect(Icon::Question, "Atenção", "Deseja incluir esse cupom ?", Button::Yes, Button::No);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja adicionar outro cupom?", Button::No, Button::No);
+        clica(form.cmdAddCupom);
+        roteiro.verifyDone();
         f3(roteiro, form, "");
         EXPECT_EQ(cfops(form), "5929/6929 5929/6929 5929/6929");
         EXPECT_EQ(form.txtNaturezaOperacao->text(), "Lançamento efetuado em complemento ao ECF");
         EXPECT_EQ(marcas(), "1:K,2:K") << "a new note writes no stored item";
         // Its coupon gone: each item's own CFOPs.
-        form.ConfiguraGradeCupons();
+        form.txtnumeroecf->setText("007");
+        form.txtnumerocupom->setText("000045");
+        roteiro.expect(Icon::Question, "Atenção", "Deseja excluir esse cupom ?", Button::Yes, Button::No);
+        clica(form.cmdExcluirCupom);
+        roteiro.verifyDone();
         f3(roteiro, form, "");
         EXPECT_EQ(cfops(form), "5.102/6.102 5.102/6.102 5.102/6.102");
         EXPECT_EQ(marcas(), "1:K,2:K");

@@ -11,7 +11,12 @@
 // its two selects through the C API: at most three times. The monthly bills
 // of a plan of 2,000 entries made for a month against 50,000 bills, against
 // the existence select and one multi-row insert through the C API: at most
-// three times.
+// three times. The open-mode forecast over the 20,000 open bills of March to
+// May 2020 and 50 plan entries projected over the three months, as the data
+// path makes it (the workstation's rows emptied, the bills copied, the plan's
+// rows added) and as the window runs it (also reading the rows back into its
+// grid and total), against the select and one multi-row insert of the same
+// rows through the C API: at most three times.
 //
 // Needs a server: bench/com-servidor.sh bench_pagar starts a private one.
 // Makes its own database with the declared tables and drops it at the end. Runs
@@ -26,6 +31,7 @@
 #include "finance/payables/lancamentopagar.h"
 #include "finance/payables/mensalpagar.h"
 #include "finance/payables/mespagar.h"
+#include "finance/payables/previsaopagar.h"
 #include "widgets/grade.h"
 #include "widgets/mascara.h"
 #include "schema/criacao.h"
@@ -35,11 +41,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <mysql.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,13 +64,14 @@ constexpr int kFornecedores = 500;
 constexpr int kContasPesquisa = 10000;
 constexpr int kFornecedoresPesquisa = 50;
 constexpr int kPlano = 2000;
+constexpr int kPlanoPrevisao = 50;
 
 void criaDados()
 {
     QList<schema::Tabela> tabelas;
     for (const schema::Tabela& t : schema::tabelasDeclaradas())
         for (const char* n : {"CONTAS", "CONTAS_INTERMED", "PRODUTOS_CONTA", "PRODUTOS", "FORNECEDORES", "CAD_CONTAS",
-                              "CONTAS_PAGAR_EXCLUIDAS"})
+                              "CONTAS_PAGAR_EXCLUIDAS", "CONTAS_TMP"})
             if (t.nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 tabelas.append(t);
     schema::CriaTabelas(cx(), tabelas);
@@ -315,6 +326,130 @@ void PisoMensais(benchmark::State& st)
     apagaMensais();
 }
 
+// The forecast's plan: the first 50 entries of the monthly bills' plan (the
+// monthly case runs before). Idempotent, as every forecast case calls it.
+void planoDaPrevisao()
+{
+    cx().executa(QStringLiteral("DELETE FROM CAD_CONTAS WHERE PCM_COD > ?"), {kPlanoPrevisao});
+    cx().executa(QStringLiteral("DELETE FROM CONTAS_TMP"));
+}
+
+finance::payables::FiltroPrevisao filtroPrevisao()
+{
+    finance::payables::FiltroPrevisao f;
+    f.inicio = QDate(2020, 3, 1);
+    f.fim = QDate(2020, 5, 31);
+    f.mes = QStringLiteral("03/20");
+    return f;
+}
+
+// The forecast's rows as the data path makes them.
+void PrevisaoPrepara(benchmark::State& st)
+{
+    planoDaPrevisao();
+    const finance::payables::FiltroPrevisao f = filtroPrevisao();
+    for (auto _ : st) {
+        st.PauseTiming();
+        cx().executa(QStringLiteral("DELETE FROM CONTAS_TMP"));
+        st.ResumeTiming();
+        finance::payables::PreparaPrevisao(cx(), f, QStringLiteral("BENCH"));
+    }
+    st.counters["linhas"] =
+        double(cx().consulta(QStringLiteral("SELECT COUNT(*) FROM CONTAS_TMP")).campo(0).toLongLong());
+}
+
+// The forecast as the window runs it ("Imprimir/Contas a Pagar"): the rows
+// made, read back into the grid, the total.
+void PrevisaoNaJanela(benchmark::State& st)
+{
+    planoDaPrevisao();
+    finance::payables::FrmContas form;
+    form.findChild<core::MascaraEdit*>(QStringLiteral("MskIniplan"))->setText(QStringLiteral("01/03/2020"));
+    form.findChild<core::MascaraEdit*>(QStringLiteral("MskFimPlan"))->setText(QStringLiteral("31/05/2020"));
+    form.findChild<QComboBox*>(QStringLiteral("CMBEMPRESAS2"))->setEditText(QString());
+    auto* botao = form.findChild<QPushButton*>(QStringLiteral("SkinButton2"));
+    auto* mes = form.findChild<core::MascaraEdit*>(QStringLiteral("MskMes"));
+    for (auto _ : st) {
+        st.PauseTiming();
+        cx().executa(QStringLiteral("DELETE FROM CONTAS_TMP"));
+        mes->setText(QStringLiteral("03/20"));
+        st.ResumeTiming();
+        botao->click();
+    }
+    st.counters["linhas"] = double(form.findChild<core::Grade*>(QStringLiteral("GRDPlanCon"))->Rows() - 2);
+}
+
+std::string textoCapi(const char* v, unsigned long n)
+{
+    std::string s(2 * n + 3, '\0');
+    s[0] = '\'';
+    const unsigned long k = mysql_real_escape_string(capi(), s.data() + 1, v ? v : "", v ? n : 0);
+    s.resize(k + 1);
+    s += '\'';
+    return s;
+}
+
+std::string dinheiroCapi(double v)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "'%.2f'", v);
+    return b;
+}
+
+// The select of the forecast's bills through the C API and one insert of the
+// same rows, the plan's projected rows with them, in one transaction.
+void PisoPrevisao(benchmark::State& st)
+{
+    planoDaPrevisao();
+    const std::string seleciona =
+        "SELECT CON_ID, CON_DOCUMENTO, CON_VENC, CON_PAG, CON_DESC, CON_VALOR, CON_NPARCELA, CON_PARCELA, CON_OBS, "
+        "CON_VARPAC, CON_DESCONTO, CON_ACRESC, CON_DOCT, CON_STATUS, CON_CREDOR FROM CONTAS INNER JOIN FORNECEDORES "
+        "ON CON_CREDOR = FORCOD WHERE CON_STATUS = 'N' AND CON_VENC >= '2020-03-01' AND CON_VENC <= '2020-05-31' "
+        "ORDER BY CON_VENC, CON_ID";
+    // The plan's rows: one a month of March to May for each entry.
+    std::string plano;
+    for (int i = 1; i <= kPlanoPrevisao; ++i)
+        for (int m = 3; m <= 5; ++m) {
+            const int dia = std::min(1 + i % 31, m == 4 ? 30 : 31);
+            char b[256];
+            std::snprintf(b, sizeof b,
+                          ",('BENCH',0,'','2020-%02d-%02d','0000-00-00','%3d - DESPESA FIXA %d','150.25',0,0,'OBS %d',"
+                          "'150.25','Mensal','M',%d,'0.00','0.00')",
+                          m, dia, i, i, i, 1 + i % kFornecedores);
+            plano += b;
+        }
+    size_t linhas = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        executaCapi("DELETE FROM CONTAS_TMP");
+        st.ResumeTiming();
+        executaCapi("START TRANSACTION");
+        executaCapi(seleciona);
+        MYSQL_RES* r = mysql_store_result(capi());
+        std::string insere = "INSERT INTO CONTAS_TMP (CNT_TERMINAL, CNT_COD, CNT_DOCUMENTO, CNT_VENC, CNT_PAG, CNT_DESC, "
+                             "CNT_VALOR, CNT_NPARCELA, CNT_PARCELA, CNT_OBS, CNT_VARPAC, CNT_DOCT, CNT_STATUS, "
+                             "CNT_CREDOR, CNT_ACRESCIMO, CNT_DESCONTO) VALUES ";
+        insere.reserve(size_t(mysql_num_rows(r)) * 200 + plano.size());
+        linhas = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(r)) {
+            const unsigned long* n = mysql_fetch_lengths(r);
+            const auto num = [&](int c) { return row[c] ? std::strtod(row[c], nullptr) : 0.0; };
+            insere += linhas++ ? ",('BENCH'," : "('BENCH',";
+            insere += std::string(row[0]) + "," + textoCapi(row[1], n[1]) + ",'" + (row[2] ? row[2] : "0000-00-00")
+                      + "','" + (row[3] ? row[3] : "0000-00-00") + "'," + textoCapi(row[4], n[4]) + ","
+                      + dinheiroCapi(num(5)) + "," + (row[6] ? row[6] : "0") + "," + (row[7] ? row[7] : "0") + ","
+                      + textoCapi(row[8], n[8]) + "," + dinheiroCapi(num(9) - num(10) + num(11)) + ","
+                      + textoCapi(row[12], n[12]) + "," + textoCapi(row[13], n[13]) + "," + (row[14] ? row[14] : "0")
+                      + "," + dinheiroCapi(num(11)) + "," + dinheiroCapi(num(10)) + ")";
+        }
+        mysql_free_result(r);
+        insere += plano;
+        executaCapi(insere);
+        executaCapi("COMMIT");
+    }
+    st.counters["linhas"] = double(linhas + 3 * kPlanoPrevisao);
+}
+
 // The launch saved as the window saves it.
 void GravaLancamento(benchmark::State& st)
 {
@@ -386,6 +521,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PisoPesquisa", &PisoPesquisa)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MensaisDoPlano", &MensaisDoPlano)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoMensais", &PisoMensais)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PrevisaoPrepara", &PrevisaoPrepara)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PrevisaoNaJanela", &PrevisaoNaJanela)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PisoPrevisao", &PisoPrevisao)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaLancamento", &GravaLancamento)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoGravaLancamento", &PisoGravaLancamento)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
@@ -397,6 +535,8 @@ int main(int argc, char** argv)
                                           {"MesConsultas", "PisoMes", 0},
                                           {"PesquisaNaJanela", "PisoPesquisa", 3.0},
                                           {"MensaisDoPlano", "PisoMensais", 3.0},
+                                          {"PrevisaoPrepara", "PisoPrevisao", 3.0},
+                                          {"PrevisaoNaJanela", "PisoPrevisao", 3.0},
                                           {"GravaLancamento", "PisoGravaLancamento", 2.0}});
     }, false);
 }

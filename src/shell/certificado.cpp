@@ -1,12 +1,16 @@
 #include "certificado.h"
 
 #include "core/segredos.h"
+#include "platform/caminhos.h"
+#include "platform/instalacao.h"
 #include "platform/interaction.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
@@ -23,13 +27,8 @@ namespace {
 
 constexpr int LARGURA_COLUNA_SENHA = 100;
 
-QString textoX509(const X509_NAME* nome)
+QString textoDaEntrada(const X509_NAME_ENTRY* entrada)
 {
-    if (!nome)
-        return {};
-    const int i = X509_NAME_get_index_by_NID(const_cast<X509_NAME*>(nome), NID_commonName, -1);
-    const X509_NAME_ENTRY* entrada = i >= 0 ? X509_NAME_get_entry(nome, i)
-                                            : (X509_NAME_entry_count(nome) > 0 ? X509_NAME_get_entry(nome, 0) : nullptr);
     if (!entrada)
         return {};
     unsigned char* utf8 = nullptr;
@@ -39,6 +38,23 @@ QString textoX509(const X509_NAME* nome)
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(utf8), n);
     OPENSSL_free(utf8);
     return texto;
+}
+
+QString textoX509(const X509_NAME* nome)
+{
+    if (!nome)
+        return {};
+    const int i = X509_NAME_get_index_by_NID(const_cast<X509_NAME*>(nome), NID_commonName, -1);
+    return textoDaEntrada(i >= 0 ? X509_NAME_get_entry(nome, i)
+                                 : (X509_NAME_entry_count(nome) > 0 ? X509_NAME_get_entry(nome, 0) : nullptr));
+}
+
+QString campoX509(const X509_NAME* nome, int nid)
+{
+    if (!nome)
+        return {};
+    const int i = X509_NAME_get_index_by_NID(const_cast<X509_NAME*>(nome), nid, -1);
+    return i >= 0 ? textoDaEntrada(X509_NAME_get_entry(nome, i)) : QString();
 }
 
 } // namespace
@@ -109,6 +125,7 @@ LeituraCertificado LeCertificadoPkcs12(const QString& arquivo, const QString& se
     }
     d.vencimento = QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday).toString(QStringLiteral("dd/MM/yyyy"));
     d.nome = textoX509(X509_get_subject_name(cert));
+    d.uf = campoX509(X509_get_subject_name(cert), NID_stateOrProvinceName);
     return {d, {}};
 }
 
@@ -137,7 +154,37 @@ std::optional<EscolhaCertificado> EscolheCertificado(QWidget* parent)
         platform::aviso(parent, lido.erro, platform::Icon::Critical, QStringLiteral("Atenção"));
         return std::nullopt;
     }
-    return EscolhaCertificado {*lido.dados, *senha};
+    return EscolhaCertificado {*lido.dados, *senha, *arquivo};
+}
+
+QString PastaCertificados()
+{
+    const QString pasta = platform::Instalacao::valor(QString::fromLatin1(ChavePastaCertificados)).trimmed();
+    return pasta.isEmpty() ? QDir(platform::pastaDados()).filePath(QStringLiteral("certificados")) : pasta;
+}
+
+QString ArquivoCertificadoDaSerie(const QString& serie)
+{
+    QString nome;
+    for (QChar c : serie)
+        if (c.isLetterOrNumber() && c.unicode() < 0x80)
+            nome += c.toLower();
+    return nome.isEmpty() ? QString() : QDir(PastaCertificados()).filePath(nome + QStringLiteral(".pfx"));
+}
+
+bool GuardaCertificadoDaSerie(const QString& origem, const QString& serie)
+{
+    const QString destino = ArquivoCertificadoDaSerie(serie);
+    if (destino.isEmpty() || !QDir().mkpath(PastaCertificados()))
+        return false;
+    QFile::setPermissions(PastaCertificados(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile entrada(origem);
+    if (!entrada.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile saida(destino);
+    if (!saida.open(QIODevice::WriteOnly) || saida.write(entrada.readAll()) < 0 || !saida.commit())
+        return false;
+    return platform::restringeAoDono(destino);
 }
 
 } // namespace shell

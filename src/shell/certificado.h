@@ -13,6 +13,7 @@ struct DadosCertificado {
     QString serie;        // lower-case hexadecimal pairs, each followed by a blank
     QString vencimento;   // valid-to date as dd/mm/yyyy
     QString nome;         // the subject's simple name (its common name)
+    QString uf;           // the subject's state or province (its "S" field), empty when absent
 };
 
 struct LeituraCertificado {
@@ -37,7 +38,20 @@ int TamanhoMaximoSenhaCertificado();
 struct EscolhaCertificado {
     DadosCertificado dados;
     QString senha;
+    QString arquivo;      // the file chosen
 };
 std::optional<EscolhaCertificado> EscolheCertificado(QWidget* parent);
+
+// The folder where the certificates named by their serial are kept (the
+// installation setting PASTA_CERTIFICADOS, default a folder "certificados" of
+// the data folder), and the file of a serial there: the serial's characters
+// other than blanks, lower case, and ".pfx".
+inline constexpr const char* ChavePastaCertificados = "PASTA_CERTIFICADOS";
+QString PastaCertificados();
+QString ArquivoCertificadoDaSerie(const QString& serie);
+// Copies a certificate file there under its serial (replacing an older copy),
+// the folder and the file readable by their owner only; false when it could
+// not be done.
+bool GuardaCertificadoDaSerie(const QString& origem, const QString& serie);
 
 } // namespace shell

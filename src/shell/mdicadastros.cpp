@@ -108,6 +108,8 @@ QList<EntradaMenu> montaEntradas()
                  u"Nota Fiscal Eletrônica Versão - 4.0", Acao::Livre)
       << entrada("mnuNotaFiscalEletronica", "btnNFSE", u"Gerar NFSE", "FrmEmissaoNFSE", u"Emissão de NFSE",
                  Acao::Portao)
+      << entrada("mnuNotaFiscalEletronica", "mnuRegistroNfe", u"Configurações NFe (registro)", "frmDadosRegistro",
+                 u"Editor do Registro de NFe (configurações) NFe - 3.10", Acao::Portao)
       << entrada("mnuFinanceiro", "mnuContasAPagar", u"Contas a Pagar", "FrmContas", u"Contas a Pagar", Acao::Portao)
       << entrada("mnuFinanceiro", "mnuBoletos", u"Boletos", "FrmControleBoletos", u"Boletos", Acao::Livre)
       << entrada("mnuFinanceiro", "mnucontrec", u"Contas à Receber", "frmContasReceber", u"Contas a Receber",

@@ -131,6 +131,7 @@ const QStringList ArvoreEsperada = lista({
     u"&Cadastros/Tabela de Conversão [mnuconv]",
     u"Financeiro/Nota Fiscal Eletronica/NFe 4.0 [cmdNFe]",
     u"Financeiro/Nota Fiscal Eletronica/Gerar NFSE [btnNFSE]",
+    u"Financeiro/Nota Fiscal Eletronica/Configurações NFe (registro) [mnuRegistroNfe]",
     u"Financeiro/Contas a Pagar [mnuContasAPagar]",
     u"Financeiro/Boletos [mnuBoletos]",
     u"Financeiro/Contas à Receber [mnucontrec]",
@@ -167,7 +168,7 @@ const QStringList VisiveisSempre = {
     "mnuFuncionario", "mnuOperador", "mnutransp", "MnucadContas", "btnforma", "msnccusto", "mnuconv",
     "mnuconf", "CHAMADONOVO", "btnsuport", "mnuSair"};
 const QStringList VisiveisSoRoot = {
-    "cmdNFe", "btnNFSE", "mnuContasAPagar", "mnuBoletos", "mnucontrec", "mnuFpgt", "btnvendonl", "btncont",
+    "cmdNFe", "btnNFSE", "mnuRegistroNfe", "mnuContasAPagar", "mnuBoletos", "mnucontrec", "mnuFpgt", "btnvendonl", "btncont",
     "Cont_recb", "mnurelvendas", "mnu_permite", "btncob", "mnuetiq", "btnbradesco", "btnmesal", "btnbolemail",
     "mnuCheques", "mnutabu", "btnimport", "mnuacertarnfe", "Orcamento", "ConsultaOrcamento"};
 
@@ -236,6 +237,7 @@ TEST_F(PrincipalTest, CadaEntradaAbreSuaTelaComPortaoEModalidade)
         {"mnuconv", "FrmTabelaConversao", true, true},
         {"cmdNFe", "FrmNotaFiscalEletronica", false, true},
         {"btnNFSE", "FrmEmissaoNFSE", true, true},
+        {"mnuRegistroNfe", "frmDadosRegistro", true, true},
         {"mnuContasAPagar", "FrmContas", true, true},
         {"mnuBoletos", "FrmControleBoletos", false, true},
         {"mnucontrec", "frmContasReceber", true, true},

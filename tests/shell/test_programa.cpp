@@ -152,6 +152,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"msnccusto", "frmCadCentroCusto", "CADASTRO DE CENTRO DE CUSTO", true},
         {"mnuconv", "FrmTabelaConversao", QStringLiteral(u"REGRA DE CONVERSÃO DE CFOP"), true},
         {"btnNFSE", "FrmEmissaoNFSE", QStringLiteral(u"EMISSÃO DE NFSE"), false},
+        {"mnuRegistroNfe", "frmDadosRegistro", QStringLiteral(u"EDITOR DO REGISTRO DE NFE (CONFIGURAÇÕES) NFE - 3.10"), true},
         {"mnuContasAPagar", "FrmContas", "CONTAS A PAGAR", true},
         {"mnucontrec", "frmContasReceber", "CONTAS A RECEBER", true},
         {"mnuFpgt", "FrmCadContas", "CADASTRO PLANO DE CONTAS", true},
@@ -218,7 +219,8 @@ TEST_F(ProgramaLigado, CadaEntradaProtegidaPassaPeloPortaoReal)
             static const QStringList semControles {QStringLiteral("frmCadCentroCusto"),
                                                   QStringLiteral("FrmAcertoEstoque"),
                                                   QStringLiteral("FrmConsultaOrcamento"),
-                                                  QStringLiteral("FrmAjuda")};
+                                                  QStringLiteral("FrmAjuda"),
+                                                  QStringLiteral("frmDadosRegistro")};
             const QString motivo = c.real && !semControles.contains(c.formulario)
                 ? QStringLiteral(u"Operador não tem autonomia para trabalhar neste módulo")
                 : QStringLiteral(u"Seu nível de operador não da autonomia para trabalhar neste módulo");

@@ -125,7 +125,7 @@ std::optional<ScriptedInteraction::Step> ScriptedInteraction::next(Shown::Kind k
 
 platform::Button ScriptedInteraction::show(QWidget*, const platform::Message& message)
 {
-    m_shown.append({Shown::Kind::Message, message, {}, {}, {}});
+    m_shown.append({Shown::Kind::Message, message, {}, {}, {}, {}});
     const auto s = next(Shown::Kind::Message, message.text);
     if (!s)
         return message.defaultButton;
@@ -167,7 +167,7 @@ platform::Button ScriptedInteraction::show(QWidget*, const platform::Message& me
 
 std::optional<QString> ScriptedInteraction::input(QWidget*, const platform::InputRequest& request)
 {
-    m_shown.append({Shown::Kind::Input, {}, request, {}, {}});
+    m_shown.append({Shown::Kind::Input, {}, request, {}, {}, {}});
     const auto s = next(Shown::Kind::Input, request.prompt);
     if (!s)
         return std::nullopt;
@@ -189,7 +189,7 @@ std::optional<QString> ScriptedInteraction::input(QWidget*, const platform::Inpu
 
 int ScriptedInteraction::runModal(QDialog* form)
 {
-    m_shown.append({Shown::Kind::Modal, {}, {}, form->objectName(), {}});
+    m_shown.append({Shown::Kind::Modal, {}, {}, form->objectName(), {}, {}});
     const auto s = next(Shown::Kind::Modal, form->objectName());
     if (!s)
         return QDialog::Rejected;
@@ -199,14 +199,14 @@ int ScriptedInteraction::runModal(QDialog* form)
 
 std::optional<QString> ScriptedInteraction::chooseFile(QWidget*, const platform::FileRequest& request)
 {
-    m_shown.append({Shown::Kind::File, {request.title, request.filter}, {}, {}, {}});
+    m_shown.append({Shown::Kind::File, {request.title, request.filter}, {}, {}, {}, request});
     const auto s = next(Shown::Kind::File, request.title);
     return s ? s->text : std::nullopt;
 }
 
 std::optional<QString> ScriptedInteraction::choosePrinter(QWidget*, const QStringList& printers, const QString&)
 {
-    m_shown.append({Shown::Kind::Printer, {}, {}, {}, printers});
+    m_shown.append({Shown::Kind::Printer, {}, {}, {}, printers, {}});
     const auto s = next(Shown::Kind::Printer, printers.join(", "));
     return s ? s->text : std::nullopt;
 }

@@ -84,6 +84,7 @@ public:
         platform::InputRequest input;     // Input
         QString formName;                 // Modal: the form's objectName
         QStringList printers;             // Printer
+        platform::FileRequest file;       // File: the whole request
     };
 
     ScriptedInteraction();

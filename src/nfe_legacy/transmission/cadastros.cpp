@@ -1,12 +1,17 @@
 #include "cadastros.h"
 
+#include "frmdadosregistro.h"
 #include "ladonotafisc.h"
+
+#include "widgets/formularios.h"
 
 namespace nfe_legacy::transmission {
 
 void registraFormularios()
 {
     nfe_legacy::entry::instalaLadoTransmissaoNotaFisc(std::make_unique<LadoTransmissaoLegado>());
+    core::registraFormulario(QStringLiteral("frmDadosRegistro"),
+                             [](QWidget* parent) { return new frmDadosRegistro(parent); });
 }
 
 } // namespace nfe_legacy::transmission

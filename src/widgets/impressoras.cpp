@@ -285,6 +285,16 @@ bool enderecoImpressoraValido(const QString& endereco)
     return forma.match(endereco).hasMatch() && !endereco.contains(QStringLiteral(".."));
 }
 
+bool ImprimeBruto(const QString& impressora, const QByteArray& dados, QString& motivo)
+{
+    if (impressora.isEmpty() || !catalogoImpressoras().nomes().contains(impressora)) {
+        motivo = impressora.isEmpty() ? QObject::tr("Nenhuma impressora instalada nesta estação.")
+                                      : QObject::tr("A impressora \"%1\" não está instalada nesta estação.").arg(impressora);
+        return false;
+    }
+    return canalImpressao().enviaBruto(impressora, dados, motivo);
+}
+
 bool ImprimeBruto(const QString& impressora, const QByteArray& dados)
 {
     if (impressora.isEmpty() || !catalogoImpressoras().nomes().contains(impressora)) {

@@ -120,5 +120,9 @@ void AbrePortaImpressora();
 bool enderecoImpressoraValido(const QString& endereco);
 // Sends the bytes raw to an installed printer; a message and false otherwise.
 bool ImprimeBruto(const QString& impressora, const QByteArray& dados);
+// The same without a message: false with the reason in motivo (the printer is
+// not installed, or the spooler refused the job), for callers that tell the
+// operator themselves.
+bool ImprimeBruto(const QString& impressora, const QByteArray& dados, QString& motivo);
 
 } // namespace core

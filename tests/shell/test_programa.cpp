@@ -157,7 +157,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"mnucontrec", "frmContasReceber", "CONTAS A RECEBER", true},
         {"mnuFpgt", "FrmCadContas", "CADASTRO PLANO DE CONTAS", true},
         {"btnmovcaixa", "FrmMov", QStringLiteral(u"MOVIMENTAÇÃO"), false},
-        {"btncont", "FrmContCorret", QStringLiteral(u"MOVIMENTAÇÃO CONTAS"), false},
+        {"btncont", "FrmContCorret", QStringLiteral(u"MOVIMENTAÇÃO CONTAS"), true},
         {"btnfolha", "FrmFolhaPag", QStringLiteral(u"LANÇAMENTO E CONSULTA DE FOLHA DE PAGAMENTO - FUNCIONÁRIOS"), true},
         {"Cont_recb", "FrmRel_ContasRec", "RELATORIO DE CONTAS A RECEBER", true},
         {"mnurelvendas", "frmrelvendas", "RELATORIO DE VENDAS E COMPRAS", true},

@@ -1,6 +1,7 @@
 #include "cadastros.h"
 
 #include "frmcobranca.h"
+#include "frmcontcorret.h"
 #include "frmcontasreceber.h"
 #include "frmrel_contasrec.h"
 #include "frmverificanotas.h"
@@ -16,6 +17,8 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmRel_ContasRec"),
                              [](QWidget* parent) { return new FrmRel_ContasRec(parent); });
     core::registraFormulario(QStringLiteral("FrmCobrança"), [](QWidget* parent) { return new FrmCobranca(parent); });
+    core::registraFormulario(QStringLiteral("FrmContCorret"),
+                             [](QWidget* parent) { return new FrmContCorret(parent); });
     core::registraFormulario(QStringLiteral("frmVerificaNotas"),
                              [](QWidget* parent) { return new frmVerificaNotas(parent); });
 }

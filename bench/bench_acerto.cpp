@@ -5,6 +5,9 @@
 // the same rows one statement per line with no transaction (the window's
 // write should take at most a tenth of it).
 //
+// Also the history search over 10,000 operations of 5 items, as the window
+// runs it, beside the same query through the C API (at most 2.5× it).
+//
 // Needs a server: bench/com-servidor.sh bench_acerto starts a private one.
 // Makes its own database with the declared table and drops it at the end.
 #include "bancodebench.h"
@@ -15,8 +18,10 @@
 #include "schema/criacao.h"
 #include "schema/declaracoes.h"
 #include "stock/acertoestoque.h"
+#include "stock/historico.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <mysql.h>
 
@@ -35,8 +40,10 @@ void criaTabela()
 {
     QList<schema::Tabela> tabelas;
     for (const schema::Tabela& t : schema::tabelasDeclaradas())
-        if (t.nome.compare(QLatin1String("ACERTO_ESTOQUE_TEMP"), Qt::CaseInsensitive) == 0)
-            tabelas.append(t);
+        for (const char* nome : {"ACERTO_ESTOQUE_TEMP", "REQUISICAO", "ITEM_REQUISICAO", "PRODUTOS", "FORNECEDORES",
+                                 "CONTAS_APAGAR"})
+            if (t.nome.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                tabelas.append(t);
     schema::CriaTabelas(cx(), tabelas);
 }
 
@@ -146,6 +153,83 @@ void GravaCopiaLinhaALinha500(benchmark::State& st)
     }
 }
 
+
+constexpr int kOperacoes = 10000;
+constexpr int kItensPorOperacao = 5;
+
+// 10,000 operations of 5 items over 50 products and 20 suppliers, one a minute
+// from 2024-01-01, written in blocks of multi-row inserts.
+void criaHistorico()
+{
+    QString produtos;
+    for (int p = 1; p <= 50; ++p)
+        produtos += QStringLiteral("%1('P%2','PRODUTO %2',10,'A')").arg(p > 1 ? "," : "").arg(p);
+    executaCapi("INSERT INTO PRODUTOS (PROD_CODIGO,PROD_NOME,PROD_ESTOQUE,PROD_STATUS) VALUES " + produtos.toStdString());
+    QString fornecedores;
+    for (int f = 1; f <= 20; ++f)
+        fornecedores += QStringLiteral("%1(%2,'FORNECEDOR %2')").arg(f > 1 ? "," : "").arg(f);
+    executaCapi("INSERT INTO FORNECEDORES (FORCOD,FORNOM) VALUES " + fornecedores.toStdString());
+    for (int bloco = 0; bloco < kOperacoes; bloco += 1000) {
+        std::string cab = "INSERT INTO REQUISICAO (REQ_ID,REQ_DATA,REQ_OPER,REQ_STATUS,REQ_CHAVE_NFE) VALUES ";
+        std::string itens = "INSERT INTO ITEM_REQUISICAO (ITR_COD,ITR_ITEM,ITR_PROD,ITR_FLAG,ITR_QTD,ITR_CUSTO,"
+                            "ITR_FORN,ITR_NOTA,ITR_STATUS) VALUES ";
+        for (int i = bloco; i < bloco + 1000; ++i) {
+            const int id = i + 1;
+            const QString data = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60LL * i).toString("yyyy-MM-dd hh:mm:ss");
+            cab += (i > bloco ? ",(" : "(") + std::to_string(id) + ",'" + data.toStdString() + "',1,'S','CHAVE"
+                + std::to_string(id) + "')";
+            for (int n = 1; n <= kItensPorOperacao; ++n)
+                itens += std::string(i > bloco || n > 1 ? ",(" : "(") + std::to_string(id) + "," + std::to_string(n)
+                    + ",'P" + std::to_string((id * 7 + n) % 50 + 1) + "','+'," + std::to_string(n) + ",2.5,"
+                    + std::to_string(id % 20 + 1) + ",'" + std::to_string(id) + "','S')";
+        }
+        executaCapi(cab);
+        executaCapi(itens);
+    }
+}
+
+stock::FiltrosHistorico filtrosDoBench()
+{
+    stock::FiltrosHistorico f;
+    f.requisicaoDe = QStringLiteral("01/01/2020");
+    f.requisicaoAte = QStringLiteral("31/12/2030");
+    return f;
+}
+
+void PesquisaHistorico10000(benchmark::State& st)
+{
+    const stock::FiltrosHistorico f = filtrosDoBench();
+    for (auto _ : st) {
+        const QList<stock::OperacaoHistorico> l = stock::PesquisaOperacoes(f);
+        if (l.size() != kOperacoes)
+            throw core::Erro(QStringLiteral("pesquisa: %1 linhas").arg(l.size()));
+        benchmark::DoNotOptimize(l);
+    }
+}
+
+// The floor: the same query, values inline, every row fetched.
+void PesquisaHistoricoCapi10000(benchmark::State& st)
+{
+    const std::string sql =
+        "SELECT t.codigo, t.itr_nota, t.REQ_CHAVE_NFE, t.Data_Hora, t.val, F.FORNOM FROM (Select REQ_ID AS codigo,"
+        "MIN(ITR_NOTA) AS itr_nota,MAX(REQ_CHAVE_NFE) AS REQ_CHAVE_NFE,MIN(ITR_FORN) AS ITR_FORN,MAX(REQ_DATA) AS "
+        "Data_Hora,SUM(CAST(ITR_QTD AS DECIMAL(19,3)) * CAST(ITR_CUSTO AS DECIMAL(19,4))) AS val From REQUISICAO,"
+        "ITEM_REQUISICAO,PRODUTOS Where ITR_COD = REQ_ID AND PROD_CODIGO = ITR_PROD AND COALESCE(ITR_STATUS, '') <> "
+        "'E' AND COALESCE(REQ_STATUS, '') <> 'E' AND REQ_DATA >= '2020-01-01' AND REQ_DATA < '2031-01-01' Group By "
+        "REQ_ID) t LEFT JOIN FORNECEDORES F ON F.FORCOD = t.ITR_FORN ORDER BY t.Data_Hora DESC, t.codigo DESC";
+    for (auto _ : st) {
+        executaCapi(sql);
+        MYSQL_RES* r = mysql_store_result(capi());
+        size_t n = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(r))
+            n += row[0] ? 1 : 0;
+        mysql_free_result(r);
+        if (n != size_t(kOperacoes))
+            throw core::Erro(QStringLiteral("piso: %1 linhas").arg(n));
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,11 +241,16 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("GravaCopiaCapi500", &GravaCopiaCapi500)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaCopiaLinhaALinha500", &GravaCopiaLinhaALinha500)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PesquisaHistorico10000", &PesquisaHistorico10000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PesquisaHistoricoCapi10000", &PesquisaHistoricoCapi10000)
+        ->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_acerto", [&] {
         criaTabela();
+        criaHistorico();
         benchmark::RunSpecifiedBenchmarks(&coleta);
         bench::imprimeProporcoes(coleta, {{"GravaCopia500", "GravaCopiaCapi500", 2.0},
-                                          {"GravaCopia500", "GravaCopiaLinhaALinha500", 0.1}});
+                                          {"GravaCopia500", "GravaCopiaLinhaALinha500", 0.1},
+                                          {"PesquisaHistorico10000", "PesquisaHistoricoCapi10000", 2.5}});
     }, false);
 }

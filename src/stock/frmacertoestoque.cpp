@@ -496,6 +496,11 @@ QWidget* FrmAcertoEstoque::montaAbaHistorico()
         for (QCheckBox* c : {chkCompra, CHKDESPINTPESQ, chkBonif, chkProducaoRel, chkRelPerda, chkitbonif})
             marcas->addWidget(c);
         g->addLayout(marcas, 0, 4, 1, 4);
+        Text3 = caixa("Text3");
+        Text3->setMinimumWidth(150);
+        lblnumeronota = rotuloAcerto("lblnumeronota");
+        linhaAcerto(g, 3, 0, {{QStringLiteral("Nota selecionada"), lblnumeronota}});
+        g->addWidget(core::ComLegenda(QStringLiteral("Chave NF-e"), Text3), 3, 1, 1, 3);
     }
     raiz->addWidget(filtros);
 

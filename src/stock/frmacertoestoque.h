@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acertoestoque.h"
+#include "historico.h"
 
 #include "shell/formularioprotegido.h"
 
@@ -206,6 +207,30 @@ public:
 
     // Load step 8: the history filters, grids and the silent search.
     virtual void PreparaHistorico();
+
+    // The history tab: its two lists, the status colours of pending mode, the
+    // filters and their rules, the search, the row click, the payables of a
+    // note, the buttons and the reversal.
+    bool PesquisaSilenciosa = false;
+    int LinhaAnteriorHistorico = 0;
+    int LinhaAtualHistorico = 0;
+    void MontaGridRequisicoes();
+    void MontaGridItensOperacao();
+    void PintaGridRequisicoes();
+    void LimpaFiltrosPesquisa();
+    void AjustaFiltrosOperacao();
+    // The filters as the tab holds them (the reports use them too).
+    FiltrosHistorico FiltrosDaTela() const;
+    // Leaving a loaded alteration or conference before a search or a row
+    // click: true to go on.
+    bool SaiDaAlteracaoHistorico();
+    void cmdPesquisar_Click();
+    void gridoperacoes_Click(int linha, int coluna);
+    void gridoperacoes_DblClick();
+    void cmdLimpa_Click();
+    void CMDLIMPA2_Click();
+    void cmdultimos_Click();
+    void cmdestorna_Click();
     // Load step 10: the CST-rule and CFOP-conversion lists of the item line.
     virtual void CarregaListasTributacao();
 
@@ -216,6 +241,8 @@ public:
     QLabel* lblEmitenteCnpj = nullptr;
     QComboBox* cmbNFE = nullptr;
     QTabWidget* SSTab1 = nullptr;
+    // The access key of the operation last clicked in the history list.
+    QLineEdit* Text3 = nullptr;
 
 protected:
     void carrega() override;
@@ -278,6 +305,11 @@ private:
     void reconstroiRegrasCst();
     void escolheOperacao(QRadioButton* opcao);
     void devolveLinha(int linha);
+    void ligaHistorico();
+    bool saiuDoHistorico(QWidget* campo);
+    bool teclaNoHistorico(QWidget* campo, QKeyEvent* tecla);
+    void marcaSomenteCompra(QCheckBox* marcada);
+    void habilitaAcoesHistorico(bool habilitadas);
 
     // Tab 0: header.
     QLineEdit *txtNota, *txtForn, *TXTCHAVE, *txtNatOPer, *TxtObs, *txtTotalPredef;
@@ -307,7 +339,7 @@ private:
     // Tab 1.
     QRadioButton *optSAIDA, *optENTRADA, *optALTERACAO, *optTodos;
     QLineEdit *Text2, *txtprod, *txtoper, *Text1;
-    QLabel *Label19, *lblprod, *lbloper;
+    QLabel *Label19, *lblprod, *lbloper, *lblnumeronota;
     core::MascaraEdit *mskDtEmissao, *mskdtemissao1, *mskdtvalidade, *mskdtvalidade1, *mskdatainicial, *mskDataFinal,
         *mskdatpag, *mskdatpag2;
     QComboBox* cmbmotivo2;

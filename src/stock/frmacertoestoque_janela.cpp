@@ -134,6 +134,7 @@ void FrmAcertoEstoque::ligaCampos()
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmAcertoEstoque::SSTab1_Click);
     ligaItem();
     ligaTotais();
+    ligaHistorico();
     for (QWidget* w : std::initializer_list<QWidget*> {
              TxtAliqCofins, TxtCofins,  TxtTPis,        TxtBCCofins,  TxtVIcms,       txtFrete,    TxtTBcICMS,
              TxtTCofins,    TXTTOTBONIFIC, TxtAliqPis,  TxtBcPis,     txtSeguroProd,  TxtTBcIcmsST, txtDesconto,
@@ -198,8 +199,6 @@ void FrmAcertoEstoque::carrega()
                             == QLatin1String("S"));
     m_carregando = false;
 }
-
-void FrmAcertoEstoque::PreparaHistorico() {}
 
 void FrmAcertoEstoque::reject()
 {
@@ -447,17 +446,17 @@ void FrmAcertoEstoque::saiuDoCampo(QWidget* campo)
 {
     if (m_comCores.contains(campo))
         pintaSemFoco(campo);
-    if (saiuDoItem(campo) || saiuDosImpostos(campo) || saiuDosTotais(campo) || saiuDoCabecalho(campo))
+    if (saiuDoItem(campo) || saiuDosImpostos(campo) || saiuDosTotais(campo) || saiuDoCabecalho(campo)
+        || saiuDoHistorico(campo))
         return;
-    if (campo == MSKDATAVALIDADE || campo == mskDtEmissao || campo == mskdtemissao1 || campo == mskdtvalidade
-        || campo == mskdtvalidade1 || campo == mskdatainicial || campo == mskDataFinal || campo == mskdatpag
-        || campo == mskdatpag2)
+    if (campo == MSKDATAVALIDADE)
         regraData(static_cast<core::MascaraEdit*>(campo));
 }
 
 bool FrmAcertoEstoque::teclaNoCampo(QWidget* campo, QKeyEvent* k)
 {
-    if (teclaNoItem(campo, k) || teclaNosImpostos(campo, k) || teclaNosTotais(campo, k) || teclaNasParcelas(campo, k))
+    if (teclaNoItem(campo, k) || teclaNosImpostos(campo, k) || teclaNosTotais(campo, k) || teclaNasParcelas(campo, k)
+        || teclaNoHistorico(campo, k))
         return true;
     const bool enter = ehEnter(k);
     if (campo == txtNota || campo == TXTCHAVE) {

@@ -71,11 +71,6 @@ void FrmAcertoEstoque::ligaTotais()
     connect(Timer1, &QTimer::timeout, this, &FrmAcertoEstoque::Timer1_Timer);
     connect(cmdRedefinirParc, &QPushButton::clicked, this, &FrmAcertoEstoque::cmdRedefinirParc_Click);
     connect(gridDuplicata, &QTableWidget::cellDoubleClicked, this, [this] { gridDuplicata_DblClick(); });
-    // The two history filters exclude each other, "Somente Compra" first.
-    connect(chkitbonif, &QCheckBox::clicked, this, [this] {
-        if (chkCompra->isChecked())
-            chkitbonif->setChecked(false);
-    });
 }
 
 QString FrmAcertoEstoque::TotalNotaCalculado() const

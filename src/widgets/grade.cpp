@@ -447,6 +447,23 @@ void Grade::setCellBackColor(int cor)
     itemCriado(m_row, m_col)->setBackground(CorDoNumero(cor));
 }
 
+bool Grade::CellFontBold() const
+{
+    const QTableWidgetItem* i = itemDe(m_row, m_col);
+    return i && i->data(Qt::FontRole).isValid() ? i->font().bold() : font().bold();
+}
+
+void Grade::setCellFontBold(bool negrito)
+{
+    verificaLinha(m_row);
+    verificaColuna(m_col);
+    QTableWidgetItem* i = itemCriado(m_row, m_col);
+    // A cell without a font of its own draws in the grid's.
+    QFont f = i->data(Qt::FontRole).isValid() ? i->font() : font();
+    f.setBold(negrito);
+    i->setFont(f);
+}
+
 void Grade::setRedraw(bool ligado)
 {
     // Only the cells wait to be drawn. Disabling the updates of the whole

@@ -78,6 +78,9 @@ public:
     void setCellForeColor(int cor);
     int CellBackColor() const;
     void setCellBackColor(int cor);
+    // The weight of the current cell's text.
+    bool CellFontBold() const;
+    void setCellFontBold(bool negrito);
 
     bool Redraw() const { return m_redraw; }
     void setRedraw(bool ligado);

@@ -143,20 +143,7 @@ void FrmAcertoEstoque::PintaGridRequisicoes()
     QStringList ids;
     for (int l = 1; l < g->Rows() - 1; ++l)
         ids << core::CelulaPorTitulo(g, l, QStringLiteral("Id"));
-    // The statuses read for the listed ids together, a thousand at a time.
-    QHash<QString, QString> status;
-    for (int inicio = 0; inicio < ids.size(); inicio += 1000) {
-        const QStringList parte = ids.mid(inicio, 1000);
-        QVariantList valores;
-        for (const QString& id : parte)
-            valores << id;
-        QStringList marcas(parte.size(), QStringLiteral("?"));
-        const core::Registros rs = core::CONEXAO_GERAL().consulta(
-            QStringLiteral("SELECT REQ_ID, REQ_STATUS FROM REQUISICAO WHERE REQ_ID IN (%1)").arg(marcas.join(u',')),
-            valores);
-        for (const QVector<QVariant>& r : rs.linhas())
-            status.insert(core::NuloParaVazio(r[0]), core::NuloParaVazio(r[1]).trimmed());
-    }
+    const QHash<QString, QString> status = StatusDasOperacoes(ids);
     for (int l = 1; l < g->Rows() - 1; ++l) {
         const QString s = status.value(ids[l - 1]);
         // A status the system never writes keeps the row unpainted.

@@ -205,11 +205,23 @@ QList<ItemHistorico> ItensDaOperacao(const QString& id)
     return itens;
 }
 
-QString StatusDaOperacao(const QString& id)
+QHash<QString, QString> StatusDasOperacoes(const QStringList& ids)
 {
-    return core::primeiroValor(core::conexaoDoModulo().consulta(
-                                   QStringLiteral("SELECT REQ_STATUS FROM REQUISICAO WHERE REQ_ID = ?"), {id}))
-        .trimmed();
+    QHash<QString, QString> status;
+    // A thousand ids a statement.
+    for (qsizetype inicio = 0; inicio < ids.size(); inicio += 1000) {
+        const QStringList parte = ids.mid(inicio, 1000);
+        QVariantList valores;
+        for (const QString& id : parte)
+            valores << id;
+        const QStringList marcas(parte.size(), QStringLiteral("?"));
+        const core::Registros rs = core::conexaoDoModulo().consulta(
+            QStringLiteral("SELECT REQ_ID, REQ_STATUS FROM REQUISICAO WHERE REQ_ID IN (%1)").arg(marcas.join(u',')),
+            valores);
+        for (const QVector<QVariant>& r : rs.linhas())
+            status.insert(core::NuloParaVazio(r[0]), core::NuloParaVazio(r[1]).trimmed());
+    }
+    return status;
 }
 
 std::optional<QString> CodigoDoFornecedorPorNome(const QString& nome)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -74,8 +76,8 @@ struct ItemHistorico {
 // Every item of the operation (not deleted), by item number.
 QList<ItemHistorico> ItensDaOperacao(const QString& id);
 
-// REQ_STATUS of the operation, trimmed; empty when it has none or does not exist.
-QString StatusDaOperacao(const QString& id);
+// REQ_STATUS, trimmed, of each id that exists.
+QHash<QString, QString> StatusDasOperacoes(const QStringList& ids);
 // The first supplier (lowest code) with that name.
 std::optional<QString> CodigoDoFornecedorPorNome(const QString& nome);
 // PROD_NOME of the product and SHNOM of the operator; empty when none.

@@ -158,7 +158,9 @@ TEST_F(Acerto, CargaChamaOLadoDaImportacaoNaOrdemEATrocaDeAba)
     QStringList chamadas;
     stock::instalaLadoImportacao(std::make_unique<LadoGravado>(&chamadas));
     naTela([&] {
-        EXPECT_EQ(chamadas, (QStringList {"pendentes", "recupera"}));
+        // The history of the last days is empty here: its silent search clears
+        // the entry tab, which refills the pending notes once more.
+        EXPECT_EQ(chamadas, (QStringList {"pendentes", "pendentes", "recupera"}));
         chamadas.clear();
         auto* abas = w<QTabWidget>("SSTab1");
         abas->setCurrentIndex(2);

@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRectF>
+#include <QStringList>
+#include <QTextDocument>
 
 namespace core {
 namespace {
@@ -51,6 +53,26 @@ public:
     }
 
     void novaPagina() override { m_impressora.newPage(); }
+
+    void documento(const QTextDocument& doc) override
+    {
+        std::unique_ptr<QTextDocument> copia(doc.clone());
+        const QRectF area = m_impressora.pageLayout().paintRectPixels(m_impressora.resolution());
+        const double largura = copia->idealWidth() > 0 ? copia->idealWidth() : copia->size().width();
+        copia->setTextWidth(largura);
+        const double escala = largura > 0 ? area.width() / largura : 1.0;
+        const double alturaPagina = escala > 0 ? area.height() / escala : area.height();
+        const double altura = copia->size().height();
+        for (double topo = 0; topo < altura; topo += alturaPagina) {
+            if (topo > 0)
+                m_impressora.newPage();
+            m_pintor.save();
+            m_pintor.scale(escala, escala);
+            m_pintor.translate(0, -topo);
+            copia->drawContents(&m_pintor, QRectF(0, topo, largura, alturaPagina));
+            m_pintor.restore();
+        }
+    }
 
     void codigoBarras(int xTwips, int yTwips, int larguraTwips, int alturaTwips, const QString&,
                       const DesenhoCodigoBarras& desenho) override
@@ -99,6 +121,15 @@ CanalTextoReal g_canalTextoReal;
 CanalTexto* g_canalTexto = nullptr;
 
 } // namespace
+
+void TrabalhoImpressao::documento(const QTextDocument& doc)
+{
+    int y = 0;
+    for (const QString& linha : doc.toPlainText().split(u'\n')) {
+        texto(0, y, linha);
+        y += 240;
+    }
+}
 
 CanalTexto& canalTexto() { return g_canalTexto ? *g_canalTexto : g_canalTextoReal; }
 void instalaCanalTexto(CanalTexto* substituto) { g_canalTexto = substituto; }

@@ -7,6 +7,7 @@
 
 class QPainter;
 class QRectF;
+class QTextDocument;
 
 namespace core {
 
@@ -26,6 +27,11 @@ public:
     virtual void defineFonte(const FonteImpressao& fonte) = 0;
     virtual void texto(int xTwips, int yTwips, const QString& texto) = 0;
     virtual void novaPagina() = 0;
+    // A laid-out page (a page view's document) on the current page, scaled to
+    // the printable width; a document taller than the page goes on over the
+    // pages that follow. A job that cannot draw it prints its plain text, one
+    // line of the current font under the other.
+    virtual void documento(const QTextDocument& documento);
     // Ends the job and hands it to the printer; false with the reason in erro
     // when the printer did not take it. A job dropped without termina prints nothing.
     virtual bool termina(QString& erro) = 0;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextStream>
 
 namespace testsupport {
@@ -46,6 +47,14 @@ public:
         int altura = 0;
         QString dados;
         QString pdf;
+    };
+
+    // A laid-out page handed to the job (TrabalhoImpressao::documento): its plain text.
+    struct Pagina {
+        int trabalho = 0;
+        QString impressora;
+        int pagina = 0;
+        QString texto;
     };
 
     QSet<QString> recusadas;
@@ -118,6 +127,31 @@ public:
                 validos << b;
         return validos;
     }
+    // Every laid-out page printed, in order, of the jobs that ended well.
+    QList<Pagina> paginas() const
+    {
+        QList<Pagina> todas;
+        QSet<int> terminados;
+        QFile f(m_arquivo);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return todas;
+        const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& l : linhas) {
+            const QStringList c = l.split(u'\t');
+            if (c[0] == u"FIM")
+                terminados.insert(c[1].toInt());
+            else if (c[0] == u"PAGINA" && c.size() >= 5) {
+                QString texto = c.mid(4).join(u'\t');
+                texto.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+                todas << Pagina {c[1].toInt(), c[2], c[3].toInt(), texto};
+            }
+        }
+        QList<Pagina> validas;
+        for (const Pagina& p : todas)
+            if (terminados.contains(p.trabalho))
+                validas << p;
+        return validas;
+    }
     // The jobs that ended well.
     int trabalhosTerminados() const
     {
@@ -142,6 +176,13 @@ private:
                                          m_fonte.negrito ? QStringLiteral("N") : QStringLiteral("-"), texto});
         }
         void novaPagina() override { ++m_pagina; }
+        void documento(const QTextDocument& doc) override
+        {
+            QString texto = doc.toPlainText();
+            texto.replace(u'\n', QStringLiteral("\\n"));
+            m_canal.escreve(QStringList {QStringLiteral("PAGINA"), QString::number(m_numero), m_impressora,
+                                         QString::number(m_pagina), texto});
+        }
         void codigoBarras(int x, int y, int largura, int altura, const QString& dados,
                           const DesenhoCodigoBarras& desenho) override
         {

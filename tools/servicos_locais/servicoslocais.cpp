@@ -52,6 +52,7 @@ void ServicosLocais::defineOpcoes(const QJsonObject& o)
     m_status = o.value("status").toInt(200);
     m_desliga = o.value("desliga").toBool(false);
     m_cala = o.value("cala").toBool(false);
+    m_preenche = o.value("preenchePagina").toInt(0);
 }
 
 void ServicosLocais::novaConexao()
@@ -81,8 +82,9 @@ void ServicosLocais::chegou(QTcpSocket* s)
         return;
     const QList<QByteArray> pedido = linhas.value(0).trimmed().split(' ');
     const QByteArray corpo = dados.mid(fimCab + 4, tamanho);
+    const QByteArray cabecalhos = dados.left(fimCab);
     dados.clear();
-    atende(s, pedido.value(0), pedido.value(1), corpo);
+    atende(s, pedido.value(0), pedido.value(1), corpo, cabecalhos);
 }
 
 void ServicosLocais::responde(QTcpSocket* s, int status, const QByteArray& corpo, const QByteArray& tipo)
@@ -94,7 +96,8 @@ void ServicosLocais::responde(QTcpSocket* s, int status, const QByteArray& corpo
     s->disconnectFromHost();
 }
 
-void ServicosLocais::atende(QTcpSocket* s, const QByteArray& metodo, const QByteArray& alvo, const QByteArray& corpo)
+void ServicosLocais::atende(QTcpSocket* s, const QByteArray& metodo, const QByteArray& alvo, const QByteArray& corpo,
+                            const QByteArray& cabecalhos)
 {
     const QUrl url(QString::fromUtf8(alvo));
     const QString caminho = url.path();
@@ -133,18 +136,19 @@ void ServicosLocais::atende(QTcpSocket* s, const QByteArray& metodo, const QByte
         return responde(s, 200, numera(primeira ? "BOLETO2" : "BOLETO", empresa, linhaRegistro));
     }
     if (metodo == "GET" && (pagina == "boleto_bradesco.php" || pagina == "boleto_bradesco2.php")) {
-        m_registro << linhaRegistro;
-        return responde(s, 200, paginaBoleto(pagina == "boleto_bradesco2.php" ? "BOLETO2" : "BOLETO"),
+        const bool imprime = cabecalhos.toLower().contains("\nx-fila-impressao: 1");
+        return responde(s, 200,
+                        paginaBoleto(pagina == "boleto_bradesco2.php" ? "BOLETO2" : "BOLETO",
+                                     linhaRegistro + (imprime ? QStringLiteral(" imprime") : QString()), imprime),
                         "text/html; charset=utf-8");
     }
     m_registro << linhaRegistro + QStringLiteral(" 404");
     responde(s, 404, "not found");
 }
 
-QByteArray ServicosLocais::numera(const QString& tabela, const QString& empresa, const QString& linhaRegistro)
+int ServicosLocais::numeraLinhas(const QString& tabela, const QString& empresa, const QString& condicao,
+                                 QStringList& marcados, QStringList& numerados)
 {
-    QStringList marcados, numerados;
-    core::Transacao t(m_cx);
     const core::Registros cfg = m_cx.consulta(
         "SELECT boleto_agencia, boleto_conta, boleto_carteira FROM CONFIGURA_BOLETO WHERE boleto_empresa = ? "
         "ORDER BY (boleto_conf_status = 'E'), id LIMIT 1",
@@ -158,7 +162,7 @@ QByteArray ServicosLocais::numera(const QString& tabela, const QString& empresa,
     if (carteira.trimmed().isEmpty())
         carteira = "09";
     core::Registros r = m_cx.consulta("SELECT id, id_pedido, nossonum, CAST(valor AS CHAR) AS v, data_vencimento FROM "
-                                      + tabela + " WHERE selecao = 'X' ORDER BY id_pedido, id FOR UPDATE");
+                                      + tabela + " WHERE " + condicao + " ORDER BY id_pedido, id FOR UPDATE");
     int feitos = 0;
     for (; !r.eof(); r.proximo()) {
         const qlonglong idPedido = r.campo("id_pedido").toLongLong();
@@ -175,34 +179,70 @@ QByteArray ServicosLocais::numera(const QString& tabela, const QString& empresa,
                                                            conta);
         const QString cb = febraban::CodigoDeBarras("237", r.campo("data_vencimento").toDate(), centavosDe(r.texto("v")
                                                         .replace(u',', u'.')), livre);
-        m_cx.executa("UPDATE " + tabela + " SET nossonum = ?, linha = ?, codbarra = ?, selecao = 'b' WHERE id = ?",
+        m_cx.executa("UPDATE " + tabela + " SET nossonum = ?, linha = ?, codbarra = ?, selecao = "
+                         "IF(selecao = 'X', 'b', selecao) WHERE id = ?",
                      {nosso, febraban::LinhaDigitavel(cb), cb, r.campo("id")});
         numerados << QString::number(idPedido);
         ++feitos;
     }
+    return feitos;
+}
+
+QByteArray ServicosLocais::numera(const QString& tabela, const QString& empresa, const QString& linhaRegistro)
+{
+    QStringList marcados, numerados;
+    core::Transacao t(m_cx);
+    const int feitos = numeraLinhas(tabela, empresa, QStringLiteral("selecao = 'X'"), marcados, numerados);
     t.commit();
     m_registro << linhaRegistro + QStringLiteral(" marcados=") + marcados.join(u',') + QStringLiteral(" numerados=")
                       + numerados.join(u',');
     return "OK " + QByteArray::number(feitos);
 }
 
-QByteArray ServicosLocais::paginaBoleto(const QString& tabela)
+QByteArray ServicosLocais::paginaBoleto(const QString& tabela, const QString& linhaRegistro, bool imprime)
 {
+    QStringList esperando, numerados;
     core::Transacao t(m_cx);
-    core::Registros r = m_cx.consulta("SELECT id, sacado, cidade, linha, nossonum FROM " + tabela
-                                      + " WHERE confirmado = 'N' ORDER BY id LIMIT 1 FOR UPDATE");
-    if (!r.vazio())
-        m_cx.executa("UPDATE " + tabela + " SET confirmado = 'S' WHERE id = ?", {r.campo("id")});
-    else
-        r = m_cx.consulta("SELECT id, sacado, cidade, linha, nossonum FROM " + tabela
-                          + " WHERE confirmado = 'U' ORDER BY id DESC LIMIT 1");
+    // The slips waiting for the page get their numbers first.
+    numeraLinhas(tabela, tabela == u"BOLETO2" ? QStringLiteral("1") : QStringLiteral("2"),
+                 QStringLiteral("confirmado IN ('N', 'U') AND (nossonum IS NULL OR nossonum = '')"), esperando,
+                 numerados);
+    // A load for printing takes the first slip of the queue that is ready out
+    // of it in the same statement that picks it, so two pages never show one
+    // queued slip; any other load shows the last slip pointed out ("U"), else
+    // the first queued one, and takes nothing.
+    const QString colunas = QStringLiteral("id, id_pedido, sacado, endereco, cidade, linha, nossonum, "
+                                           "CAST(valor AS CHAR) AS v");
+    core::Registros r;
+    bool daFila = false;
+    if (imprime && m_cx.executa("UPDATE " + tabela + " SET confirmado = 'S', id = LAST_INSERT_ID(id) WHERE "
+                                "confirmado = 'N' AND linha IS NOT NULL AND linha <> '' ORDER BY id LIMIT 1") == 1) {
+        r = m_cx.consulta("SELECT " + colunas + " FROM " + tabela + " WHERE id = LAST_INSERT_ID()");
+        daFila = !r.vazio();
+    }
+    if (!daFila && !imprime) {
+        r = m_cx.consulta("SELECT " + colunas + " FROM " + tabela + " WHERE confirmado = 'U' ORDER BY id DESC LIMIT 1");
+        if (r.vazio())
+            r = m_cx.consulta("SELECT " + colunas + " FROM " + tabela + " WHERE confirmado = 'N' ORDER BY id LIMIT 1");
+    }
     t.commit();
-    QString html = QStringLiteral("<html><body>");
-    if (!r.vazio())
-        html += QStringLiteral("<p id=\"sacado\">%1</p><p id=\"cidade\">%2 CEP</p><p id=\"nossonum\">%3</p>"
-                               "<p id=\"linha\">%4</p>")
-                    .arg(r.texto("sacado").toHtmlEscaped(), r.texto("cidade").toHtmlEscaped(),
-                         r.texto("nossonum").toHtmlEscaped(), r.texto("linha").toHtmlEscaped());
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>");
+    if (!r.vazio()) {
+        const bool pronta = !r.texto("linha").trimmed().isEmpty();
+        html += QStringLiteral("<p id=\"sacado\" style=\"white-space: pre\">%1</p><p id=\"endereco\" "
+                               "style=\"white-space: pre\">%2</p><p id=\"valor\">%3</p>")
+                    .arg(r.texto("sacado").toHtmlEscaped(), r.texto("endereco").toHtmlEscaped(), r.texto("v"));
+        if (pronta)
+            html += QStringLiteral("<p id=\"cidade\" style=\"white-space: pre\">%1 CEP</p><p id=\"nossonum\">%2</p>"
+                                   "<p id=\"linha\">%3</p>")
+                        .arg(r.texto("cidade").toHtmlEscaped(), r.texto("nossonum").toHtmlEscaped(),
+                             r.texto("linha").toHtmlEscaped());
+    }
+    if (m_preenche > 0)
+        html += QStringLiteral("<p id=\"preenche\">") + QString(m_preenche, u'x') + QStringLiteral("</p>");
     html += QStringLiteral("</body></html>");
+    m_registro << linhaRegistro + QStringLiteral(" mostrou=") + (r.vazio() ? QString() : r.texto("id_pedido"))
+                      + (daFila ? QStringLiteral(" fila") : QString()) + QStringLiteral(" numerados=")
+                      + numerados.join(u',');
     return html.toUtf8();
 }

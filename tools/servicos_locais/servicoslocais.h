@@ -30,8 +30,15 @@ class Conexao;
 //     the answer sent after the commit. "?empresa=N" names the firm whose
 //     configuration is read.
 //   GET .../boleto_bradesco.php (BOLETO, firm 2), .../boleto_bradesco2.php (BOLETO2, firm 1)
-//     a slip page: the first slip waiting in "N" (taken out of "N": "S"), else
-//     the last slip in "U"; the page holds "CEP" and the slip's line.
+//     a slip page: first every slip in "N" or "U" without a nossonum is
+//     numbered (as above, the numbering options apply). A load for printing
+//     (header "X-Fila-Impressao: 1", sent by the print queues) then takes the
+//     first slip in "N" that has its line out of the queue ("S") in the same
+//     statement that picks it, and shows it (or nothing). Any other load shows
+//     the last slip in "U", else the first in "N", and takes nothing. A page
+//     of a slip with its line holds "CEP" and the line; one without holds
+//     neither. Logged as
+//     "GET <path>[ imprime] mostrou=<id_pedido>[ fila] numerados=<id,...>".
 //
 // Control (for tests and demos; not part of the slip server's pages):
 //   POST /_opcoes  JSON body, every key optional:
@@ -41,7 +48,8 @@ class Conexao;
 //       "esperaMs": n,            wait this long before working and answering
 //       "status": 500,            answer with this status and do nothing
 //       "desliga": true,          close the connection without answering
-//       "cala": true }            never answer (until the client leaves)
+//       "cala": true,             never answer (until the client leaves)
+//       "preenchePagina": n }     slip pages carry n more characters
 //     an empty body restores the defaults.
 //   GET /_registro       the request log, one line per slip-page request:
 //     "<METHOD> <path> marcados=<id,...> numerados=<id,...>"
@@ -59,11 +67,14 @@ public:
 private:
     void novaConexao();
     void chegou(QTcpSocket* s);
-    void atende(QTcpSocket* s, const QByteArray& metodo, const QByteArray& alvo, const QByteArray& corpo);
+    void atende(QTcpSocket* s, const QByteArray& metodo, const QByteArray& alvo, const QByteArray& corpo,
+                const QByteArray& cabecalhos);
     void responde(QTcpSocket* s, int status, const QByteArray& corpo,
                   const QByteArray& tipo = "text/plain; charset=utf-8");
     QByteArray numera(const QString& tabela, const QString& empresa, const QString& linhaRegistro);
-    QByteArray paginaBoleto(const QString& tabela);
+    int numeraLinhas(const QString& tabela, const QString& empresa, const QString& condicao, QStringList& marcados,
+                     QStringList& numerados);
+    QByteArray paginaBoleto(const QString& tabela, const QString& linhaRegistro, bool imprime);
 
     core::Conexao& m_cx;
     QTcpServer* m_servidor;
@@ -75,4 +86,5 @@ private:
     int m_status = 200;
     bool m_desliga = false;
     bool m_cala = false;
+    int m_preenche = 0;
 };

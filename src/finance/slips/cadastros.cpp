@@ -4,6 +4,7 @@
 #include "frmconfiguraboleto.h"
 #include "frmconfservidorboleto.h"
 #include "frmcontroleboletos.h"
+#include "frmemissaoboletos.h"
 
 #include "widgets/formularios.h"
 
@@ -14,6 +15,8 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmControleBoletos"),
                              [](QWidget* parent) { return new FrmControleBoletos(parent); });
     core::registraFormulario(QStringLiteral("FrmBoletos"), [](QWidget* parent) { return new FrmBoletos(parent); });
+    core::registraFormulario(QStringLiteral("Boletos_php"), [](QWidget* parent) { return new Boletos_php(parent); });
+    core::registraFormulario(QStringLiteral("Boletos_php2"), [](QWidget* parent) { return new Boletos_php2(parent); });
     core::registraFormulario(QStringLiteral("FrmConfiguraBoleto"),
                              [](QWidget* parent) { return new FrmConfiguraBoleto(parent); });
     core::registraFormulario(QStringLiteral("FrmConfServidorBoleto"),

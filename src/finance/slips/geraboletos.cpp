@@ -50,20 +50,21 @@ ValoresBoleto CalculaValoresBoleto(const core::Decimal& valor)
     return {valor.arredonda(2), (valor * TaxaMultaBoleto).arredonda(2), (valor * TaxaJurosBoleto).arredonda(2)};
 }
 
-bool GeraBoletoDaConta(const QString& codigoEmpresa, const QString& numero)
+namespace {
+// The write shared by the control form and the issue windows.
+EscritaBoleto escreveBoletoDaConta(const QString& codigoEmpresa, qlonglong numero, const QString& separador,
+                                   const QString& instrucoes, bool terminaEmU)
 {
-    const QString n = numero.trimmed();
-    if (!numeroInteiro(n))
-        return false;
     core::Conexao& cx = core::CONEXAO_GERAL();
-    bool feito = false;
+    EscritaBoleto escrita = EscritaBoleto::NaoEncontrado;
     core::EmTransacao(cx, [&](core::Transacao& t) {
+        escrita = EscritaBoleto::NaoEncontrado;
         const core::Registros r = cx.consulta(
             QStringLiteral("SELECT %1, COR_ID, COR_LOJA, CAST(COR_VARPAC AS CHAR) AS VALOR, COR_VENC "
                            "FROM CLIENTES, CONTAS_RECEBER WHERE CLISTATUS = 'A' AND COR_EMI = ? AND COR_ID = ? "
                            "AND COR_CLI = CLICOD FOR UPDATE")
                 .arg(QLatin1String(ColunasClienteBoleto)),
-            {codigoEmpresa.trimmed(), n.toLongLong()});
+            {codigoEmpresa.trimmed(), numero});
         if (r.vazio())
             return;
         const QString tabela = TabelaBoletos(codigoEmpresa);
@@ -75,12 +76,16 @@ bool GeraBoletoDaConta(const QString& codigoEmpresa, const QString& numero)
         core::AdicionaCampoValor(QStringLiteral("JUROS"), v.juros.paraSql(2));
         core::AdicionaCampoValor(QStringLiteral("DATA_VENCIMENTO"), vencimento);
         core::AdicionaCampoValor(QStringLiteral("VALOR"), v.valor.paraSql(2));
+        if (!instrucoes.isEmpty())
+            core::AdicionaCampoValor(QStringLiteral("instrucoes2"), instrucoes, QStringLiteral("Mensagem Boleto"));
         if (core::ExisteRegistro(tabela, QStringLiteral("ID_PEDIDO = ?"), {corId})) {
             core::AdicionaCampoValor(QStringLiteral("CONFIRMADO"), QStringLiteral("N"));
             core::ExecutaUpdate(tabela, QStringLiteral("ID_PEDIDO = ?"), {corId});
+            escrita = EscritaBoleto::Atualizado;
         } else {
             const QString hoje = platform::hoje().toString(QStringLiteral("yyyy-MM-dd"));
-            core::AdicionaCampoValor(QStringLiteral("sacado"), sacadoDoCliente(r), QStringLiteral("Sacado"));
+            core::AdicionaCampoValor(QStringLiteral("sacado"), r.texto("CLICOD").trimmed() + separador + r.texto("CLIRAZ"),
+                                     QStringLiteral("Sacado"));
             core::AdicionaCampoValor(QStringLiteral("endereco"), enderecoDoCliente(r), QStringLiteral("Endereço"));
             core::AdicionaCampoValor(QStringLiteral("cidade"), cidadeDoCliente(r), QStringLiteral("Cidade"));
             core::AdicionaCampoValor(QStringLiteral("cpf_cnpj"), r.texto("CLICNPJ"), QStringLiteral("CPF/CNPJ"));
@@ -96,18 +101,122 @@ bool GeraBoletoDaConta(const QString& codigoEmpresa, const QString& numero)
                 core::AdicionaCampoValor(QString::fromLatin1(c), QString());
             core::AdicionaCampoValor(QStringLiteral("remessa"), QStringLiteral("N"));
             core::ExecutaInsert(tabela);
+            escrita = EscritaBoleto::Inserido;
         }
         core::LimpaCamposValores();
         core::AdicionaCampoValor(QStringLiteral("COR_DOCUMENTO"), QString::number(corId).rightJustified(13, u'0'));
         core::ExecutaUpdate(QStringLiteral("CONTAS_RECEBER"), QStringLiteral("COR_ID = ? AND COR_LOJA = ?"),
                             {corId, r.texto("COR_LOJA")});
-        core::LimpaCamposValores();
-        core::AdicionaCampoValor(QStringLiteral("CONFIRMADO"), QStringLiteral("U"));
-        core::ExecutaUpdate(tabela, QStringLiteral("ID_PEDIDO = ?"), {corId});
+        if (terminaEmU) {
+            core::LimpaCamposValores();
+            core::AdicionaCampoValor(QStringLiteral("CONFIRMADO"), QStringLiteral("U"));
+            core::ExecutaUpdate(tabela, QStringLiteral("ID_PEDIDO = ?"), {corId});
+        }
         t.commit();
-        feito = true;
     });
-    return feito;
+    return escrita;
+}
+
+QString tresCasasGerador(const core::Decimal& d) { return d.arredonda(3).formata(3); }
+} // namespace
+
+bool GeraBoletoDaConta(const QString& codigoEmpresa, const QString& numero)
+{
+    const QString n = numero.trimmed();
+    if (!numeroInteiro(n))
+        return false;
+    return escreveBoletoDaConta(codigoEmpresa, n.toLongLong(), QStringLiteral("  -  "), QString(), true)
+        != EscritaBoleto::NaoEncontrado;
+}
+
+EscritaBoleto EmiteBoletoDaConta(const EmissaoConta& e, qlonglong numero)
+{
+    return escreveBoletoDaConta(e.codigoEmpresa, numero, e.separadorSacado, e.instrucoes, false);
+}
+
+QString InstrucaoBoletoGerador(const core::Decimal& coletado, const core::Decimal& limite, const core::Decimal& peso,
+                               const core::Decimal& valorConta)
+{
+    const core::Decimal excesso = coletado - limite;
+    QString q = tresCasasGerador(coletado);
+    QString e = tresCasasGerador(excesso);
+    if (excesso.negativo()) {
+        q = QStringLiteral("0,00");
+        e = QStringLiteral("0,00");
+    }
+    const QString valor = valorConta.arredonda(2).formata(2);
+    if (q != e)
+        return QStringLiteral("Qtd. Coleta    ") + q + QStringLiteral("    Qtd. Exedida:") + e
+             + QStringLiteral("    Valor R$:") + valor;
+    if (!peso.ehZero())
+        return QStringLiteral("Qtd. Coleta    ") + q + QStringLiteral("    Valor R$:") + valor;
+    return QStringLiteral("Mensalista     Qtd. Exedida:0,000    Valor R$:") + valor;
+}
+
+int GeraBoletosGerador(const QDate& dataColeta)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    int feitos = 0;
+    const QString hoje = platform::hoje().toString(QStringLiteral("yyyy-MM-dd"));
+    core::EmTransacao(cx, [&](core::Transacao& t) {
+        feitos = 0;
+        core::Registros r = cx.consulta(
+            QStringLiteral("SELECT GER_COD, GER_FANTASIA, GER_ENDERECO, GER_BAIRRO, GER_CIDADE, GER_ESTADO, GER_CEP, "
+                           "GER_CNPJ, CAST(GER_ISS AS CHAR) AS ISS, CAST(GER_FRETE AS CHAR) AS FRETE, "
+                           "CAST(GER_LIMITE AS CHAR) AS LIMITE, CAST(GER_PESO AS CHAR) AS PESO, COR_ID, COR_LOJA, "
+                           "CAST(COR_VALOR AS CHAR) AS VALOR, CAST(COR_QTD_RES AS CHAR) AS QTD, COR_VENC "
+                           "FROM GERADOR, CONTAS_RECEBER WHERE GER_COD = COR_CLI AND SUBSTRING(COR_LOG, 21, 8) = ? "
+                           "AND (COR_OBS IS NULL OR COR_OBS = '') ORDER BY COR_ID FOR UPDATE"),
+            {dataColeta.toString(QStringLiteral("dd/MM/yy"))});
+        for (; !r.eof(); r.proximo()) {
+            const core::Decimal valorConta = decimalDoBanco(r.texto("VALOR"));
+            const core::Decimal valor = valorConta - valorConta * decimalDoBanco(r.texto("ISS")) / core::Decimal(100)
+                                      + decimalDoBanco(r.texto("FRETE"));
+            const ValoresBoleto v = CalculaValoresBoleto(valor);
+            const QString instrucao = InstrucaoBoletoGerador(decimalDoBanco(r.texto("QTD")),
+                                                             decimalDoBanco(r.texto("LIMITE")),
+                                                             decimalDoBanco(r.texto("PESO")), valorConta);
+            const qlonglong corId = r.campo("COR_ID").toLongLong();
+            const QString vencimento = r.campo("COR_VENC").toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            core::LimpaCamposValores();
+            core::AdicionaCampoValor(QStringLiteral("instrucoes2"), instrucao, QStringLiteral("Instruções"));
+            core::AdicionaCampoValor(QStringLiteral("TAXA"), v.taxa.paraSql(2));
+            core::AdicionaCampoValor(QStringLiteral("JUROS"), v.juros.paraSql(2));
+            core::AdicionaCampoValor(QStringLiteral("DATA_VENCIMENTO"), vencimento);
+            core::AdicionaCampoValor(QStringLiteral("VALOR"), v.valor.paraSql(2));
+            if (core::ExisteRegistro(QStringLiteral("BOLETO"), QStringLiteral("ID_PEDIDO = ?"), {corId})) {
+                core::ExecutaUpdate(QStringLiteral("BOLETO"), QStringLiteral("ID_PEDIDO = ?"), {corId});
+            } else {
+                const QString cod = r.texto("GER_COD").trimmed();
+                core::AdicionaCampoValor(QStringLiteral("sacado"), cod + QStringLiteral("  ") + r.texto("GER_FANTASIA"),
+                                         QStringLiteral("Sacado"));
+                core::AdicionaCampoValor(QStringLiteral("endereco"),
+                                         r.texto("GER_ENDERECO") + QStringLiteral("   ") + r.texto("GER_BAIRRO"),
+                                         QStringLiteral("Endereço"));
+                core::AdicionaCampoValor(QStringLiteral("cidade"),
+                                         r.texto("GER_CIDADE") + QStringLiteral("  Estado-: ") + r.texto("GER_ESTADO")
+                                             + QStringLiteral(" CEP-  ") + r.texto("GER_CEP"),
+                                         QStringLiteral("Cidade"));
+                core::AdicionaCampoValor(QStringLiteral("cpf_cnpj"), r.texto("GER_CNPJ"), QStringLiteral("CPF/CNPJ"));
+                core::AdicionaCampoValor(QStringLiteral("data_procesamento"), hoje);
+                core::AdicionaCampoValor(QStringLiteral("receber_ate"), hoje);
+                core::AdicionaCampoValor(QStringLiteral("id_pedido"), QString::number(corId));
+                core::AdicionaCampoValor(QStringLiteral("id_sacado"), cod);
+                core::AdicionaCampoValor(QStringLiteral("bank"), QStringLiteral("2"));
+                for (const char* c : {"selecao", "nossonum", "linha", "codbarra", "pago"})
+                    core::AdicionaCampoValor(QString::fromLatin1(c), QString());
+                core::AdicionaCampoValor(QStringLiteral("remessa"), QStringLiteral("N"));
+                core::ExecutaInsert(QStringLiteral("BOLETO"));
+            }
+            core::LimpaCamposValores();
+            core::AdicionaCampoValor(QStringLiteral("COR_DOCUMENTO"), QString::number(corId).rightJustified(13, u'0'));
+            core::ExecutaUpdate(QStringLiteral("CONTAS_RECEBER"), QStringLiteral("COR_ID = ? AND COR_LOJA = ?"),
+                                {corId, r.texto("COR_LOJA")});
+            ++feitos;
+        }
+        t.commit();
+    });
+    return feitos;
 }
 
 bool ExistemBoletosNaFila()

@@ -21,6 +21,30 @@ ValoresBoleto CalculaValoresBoleto(const core::Decimal& valor);
 // the firm with an active customer, or the number is no whole number.
 bool GeraBoletoDaConta(const QString& codigoEmpresa, const QString& numero);
 
+// The slip issue windows' write of a receivable's slip (firm 2 in BOLETO,
+// firm 1 in BOLETO2): a new slip "U", an existing one refreshed (amounts and
+// due date, payer, address and dates kept) and put in the print queue ("N");
+// instrucoes2 when the message is not empty; the receivable's COR_DOCUMENTO
+// its COR_ID in 13 digits. One transaction.
+enum class EscritaBoleto { NaoEncontrado, Inserido, Atualizado };
+struct EmissaoConta {
+    QString codigoEmpresa;
+    QString separadorSacado;   // between the customer's code and name in sacado
+    QString instrucoes;
+};
+EscritaBoleto EmiteBoletoDaConta(const EmissaoConta& emissao, qlonglong numero);
+
+// The waste-collection slips (firm 2, BOLETO) of the receivables of
+// collection customers whose COR_LOG holds the collection date (dd/mm/yy at
+// characters 21 to 28) and whose COR_OBS is empty: amount less the service
+// tax withheld plus freight, the quantities' instruction text, the slip
+// written or refreshed, COR_DOCUMENTO set. One transaction; the slips written.
+int GeraBoletosGerador(const QDate& dataColeta);
+// The instruction text of a collection slip (quantities with three decimals,
+// the receivable's value with two, decimal comma and thousands dots).
+QString InstrucaoBoletoGerador(const core::Decimal& coletado, const core::Decimal& limite, const core::Decimal& peso,
+                               const core::Decimal& valorConta);
+
 // Whether firm 1 has slips waiting to be printed (BOLETO2 with confirmado "N").
 bool ExistemBoletosNaFila();
 

@@ -345,7 +345,7 @@ ResultadoRemessa GeraRemessa(core::Conexao& cx, const RemessaBoletos& rb)
     return res;
 }
 
-bool GeraRemessaComAvisos(const RemessaBoletos& rb, QWidget* parent)
+bool GeraRemessaComAvisos(const RemessaBoletos& rb, QWidget* parent, DesfechoRemessa* desfecho)
 {
     ResultadoRemessa res;
     bool gravou = false;
@@ -357,6 +357,8 @@ bool GeraRemessaComAvisos(const RemessaBoletos& rb, QWidget* parent)
     }
     if (!gravou)
         return false;
+    if (desfecho)
+        *desfecho = res.desfecho;
     switch (res.desfecho) {
     case DesfechoRemessa::Gerada:
         platform::aviso(parent, rb.mensagemFinal, platform::Icon::Information, QStringLiteral("Sistema informa."));

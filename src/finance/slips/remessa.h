@@ -98,7 +98,8 @@ struct ResultadoRemessa {
 ResultadoRemessa GeraRemessa(core::Conexao& cx, const RemessaBoletos& remessa);
 
 // The run with its messages for the operator; true when the file was written.
-bool GeraRemessaComAvisos(const RemessaBoletos& remessa, QWidget* parent);
+// desfecho, when given, receives how the run ended (unchanged after an error).
+bool GeraRemessaComAvisos(const RemessaBoletos& remessa, QWidget* parent, DesfechoRemessa* desfecho = nullptr);
 bool GeraRemessaBoleto(const QString& codigoEmpresa, QWidget* parent);
 bool GeraRemessaBoleto2(QWidget* parent);
 

@@ -271,7 +271,20 @@ void ApagaQuedaNFe(core::Conexao& cx, const QString& terminal)
 
 namespace {
 
-void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n, core::Transacao& tx)
+// Width of a column of the item copy: the current form's declared ones, the
+// declaration text whole, the older form's other texts 100.
+int larguraProdutoQuedanfe(const QString& coluna)
+{
+    if (coluna == QLatin1String("QNFEPROD_DI"))
+        return INT_MAX;
+    for (const ColunaProduto& c : COLUNAS_PRODUTOS)
+        if (coluna == QLatin1String(c.nome))
+            return c.largura;
+    return 100;
+}
+
+void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n, core::Transacao& tx,
+                const ProdutosQueda* antiga = nullptr)
 {
     ApagaQuedaNFe(cx, terminal);
 
@@ -303,6 +316,13 @@ void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n
     const auto t5000 = [](const QString& s) { return corta(s, 5000); };
     const auto duas = [](const QString& s) { return core::ValorParaSql(s); };
     const TotaisNota& v = n.totais;
+    // The older form's one set of volume boxes as they are; the current
+    // form's volume rows as "|"-ended lists.
+    const auto volume = [&](QString VolumeNFe::*campo) {
+        if (!antiga)
+            return textoVolumes(n.volumes, campo);
+        return n.volumes.isEmpty() ? QString() : n.volumes.first().*campo;
+    };
     const QList<std::pair<const char*, QVariant>> cabecalho = {
         {"QNFE_TERMINAL", t100(terminal)},
         {"QNFE_EMITENTE", t100(emitente)},
@@ -337,12 +357,12 @@ void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n
         {"QNFE_TOTAL_TRIBUTOS", duas(n.totalTributos)},
         {"QNFE_DADOS_ADICIONAIS", t5000(n.infoAdicional)},
         {"QNFE_TRANSPORTADORA", t100(transportadora)},
-        {"QNFE_QUANTIDADE_TRANSP", t5000(textoVolumes(n.volumes, &VolumeNFe::quantidade))},
-        {"QNFE_ESPECIE_TRANSP", t5000(textoVolumes(n.volumes, &VolumeNFe::especie))},
-        {"QNFE_MARCA_TRANSP", t5000(textoVolumes(n.volumes, &VolumeNFe::marca))},
-        {"QNFE_NUMERO_TRANSP", t5000(textoVolumes(n.volumes, &VolumeNFe::numeracao))},
-        {"QNFE_PESOB_TRANSP", t5000(textoVolumes(n.volumes, &VolumeNFe::pesoBruto))},
-        {"QNFE_PESOL_TRANSP", t5000(textoVolumes(n.volumes, &VolumeNFe::pesoLiquido))},
+        {"QNFE_QUANTIDADE_TRANSP", t5000(volume(&VolumeNFe::quantidade))},
+        {"QNFE_ESPECIE_TRANSP", t5000(volume(&VolumeNFe::especie))},
+        {"QNFE_MARCA_TRANSP", t5000(volume(&VolumeNFe::marca))},
+        {"QNFE_NUMERO_TRANSP", t5000(volume(&VolumeNFe::numeracao))},
+        {"QNFE_PESOB_TRANSP", t5000(volume(&VolumeNFe::pesoBruto))},
+        {"QNFE_PESOL_TRANSP", t5000(volume(&VolumeNFe::pesoLiquido))},
         {"QNFE_TOTAL_DUPLICATA", duas(n.totalDuplicatas)},
         {"QNFE_TIPO_VENDA", t100(n.tipoVenda)},
         {"QNFE_TIPO_CONSUMIDOR", t100(n.tipoConsumidor)},
@@ -371,7 +391,7 @@ void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n
         const std::optional<QDate> venc = dataDaTela(d.vencimento);
         linhas.append({term, i + 1, t100(d.numero),
                        venc ? QVariant(venc->toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(),
-                       core::ValorParaSql(d.valor)});
+                       valorExato(d.valor)});
     }
     core::InsereVarios(cx, QStringLiteral("QUEDA_NFE_DUPLICATAS"),
                        {QStringLiteral("QNFEDUP_TERMINAL"), QStringLiteral("QNFEDUP_ORDEM"),
@@ -388,9 +408,31 @@ void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n
                        linhas);
 
     QStringList colunasProdutos {QStringLiteral("QNFEPROD_TERMINAL"), QStringLiteral("QNFEPROD_ORDEM")};
+    linhas.clear();
+    if (antiga) {
+        colunasProdutos << antiga->colunas;
+        QVector<bool> valor;
+        QVector<int> largura;
+        for (const QString& c : antiga->colunas) {
+            valor << (c == QLatin1String("QNFEPROD_UNITARIO") || c == QLatin1String("QNFEPROD_QTD")
+                      || c == QLatin1String("QNFEPROD_TOTAL"));
+            largura << larguraProdutoQuedanfe(c);
+        }
+        for (int i = 0; i < antiga->linhas.size(); ++i) {
+            const QStringList& celulas = antiga->linhas[i];
+            QVariantList l {term, i + 1};
+            for (int c = 0; c < antiga->colunas.size(); ++c) {
+                const QString cel = celulas.value(c);
+                l << (valor[c] ? QVariant(valorExato(cel)) : QVariant(corta(cel, largura[c])));
+            }
+            linhas.append(l);
+        }
+        core::InsereVarios(cx, QStringLiteral("QUEDA_NFE_PRODUTOS"), colunasProdutos, linhas);
+        tx.commit();
+        return;
+    }
     for (const ColunaProduto& c : COLUNAS_PRODUTOS)
         colunasProdutos << QString::fromLatin1(c.nome);
-    linhas.clear();
     linhas.reserve(n.itens.quantidade());
     for (int i = 0; i < n.itens.quantidade(); ++i) {
         QVariantList l;
@@ -472,6 +514,12 @@ void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n
 void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n)
 {
     core::EmTransacao(cx, [&](core::Transacao& tx) { gravaQueda(cx, terminal, n, tx); },
+                      core::Isolamento::LeituraConfirmada);
+}
+
+void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n, const ProdutosQueda& produtos)
+{
+    core::EmTransacao(cx, [&](core::Transacao& tx) { gravaQueda(cx, terminal, n, tx, &produtos); },
                       core::Isolamento::LeituraConfirmada);
 }
 

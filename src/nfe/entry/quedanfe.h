@@ -12,7 +12,8 @@ class Conexao;
 
 // The crash copy of the note being typed: the seven QUEDA_NFE tables, one copy
 // per terminal, shared with the older NF-e form (which leaves the referenced
-// documents, the places, the positions and the identity empty).
+// documents and the places empty, writes its volume boxes as one volume and
+// its own item columns, and keeps the identity of its note in edit too).
 namespace nfe::entry {
 
 // A copy as read back: the note's fields, and what the window reloads through
@@ -32,6 +33,17 @@ struct QuedaNFe {
 // leaves the previous copy as it was and is raised. Texts longer than their
 // column are cut.
 void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe& nota);
+// The older NF-e window's item rows: QUEDA_NFE_PRODUTOS columns by name and
+// one row of cell texts per item, in grid order (terminal and position are
+// added). QNFEPROD_UNITARIO, QNFEPROD_QTD and QNFEPROD_TOTAL are written as
+// amounts, QNFEPROD_DI whole, the other texts cut to their columns.
+struct ProdutosQueda {
+    QStringList colunas;
+    QList<QStringList> linhas;
+};
+// The older window's copy, written in the same way: its volume boxes (the
+// first of nota.volumes) as plain texts, its item rows instead of nota.itens.
+void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe& nota, const ProdutosQueda& produtos);
 // The copy of this terminal; empty when it has no header row. Amounts come back
 // with `casas` decimals where the NF-e decimals apply.
 std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, int casas);

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -648,6 +649,7 @@ void FrmNotaFisc::carrega()
     lado.CMDLIMPARPESQ_Click(*this);
     CarregaCstIpi();
     RecuperaNotaQueda();
+    m_carregada = true;
     // Left-over previews of the transmission side; nothing without a main path.
     if (!core::LeRegistro(core::RaizRegistro::UsuarioAtual, QStringLiteral("nfe"), QStringLiteral("PathPrincipal"))
              .isEmpty())
@@ -808,8 +810,6 @@ void FrmNotaFisc::ConfiguraGradeVeiculos()
 
 // ---------------------------------------------------------------- parts built with their issues
 
-void FrmNotaFisc::GravaNotaQueda() {}
-void FrmNotaFisc::ApagaNotaQueda() {}
 void FrmNotaFisc::RecuperaNotaQueda() {}
 void FrmNotaFisc::VerificaDivergenciasNFe() {}
 void FrmNotaFisc::mostra_chamado(const QString&, const QString&) {}
@@ -975,6 +975,8 @@ void FrmNotaFisc::teclaF6()
 void FrmNotaFisc::cmdNovaNota_Click()
 {
     LimpaNota();
+    // A new note with nothing typed has no crash copy yet.
+    const QScopedValueRollback<bool> semCopia(m_gravandoQueda, true);
     SelecionaEmitentePadrao();
 }
 

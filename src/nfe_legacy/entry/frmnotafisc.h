@@ -111,10 +111,14 @@ public:
     void ExcluiCupom();
     const QVector<nfe::entry::CupomNFe>& cuponsNovos() const { return m_cuponsNovos; }
 
-    // Routines of the parts built with their issues: the window calls them at
-    // its moments; until then they do nothing.
+    // This terminal's crash copy: rewritten from the screen, deleted (the
+    // seven tables); both do nothing while the window is hidden.
     virtual void GravaNotaQueda();
     virtual void ApagaNotaQueda();
+    // The screen as the crash copy keeps it.
+    nfe::entry::RascunhoNFe rascunhoQueda() const;
+    // Routines of the parts built with their issues: the window calls them at
+    // its moments; until then they do nothing.
     virtual void RecuperaNotaQueda();
     // The totals frame summed from the item rows; tipo names the note-level
     // charge just typed ("SEGURO", "FRETE", "DESCONTO", "DESPESAS"), which keeps
@@ -425,6 +429,9 @@ private:
     QList<QLineEdit*> m_totais;
     QList<QLineEdit*> m_volumes;
     QVector<nfe::entry::CupomNFe> m_cuponsNovos;
+    bool m_gravandoQueda = false;
+    // The load finished (the copy restored): the crash copy may be written.
+    bool m_carregada = false;
     // The program sets the nature: no completion of its text.
     bool m_naturezaPeloPrograma = false;
 };

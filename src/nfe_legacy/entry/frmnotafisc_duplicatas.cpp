@@ -291,6 +291,8 @@ void FrmNotaFisc::AdicionaDuplicata()
     mskdtvencduplicata->setMask(QStringLiteral("##/##/####"));
     mskdtvencduplicata->setText(QString());
     txtvalorduplicata->setText(Decimal().formata(casas));
+    // A new note's installments live on the screen and in the crash copy only.
+    GravaNotaQueda();
     if (quantas() < LIMITE_DUPLICATAS_NOTAFISC) {
         if (perguntaDuplicatasNotaFisc(this, QStringLiteral("Deseja adicionar outra duplicata ?"), Button::No,
                                        QStringLiteral("Duplicatas")))
@@ -400,6 +402,7 @@ void FrmNotaFisc::ExcluiDuplicata()
     linhas.removeIf([&](const DuplicataNFe& d) { return d.numero == numero; });
     LimpaLinhaDuplicata();
     mostraDuplicatas(linhas);
+    GravaNotaQueda();
 }
 
 void FrmNotaFisc::ZeraDuplicatas()

@@ -45,9 +45,8 @@ QString REPARA_ACENTUACAO2(const QString& texto)
     return REPARA_ACENTUACAO(texto);
 }
 
-QString REPARA_DESCRICAO_PRODUTO_NFE(const QString& texto)
+QString ReparaTextoNFe(const QString& texto, QStringView removidos)
 {
-    static const QString removidos = QStringLiteral("\"][{}^~*\\|!@#$¨&;?´`<>+º:=");
     QString saida;
     saida.reserve(texto.size());
     for (QChar c : REPARA_ACENTUACAO(texto)) {
@@ -57,6 +56,11 @@ QString REPARA_DESCRICAO_PRODUTO_NFE(const QString& texto)
             saida += c;
     }
     return saida;
+}
+
+QString REPARA_DESCRICAO_PRODUTO_NFE(const QString& texto)
+{
+    return ReparaTextoNFe(texto, u"\"][{}^~*\\|!@#$¨&;?´`<>+º:=");
 }
 
 } // namespace nfe::entry

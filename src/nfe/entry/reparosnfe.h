@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Repairs of texts that go into NF-e data files. Pure.
 namespace nfe::entry {
@@ -13,5 +14,8 @@ QString REPARA_ACENTUACAO2(const QString& texto);
 // The accent repair, then the apostrophe becomes a blank, then the characters
 // " ] [ { } ^ ~ * \ | ! @ # $ ¨ & ; ? ´ ` < > + º : = are removed.
 QString REPARA_DESCRICAO_PRODUTO_NFE(const QString& texto);
+// The accent repair, then the apostrophe becomes a blank and every character
+// of removidos is removed: the family the description repairs belong to.
+QString ReparaTextoNFe(const QString& texto, QStringView removidos);
 
 } // namespace nfe::entry

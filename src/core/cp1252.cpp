@@ -74,11 +74,11 @@ constexpr std::array<char, 256> kBytesBaixos = bytesBaixos();
 
 QString deCp1252(const QByteArray& bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        out += (b >= 0x80 && b < 0xA0) ? QChar(k80[b - 0x80]) : QChar(b);
+        *o++ = (b >= 0x80 && b < 0xA0) ? k80[b - 0x80] : char16_t(b);
     }
     return out;
 }
@@ -132,20 +132,19 @@ QString minusculas(const QString& texto)
 QStringList linhasDoTexto(const QString& texto)
 {
     QStringList linhas;
-    QString atual;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
+    const qsizetype n = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = texto[i];
-        if (c == '\r' || c == '\n') {
-            linhas << atual;
-            atual.clear();
-            if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n')
+        if (c == u'\r' || c == u'\n') {
+            linhas << texto.mid(inicio, i - inicio);
+            if (c == u'\r' && i + 1 < n && texto[i + 1] == u'\n')
                 ++i;
-        } else {
-            atual += c;
+            inicio = i + 1;
         }
     }
-    if (!atual.isEmpty())
-        linhas << atual;
+    if (inicio < n)
+        linhas << texto.mid(inicio);
     return linhas;
 }
 

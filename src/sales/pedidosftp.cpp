@@ -3,6 +3,7 @@
 #include "core/codigos.h"
 #include "core/conexao.h"
 #include "core/cp1252.h"
+#include "core/decimal.h"
 #include "core/erros.h"
 #include "core/inserevarios.h"
 #include "core/registros.h"
@@ -14,6 +15,9 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QTime>
+#include <QVarLengthArray>
+
+#include <limits>
 
 namespace sales {
 namespace {
@@ -86,26 +90,210 @@ QString precoDoProduto(const QVariant& valor)
     return core::Decimal::deDouble(valor.toDouble()).textoExato(3, true);
 }
 
-// A number of the file (decimal point); empty when the text is none.
-std::optional<core::Decimal> numeroDoArquivo(const QString& texto)
+// A number of the file in the SQL form (an optional sign, digits, at most one
+// decimal point, at least one digit; blanks around it ignored). With few
+// enough digits it is kept as a whole number of units of its last decimal, so
+// that the texts written are worked out without the decimal type; with more,
+// as a Decimal (the same texts, the long way).
+struct NumeroDoArquivo {
+    bool curto = false;
+    long long mantissa = 0;   // curto: the value is mantissa / 10^casas
+    int casas = 0;
+    core::Decimal valor;      // otherwise
+};
+
+// At most this many digits go the short way: 10^16 units, times 100 for
+// the hundredths, still fit a long long.
+constexpr int DigitosCurtos = 16;
+
+constexpr long long potenciaDe10(int n)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    return core::Decimal::leSql(t);
+    long long p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
 }
 
-bool ehDataDoArquivo(const QString& texto)
+// Empty when the text is no number.
+std::optional<NumeroDoArquivo> numeroDoArquivo(QStringView texto)
 {
-    const QString t = texto.trimmed();
-    if (t.size() < 10 || !QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
+    const QStringView t = texto.trimmed();
+    qsizetype i = 0;
+    const bool negativo = i < t.size() && t[i] == u'-';
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    bool ponto = false;
+    int digitos = 0, casas = 0;
+    long long m = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digitos <= DigitosCurtos)
+                m = m * 10 + (c - u'0');
+            if (ponto)
+                ++casas;
+        } else if (c == u'.' && !ponto) {
+            ponto = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digitos == 0)
+        return std::nullopt;
+    NumeroDoArquivo n;
+    if (digitos <= DigitosCurtos) {
+        n.curto = true;
+        n.mantissa = negativo ? -m : m;
+        n.casas = casas;
+    } else {
+        n.valor = *core::Decimal::leSql(t);
+    }
+    return n;
+}
+
+// |v| / 10^casas rounded half away from zero, with v's sign.
+long long divideArredondando(long long v, int casas)
+{
+    if (casas <= 0)
+        return v;
+    const long long d = potenciaDe10(casas);
+    const long long a = v < 0 ? -v : v;
+    long long q = a / d;
+    if ((a % d) * 2 >= d)
+        ++q;
+    return v < 0 ? -q : q;
+}
+
+// v / 10^casas in the SQL form: every decimal kept (casas of them) when
+// todasAsCasas, else without trailing zeros (nor the point when none is left);
+// a zero without a sign.
+QString textoDeMantissa(long long v, int casas, bool todasAsCasas)
+{
+    const unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    QString digitos = QString::number(a);
+    if (digitos.size() < casas + 1)
+        digitos.prepend(QString(casas + 1 - digitos.size(), u'0'));
+    qsizetype fim = digitos.size();
+    const qsizetype ponto = fim - casas;
+    if (!todasAsCasas)
+        while (fim > ponto && digitos[fim - 1] == u'0')
+            --fim;
+    QString out;
+    out.reserve(fim + 2);
+    if (v < 0)
+        out += u'-';
+    out += QStringView(digitos).left(ponto);
+    if (fim > ponto) {
+        out += u'.';
+        out += QStringView(digitos).mid(ponto, fim - ponto);
+    }
+    return out;
+}
+
+// The value with every digit it has, as a DECIMAL column takes it.
+QString textoExatoDoArquivo(const NumeroDoArquivo& n)
+{
+    return n.curto ? textoDeMantissa(n.mantissa, n.casas, false) : n.valor.textoExato(18, true);
+}
+
+// An item's price rounded to 2 decimals and its total (quantity x that price,
+// rounded to 2 decimals), in the SQL form.
+void precoETotal(const NumeroDoArquivo& qtd, const NumeroDoArquivo& unit, QString& unitario, QString& total)
+{
+    if (qtd.curto && unit.curto) {
+        // the price in hundredths (at most 10^16 x 100)
+        const long long centesimos = unit.casas <= 2 ? unit.mantissa * potenciaDe10(2 - unit.casas)
+                                                     : divideArredondando(unit.mantissa, unit.casas - 2);
+        const long long a = qtd.mantissa < 0 ? -qtd.mantissa : qtd.mantissa;
+        const long long b = centesimos < 0 ? -centesimos : centesimos;
+        if (b == 0 || a <= std::numeric_limits<long long>::max() / b) {
+            // quantity x price in units of 10^-(casas + 2), to hundredths
+            const long long produto = qtd.mantissa * centesimos;
+            unitario = textoDeMantissa(centesimos, 2, true);
+            total = textoDeMantissa(divideArredondando(produto, qtd.casas), 2, true);
+            return;
+        }
+    }
+    const auto decimal = [](const NumeroDoArquivo& n) {
+        return n.curto ? core::Decimal::deMantissa(n.mantissa, n.casas) : n.valor;
+    };
+    const core::Decimal u = decimal(unit).arredonda(2);
+    unitario = u.paraSql(2);
+    total = (decimal(qtd) * u).arredonda(2).paraSql(2);
+}
+
+// Digits at p..p+n of a text, as a number; -1 when one is not a digit.
+int digitosEm(QStringView t, qsizetype p, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = p; i < p + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+bool ehDataDoArquivo(QStringView texto)
+{
+    const QStringView t = texto.trimmed();
+    if (t.size() < 10)
         return false;
-    const QString resto = t.mid(10).trimmed();
+    // the common form "yyyy-MM-dd" and "HH:mm:ss" read at once; any other
+    // through Qt's formats
+    const QStringView dia = t.left(10);
+    const int ano = digitosEm(dia, 0, 4), mes = digitosEm(dia, 5, 2), diaDoMes = digitosEm(dia, 8, 2);
+    const bool diaComum = ano > 0 && mes >= 0 && diaDoMes >= 0 && dia[4] == u'-' && dia[7] == u'-';
+    if (diaComum ? !QDate(ano, mes, diaDoMes).isValid()
+                 : !QDate::fromString(dia.toString(), QStringLiteral("yyyy-MM-dd")).isValid())
+        return false;
+    const QStringView resto = t.mid(10).trimmed();
     if (resto.isEmpty())
         return true;
-    return QTime::fromString(resto, QStringLiteral("HH:mm:ss")).isValid()
-        || QTime::fromString(resto, QStringLiteral("HH:mm")).isValid();
+    if (resto.size() == 8 && resto[2] == u':' && resto[5] == u':') {
+        const int h = digitosEm(resto, 0, 2), m = digitosEm(resto, 3, 2), s = digitosEm(resto, 6, 2);
+        if (h >= 0 && m >= 0 && s >= 0 && h < 24 && m < 60 && s < 60)
+            return true;
+    }
+    const QString r = resto.toString();
+    return QTime::fromString(r, QStringLiteral("HH:mm:ss")).isValid()
+        || QTime::fromString(r, QStringLiteral("HH:mm")).isValid();
 }
+
+// The "^" of a line, found once: field n (from 1) is the text between the
+// (n-1)-th and the n-th, as CampoDaLinha gives it.
+class CamposDaLinha {
+public:
+    explicit CamposDaLinha(QStringView linha) : m_linha(linha)
+    {
+        for (qsizetype i = 0; i < linha.size(); ++i)
+            if (linha[i] == u'^')
+                m_fins.append(i);
+    }
+    QString operator()(int n) const
+    {
+        const QStringView v = vista(n);
+        if (!v.contains(u'"'))
+            return v.toString();
+        QString campo = v.toString();
+        campo.remove(u'"');
+        return campo;
+    }
+    // The field's text, quotes and all (empty when there is no such field).
+    QStringView vista(int n) const
+    {
+        if (n < 1 || n > m_fins.size())
+            return {};
+        const qsizetype inicio = n == 1 ? 0 : m_fins[n - 2] + 1;
+        return m_linha.mid(inicio, m_fins[n - 1] - inicio);
+    }
+    bool comAspas(int n) const { return vista(n).contains(u'"'); }
+
+private:
+    QStringView m_linha;
+    QVarLengthArray<qsizetype, 24> m_fins;
+};
 
 // Declared widths of the columns an order file fills.
 constexpr int LARGURA_CLIENTE = 100;
@@ -284,49 +472,56 @@ LeituraPedidos LePedidosDoTexto(const QString& texto)
         l.erro = QStringLiteral("Linha %1 do arquivo: %2 Nenhum pedido foi importado.").arg(numeroLinha).arg(motivo);
         return l;
     };
+    // a field as a number (the field's quotes removed first)
+    const auto numero = [](const CamposDaLinha& campos, int n) {
+        return campos.comAspas(n) ? numeroDoArquivo(campos(n)) : numeroDoArquivo(campos.vista(n));
+    };
     for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const QString& linha = linhas[i];
-        const int numero = int(i + 1);
-        const QString tipo = CampoDaLinha(linha, 1);
-        if (tipo == u"2") {
+        const CamposDaLinha campos(linhas[i]);
+        const int numeroDaLinha = int(i + 1);
+        const QStringView tipo = campos.vista(1);
+        const bool cabecalho = tipo == u"2" || (campos.comAspas(1) && campos(1) == u"2");
+        const bool item = !cabecalho && (tipo == u"3" || (campos.comAspas(1) && campos(1) == u"3"));
+        if (cabecalho) {
             atual = nullptr;
-            const QString data = CampoDaLinha(linha, 8).trimmed();
+            const QString data = campos(8).trimmed();
             if (!ehDataDoArquivo(data))
                 continue;   // no order; its items are ignored
-            const auto total = numeroDoArquivo(CampoDaLinha(linha, 12));
+            const auto total = numero(campos, 12);
             if (!total)
-                return falha(numero, QStringLiteral("o total do pedido \"%1\" não é um número.")
-                                         .arg(CampoDaLinha(linha, 12).left(30)));
+                return falha(numeroDaLinha, QStringLiteral("o total do pedido \"%1\" não é um número.")
+                                                .arg(campos(12).left(30)));
             PedidoImportado p;
-            p.cliente = CampoDaLinha(linha, 4).trimmed();
+            p.cliente = campos(4).trimmed();
             p.data = data;
-            p.total = *total;
-            p.observacao = QStringLiteral("P.C-") + CampoDaLinha(linha, 14);
+            p.total = textoExatoDoArquivo(*total);
+            p.observacao = QStringLiteral("P.C-") + campos(14);
             if (p.cliente.size() > LARGURA_CLIENTE)
-                return falha(numero, QStringLiteral("o código do cliente tem mais de %1 caracteres.").arg(LARGURA_CLIENTE));
+                return falha(numeroDaLinha,
+                             QStringLiteral("o código do cliente tem mais de %1 caracteres.").arg(LARGURA_CLIENTE));
             if (p.observacao.size() > LARGURA_OBSERVACAO)
-                return falha(numero, QStringLiteral("a observação tem mais de %1 caracteres.").arg(LARGURA_OBSERVACAO - 4));
-            l.pedidos.append(p);
+                return falha(numeroDaLinha,
+                             QStringLiteral("a observação tem mais de %1 caracteres.").arg(LARGURA_OBSERVACAO - 4));
+            l.pedidos.append(std::move(p));
             atual = &l.pedidos.last();
-        } else if (tipo == u"3") {
+        } else if (item) {
             if (!atual)
                 continue;   // no order to belong to
-            const QString textoQtd = CampoDaLinha(linha, 4);
-            const QString textoUnit = CampoDaLinha(linha, 5);
-            const auto qtd = numeroDoArquivo(textoQtd);
+            const auto qtd = numero(campos, 4);
             if (!qtd)
-                return falha(numero, QStringLiteral("a quantidade \"%1\" não é um número.").arg(textoQtd.left(30)));
-            const auto unit = numeroDoArquivo(textoUnit);
+                return falha(numeroDaLinha,
+                             QStringLiteral("a quantidade \"%1\" não é um número.").arg(campos(4).left(30)));
+            const auto unit = numero(campos, 5);
             if (!unit)
-                return falha(numero, QStringLiteral("o preço \"%1\" não é um número.").arg(textoUnit.left(30)));
+                return falha(numeroDaLinha, QStringLiteral("o preço \"%1\" não é um número.").arg(campos(5).left(30)));
             ItemImportado it;
-            it.produto = CampoDaLinha(linha, 3).trimmed();
+            it.produto = campos(3).trimmed();
             if (it.produto.size() > LARGURA_PRODUTO)
-                return falha(numero, QStringLiteral("o código do produto tem mais de %1 caracteres.").arg(LARGURA_PRODUTO));
-            it.quantidade = *qtd;
-            it.unitario = unit->arredonda(2);
-            it.total = (it.quantidade * it.unitario).arredonda(2);
-            atual->itens.append(it);
+                return falha(numeroDaLinha,
+                             QStringLiteral("o código do produto tem mais de %1 caracteres.").arg(LARGURA_PRODUTO));
+            it.quantidade = textoExatoDoArquivo(*qtd);
+            precoETotal(*qtd, *unit, it.unitario, it.total);
+            atual->itens.append(std::move(it));
         }
     }
     return l;
@@ -356,17 +551,21 @@ QStringList GravaPedidosImportados(core::Conexao& cx, const QString& numeroVende
             // first are this file's too.
             const qlonglong base = primeiro.toLongLong();
             QList<QVariantList> cabecalhos, itens;
+            cabecalhos.reserve(pedidos.size());
+            qsizetype quantosItens = 0;
+            for (const PedidoImportado& p : pedidos)
+                quantosItens += p.itens.size();
+            itens.reserve(quantosItens);
             codigos.clear();
             for (qsizetype k = 0; k < pedidos.size(); ++k) {
                 const PedidoImportado& p = pedidos[k];
                 const QString codigo = QString::number(base + k);
                 codigos << codigo;
                 cabecalhos.append({codigo, QStringLiteral("PEDIDO_ONLINE"), numeroVendedor, p.observacao, p.cliente,
-                                   p.data, QStringLiteral("P"), p.total.textoExato(18, true)});
+                                   p.data, QStringLiteral("P"), p.total});
                 for (qsizetype i = 0; i < p.itens.size(); ++i) {
                     const ItemImportado& it = p.itens[i];
-                    itens.append({codigo, QString::number(i + 1), it.produto, it.quantidade.textoExato(18, true),
-                                  it.unitario.paraSql(2), it.total.paraSql(2)});
+                    itens.append({codigo, QString::number(i + 1), it.produto, it.quantidade, it.unitario, it.total});
                 }
             }
             core::InsereVarios(cx, tabela,

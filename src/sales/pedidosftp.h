@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/decimal.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,17 +41,18 @@ QString GeraArquivoRemessa(core::Conexao& cx, const QString& numeroVendedor, con
 // double quotes removed; empty when no "^" follows it.
 QString CampoDaLinha(const QString& linha, int n);
 
-// One order of an order file, as it will be written.
+// One order of an order file, as it will be written: the numbers in the SQL
+// form (decimal point).
 struct ItemImportado {
     QString produto;
-    core::Decimal quantidade;
-    core::Decimal unitario;   // rounded to 2 decimals
-    core::Decimal total;      // quantidade x unitario, rounded to 2 decimals
+    QString quantidade;   // every digit the file gives, without trailing zeros
+    QString unitario;     // rounded to 2 decimals, half away from zero
+    QString total;        // quantidade x unitario, rounded to 2 decimals
 };
 struct PedidoImportado {
     QString cliente;
     QString data;          // as the file gives it
-    core::Decimal total;
+    QString total;         // every digit the file gives, without trailing zeros
     QString observacao;    // "P.C-" + the note
     QList<ItemImportado> itens;
 };

@@ -661,6 +661,115 @@ TEST_F(PedidosFtp, ImportacaoSemEscolhasEArquivoQueSumiuAbreOVisualizador)
     EXPECT_EQ(pedidosGravados(), QStringList());
 }
 
+// The numbers of the file as they are written: the quantity and the total
+// with every digit given, the price rounded to 2 decimals half away from zero,
+// the item total quantity x that price rounded to 2; short numbers and ones of
+// more digits than a whole number of 64 bits holds times 100 alike.
+TEST(LeituraDoArquivoDePedidos, NumerosEscritosComoOsCamposPedem)
+{
+    struct Caso {
+        const char* qtd;
+        const char* unit;
+        const char* qtdEscrita;
+        const char* unitEscrito;
+        const char* totalEscrito;
+    };
+    const Caso casos[] = {
+        {"2", "3.3333", "2", "3.33", "6.66"},
+        {"1.5", "10", "1.5", "10.00", "15.00"},
+        {"3", "0.125", "3", "0.13", "0.39"},
+        {"1", "-2.345", "1", "-2.35", "-2.35"},
+        {"-2", "0.005", "-2", "0.01", "-0.02"},
+        {"0.3333", "3", "0.3333", "3.00", "1.00"},
+        {"-0.001", "1", "-0.001", "1.00", "0.00"},
+        {"0.001", "0.004", "0.001", "0.00", "0.00"},
+        {"007.50", " .5 ", "7.5", "0.50", "3.75"},
+        {"+3.", "\"2\"", "3", "2.00", "6.00"},
+        {"-0.0", "4", "0", "4.00", "0.00"},
+        {"1234567890123456", "0.015", "1234567890123456", "0.02", "24691357802469.12"},
+        {"12345678901234567.5", "0.1", "12345678901234567.5", "0.10", "1234567890123456.75"},
+        {"9999999999.99", "99999999.99", "9999999999.99", "99999999.99", "999999999899000000.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.qtd) + " x " + c.unit);
+        const QString texto = QStringLiteral("2^x^y^5^a^b^c^2019-03-01^d^e^f^1^g^N^\r\n3^1^P1^%1^%2^\r\n")
+                                  .arg(QString::fromLatin1(c.qtd), QString::fromLatin1(c.unit));
+        const sales::LeituraPedidos l = sales::LePedidosDoTexto(texto);
+        ASSERT_EQ(l.erro, QString());
+        ASSERT_EQ(l.pedidos.size(), 1);
+        ASSERT_EQ(l.pedidos[0].itens.size(), 1);
+        const sales::ItemImportado& it = l.pedidos[0].itens[0];
+        EXPECT_EQ(it.quantidade, QString::fromLatin1(c.qtdEscrita));
+        EXPECT_EQ(it.unitario, QString::fromLatin1(c.unitEscrito));
+        EXPECT_EQ(it.total, QString::fromLatin1(c.totalEscrito));
+    }
+
+    const std::pair<const char*, const char*> totais[] = {
+        {"1250.5", "1250.5"}, {"007.50", "7.5"}, {".5", "0.5"}, {"-0.0", "0"}, {"+3.", "3"}, {"-12.340", "-12.34"},
+        {"123456789012345678.25", "123456789012345678.25"},
+    };
+    for (const auto& [escrito, gravado] : totais) {
+        SCOPED_TRACE(escrito);
+        const sales::LeituraPedidos l = sales::LePedidosDoTexto(
+            QStringLiteral("2^x^y^5^a^b^c^2019-03-01 10:00^d^e^f^%1^g^N^\r\n").arg(QString::fromLatin1(escrito)));
+        ASSERT_EQ(l.erro, QString());
+        ASSERT_EQ(l.pedidos.size(), 1);
+        EXPECT_EQ(l.pedidos[0].total, QString::fromLatin1(gravado));
+        EXPECT_EQ(l.pedidos[0].data, QStringLiteral("2019-03-01 10:00"));
+    }
+}
+
+// A field that is no number stops the reading at its line, whichever it is.
+TEST(LeituraDoArquivoDePedidos, NumeroInvalidoParaNaSuaLinha)
+{
+    const QString cabecalho = QStringLiteral("2^x^y^5^a^b^c^2019-03-01^d^e^f^%1^g^N^\r\n");
+    const QString item = QStringLiteral("3^1^P1^%1^%2^\r\n");
+    const std::pair<QString, QString> casos[] = {
+        {cabecalho.arg("1") + item.arg("1.2.3", "1"),
+         "Linha 2 do arquivo: a quantidade \"1.2.3\" não é um número. Nenhum pedido foi importado."},
+        {cabecalho.arg("1") + item.arg("-", "1"),
+         "Linha 2 do arquivo: a quantidade \"-\" não é um número. Nenhum pedido foi importado."},
+        {cabecalho.arg("1") + item.arg("1", "") ,
+         "Linha 2 do arquivo: o preço \"\" não é um número. Nenhum pedido foi importado."},
+        {cabecalho.arg("1") + item.arg("1", "1e5"),
+         "Linha 2 do arquivo: o preço \"1e5\" não é um número. Nenhum pedido foi importado."},
+        {cabecalho.arg("1") + item.arg("1", "2") + cabecalho.arg("."),
+         "Linha 3 do arquivo: o total do pedido \".\" não é um número. Nenhum pedido foi importado."},
+        {cabecalho.arg("1") + item.arg("1", "12345678901234567890.5x"),
+         "Linha 2 do arquivo: o preço \"12345678901234567890.5x\" não é um número. Nenhum pedido foi importado."},
+    };
+    for (const auto& [texto, erro] : casos) {
+        SCOPED_TRACE(texto.toStdString());
+        const sales::LeituraPedidos l = sales::LePedidosDoTexto(texto);
+        EXPECT_EQ(l.erro, erro);
+        EXPECT_TRUE(l.pedidos.isEmpty());
+    }
+}
+
+// A header's date in the file's usual form or another Qt reads as one; a
+// header whose date is none is skipped with its items.
+TEST(LeituraDoArquivoDePedidos, DatasDoCabecalho)
+{
+    const std::pair<const char*, bool> casos[] = {
+        {"2020-02-29", true},          {"2019-02-29", false},         {"2020-13-01", false},
+        {"2020-00-10", false},         {"2020-03-10 10:00:00", true}, {"2020-03-10 24:00:00", false},
+        {"2020-03-10 23:59:59", true}, {"2020-03-10 10:00", true},    {"2020-03-10 10:60:00", false},
+        {"2020-03-10x", false},        {"  2020-03-10  ", true},      {"2020/03/10", false},
+        {"", false},
+    };
+    for (const auto& [data, valida] : casos) {
+        SCOPED_TRACE(data);
+        const sales::LeituraPedidos l = sales::LePedidosDoTexto(
+            QStringLiteral("2^x^y^5^a^b^c^%1^d^e^f^1^g^N^\r\n3^1^P1^1^1^\r\n").arg(QString::fromLatin1(data)));
+        ASSERT_EQ(l.erro, QString());
+        ASSERT_EQ(l.pedidos.size(), valida ? 1 : 0);
+        if (valida) {
+            EXPECT_EQ(l.pedidos[0].data, QString::fromLatin1(data).trimmed());
+            EXPECT_EQ(l.pedidos[0].itens.size(), 1);
+        }
+    }
+}
+
 TEST_F(PedidosFtp, ImportacoesSeguidasContinuamOsCodigos)
 {
     const auto lidos = sales::LePedidosDoTexto(QString::fromLatin1(cabecalho("5", "2019-03-01", "1", "A")

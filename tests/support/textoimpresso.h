@@ -152,6 +152,25 @@ public:
                 validas << p;
         return validas;
     }
+    // The pages of a job that ended well (blank ones too); 0 for any other job.
+    int paginasDoTrabalho(int trabalho) const
+    {
+        QFile f(m_arquivo);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return 0;
+        int paginas = 1;
+        bool terminou = false;
+        for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList c = l.split(u'\t');
+            if (c.size() < 2 || c[1].toInt() != trabalho)
+                continue;
+            if (c[0] == u"QUEBRA")
+                ++paginas;
+            else if (c[0] == u"FIM")
+                terminou = true;
+        }
+        return terminou ? paginas : 0;
+    }
     // The jobs that ended well.
     int trabalhosTerminados() const
     {
@@ -175,7 +194,11 @@ private:
                                          m_fonte.nome, QString::number(m_fonte.tamanho),
                                          m_fonte.negrito ? QStringLiteral("N") : QStringLiteral("-"), texto});
         }
-        void novaPagina() override { ++m_pagina; }
+        void novaPagina() override
+        {
+            ++m_pagina;
+            m_canal.escreve(QStringList {QStringLiteral("QUEBRA"), QString::number(m_numero), QString::number(m_pagina)});
+        }
         void documento(const QTextDocument& doc) override
         {
             QString texto = doc.toPlainText();

@@ -2,8 +2,10 @@
 
 #include "frmcadcontas.h"
 #include "frmcaddesccont.h"
+#include "frmcadtabula.h"
 #include "frmcontas.h"
 #include "frmgrupocontaspagar.h"
+#include "frmpreenchercheques.h"
 
 #include "widgets/formularios.h"
 
@@ -17,6 +19,9 @@ void registraFormularios()
                              [](QWidget* parent) { return new FrmCadDescCont(parent); });
     core::registraFormulario(QStringLiteral("FRMGRUPOCONTASPAGAR"),
                              [](QWidget* parent) { return new FRMGRUPOCONTASPAGAR(parent); });
+    core::registraFormulario(QStringLiteral("FrmCadTabula"), [](QWidget* parent) { return new FrmCadTabula(parent); });
+    core::registraFormulario(QStringLiteral("FrmPreencherCheques"),
+                             [](QWidget* parent) { return new FrmPreencherCheques(parent); });
 }
 
 } // namespace finance::payables

@@ -16,7 +16,10 @@
 // path makes it (the workstation's rows emptied, the bills copied, the plan's
 // rows added) and as the window runs it (also reading the rows back into its
 // grid and total), against the select and one multi-row insert of the same
-// rows through the C API: at most three times.
+// rows through the C API: at most three times. A print run of 2,000 waiting
+// cheques (the claim, the positions, the texts of 500 sheets, the job sent to
+// an in-memory channel), against the claim as one update through the C API:
+// at most three times.
 //
 // Needs a server: bench/com-servidor.sh bench_pagar starts a private one.
 // Makes its own database with the declared tables and drops it at the end. Runs
@@ -27,12 +30,14 @@
 
 #include "core/conexao.h"
 #include "core/inserevarios.h"
+#include "finance/payables/chequespagar.h"
 #include "finance/payables/frmcontas.h"
 #include "finance/payables/lancamentopagar.h"
 #include "finance/payables/mensalpagar.h"
 #include "finance/payables/mespagar.h"
 #include "finance/payables/previsaopagar.h"
 #include "widgets/grade.h"
+#include "widgets/impressaotexto.h"
 #include "widgets/mascara.h"
 #include "schema/criacao.h"
 #include "schema/declaracoes.h"
@@ -65,13 +70,14 @@ constexpr int kContasPesquisa = 10000;
 constexpr int kFornecedoresPesquisa = 50;
 constexpr int kPlano = 2000;
 constexpr int kPlanoPrevisao = 50;
+constexpr int kCheques = 2000;
 
 void criaDados()
 {
     QList<schema::Tabela> tabelas;
     for (const schema::Tabela& t : schema::tabelasDeclaradas())
         for (const char* n : {"CONTAS", "CONTAS_INTERMED", "PRODUTOS_CONTA", "PRODUTOS", "FORNECEDORES", "CAD_CONTAS",
-                              "CONTAS_PAGAR_EXCLUIDAS", "CONTAS_TMP"})
+                              "CONTAS_PAGAR_EXCLUIDAS", "CONTAS_TMP", "CHEQUES_IMP", "TABULACAO"})
             if (t.nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 tabelas.append(t);
     schema::CriaTabelas(cx(), tabelas);
@@ -450,6 +456,99 @@ void PisoPrevisao(benchmark::State& st)
     st.counters["linhas"] = double(linhas + 3 * kPlanoPrevisao);
 }
 
+// The cheques' print channel of the benchmark: every text kept in memory.
+class CanalMemoria final : public core::CanalTexto {
+public:
+    struct Trabalho final : core::TrabalhoImpressao {
+        explicit Trabalho(CanalMemoria& c) : canal(c) {}
+        void defineFonte(const core::FonteImpressao& f) override { fonte = f; }
+        void texto(int x, int y, const QString& t) override { canal.textos.append({pagina, x, y, fonte.tamanho, t}); }
+        void novaPagina() override { ++pagina; }
+        bool termina(QString&) override { return true; }
+        CanalMemoria& canal;
+        core::FonteImpressao fonte;
+        int pagina = 1;
+    };
+    std::unique_ptr<core::TrabalhoImpressao> inicia(const QString&, const QString&, QString&) override
+    {
+        textos.clear();
+        return std::make_unique<Trabalho>(*this);
+    }
+    QList<finance::payables::TextoCheque> textos;
+};
+
+// 2,000 waiting cheques and the nine positions of "cheque"; the cheques as the
+// waiting list holds them.
+QList<finance::payables::Cheque> criaCheques()
+{
+    static QList<finance::payables::Cheque> lista;
+    if (!lista.isEmpty())
+        return lista;
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= kCheques; ++i) {
+        const finance::payables::Cheque c {QString::number(i), QStringLiteral("FORNECEDOR %1 LTDA").arg(i),
+                                           core::Decimal(qlonglong(i * 137)).formata(2), QStringLiteral("ITU"),
+                                           QStringLiteral("%1/03/2019").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                                           i % 3 == 0 ? QStringLiteral("30/03/2019") : QString()};
+        lista.prepend(c);
+        linhas.append({c.codigo, c.portador, c.valor, c.cidade, c.emissao, c.predata, QStringLiteral("N")});
+    }
+    core::InsereVarios(cx(), QStringLiteral("CHEQUES_IMP"),
+                       {"CHQ_COD", "CHQ_PORTADOR", "CHQ_VALOR", "CHQ_CIDADE", "CHQ_EMISSAO", "CHQ_PREDATA",
+                        "CHQ_IMPRESSO"},
+                       linhas);
+    QList<QVariantList> posicoes;
+    int n = 0;
+    for (const char* campo : {"VALOR", "EXTENSO1", "EXTENSO2", "PORTADOR", "CIDADE", "DIA", "MESEXTENSO", "ANO",
+                              "PREDATA"})
+        posicoes.append({QStringLiteral("cheque"), QString::fromLatin1(campo), QString::number(500 + 900 * n),
+                         QString::number(300 * ++n)});
+    core::InsereVarios(cx(), QStringLiteral("TABULACAO"), {"TABU_NOTA", "TABU_CAMPO", "TABU_COLUNA", "TABU_LINHA"},
+                       posicoes);
+    return lista;
+}
+
+void chequesAguardando() { cx().executa(QStringLiteral("UPDATE CHEQUES_IMP SET CHQ_IMPRESSO = 'N'")); }
+
+// The print run of the cheque window once the printer is chosen.
+void ImprimeCheques(benchmark::State& st)
+{
+    const QList<finance::payables::Cheque> listados = criaCheques();
+    CanalMemoria canal;
+    core::instalaCanalTexto(&canal);
+    for (auto _ : st) {
+        st.PauseTiming();
+        chequesAguardando();
+        st.ResumeTiming();
+        const QList<finance::payables::Cheque> cheques = finance::payables::ReservaCheques(cx(), listados);
+        const QList<finance::payables::TextoCheque> textos = finance::payables::TextosDosCheques(
+            cheques, finance::payables::PosicoesDoCheque(cx()), [](const QString&) {});
+        QString erro;
+        if (!finance::payables::ImprimeTextosCheques(QStringLiteral("BENCH"), textos, erro))
+            throw core::Erro(erro);
+    }
+    core::instalaCanalTexto(nullptr);
+    st.counters["textos"] = double(canal.textos.size());
+    st.counters["folhas"] = double(canal.textos.isEmpty() ? 0 : canal.textos.last().pagina);
+}
+
+// The claim as one update through the C API.
+void PisoCheques(benchmark::State& st)
+{
+    const QList<finance::payables::Cheque> listados = criaCheques();
+    std::string atualiza = "UPDATE cheques_imp SET chq_impresso = 'S' WHERE chq_impresso = 'N' AND chq_cod IN (";
+    for (qsizetype i = 0; i < listados.size(); ++i)
+        atualiza += (i ? ",'" : "'") + listados[i].codigo.toStdString() + "'";
+    atualiza += ")";
+    for (auto _ : st) {
+        st.PauseTiming();
+        chequesAguardando();
+        st.ResumeTiming();
+        executaCapi(atualiza);
+    }
+    st.counters["cheques"] = double(mysql_affected_rows(capi()));
+}
+
 // The launch saved as the window saves it.
 void GravaLancamento(benchmark::State& st)
 {
@@ -524,6 +623,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PrevisaoPrepara", &PrevisaoPrepara)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PrevisaoNaJanela", &PrevisaoNaJanela)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoPrevisao", &PisoPrevisao)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ImprimeCheques", &ImprimeCheques)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PisoCheques", &PisoCheques)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaLancamento", &GravaLancamento)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoGravaLancamento", &PisoGravaLancamento)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
@@ -537,6 +638,7 @@ int main(int argc, char** argv)
                                           {"MensaisDoPlano", "PisoMensais", 3.0},
                                           {"PrevisaoPrepara", "PisoPrevisao", 3.0},
                                           {"PrevisaoNaJanela", "PisoPrevisao", 3.0},
+                                          {"ImprimeCheques", "PisoCheques", 3.0},
                                           {"GravaLancamento", "PisoGravaLancamento", 2.0}});
     }, false);
 }

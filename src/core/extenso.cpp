@@ -57,12 +57,17 @@ QString doisDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0'
 
 QString ValorPorExtenso(const Decimal& valor)
 {
-    const QString fora = QStringLiteral(u"Número fora dos padrões válidos !");
-    const Decimal v = valor.arredonda(2);
-    if (v > Decimal::leSql(u"999999.99").value() || v.negativo())
-        return fora;
-    const long long inteiro = v.parteInteira().paraInteiro();
-    const int centavos = int(((v - v.parteInteira()) * 100).paraInteiro());
+    // The amount in whole cents, rounded half away from zero, in one pass of
+    // the decimal type (a print run writes thousands of amounts).
+    using Valor = Decimal::Valor;
+    const Valor x = valor.valor() * 100;
+    const Valor c = x < 0 ? Valor(-boost::multiprecision::trunc(Valor(-x + Valor(0.5))))
+                          : Valor(boost::multiprecision::trunc(Valor(x + Valor(0.5))));
+    if (c > 99999999 || c < 0)
+        return QStringLiteral(u"Número fora dos padrões válidos !");
+    const long long emCentavos = c.convert_to<long long>();
+    const long long inteiro = emCentavos / 100;
+    const int centavos = int(emCentavos % 100);
     QString texto;
     if (inteiro > 0) {
         const int milhar = int(inteiro / 1000), resto = int(inteiro % 1000);

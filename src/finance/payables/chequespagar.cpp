@@ -13,7 +13,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <memory>
 
 namespace finance::payables {
 namespace {
@@ -47,7 +46,13 @@ QString marcasCheque(qsizetype n)
 // A dd/mm/yyyy text read as that date only (not the other forms LeData takes).
 std::optional<QDate> dataDoCheque(const QString& texto)
 {
-    const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QString t = texto.trimmed();
+    if (t.size() != 10 || t[2] != u'/' || t[5] != u'/')
+        return std::nullopt;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!t[i].isDigit())
+            return std::nullopt;
+    const QDate d(QStringView(t).mid(6, 4).toInt(), QStringView(t).mid(3, 2).toInt(), QStringView(t).left(2).toInt());
     if (!d.isValid())
         return std::nullopt;
     return d;
@@ -118,51 +123,70 @@ QString ExtensoCheque(const core::Decimal& valor)
 
 QStringList LinhasExtensoCheque(const QString& extenso)
 {
-    // Each word carries the blank that follows it (the last one none).
-    const QStringList partes = extenso.split(u' ');
-    QStringList palavras;
-    for (qsizetype i = 0; i < partes.size(); ++i)
-        palavras << partes[i] + (i + 1 < partes.size() ? QStringLiteral(" ") : QString());
-    QString primeira = palavras.value(0);
-    qsizetype i = 1;
-    for (; i < palavras.size() && (primeira + palavras[i]).size() < 70; ++i)
-        primeira += palavras[i];
-    return {primeira, palavras.mid(i).join(QString())};
+    // Words are read up to and with the blank that follows each (the last
+    // one has none); the first line takes them while it stays under 70.
+    qsizetype fim = extenso.indexOf(u' ');
+    if (fim < 0)
+        return {extenso, QString()};
+    ++fim;
+    while (fim < extenso.size()) {
+        const qsizetype branco = extenso.indexOf(u' ', fim);
+        const qsizetype fimDaPalavra = branco < 0 ? extenso.size() : branco + 1;
+        if (fimDaPalavra >= 70)
+            break;
+        fim = fimDaPalavra;
+    }
+    return {extenso.left(fim), extenso.mid(fim)};
 }
 
-QList<Cheque> ReservaCheques(core::Conexao& cx, const QStringList& codigos)
+QList<Cheque> ReservaCheques(core::Conexao& cx, const QList<Cheque>& listados)
 {
     QList<Cheque> reservados;
-    if (codigos.isEmpty())
+    if (listados.isEmpty())
         return reservados;
-    QVariantList valores;
-    valores.reserve(codigos.size());
-    for (const QString& c : codigos)
-        valores << c;
+    QVariantList codigos;
+    codigos.reserve(listados.size());
+    for (const Cheque& c : listados)
+        codigos << c.codigo;
     const QString lista = marcasCheque(codigos.size());
+    // Mostly every listed cheque is still waiting: one update takes them all.
+    bool todos = false;
     core::EmTransacao(
         cx,
         [&](core::Transacao& t) {
-            QHash<QString, Cheque> aguardando;
-            for (core::Registros r = cx.consulta(COLUNAS_CHEQUE
-                                                     + QStringLiteral("WHERE chq_impresso = 'N' AND chq_cod IN (")
+            todos = cx.executa(QStringLiteral("UPDATE cheques_imp SET chq_impresso = 'S' WHERE chq_impresso = 'N' "
+                                              "AND chq_cod IN (")
+                                   + lista + QStringLiteral(")"),
+                               codigos)
+                    == codigos.size();
+            // Else nothing of it stays: which ones another run took is asked below.
+            if (todos)
+                t.commit();
+        },
+        core::Isolamento::LeituraConfirmada);
+    if (todos)
+        return listados;
+    core::EmTransacao(
+        cx,
+        [&](core::Transacao& t) {
+            QSet<QString> aguardando;
+            for (core::Registros r = cx.consulta(QStringLiteral("SELECT chq_cod FROM cheques_imp WHERE chq_impresso = "
+                                                                "'N' AND chq_cod IN (")
                                                      + lista + QStringLiteral(") FOR UPDATE"),
-                                                 valores);
+                                                 codigos);
                  !r.eof(); r.proximo())
-                aguardando.insert(r.texto(0), chequeDaLinha(r));
+                aguardando.insert(r.texto(0));
             reservados.clear();
-            if (aguardando.isEmpty())
-                return;
             QVariantList tomados;
-            for (const QString& c : codigos)
-                if (const auto it = aguardando.constFind(c); it != aguardando.constEnd()) {
-                    reservados.append(*it);
-                    tomados << c;
-                    aguardando.erase(it);
+            for (const Cheque& c : listados)
+                if (aguardando.remove(c.codigo)) {
+                    reservados.append(c);
+                    tomados << c.codigo;
                 }
-            cx.executa(QStringLiteral("UPDATE cheques_imp SET chq_impresso = 'S' WHERE chq_cod IN (")
-                           + marcasCheque(tomados.size()) + QStringLiteral(")"),
-                       tomados);
+            if (!tomados.isEmpty())
+                cx.executa(QStringLiteral("UPDATE cheques_imp SET chq_impresso = 'S' WHERE chq_cod IN (")
+                               + marcasCheque(tomados.size()) + QStringLiteral(")"),
+                           tomados);
             t.commit();
         },
         core::Isolamento::LeituraConfirmada);
@@ -181,24 +205,18 @@ void DevolveCheques(core::Conexao& cx, const QList<Cheque>& cheques)
                valores);
 }
 
-PosicaoCheque PosicoesDoCheque(core::Conexao& cx)
+PosicoesCheque PosicoesDoCheque(core::Conexao& cx)
 {
-    auto posicoes = std::make_shared<QHash<QString, std::pair<QString, QString>>>();
+    PosicoesCheque p;
     for (core::Registros r = cx.consulta(
              QStringLiteral("SELECT TABU_CAMPO, TABU_COLUNA, TABU_LINHA FROM TABULACAO WHERE TABU_NOTA = ?"),
              {NOTA_CHEQUE});
          !r.eof(); r.proximo())
-        posicoes->insert(r.texto(0).trimmed().toUpper(), {r.texto(1), r.texto(2)});
-    return [posicoes](const QString& campo) -> std::pair<QString, QString> {
-        if (const auto it = posicoes->constFind(campo.toUpper()); it != posicoes->constEnd())
-            return *it;
-        const QString coluna = finance::ColunaTabulacao(NOTA_CHEQUE, campo);
-        const QString linha = finance::LinhaTabulacao(NOTA_CHEQUE, campo);
-        return {coluna, linha};
-    };
+        p.cadastradas.insert(r.texto(0).trimmed().toUpper(), {r.texto(1), r.texto(2)});
+    return p;
 }
 
-QList<TextoCheque> TextosDosCheques(const QList<Cheque>& cheques, const PosicaoCheque& posicao,
+QList<TextoCheque> TextosDosCheques(const QList<Cheque>& cheques, const PosicoesCheque& posicoes,
                                     const std::function<void(const QString& campo)>& invalida)
 {
     QSet<QString> ditas;
@@ -217,34 +235,53 @@ QList<TextoCheque> TextosDosCheques(const QList<Cheque>& cheques, const PosicaoC
         }
         return 0;
     };
+    // Each field's place, worked out once; a field without a row is asked of
+    // the lookups at each cheque.
+    struct Lugar {
+        QString campo;
+        bool cadastrado = false;
+        int x = 0;
+        int y = 0;
+    };
+    const auto lugarDe = [&](const char* nome) {
+        Lugar l {QString::fromLatin1(nome)};
+        if (const auto it = posicoes.cadastradas.constFind(l.campo); it != posicoes.cadastradas.constEnd()) {
+            l.cadastrado = true;
+            l.x = numero(l.campo, it->first);
+            l.y = numero(l.campo, it->second);
+        }
+        return l;
+    };
+    enum { VALOR, EXTENSO1, EXTENSO2, PORTADOR, CIDADE, DIA, MESEXTENSO, ANO, PREDATA, CAMPOS };
+    const Lugar lugares[CAMPOS] = {lugarDe("VALOR"),  lugarDe("EXTENSO1"), lugarDe("EXTENSO2"),
+                                   lugarDe("PORTADOR"), lugarDe("CIDADE"), lugarDe("DIA"),
+                                   lugarDe("MESEXTENSO"), lugarDe("ANO"),  lugarDe("PREDATA")};
     QList<TextoCheque> textos;
+    textos.reserve(cheques.size() * CAMPOS);
     int pagina = 1;
     int deslocamento = 0;
-    for (int i = 0; i < cheques.size(); ++i) {
+    for (qsizetype i = 0; i < cheques.size(); ++i) {
         const Cheque& c = cheques[i];
-        const core::Decimal valor = core::Decimal::le(c.valor).value_or(core::Decimal());
-        const QStringList extenso = LinhasExtensoCheque(ExtensoCheque(valor));
-        const QString emissao = c.emissao;
-        const QList<std::pair<const char*, QString>> campos {
-            {"VALOR", c.valor},
-            {"EXTENSO1", extenso.value(0)},
-            {"EXTENSO2", extenso.value(1)},
-            {"PORTADOR", c.portador},
-            {"CIDADE", c.cidade},
-            {"DIA", emissao.left(2)},
-            {"MESEXTENSO", core::NomeMes(emissao.mid(3, 2).toInt()).toUpper()},
-            {"ANO", emissao.right(2)},
-        };
-        const auto poe = [&](const QString& campo, const QString& texto, double tamanho) {
-            const auto [coluna, linha] = posicao(campo);
-            const int x = numero(campo, coluna);
-            const int y = numero(campo, linha);
+        const auto poe = [&](const Lugar& l, const QString& texto, double tamanho) {
+            int x = l.x, y = l.y;
+            if (!l.cadastrado) {
+                x = numero(l.campo, finance::ColunaTabulacao(NOTA_CHEQUE, l.campo));
+                y = numero(l.campo, finance::LinhaTabulacao(NOTA_CHEQUE, l.campo));
+            }
             textos.append({pagina, x, y + deslocamento, tamanho, texto});
         };
-        for (const auto& [campo, texto] : campos)
-            poe(QString::fromLatin1(campo), texto, 10);
+        const core::Decimal valor = core::Decimal::le(c.valor).value_or(core::Decimal());
+        const QStringList extenso = LinhasExtensoCheque(ExtensoCheque(valor));
+        poe(lugares[VALOR], c.valor, 10);
+        poe(lugares[EXTENSO1], extenso.value(0), 10);
+        poe(lugares[EXTENSO2], extenso.value(1), 10);
+        poe(lugares[PORTADOR], c.portador, 10);
+        poe(lugares[CIDADE], c.cidade, 10);
+        poe(lugares[DIA], c.emissao.left(2), 10);
+        poe(lugares[MESEXTENSO], core::NomeMes(QStringView(c.emissao).mid(3, 2).toInt()).toUpper(), 10);
+        poe(lugares[ANO], c.emissao.right(2), 10);
         if (dataDoCheque(c.predata))
-            poe(QStringLiteral("PREDATA"), QStringLiteral("BOM PARA ") + c.predata.trimmed(), 12);
+            poe(lugares[PREDATA], QStringLiteral("BOM PARA ") + c.predata.trimmed(), 12);
         deslocamento += DISTANCIA_CHEQUES;
         if ((i + 1) % CHEQUES_POR_FOLHA == 0) {
             deslocamento = 0;

@@ -4,6 +4,7 @@
 #include "core/registros.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,10 +51,12 @@ QString CompletaCheque(core::Conexao& cx, ColunaCheque coluna, const QString& te
 QString ExtensoCheque(const core::Decimal& valor);
 QStringList LinhasExtensoCheque(const QString& extenso);
 
-// The claim of a print run: of these cheques, those still waiting are marked
-// printed in one transaction and returned in the order given (the others,
-// printed or taken meanwhile, are left out). DevolveCheques puts them back.
-QList<Cheque> ReservaCheques(core::Conexao& cx, const QStringList& codigos);
+// The claim of a print run: of these listed cheques, those still waiting are
+// marked printed in one transaction and returned in the order given (the
+// others, printed, taken or removed meanwhile, are left out). A waiting
+// cheque never changes but for its mark, so the listed values are the
+// stored ones. DevolveCheques puts them back.
+QList<Cheque> ReservaCheques(core::Conexao& cx, const QList<Cheque>& listados);
 void DevolveCheques(core::Conexao& cx, const QList<Cheque>& cheques);
 
 // One text of the cheques' print: its page (from 1), position in twips and
@@ -66,19 +69,21 @@ struct TextoCheque {
     QString texto;
 };
 
-// Where a field of the document "cheque" prints: its column and line texts,
-// as the position lookups give them.
-using PosicaoCheque = std::function<std::pair<QString, QString>(const QString& campo)>;
-// The positions of "cheque" read once from TABULACAO; a field without a row
-// is asked of the lookups themselves (which say so, and give empty texts).
-PosicaoCheque PosicoesDoCheque(core::Conexao& cx);
+// The positions of the document "cheque", read once a run from TABULACAO:
+// per field name (upper case), its column and line texts.
+struct PosicoesCheque {
+    QHash<QString, std::pair<QString, QString>> cadastradas;
+};
+PosicoesCheque PosicoesDoCheque(core::Conexao& cx);
 
 // The texts of the cheques, four to a page 4300 twips apart: VALOR,
 // EXTENSO1, EXTENSO2, PORTADOR, CIDADE, DIA, MESEXTENSO and ANO in size 10,
-// then "BOM PARA " and a valid good-for date at PREDATA in size 12. A
+// then "BOM PARA " and a valid good-for date at PREDATA in size 12. A field
+// without a position is asked of the position lookups for each cheque (which
+// say so for the column and for the line) and prints at 0 plus the offset; a
 // position that is not a number prints at 0, after invalida(campo) (once a
 // field per run).
-QList<TextoCheque> TextosDosCheques(const QList<Cheque>& cheques, const PosicaoCheque& posicao,
+QList<TextoCheque> TextosDosCheques(const QList<Cheque>& cheques, const PosicoesCheque& posicoes,
                                     const std::function<void(const QString& campo)>& invalida);
 
 // The texts sent as one job to the printer; false with the reason when the

@@ -273,11 +273,13 @@ void FrmPreencherCheques::cmdimprimir_Click()
         core::EscolheImpressora(this) ? core::impressoraAtual() : core::catalogoImpressoras().padrao();
     // 3. Every listed cheque still waiting is taken for this run (another
     // workstation's run leaves it out), top to bottom.
-    QStringList codigos;
+    QList<Cheque> listados;
     for (int linha = 1; linha <= GrdCheq->Rows() - 2; ++linha)
-        codigos << GrdCheq->TextMatrix(linha, COLUNA_CODIGO_CHEQUE);
+        listados.append({GrdCheq->TextMatrix(linha, COLUNA_CODIGO_CHEQUE), GrdCheq->TextMatrix(linha, 0),
+                         GrdCheq->TextMatrix(linha, 1), GrdCheq->TextMatrix(linha, 2), GrdCheq->TextMatrix(linha, 3),
+                         GrdCheq->TextMatrix(linha, 4)});
     QList<Cheque> cheques;
-    if (!core::ExecutaGravacao(this, [&] { cheques = ReservaCheques(cxCheques(), codigos); }))
+    if (!core::ExecutaGravacao(this, [&] { cheques = ReservaCheques(cxCheques(), listados); }))
         return;
     if (!cheques.isEmpty()) {
         // 4. and 5.

@@ -598,7 +598,7 @@ TEST_F(Cheques, DuasEstacoesImprimindoAoMesmoTempoImprimemCadaChequeUmaVez)
         // The other workstation claims cheque 2 of the same list while this one prints.
         testsupport::AoMesmoTempoQueOutroTerminal(
             [](core::Conexao& outro) {
-                EXPECT_EQ(finance::payables::ReservaCheques(outro, {"2"}).size(), 1);
+                EXPECT_EQ(finance::payables::ReservaCheques(outro, {{"2", "BETO", "20,00", "ITU", "01/03/2019", ""}}).size(), 1);
             },
             [&] {
                 testsupport::ScriptedInteraction r;

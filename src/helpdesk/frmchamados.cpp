@@ -650,6 +650,8 @@ void FRMCHAMADOS::ligaCampos()
     connect(Timer2, &QTimer::timeout, this, &FRMCHAMADOS::Timer2_Timer);
     connect(Timer1, &QTimer::timeout, this, &FRMCHAMADOS::Timer1_Timer);
     connect(Command3, &QPushButton::clicked, this, &FRMCHAMADOS::PesquisaChamados);
+    connect(GRIDCONSULTA, &QTableWidget::cellClicked, this,
+            [this](int linha, int) { GRIDCONSULTA_Click(linha + GRIDCONSULTA->FixedRows()); });
     connect(cmdLimpa, &QPushButton::clicked, this, &FRMCHAMADOS::cmdLimpa_Click);
     connect(cmdLimparDt, &QPushButton::clicked, this, [this] {
         for (core::MascaraEdit* m : {TXTPERIODO1, TXTPERIODOFINAL}) {

@@ -59,6 +59,13 @@ public:
     // Opens the call card (twips); a width or height of 0 is refused.
     void MostraCartaoChamado(const QString& legenda, const QString& texto, bool centrado, int largura, int altura,
                              const QString& codigoChamado);
+    // The call card's "Visualizar Chamado" and "Fechar Chamado": the call into
+    // the first or the closing tab, the card closed, then the box's Enter.
+    void VisualizaDoCartao(QDialog* cartao, const QString& codigo);
+    void FechaDoCartao(QDialog* cartao, const QString& codigo);
+    // A click on a row of the search list (grid row): the call's card, then
+    // its code into the closing tab and its customer into the first tab.
+    void GRIDCONSULTA_Click(int linha);
     // Asks, then prints the call of the first tab.
     void ImprimeChamado();
     // The search tab: the search, the option adjustment, the blink of the

@@ -268,6 +268,9 @@ bool FRMCHAMADOS::MostraClienteChamado()
     QString digitado = TXTCODIGOCLIENTE->text();
     if (digitado.trimmed().isEmpty())
         return false;
+    // "code - name" (a search row's customer): the number in front.
+    if (digitado.contains(QStringLiteral(" - ")))
+        digitado = digitado.section(QStringLiteral(" - "), 0, 0);
     digitado.remove(u',').remove(u'\'');
     const qlonglong codigo = core::InteiroDigitado(digitado.trimmed()).value_or(0);
     TXTCODIGOCLIENTE->setText(QString::number(codigo));
@@ -463,7 +466,25 @@ void FRMCHAMADOS::MostraCartaoChamado(const QString& legenda, const QString& tex
     }
     cartao.setWindowTitle(legenda);
     cartao.defineTamanho(largura, altura);
+    cartao.carregaCartao();
     platform::interaction().runModal(&cartao);
+}
+
+void FRMCHAMADOS::VisualizaDoCartao(QDialog* cartao, const QString& codigo)
+{
+    TABCHAMADOS->setCurrentIndex(0);
+    TXTCODIGO->setText(codigo);
+    cartao->accept();
+    txtCodigo_KeyPress();
+}
+
+void FRMCHAMADOS::FechaDoCartao(QDialog* cartao, const QString& codigo)
+{
+    TABCHAMADOS->setCurrentIndex(1);
+    TXTCODIGO2->setText(codigo);
+    cartao->accept();
+    foconotecnico = QStringLiteral("S");
+    TXTCODIGO2_KeyPress();
 }
 
 void FRMCHAMADOS::ImprimeChamado()

@@ -4,17 +4,21 @@
 #include "frmchamados.h"
 
 #include "abertura.h"
+#include "cartao.h"
 #include "chamados.h"
 #include "consulta.h"
 
+#include "core/arquivos.h"
 #include "core/conexao.h"
 #include "core/configini.h"
+#include "core/configura.h"
 #include "core/conversoes.h"
 #include "core/datas.h"
 #include "core/filtros.h"
 #include "core/sessao.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
+#include "shell/mdicadastros.h"
 #include "widgets/grade.h"
 #include "widgets/mascara.h"
 #include "widgets/modgrade.h"
@@ -371,6 +375,62 @@ void FRMCHAMADOS::periodo_LostFocus(core::MascaraEdit* caixa)
     platform::aviso(this, QStringLiteral("DATA DO PERIODO 1 ESTÁ INVÁLIDO"), Icon::None);
     caixa->setText(platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
     m_tratando = false;
+}
+
+void FRMCHAMADOS::GRIDCONSULTA_Click(int linha)
+{
+    Timer2->stop();
+    const QString clienteDaLinha = linha >= GRIDCONSULTA->FixedRows() && linha < GRIDCONSULTA->Rows()
+        ? core::CelulaPorTitulo(GRIDCONSULTA, linha, QStringLiteral("CLIENTE"))
+        : QString();
+    if (GRIDCONSULTA->Rows() > 2) {
+        if (linha >= GRIDCONSULTA->Rows() - 1 || linha < GRIDCONSULTA->FixedRows())
+            return;
+        const QString codigo = core::CelulaPorTitulo(GRIDCONSULTA, linha, QStringLiteral("CÓDIGO")).trimmed();
+        const auto numero = core::InteiroDigitado(codigo);
+        const core::Registros rs = numero ? LeChamadoDoCartao(codigoEmpresa(), *numero) : core::Registros();
+        if (numero && !rs.eof()) {
+            const auto t = [&rs](const char* coluna) { return rs.texto(QString::fromLatin1(coluna)); };
+            CartaoConsulta c;
+            c.codigo = codigo;
+            c.abertura = core::CelulaPorTitulo(GRIDCONSULTA, linha, QStringLiteral("ABERTURA"));
+            c.previsao = core::CelulaPorTitulo(GRIDCONSULTA, linha, QStringLiteral("PREVISÃO"));
+            c.fechamento = core::CelulaPorTitulo(GRIDCONSULTA, linha, QStringLiteral("FECHAMENTO"));
+            c.atendente = t("CH_ATENDENTE");
+            c.clienteCodigo = t("CH_CODIGOCLIENTE");
+            c.clienteNome = t("CLINOM");
+            c.cidade = t("CLICID");
+            c.telefone = t("CLITEL");
+            c.celular = t("CLITELTRAB");
+            c.fax = t("CLITELREF");
+            c.sistemas = LeSistemasDoCliente(core::InteiroDigitado(c.clienteCodigo.trimmed()).value_or(0)).nomes;
+            c.localizacao = t("CH_LOCALIZACAO");
+            c.tipo = t("CH_TIPOCHAMADA");
+            c.subtipo = t("CH_TIPOSUBCHAMADA");
+            c.canal = t("CH_CANAL_ATENDIMENTO");
+            c.ligacao = LeLigacaoDoChamado(codigo);
+            if (core::LeConfigura(QStringLiteral("CONF_HABILITA_AUDIOS")).trimmed().toUpper() == u"S") {
+                const QString gravacao = c.ligacao ? CaminhoDaGravacao(shell::DIRETORIO_AUDIOS(), *c.ligacao) : QString();
+                c.gravacaoDisponivel = !gravacao.isEmpty() && !core::ArquivoExiste(gravacao).isEmpty();
+            }
+            c.relato = t("CH_RELATOCLIENTE");
+            c.tecnico = t("CH_TECNICO");
+            c.laudo = t("CH_LAUDOTECNICO");
+            MostraCartaoChamado(QString(), TextoCartaoChamado(c), false, 10000, 8000, codigo);
+            TXTCODIGO2->setText(codigo);
+            TXTCODIGOCLIENTE->setText(c.clienteCodigo + QStringLiteral(" - ") + c.clienteNome);
+            txtCodigoCliente_Enter();
+            if (TABCHAMADOS->currentIndex() == 1 || clienteDaLinha.isEmpty())
+                return;
+            if (TABCHAMADOS->currentIndex() == 2)
+                Timer2->start();
+        }
+    }
+    if (TXTCODIGOCLIENTE->text().trimmed().isEmpty()) {
+        const core::Registros r = core::CONEXAO_GERAL().consulta(
+            QStringLiteral("SELECT cliCOD FROM clientes WHERE clinom = ? LIMIT 1"), {clienteDaLinha});
+        TXTCODIGOCLIENTE->setText(r.eof() ? QString() : r.texto(0));
+    }
 }
 
 } // namespace helpdesk

@@ -2,6 +2,8 @@
 
 #include "direitos.h"
 
+#include <utility>
+
 namespace shell {
 
 FormularioProtegido::FormularioProtegido(QWidget* parent)
@@ -41,6 +43,7 @@ bool FormularioProtegido::abrePeloPortao(bool silencioso)
     aplicaPermissoes();
     m_carregado = true;
     carrega();
+    terminaCarga();
     return true;
 }
 
@@ -52,6 +55,23 @@ void FormularioProtegido::abreSemPortao()
     aplicaPermissoes();
     m_carregado = true;
     carrega();
+    terminaCarga();
+}
+
+void FormularioProtegido::depoisDeCarregar(std::function<void()> acao)
+{
+    if (m_carregado) {
+        acao();
+        return;
+    }
+    m_depoisDeCarregar.append(std::move(acao));
+}
+
+void FormularioProtegido::terminaCarga()
+{
+    const QList<std::function<void()>> acoes = std::exchange(m_depoisDeCarregar, {});
+    for (const std::function<void()>& acao : acoes)
+        acao();
 }
 
 void FormularioProtegido::showEvent(QShowEvent* ev)

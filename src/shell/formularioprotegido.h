@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace shell {
 
 // The base of every form that the rights gate protects. A form builds its
@@ -24,6 +26,10 @@ public:
     // A form opened without the gate (from another form): steps 1, 3 and 4.
     void abreSemPortao();
     bool carregado() const { return m_carregado; }
+    // Work handed to the form by the one opening it (show this record): run
+    // once, right after the form's own load, so never for a refused operator;
+    // at once when the form is already loaded.
+    void depoisDeCarregar(std::function<void()> acao);
 
 protected:
     explicit FormularioProtegido(QWidget* parent = nullptr);
@@ -41,8 +47,10 @@ private:
     };
     void registraControles();
     void aplicaPermissoes();
+    void terminaCarga();
     QList<Protegido> m_protegidos;
     bool m_carregado = false;
+    QList<std::function<void()>> m_depoisDeCarregar;
 };
 
 } // namespace shell

@@ -126,6 +126,10 @@ public:
     // with its own product.
     void CarregaCodigoComVinculo();
 
+    // "SALVAR": the checks in order, the questions, then the save in one
+    // transaction and the form reset.
+    void btnsalvar_Click();
+
     // "ADICIONAR": the item line checked, completed and added to the grid.
     void btnAdicionar_Click();
     // A double click or Enter in the entry grid: the current line's rate or

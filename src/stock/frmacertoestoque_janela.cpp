@@ -130,6 +130,7 @@ void FrmAcertoEstoque::ligaCampos()
     connect(cmdLimpar, &QPushButton::clicked, this, &FrmAcertoEstoque::cmdLimpar_Click);
     connect(cmdaltera, &QPushButton::clicked, this, &FrmAcertoEstoque::cmdaltera_Click);
     connect(btnsair, &QPushButton::clicked, this, &FrmAcertoEstoque::btnsair_Click);
+    connect(btnsalvar, &QPushButton::clicked, this, &FrmAcertoEstoque::btnsalvar_Click);
     connect(CMDSAIR, &QPushButton::clicked, this, &FrmAcertoEstoque::btnsair_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmAcertoEstoque::SSTab1_Click);
     ligaItem();

@@ -140,6 +140,7 @@ TEST_F(Gravacao, EntradaGravadaInteira)
         w("txtNota")->setText("123");
         w("TxtObs")->setText("ENTREGA \"PARCIAL\" D'AGUA");
         w("txtNatOPer")->setText("COMPRA");
+        w("txtFrete")->setText("1,50");
         poeItem("P1", "+", "1,236",
                 {{"Custo $", "10,5000"}, {"Venda $", "16,00"}, {"Lote $", "12,98"}, {"NCM", "12345678"},
                  {"Forn.", "5"}, {"N° Nota", "123"}, {"Dt Emissão", "05/02/2025"}, {"Val. Lote", "31/12/2026"},
@@ -147,7 +148,14 @@ TEST_F(Gravacao, EntradaGravadaInteira)
                  {"Qtd pct", "12"}, {"Valor Frete", "1,5"}});
         poeItem("P2", "-", "3", {{"NCM", "1234567"}});
         poeItem("P3", "=", "7");
+        // Code " - " description to 60 characters, the NCMs as eight digits.
+        const QString margem(55, ' ');
+        const QString ncm = "ALGUN(S) PRODUTO(S) TEM O NCM DIFERENTE DO DIGITADO:\r\n\r\n"
+                            "P1 - " + margem + " NCM CADASTRO 73181500 NCM NOVO 12345678\r\n"
+                            "P2 - " + margem + " NCM CADASTRO 73181500 NCM NOVO 01234567\r\n"
+                            "\r\nDESEJA CONTINUAR ?";
         testsupport::ScriptedInteraction roteiro;
+        roteiro.expect(Icon::Question, "Atenção", ncm, Button::Yes, Button::Yes);
         senha(roteiro);
         roteiro.expect(Icon::Information, "Atenção", "Operação realizada com sucesso!", Button::Ok);
         clicaCom("btnsalvar", roteiro);
@@ -164,7 +172,7 @@ TEST_F(Gravacao, EntradaGravadaInteira)
         EXPECT_EQ(r.texto(3), "ENTREGA PARCIAL DAGUA");
         EXPECT_EQ(r.texto(4), "COMPRA");
         EXPECT_EQ(r.texto(5), "N");
-        const core::Registros i = banco().consulta(
+        core::Registros i = banco().consulta(
             "SELECT ITR_ITEM, ITR_PROD, ITR_FLAG, ITR_QTD, ITR_ESTANT, ITR_CUSTO, ITR_VENDA, ITR_TOTALPROD, ITR_NUMLOTE, "
             "ITR_DTVALIDADELOTE, ITR_EMISSNOTA, ITR_FORN, ITR_NOTA, ITR_FRETE FROM ITEM_REQUISICAO WHERE ITR_COD = 58 "
             "ORDER BY ITR_ITEM");
@@ -184,7 +192,7 @@ TEST_F(Gravacao, EntradaGravadaInteira)
         EXPECT_EQ(i.texto(4), "50");
         EXPECT_EQ(i.texto(6), "15") << "no sale price in the line: the product's";
         EXPECT_EQ(i.texto(8), "0");
-        const core::Registros p = banco().consulta(
+        core::Registros p = banco().consulta(
             "SELECT PROD_CODIGO, PROD_ESTOQUE, PROD_PRECOCUSTO, PROD_PRECOVENDA, PROD_NCM, PROD_UNIDADE, "
             "PROD_FORNECEDORES, PRODDTALT FROM PRODUTOS ORDER BY PROD_CODIGO");
         EXPECT_EQ(p.texto(1), "21,24");
@@ -223,7 +231,7 @@ TEST_F(Gravacao, NaoAlteraCadastroNaoMexeNoProduto)
         roteiro.expect(Icon::Information, "Atenção", "Operação realizada com sucesso!", Button::Ok);
         clicaCom("btnsalvar", roteiro);
         EXPECT_EQ(valor("SELECT CONCAT(PROD_ESTOQUE, '/', PROD_PRECOVENDA) FROM PRODUTOS WHERE PROD_CODIGO = 'P1'"),
-                  "20/15");
+                  "20.000/15.000");
         EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM_REQUISICAO"), 1);
     });
 }

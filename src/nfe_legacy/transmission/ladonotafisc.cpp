@@ -1,5 +1,6 @@
 #include "ladonotafisc.h"
 
+#include "importanotastxt.h"
 #include "listasnotafisc.h"
 
 #include "nfe_legacy/entry/frmnotafisc.h"
@@ -167,6 +168,8 @@ void LadoTransmissaoLegado::montaAbas(FrmNotaFisc& form)
     auto* TXTCUPOMPES = core::nomeado(new QLineEdit, "TXTCUPOMPES");
     auto* lblinfo1 = core::nomeado(new QLabel, "lblinfo1");
     auto* lblinfo2 = core::nomeado(new QLabel, "lblinfo2");
+    auto* cmdimport = core::nomeado(new QPushButton(QStringLiteral("IMPORTAÇÃO DE NOTAS")), "cmdimport");
+    cmdimport->setAutoDefault(false);
     if (g) {
         const int base = g->rowCount();
         g->addWidget(core::ComLegenda(QStringLiteral("Dt. Inicio"), mskdtini), base, 0);
@@ -179,6 +182,7 @@ void LadoTransmissaoLegado::montaAbas(FrmNotaFisc& form)
         g->addWidget(core::ComLegenda(QStringLiteral("Cupom"), TXTCUPOMPES), base + 4, 0);
         g->addWidget(lblinfo1, base + 4, 1);
         g->addWidget(lblinfo2, base + 5, 0, 1, 2);
+        g->addWidget(cmdimport, 2, 2);   // beside the other imports of the frame
     }
     for (QCheckBox* c : {chkautorizado, chkcancelado, chktodos})
         QObject::connect(c, &QCheckBox::toggled, &form, [&form, c] { marcaSoUmaNotaFisc(form, c); });
@@ -190,6 +194,7 @@ void LadoTransmissaoLegado::montaAbas(FrmNotaFisc& form)
         lblinfo1->setText(r.info1);
         lblinfo2->setText(r.info2);
     });
+    QObject::connect(cmdimport, &QPushButton::clicked, &form, [&form] { ImportaNotasTxt(form); });
     auto* eventos = new EventosLadoNotaFisc(form);
     for (QWidget* w : std::initializer_list<QWidget*> {form.MSKDTINICIO, form.MSKDTFINAL, form.txtcodclipesq, mskdtini,
                                                        MSKDTFIM, txtnatuoperpesq})

@@ -4,6 +4,9 @@
 // summary; against its floor in the same run: the same statements through the
 // MariaDB C API (the posted rows as one multi-row insert built from the fetched
 // rows, every row of the listing fetched). At most three times the floor.
+// Printing a month view of 5,000 lines (the job's rows written in one insert and
+// removed) against the same rows as one multi-row insert through the C API: at
+// most twice.
 //
 // Needs a server: bench/com-servidor.sh bench_caixa starts a private one.
 // Makes its own database with the declared tables and drops it at the end.
@@ -35,7 +38,8 @@ void criaDados()
 {
     QList<schema::Tabela> tabelas;
     for (const schema::Tabela& t : schema::tabelasDeclaradas())
-        for (const char* n : {"FORMAS_PGT", "CLIENTES", "CONTAS_RECEBER", "CONTAS", "ITEM_CAIXA", "ITEM_CAIXA_TMP"})
+        for (const char* n : {"FORMAS_PGT", "CLIENTES", "CONTAS_RECEBER", "CONTAS", "ITEM_CAIXA", "ITEM_CAIXA_TMP",
+                              "IMP_MOV_CAIXA"})
             if (t.nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 tabelas.append(t);
     schema::CriaTabelas(cx(), tabelas);
@@ -208,6 +212,51 @@ void PisoMesDoLivro(benchmark::State& st)
     st.counters["linhas"] = double(linhas);
 }
 
+// The print rows of a month view of 5,000 lines: written as one job and removed.
+QVector<finance::receivables::LinhaImpressaDoLivro> linhasImpressas()
+{
+    QVector<finance::receivables::LinhaImpressaDoLivro> l;
+    for (int i = 0; i < 5000; ++i)
+        l.append({QStringLiteral("%1/03/2025").arg(1 + i % 31, 2, 10, QLatin1Char('0')),
+                  QStringLiteral("PIXQR  (PAGAMENTO %1        CLIENTE %2 LTDA )").arg(i).arg(i % 2000),
+                  QStringLiteral("1.234,50"), i % 3 ? QStringLiteral("C") : QStringLiteral("D"),
+                  QStringLiteral("%1,25").arg(i * 3), QStringLiteral("VENDA")});
+    return l;
+}
+
+void ImpressaoDoMes(benchmark::State& st)
+{
+    const auto linhas = linhasImpressas();
+    for (auto _ : st) {
+        finance::receivables::GravaImpressaoDoLivro(cx(), QStringLiteral("BENCH"), QStringLiteral("BENCH020425100000"),
+                                                    linhas);
+        finance::receivables::ApagaImpressaoDoTerminal(cx(), QStringLiteral("BENCH"));
+    }
+    st.counters["linhas"] = double(linhas.size());
+}
+
+// The same rows as one multi-row insert through the C API, then the delete.
+void PisoImpressaoDoMes(benchmark::State& st)
+{
+    const auto linhas = linhasImpressas();
+    for (auto _ : st) {
+        std::string q = "INSERT INTO IMP_MOV_CAIXA (IMC_CODIGO, IMC_TERMINAL, IMC_ORDEM, IMC_DATA, IMC_MOTIVO, IMC_VALOR, "
+                        "IMC_TIPO, IMC_SALDO, IMC_DESCRICAO) VALUES ";
+        for (int i = 0; i < linhas.size(); ++i) {
+            const auto& l = linhas[i];
+            const QDate d = QDate::fromString(l.data, QStringLiteral("dd/MM/yyyy"));
+            const std::string motivo = l.motivo.toStdString(), descricao = l.descricao.toStdString();
+            q += (i ? ",('" : "('") + std::string("BENCH020425100000','BENCH',") + std::to_string(i + 1) + ",'"
+                 + d.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "'," + citado(motivo.data(), motivo.size())
+                 + ",'1234.50','" + l.tipo.toStdString() + "','" + std::to_string(i * 3) + ".25',"
+                 + citado(descricao.data(), descricao.size()) + ")";
+        }
+        roda(q);
+        roda("DELETE FROM IMP_MOV_CAIXA WHERE IMC_TERMINAL = 'BENCH'");
+    }
+    st.counters["linhas"] = double(linhas.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -217,10 +266,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("MesDoLivro", &MesDoLivro)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PisoMesDoLivro", &PisoMesDoLivro)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ImpressaoDoMes", &ImpressaoDoMes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PisoImpressaoDoMes", &PisoImpressaoDoMes)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_caixa", [&] {
         criaDados();
         benchmark::RunSpecifiedBenchmarks(&coleta);
-        bench::imprimeProporcoes(coleta, {{"MesDoLivro", "PisoMesDoLivro", 3.0}});
+        bench::imprimeProporcoes(coleta, {{"MesDoLivro", "PisoMesDoLivro", 3.0},
+                                          {"ImpressaoDoMes", "PisoImpressaoDoMes", 2.0}});
     }, false);
 }

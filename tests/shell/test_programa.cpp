@@ -156,7 +156,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"mnuContasAPagar", "FrmContas", "CONTAS A PAGAR", true},
         {"mnucontrec", "frmContasReceber", "CONTAS A RECEBER", true},
         {"mnuFpgt", "FrmCadContas", "CADASTRO PLANO DE CONTAS", true},
-        {"btnmovcaixa", "FrmMov", QStringLiteral(u"MOVIMENTAÇÃO"), false},
+        {"btnmovcaixa", "FrmMov", QStringLiteral(u"MOVIMENTAÇÃO"), true},
         {"btncont", "FrmContCorret", QStringLiteral(u"MOVIMENTAÇÃO CONTAS"), true},
         {"btnfolha", "FrmFolhaPag", QStringLiteral(u"LANÇAMENTO E CONSULTA DE FOLHA DE PAGAMENTO - FUNCIONÁRIOS"), true},
         {"Cont_recb", "FrmRel_ContasRec", "RELATORIO DE CONTAS A RECEBER", true},

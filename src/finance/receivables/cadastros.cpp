@@ -2,6 +2,7 @@
 
 #include "frmcobranca.h"
 #include "frmcontcorret.h"
+#include "frmmov.h"
 #include "frmcontasreceber.h"
 #include "frmrel_contasrec.h"
 #include "frmverificanotas.h"
@@ -19,6 +20,7 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmCobrança"), [](QWidget* parent) { return new FrmCobranca(parent); });
     core::registraFormulario(QStringLiteral("FrmContCorret"),
                              [](QWidget* parent) { return new FrmContCorret(parent); });
+    core::registraFormulario(QStringLiteral("FrmMov"), [](QWidget* parent) { return new FrmMov(parent); });
     core::registraFormulario(QStringLiteral("frmVerificaNotas"),
                              [](QWidget* parent) { return new frmVerificaNotas(parent); });
 }

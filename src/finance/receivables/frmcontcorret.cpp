@@ -3,10 +3,12 @@
 #include "estadoreceber.h"
 #include "livrocaixa.h"
 #include "mesreceber.h"
+#include "relcaixa.h"
 
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/cp1252.h"
+#include "core/erros.h"
 #include "core/filtros.h"
 #include "core/gravacao.h"
 #include "core/nomeado.h"
@@ -183,6 +185,7 @@ FrmContCorret::FrmContCorret(QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, &FrmContCorret::Command2_Click);
     connect(cmdperiodo, &QPushButton::clicked, this, &FrmContCorret::cmdperiodo_Click);
     connect(Btnreeprimi, &QPushButton::clicked, this, &FrmContCorret::Btnreeprimi_Click);
+    connect(btnmov, &QPushButton::clicked, this, &FrmContCorret::imprmovcaixa);
     connect(btnexit, &QPushButton::clicked, this, &FrmContCorret::reject);
     connect(cmbTipo, &QComboBox::activated, this, [this](int) { cmbTipo_Click(); });
     connect(GrdMov, &QTableWidget::cellDoubleClicked, this, [this](int, int) { GrdMov_DblClick(); });
@@ -569,6 +572,85 @@ void FrmContCorret::IMPRIMIR_RECIBO()
         if (!platform::perguntaSimNao(this, QStringLiteral("Deseja imprimir novamente o cupom?"), ATENCAO_LIVRO,
                                       platform::Button::No, platform::Icon::Information))
             return;
+    }
+}
+
+// ---------------------------------------------------------------- printout
+
+void FrmContCorret::imprmovcaixa()
+{
+    core::Conexao& cx = cxLivro();
+    const QString terminal = TerminalDoLivro();
+    // 6. (also when the preview fails)
+    struct Limpeza {
+        core::Conexao& cx;
+        const QString& terminal;
+        ~Limpeza()
+        {
+            try {
+                ApagaImpressaoDoTerminal(cx, terminal);
+            } catch (const std::exception& e) {
+                qWarning("%s", e.what());
+            }
+        }
+    };
+    // 1.
+    if (!core::ExecutaGravacao(this, [&] { ApagaImpressaoDoTerminal(cx, terminal); }))
+        return;
+    const Limpeza limpeza {cx, terminal};
+    // 2.
+    const QString trabalho = terminal + core::CarimboDataHora();
+    // 3.
+    QVector<LinhaImpressaDoLivro> linhas;
+    std::optional<QString> primeiroDia;
+    bool variosDias = false;
+    for (int r = 1; r < GrdMov->Rows() - 1; ++r) {
+        LinhaImpressaDoLivro l {core::CelulaPorTitulo(GrdMov, r, QStringLiteral("Data Lanc")),
+                                core::CelulaPorTitulo(GrdMov, r, QStringLiteral("Motivo")),
+                                core::CelulaPorTitulo(GrdMov, r, QStringLiteral("Valor R$")),
+                                core::CelulaPorTitulo(GrdMov, r, QStringLiteral("D/C")),
+                                core::CelulaPorTitulo(GrdMov, r, QStringLiteral("Saldo")),
+                                core::CelulaPorTitulo(GrdMov, r, QStringLiteral("Descrição"))};
+        if (l.tipo != QLatin1String("S")) {
+            if (!primeiroDia)
+                primeiroDia = l.data;
+            else if (l.data != *primeiroDia)
+                variosDias = true;
+        }
+        linhas.append(std::move(l));
+    }
+    core::Registros r;
+    if (!core::ExecutaGravacao(this, [&] {
+            GravaImpressaoDoLivro(cx, terminal, trabalho, linhas);
+            // 4.
+            r = LeImpressaoDoLivro(cx, terminal, trabalho);
+        }))
+        return;
+    // 5.
+    if (r.vazio())
+        return;
+    CabecalhoMovimentoCaixa cabecalho;
+    cabecalho.emissao = hojeLivro();
+    cabecalho.inicio = cabecalho.final = CmbdatMov->currentText();
+    if (variosDias) {
+        const std::optional<QDate> mes = PrimeiroDiaDoMes(Combo1->currentText().trimmed());
+        if (MOVIMENTO_POR_MES() && mes) {
+            cabecalho.inicio = mes->toString(QStringLiteral("dd/MM/yyyy"));
+            cabecalho.final = mes->addMonths(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+        } else {
+            cabecalho.inicio = mskdtinicio->text();
+            cabecalho.final = mskdtfinal->text();
+        }
+    }
+    cabecalho.conta = cmbTipo->currentText();
+    QStringList totais;
+    for (core::EditMonetario* e : {mskSaldoIni, MskSaida, mskentrada, MskSaldo, mskpagar, mskpagos, mskreceber,
+                                   mskrecebidas})
+        totais << core::FormataNumero(e->text(), 2);
+    try {
+        RelatorioMovimentoCaixa(std::move(r), cabecalho, totais).visualiza(this);
+    } catch (const core::Erro& e) {
+        platform::aviso(this, e.texto(), platform::Icon::Critical, QStringLiteral("Atenção"));
     }
 }
 

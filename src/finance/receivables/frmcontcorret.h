@@ -32,6 +32,8 @@ public:
     // day box's text.
     void Carrega_Movimento_Diarios(const QString& dia);
     void IMPRIMIR_RECIBO();
+    // Prints what the grid shows through the cash flow layout.
+    void imprmovcaixa();
 
 protected:
     void carrega() override;

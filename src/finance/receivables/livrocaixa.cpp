@@ -6,6 +6,7 @@
 
 #include "core/conexao.h"
 #include "core/conversoes.h"
+#include "core/filtros.h"
 #include "core/gravavel.h"
 #include "core/inserevarios.h"
 #include "core/registros.h"
@@ -373,6 +374,55 @@ Livro AtualizaLivro(core::Conexao& cx, const PedidoDoLivro& p)
     listaLivro(cx, p, livro);
     resumoDoLivro(cx, p, livro);
     return livro;
+}
+
+// ---------------------------------------------------------------- the printout
+
+QString TerminalDoLivro()
+{
+    return core::FiltraCaracteres(QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), core::NomeComputador().toUpper(),
+                                  false);
+}
+
+qint64 ApagaImpressaoDoTerminal(core::Conexao& cx, const QString& terminal)
+{
+    return cx.executa(QStringLiteral("DELETE FROM IMP_MOV_CAIXA WHERE IMC_TERMINAL = ?"), {terminal});
+}
+
+void GravaImpressaoDoLivro(core::Conexao& cx, const QString& terminal, const QString& trabalho,
+                           const QVector<LinhaImpressaDoLivro>& linhas)
+{
+    QList<QVariantList> valores;
+    valores.reserve(linhas.size());
+    for (int i = 0; i < linhas.size(); ++i) {
+        const LinhaImpressaDoLivro& l = linhas[i];
+        const QDate d = QDate::fromString(l.data.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        valores.append({trabalho, terminal, i + 1, d.isValid() ? diaSqlLivro(d) : QStringLiteral("0000-00-00"),
+                        l.motivo.left(500), core::ValorParaSql(l.valor), l.tipo, core::ValorParaSql(l.saldo),
+                        l.descricao.left(500)});
+    }
+    if (valores.isEmpty())
+        return;
+    core::InsereVarios(cx, QStringLiteral("IMP_MOV_CAIXA"),
+                       {QStringLiteral("IMC_CODIGO"), QStringLiteral("IMC_TERMINAL"), QStringLiteral("IMC_ORDEM"),
+                        QStringLiteral("IMC_DATA"), QStringLiteral("IMC_MOTIVO"), QStringLiteral("IMC_VALOR"),
+                        QStringLiteral("IMC_TIPO"), QStringLiteral("IMC_SALDO"), QStringLiteral("IMC_DESCRICAO")},
+                       valores);
+}
+
+core::Registros LinhasFeitasNoDia(core::Conexao& cx, const QDate& dia)
+{
+    return cx.consulta(QStringLiteral("SELECT ITCX_DT, ITCX_DTLAN, ITCX_MOTIV, ITCX_VALSAI, ITCX_VALENT, NULL AS ITCX_SALDO "
+                                      "FROM ITEM_CAIXA WHERE ITCX_DT = ? ORDER BY ITCX_DTLAN, ITCX_ID"),
+                       {diaSqlLivro(dia)});
+}
+
+core::Registros LeImpressaoDoLivro(core::Conexao& cx, const QString& terminal, const QString& trabalho)
+{
+    return cx.consulta(QStringLiteral("SELECT IMC_CODIGO, IMC_ORDEM, IMC_DATA, IMC_MOTIVO, IMC_VALOR, IMC_TIPO, "
+                                      "IMC_SALDO, IMC_DESCRICAO FROM IMP_MOV_CAIXA WHERE IMC_TERMINAL = ? "
+                                      "AND IMC_CODIGO = ? ORDER BY IMC_ORDEM"),
+                       {terminal, trabalho});
 }
 
 } // namespace finance::receivables

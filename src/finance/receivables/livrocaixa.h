@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/registros.h"
 
 #include <QDate>
 #include <QString>
@@ -111,5 +112,26 @@ std::optional<QDate> PrimeiroDiaDoMes(const QString& mes);
 Livro AtualizaLivro(core::Conexao& cx, const PedidoDoLivro& p);
 // The refresh's work table emptied.
 void EsvaziaTrabalhoDoLivro(core::Conexao& cx);
+
+// ---- The printout ----------------------------------------------------------------
+
+// The workstation's key: its computer name in capitals, keeping 0-9 and A-Z.
+QString TerminalDoLivro();
+// One printed grid row, as the grid shows it.
+struct LinhaImpressaDoLivro {
+    QString data, motivo, valor, tipo, saldo, descricao;
+};
+// The terminal's print rows removed (its key compared whole).
+qint64 ApagaImpressaoDoTerminal(core::Conexao& cx, const QString& terminal);
+// The rows of one job (numbered from 1 in order) in one insert: the date as
+// YYYY-MM-DD when it is one (else "0000-00-00"), motive and description cut to
+// 500, value and balance in the SQL form.
+void GravaImpressaoDoLivro(core::Conexao& cx, const QString& terminal, const QString& trabalho,
+                           const QVector<LinhaImpressaDoLivro>& linhas);
+// The cash lines made on a day (ITCX_DT), by movement date, with the columns
+// of the analytic day report.
+core::Registros LinhasFeitasNoDia(core::Conexao& cx, const QDate& dia);
+// The job's rows in order.
+core::Registros LeImpressaoDoLivro(core::Conexao& cx, const QString& terminal, const QString& trabalho);
 
 } // namespace finance::receivables

@@ -6,14 +6,17 @@
 #include "finance/receivables/livrocaixa.h"
 
 #include "core/conexao.h"
+#include "core/erros.h"
 #include "core/globais.h"
 #include "core/sessao.h"
 #include "platform/instalacao.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
+#include "platform/sistema.h"
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
+#include "support/documentosgerados.h"
 #include "support/impressao.h"
 #include "support/outroterminal.h"
 #include "support/pelomenu.h"
@@ -169,6 +172,8 @@ struct LivroCaixa : testing::Test {
         core::sessao().NRO_OPERADOR = "7";
         platform::fixaAgora(QDateTime(QDate(2025, 3, 20), QTime(10, 0, 0)));
         cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM) VALUES (1, 'ALFA')");
+        cx().executa("DELETE FROM IMP_MOV_CAIXA");
+        platform::setNomeComputador("pc-1");
         cx().executa("INSERT INTO CAD_DESC (DSC_TIPO, DSC_DSC) VALUES ('CAIXA', 'VENDA'), ('CAIXA', 'ALUGUEL')");
         cliente(7, "PADARIA ESTRELA");
         testsupport::concedeFormulario("FRMCONTCORRET", QString::fromUtf8("MOVIMENTAÇÃO CONTAS"),
@@ -182,6 +187,7 @@ struct LivroCaixa : testing::Test {
     }
     ~LivroCaixa() override
     {
+        platform::setNomeComputador(QString());
         platform::fixaAgora(std::nullopt);
         finance::receivables::reiniciaEstadoReceber();
     }
@@ -248,6 +254,21 @@ struct LivroCaixa : testing::Test {
         grade()->setRow(linha);
         grade()->setCol(3);
         return grade()->CellForeColor();
+    }
+    // "Imprimir": the cash flow's preview as text; durante runs while it is shown.
+    QString imprime(const std::function<void()>& durante = {})
+    {
+        auto texto = std::make_shared<QString>();
+        testsupport::ScriptedInteraction r;
+        r.expectModal("ActvRelMovCX", [&, texto](QDialog* d) {
+            *texto = testsupport::textoDaPrevia(d, amb.raiz() + "/fluxo.pdf").simplified();
+            if (durante)
+                durante();
+            return int(QDialog::Accepted);
+        });
+        clica("btnmov");
+        r.verifyDone();
+        return *texto;
     }
     // Day "Atualizar" on the day box's date.
     void atualizaDia(const QString& d)
@@ -920,6 +941,164 @@ TEST_F(LivroCaixa, AjustaSaldoCaixaMoveOsDiasSeguintesAteHoje)
     cx().executa("INSERT INTO CAIXA (CX_DT, CX_INI) VALUES ('2025-03-20', 1)");
     finance::receivables::AjustaSaldoCaixa(cx(), core::Decimal(5), "10/03/2025", "E");
     EXPECT_EQ(consultaTexto("SELECT CAST(CX_DT AS CHAR), CX_INI + 0 FROM CAIXA"), "2025-03-20|6");
+}
+
+// ---- The printout ---------------------------------------------------------------------------
+
+QString linhasImpressas()
+{
+    return consultaTexto("SELECT IMC_CODIGO, IMC_TERMINAL, IMC_ORDEM, CAST(IMC_DATA AS CHAR), IMC_MOTIVO, "
+                         "CAST(CAST(IMC_VALOR AS DECIMAL(19,2)) AS CHAR), IMC_TIPO, "
+                         "CAST(CAST(IMC_SALDO AS DECIMAL(19,2)) AS CHAR), IMC_DESCRICAO FROM IMP_MOV_CAIXA "
+                         "ORDER BY IMC_TERMINAL, IMC_ORDEM");
+}
+
+TEST_F(LivroCaixa, ImprimeODiaComAAberturaPrimeiroEOsOitoTotais)
+{
+    linhaDigitada("2025-03-19", "E", 20);
+    linhaDigitada("2025-03-20", "E", 10, "1", "1", "TYPED");
+    recebida({.id = 1, .varpac = 100});
+    recebida({.id = 2, .varpac = 3, .status = "N"});
+    paga({.id = 1, .varpac = 50});
+    paga({.id = 2, .varpac = 7, .status = "N"});
+    // What an interrupted print of this workstation left.
+    cx().executa("INSERT INTO IMP_MOV_CAIXA (IMC_CODIGO, IMC_TERMINAL, IMC_ORDEM) VALUES ('PC1010101010101', 'PC1', 1)");
+    naTela([&] {
+        atualizaDia("20/03/2025");
+        QString durante;
+        const QString t = imprime([&] { durante = linhasImpressas(); });
+        EXPECT_EQ(durante, QString::fromUtf8(
+                               "PC1200325100000|PC1|1|2025-03-20|SALDO INICIAL|20.00|S|0.00|\n"
+                               "PC1200325100000|PC1|2|2025-03-20|TYPED|10.00|C|30.00|\n"
+                               "PC1200325100000|PC1|3|2025-03-20|PIXQR  (PAGAMENTO 20/03/25        PADARIA ESTRELA )|100.00|C|130.00|\n"
+                               "PC1200325100000|PC1|4|2025-03-20|CONTAS PAGAS|50.00|D|80.00|"));
+        const QStringList ordem {"SALDO INICIAL", "TYPED", "PADARIA ESTRELA", "CONTAS PAGAS"};
+        qsizetype onde = 0;
+        for (const QString& parte : ordem) {
+            const qsizetype i = t.indexOf(parte, onde);
+            EXPECT_GT(i, onde - 1) << parte.toStdString() << "\n" << t.toStdString();
+            onde = i;
+        }
+        for (const char* parte : {"FLUXO DE CAIXA OPERACIONAL", "Emissão: 20/03/2025", "Inicio: 20/03/2025",
+                                  "Final: 20/03/2025", "Conta: 1 - CAIXA - 1 - Agência:1 / Conta:1 LOJA:",
+                                  "Saldo Inicial R$: 20,00", "Saída Valor R$: 50,00", "Entrada Valor R$: 110,00",
+                                  "Saldo Caixa R$: 80,00", "A Pagar R$: 7,00", "Pagos R$: 50,00", "A Receber R$: 3,00",
+                                  "Recebidas R$: 100,00"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte << "\n" << t.toStdString();
+    });
+    EXPECT_EQ(linhasImpressas(), "");
+}
+
+// Start and end of the print: the day box for movements of one day (in any
+// view), the period boxes for several days, the month's first and last day for
+// a month view over several days.
+TEST_F(LivroCaixa, InicioEFimDaImpressao)
+{
+    struct Caso {
+        const char* nome;
+        const char* visao;   // "dia", "periodo", "mes"
+        std::vector<const char*> dias;
+        const char* inicio;
+        const char* fim;
+    };
+    const Caso casos[] = {
+        {"periodo_um_dia", "periodo", {"2025-03-10", "2025-03-10"}, "20/03/2025", "20/03/2025"},
+        {"periodo_dois_dias", "periodo", {"2025-03-10", "2025-03-12"}, "05/03/2025", "15/03/2025"},
+        {"mes_varios_dias", "mes", {"2025-03-10", "2025-03-12"}, "01/03/2025", "31/03/2025"},
+        {"mes_um_dia", "mes", {"2025-03-10"}, "20/03/2025", "20/03/2025"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        cx().executa("DELETE FROM ITEM_CAIXA");
+        for (const char* d : c.dias)
+            linhaDigitada(d, "E", 1);
+        naTela([&] {
+            digita("mskdtinicio", "05032025");
+            digita("mskdtfinal", "15032025");
+            if (QString(c.visao) == "periodo")
+                clica("cmdperiodo");
+            else
+                clica("Command2");
+            const QString t = imprime();
+            EXPECT_TRUE(t.contains(QString("Inicio: ") + c.inicio)) << t.toStdString();
+            EXPECT_TRUE(t.contains(QString("Final: ") + c.fim)) << t.toStdString();
+        });
+    }
+}
+
+TEST_F(LivroCaixa, MotivoLongoCortadoComQuebrasEAspas)
+{
+    linhaDigitada("2025-03-20", "E", 10, "1", "1", "X");
+    naTela([&] {
+        atualizaDia("20/03/2025");
+        const QString longo = QString("D'A\"B\r\nC ") + QString(600, 'M');
+        grade()->setTextMatrix(2, 3, longo);
+        QString guardado;
+        const QString t = imprime([&] { guardado = consultaTexto("SELECT IMC_MOTIVO FROM IMP_MOV_CAIXA WHERE IMC_ORDEM = 2"); });
+        EXPECT_EQ(guardado, longo.left(500));
+        EXPECT_TRUE(t.contains("D'A\"B C MMMM")) << t.toStdString();
+    });
+    EXPECT_EQ(linhasImpressas(), "");
+}
+
+TEST_F(LivroCaixa, GradeVaziaNaoImprimeNada)
+{
+    cx().executa("INSERT INTO IMP_MOV_CAIXA (IMC_CODIGO, IMC_TERMINAL, IMC_ORDEM) VALUES ('PC1010101010101', 'PC1', 1)");
+    naTela([&] {
+        w<QComboBox>("cmbTipo")->setEditText("Selecione a Forma");
+        clica("Command1");
+        ASSERT_EQ(grade()->Rows(), 2);
+        testsupport::ScriptedInteraction r;
+        clica("btnmov");
+        EXPECT_TRUE(r.shown().isEmpty());
+    });
+    EXPECT_EQ(linhasImpressas(), "");
+}
+
+TEST_F(LivroCaixa, PreviaQueFalhaNaoDeixaLinhas)
+{
+    linhaDigitada("2025-03-20", "E", 10);
+    naTela([&] {
+        atualizaDia("20/03/2025");
+        testsupport::ScriptedInteraction r;
+        r.expectModal("ActvRelMovCX", [](QDialog*) -> int { throw core::Erro("sem papel"); });
+        r.expect(Icon::Critical, QString::fromUtf8("Atenção"), "sem papel", Button::Ok);
+        clica("btnmov");
+        r.verifyDone();
+    });
+    EXPECT_EQ(linhasImpressas(), "");
+}
+
+// PC1's key is the beginning of PC10's: each prints its own rows and neither
+// removes the other's.
+TEST_F(LivroCaixa, TerminaisPC1EPC10ImprimemAoMesmoTempo)
+{
+    platform::setNomeComputador("PC1");
+    linhaDigitada("2025-03-20", "E", 10, "1", "1", "DO PC1");
+    const QVector<finance::receivables::LinhaImpressaDoLivro> doOutro {
+        {"20/03/2025", "DO PC10", "5,00", "C", "5,00", ""}};
+    naTela([&] {
+        atualizaDia("20/03/2025");
+        QString durante;
+        testsupport::AoMesmoTempoQueOutroTerminal(
+            [&](core::Conexao& outro) {
+                finance::receivables::GravaImpressaoDoLivro(outro, "PC10", "PC10200325100000", doOutro);
+            },
+            [&] {
+                const QString t = imprime([&] {
+                    durante = consultaTexto("SELECT IMC_TERMINAL, COUNT(*) FROM IMP_MOV_CAIXA GROUP BY IMC_TERMINAL "
+                                            "ORDER BY IMC_TERMINAL");
+                    // PC10's own clean-up keeps PC1's rows.
+                    core::Conexao& c = cx();
+                    finance::receivables::ApagaImpressaoDoTerminal(c, "PC10");
+                    finance::receivables::GravaImpressaoDoLivro(c, "PC10", "PC10200325100000", doOutro);
+                });
+                EXPECT_TRUE(t.contains("DO PC1")) << t.toStdString();
+                EXPECT_FALSE(t.contains("DO PC10")) << t.toStdString();
+            });
+        EXPECT_EQ(durante, "PC1|2\nPC10|1");
+    });
+    EXPECT_EQ(consultaTexto("SELECT IMC_TERMINAL, IMC_MOTIVO FROM IMP_MOV_CAIXA"), "PC10|DO PC10");
 }
 
 } // namespace

@@ -14,6 +14,7 @@ struct Globais {
     QVariant dataCalendario;
     QString dataEscolhida;
     QString lojaAtual;
+    bool receberCarregado = false;
 };
 
 Globais& g()
@@ -34,6 +35,7 @@ QString& PESQUISA_INICIAL() { return g().pesquisaInicial; }
 QVariant& DATA_CALENDARIO() { return g().dataCalendario; }
 QString& DATA_ESCOLHIDA() { return g().dataEscolhida; }
 QString& LOJA_ATUAL() { return g().lojaAtual; }
+bool& RECEBER_CARREGADO() { return g().receberCarregado; }
 
 QString ParteTexto(int n)
 {

@@ -23,6 +23,11 @@ QString& DATA_ESCOLHIDA();               // calendar dialog: the picked day; emp
 // The business-unit letter the payables form chose last; empty until it does.
 QString& LOJA_ATUAL();
 
+// True while the receivables window's lists are loaded, so that its activation
+// does not load them again; the windows that change receivables elsewhere (the
+// report, the bank-file imports) set it when they close.
+bool& RECEBER_CARREGADO();
+
 // Cell n (from 1) of the last split; empty outside 1..QTD_PARTES.
 QString ParteTexto(int n);
 

@@ -166,7 +166,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"btnbradesco", "Boletos_php", QStringLiteral(u"EMISSÃO BOLETOS"), true},
         {"btnmesal", "Boletos_php2", QStringLiteral(u"EMISSÃO BOLETOS MENSAL"), true},
         {"btnbolemail", "FrmBoletos", "ENVIO DE BOLETOS POR E-MAIL", true},
-        {"btnimport", "Frmimport", "IMPORTAR E EXPORTAR", false},
+        {"btnimport", "Frmimport", "IMPORTAR E EXPORTAR", true},
         {"CHAMADONOVO", "FRMCHAMADOS", "CHAMADOS", true, false},
         {"btnsuport", "FrmAjuda", "AJUDA", true},
         {"Orcamento", "frmOrcamento", QStringLiteral(u"ORÇAMENTO TOVINEX"), true},

@@ -1,5 +1,7 @@
 #include "estadoreceber.h"
 
+#include "core/globais.h"
+
 namespace finance::receivables {
 namespace {
 
@@ -41,11 +43,7 @@ QString mesMovido(const QString& mes, const QDate& hoje, int passo)
 
 } // namespace
 
-bool& RECEBER_CARREGADO()
-{
-    static bool carregado = false;
-    return carregado;
-}
+bool& RECEBER_CARREGADO() { return core::RECEBER_CARREGADO(); }
 
 bool& MOVIMENTO_POR_MES()
 {

@@ -5,6 +5,7 @@
 #include "frmconfservidorboleto.h"
 #include "frmcontroleboletos.h"
 #include "frmemissaoboletos.h"
+#include "frmimport.h"
 
 #include "widgets/formularios.h"
 
@@ -17,6 +18,7 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmBoletos"), [](QWidget* parent) { return new FrmBoletos(parent); });
     core::registraFormulario(QStringLiteral("Boletos_php"), [](QWidget* parent) { return new Boletos_php(parent); });
     core::registraFormulario(QStringLiteral("Boletos_php2"), [](QWidget* parent) { return new Boletos_php2(parent); });
+    core::registraFormulario(QStringLiteral("Frmimport"), [](QWidget* parent) { return new Frmimport(parent); });
     core::registraFormulario(QStringLiteral("FrmConfiguraBoleto"),
                              [](QWidget* parent) { return new FrmConfiguraBoleto(parent); });
     core::registraFormulario(QStringLiteral("FrmConfServidorBoleto"),

@@ -141,15 +141,27 @@ std::string escapa(MYSQL* m, const char* v, unsigned long n)
     return '\'' + buf + '\'';
 }
 
-// One INSERT of every row of the table (the columns a row carries a value in).
+// The table's stored columns, in their order (generated ones take no value).
+std::string colunasGravaveis(MYSQL* m, const char* tabela)
+{
+    sql(m, std::string("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                       " AND LOWER(TABLE_NAME) = LOWER('")
+               + tabela + "') AND IS_GENERATED = 'NEVER' ORDER BY ORDINAL_POSITION");
+    MYSQL_RES* r = mysql_store_result(m);
+    std::string colunas;
+    while (MYSQL_ROW row = mysql_fetch_row(r))
+        colunas += (colunas.empty() ? "" : ",") + std::string(row[0]);
+    mysql_free_result(r);
+    return colunas;
+}
+
+// One INSERT of every row of the table (its stored columns).
 std::string comoInsercao(MYSQL* m, const char* tabela)
 {
-    sql(m, std::string("SELECT * FROM ") + tabela);
+    const std::string colunas = colunasGravaveis(m, tabela);
+    sql(m, "SELECT " + colunas + " FROM " + tabela);
     MYSQL_RES* r = mysql_store_result(m);
     const unsigned campos = mysql_num_fields(r);
-    std::string colunas;
-    for (unsigned c = 0; c < campos; ++c)
-        colunas += (c ? "," : "") + std::string(mysql_fetch_field_direct(r, c)->name);
     std::string s;
     while (MYSQL_ROW row = mysql_fetch_row(r)) {
         const unsigned long* tam = mysql_fetch_lengths(r);

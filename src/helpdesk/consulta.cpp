@@ -128,7 +128,10 @@ ConsultaMontada MontaConsultaChamados(const FiltrosConsulta& f)
     default: ordem = QStringLiteral("H.CH_DATAABERTURA"); break;
     }
     ConsultaMontada c;
-    c.sql = QStringLiteral("SELECT H.*, C.CLISTATUS, C.CLIINAT, C.CLIBLQD FROM CHAMADOS H "
+    c.sql = QStringLiteral("SELECT H.CH_CODIGO, H.CH_NOMECLIENTE, H.CH_DATAABERTURA, H.CH_DATAPREVISAO, "
+                           "H.CH_DATAFECHAMENTO, H.CH_TIPOCHAMADA, H.CH_RELATOCLIENTE, H.CH_ATENDENTE, "
+                           "H.CH_TECNICO, H.CH_LOCALIZACAO, H.CH_STATUS, H.CH_URGENTE, "
+                           "C.CLISTATUS, C.CLIINAT, C.CLIBLQD FROM CHAMADOS H "
                            "LEFT JOIN CLIENTES C ON C.CLICOD = H.CH_CODIGOCLIENTE WHERE ")
         + cond.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY (COALESCE(H.CH_URGENTE, '') = 'S'), ") + ordem;
     c.valores = v;

@@ -33,6 +33,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <optional>
+#include <vector>
+
 namespace helpdesk {
 namespace {
 
@@ -211,22 +214,41 @@ void FRMCHAMADOS::PesquisaChamados()
     }
     MontaGradeConsulta();
     GRIDCONSULTA->setRedraw(false);
+    // Each call goes in at the top, so the grid shows the rows in the reverse
+    // of their order: read them all, then make the rows at once and paint them.
+    struct LinhaConsulta {
+        QStringList celulas;
+        std::optional<int> cor;
+    };
+    std::vector<LinhaConsulta> lidas;
+    lidas.reserve(size_t(rs.quantidade()));
+    const auto texto = [&rs](const char* coluna) {
+        return rs.texto(QLatin1String(coluna)).remove(u'\t');
+    };
+    const auto data = [&rs](const char* coluna) {
+        return dataDaConsulta(rs.campo(QLatin1String(coluna))).remove(u'\t');
+    };
+    for (; !rs.eof(); rs.proximo())
+        lidas.push_back({{texto("CH_CODIGO"), texto("CH_NOMECLIENTE"), data("CH_DATAABERTURA"),
+                          data("CH_DATAPREVISAO"), data("CH_DATAFECHAMENTO"), texto("CH_TIPOCHAMADA"),
+                          texto("CH_RELATOCLIENTE"), texto("CH_ATENDENTE"), texto("CH_TECNICO"),
+                          texto("CH_LOCALIZACAO"), texto("CH_STATUS"), texto("CH_URGENTE")},
+                         corDaLinhaConsulta(rs)});
+    const int quantas = int(lidas.size());
     const int linha = GRIDCONSULTA->FixedRows();
-    for (; !rs.eof(); rs.proximo()) {
-        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_CODIGO")));
-        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_NOMECLIENTE")));
-        core::AdicionaCelulaGrid(dataDaConsulta(rs.campo(QStringLiteral("CH_DATAABERTURA"))));
-        core::AdicionaCelulaGrid(dataDaConsulta(rs.campo(QStringLiteral("CH_DATAPREVISAO"))));
-        core::AdicionaCelulaGrid(dataDaConsulta(rs.campo(QStringLiteral("CH_DATAFECHAMENTO"))));
-        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_TIPOCHAMADA")));
-        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_RELATOCLIENTE")));
-        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_ATENDENTE")));
-        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_TECNICO")));
-        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_LOCALIZACAO")));
-        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_STATUS")));
-        core::AdicionaCelulaGrid(rs.texto(QStringLiteral("CH_URGENTE")));
-        core::AdicionaLinhaGrid(GRIDCONSULTA, linha);
-        pintaLinhaConsulta(linha, rs);
+    GRIDCONSULTA->adicionaLinhas(quantas, linha, [&lidas, quantas](int l, QStringList& celulas) {
+        celulas = std::move(lidas[size_t(quantas - 1 - l)].celulas);
+    });
+    bool pintou = false;
+    for (int l = quantas - 1; l >= 0; --l)
+        if (const std::optional<int>& cor = lidas[size_t(quantas - 1 - l)].cor) {
+            core::PintaLinhaGridFundo(linha + l, GRIDCONSULTA, 8, 0, *cor);
+            pintou = true;
+        }
+    // As when each row was painted as it went in at the top.
+    if (pintou) {
+        GRIDCONSULTA->setRow(linha);
+        GRIDCONSULTA->setCol(0);
     }
     GRIDCONSULTA->setRedraw(true);
     if (naConsulta)
@@ -235,16 +257,14 @@ void FRMCHAMADOS::PesquisaChamados()
     LBLCHAMADOABERTO->setText(QString::number(GRIDCONSULTA->Rows() - 2) + QStringLiteral(" Chamados Encontrados"));
 }
 
-void FRMCHAMADOS::pintaLinhaConsulta(int linha, const core::Registros& rs)
+std::optional<int> FRMCHAMADOS::corDaLinhaConsulta(const core::Registros& rs)
 {
     const auto sim = [&rs](const char* coluna) {
         return rs.texto(QString::fromLatin1(coluna)).trimmed().toUpper();
     };
     const bool impedido = sim("CLISTATUS") == u"I" || sim("CLIINAT") == u"S" || sim("CLIBLQD") == u"S";
-    const auto cor = CorDaConsulta(sim("CH_STATUS"), sim("CH_URGENTE"), impedido,
-                                   core::DataDoValor(rs.campo(QStringLiteral("CH_DATAPREVISAO"))), platform::hoje());
-    if (cor)
-        core::PintaLinhaGridFundo(linha, GRIDCONSULTA, 8, 0, *cor);
+    return CorDaConsulta(sim("CH_STATUS"), sim("CH_URGENTE"), impedido,
+                         core::DataDoValor(rs.campo(QStringLiteral("CH_DATAPREVISAO"))), platform::hoje());
 }
 
 void FRMCHAMADOS::Timer2_Timer()

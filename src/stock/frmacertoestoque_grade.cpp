@@ -41,9 +41,7 @@ QString FrmAcertoEstoque::Celula(int linha, const QString& titulo) const
 
 void FrmAcertoEstoque::PoeCelula(int linha, const QString& titulo, const QString& texto)
 {
-    const QString coluna = core::ColunaPorTitulo(grid, titulo);
-    if (!coluna.isEmpty())
-        grid->setTextMatrix(linha, coluna.toInt(), texto);
+    core::PoeCelulaPorTitulo(grid, linha, titulo, texto);
 }
 
 void FrmAcertoEstoque::AdicionaLinhaAcerto(const QHash<QString, QString>& celulas)

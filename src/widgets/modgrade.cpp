@@ -245,6 +245,13 @@ QString CelulaPorTitulo(const Grade* grade, int linha, const QString& titulo)
     return grade->TextMatrix(linha, coluna.toInt());
 }
 
+void PoeCelulaPorTitulo(Grade* grade, int linha, const QString& titulo, const QString& texto)
+{
+    const QString coluna = ColunaPorTitulo(grade, titulo);
+    if (!coluna.isEmpty())
+        grade->setTextMatrix(linha, coluna.toInt(), texto);
+}
+
 void PintaLinhaGrid(Grade* grade, int linha, int corTexto)
 {
     pintaCelulas(linha, grade, grade->Cols() - 1, nullptr, corTexto, false, false);

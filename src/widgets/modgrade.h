@@ -46,6 +46,8 @@ void MontaGradeDeColunas(Grade* grade, std::initializer_list<ColunaGrade> coluna
 QString ColunaPorTitulo(const Grade* grade, const QString& titulo);
 // The text of the row in that column; "" when no caption matches.
 QString CelulaPorTitulo(const Grade* grade, int linha, const QString& titulo);
+// Writes the text into the row's cell of that column; nothing when no caption matches.
+void PoeCelulaPorTitulo(Grade* grade, int linha, const QString& titulo, const QString& texto);
 
 // Row painting with colour numbers; each one leaves the current cell where
 // its comment says.

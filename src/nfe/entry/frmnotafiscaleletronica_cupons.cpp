@@ -23,17 +23,6 @@ namespace nfe::entry {
 
 using platform::Button;
 
-namespace {
-
-void poeCelula(core::Grade* grade, int linha, const QString& titulo, const QString& texto)
-{
-    const QString coluna = core::ColunaPorTitulo(grade, titulo);
-    if (!coluna.isEmpty())
-        grade->setTextMatrix(linha, coluna.toInt(), texto);
-}
-
-} // namespace
-
 void FrmNotaFiscalEletronica::cmdAddCupom_Click()
 {
     const QString modelo = cmbmodelocupom->currentText();
@@ -108,7 +97,7 @@ void FrmNotaFiscalEletronica::cmdExcluirCupom_Click()
             const core::Registros p = cx.consulta(
                 QStringLiteral("SELECT PROD_CFOPFORA, PROD_CFOP FROM PRODUTOS WHERE PROD_CODIGO = ?"),
                 {core::CelulaPorTitulo(griditens, i, QStringLiteral("CÓDIGO."))});
-            poeCelula(griditens, i, QStringLiteral("CFOP"), p.eof() ? QString() : p.texto(foraDoEstado ? 0 : 1));
+            core::PoeCelulaPorTitulo(griditens, i, QStringLiteral("CFOP"), p.eof() ? QString() : p.texto(foraDoEstado ? 0 : 1));
         }
         txtNaturezaOperacao->setText(foraDoEstado ? QStringLiteral("VENDA DE PRODUTO(S) FORA DO ESTADO")
                                                   : QStringLiteral("VENDA DE PRODUTO(S) NO ESTADO"));
@@ -177,7 +166,7 @@ void FrmNotaFiscalEletronica::AjustaItensCupomNFe()
     const QString cfopComplemento = foraDoEstado ? QStringLiteral("6929") : QStringLiteral("5929");
     const auto poeCfopComplemento = [&] {
         for (int i = 1; i <= linhas; ++i)
-            poeCelula(griditens, i, QStringLiteral("CFOP"), cfopComplemento);
+            core::PoeCelulaPorTitulo(griditens, i, QStringLiteral("CFOP"), cfopComplemento);
     };
 
     // Only a stored note has saved items; a new note's rows under its code are
@@ -212,7 +201,7 @@ void FrmNotaFiscalEletronica::AjustaItensCupomNFe()
                                    "AND ITEMNFE_PRODCOD = ? LIMIT 1"),
                     chave + QVariantList {griditens->TextMatrix(i, 1)});
                 if (!item.eof())
-                    poeCelula(griditens, i, QStringLiteral("CFOP"), item.texto(0));
+                    core::PoeCelulaPorTitulo(griditens, i, QStringLiteral("CFOP"), item.texto(0));
             }
         }
     }
@@ -229,7 +218,7 @@ void FrmNotaFiscalEletronica::AjustaItensCupomNFe()
     const auto celulas = CelulasComplementoCupom(regime, usaOutros);
     for (int i = 1; i <= linhas; ++i)
         for (const auto& [titulo, texto] : celulas)
-            poeCelula(griditens, i, titulo, texto);
+            core::PoeCelulaPorTitulo(griditens, i, titulo, texto);
 }
 
 } // namespace nfe::entry

@@ -33,13 +33,6 @@ bool perguntaCuponsNotaFisc(QWidget* pai, const QString& texto)
         == Button::Yes;
 }
 
-void poeCelulaCuponsNotaFisc(core::Grade* g, int linha, const QString& titulo, const QString& texto)
-{
-    const QString c = core::ColunaPorTitulo(g, titulo);
-    if (!c.isEmpty())
-        g->setTextMatrix(linha, c.toInt(), texto);
-}
-
 } // namespace
 
 void FrmNotaFisc::CarregaCupons()
@@ -147,7 +140,7 @@ void FrmNotaFisc::ExcluiCupom()
             const core::Registros p =
                 cx.consulta(QStringLiteral("SELECT PROD_CFOP FROM PRODUTOS WHERE PROD_CODIGO = ? LIMIT 1"),
                             {core::CelulaPorTitulo(griditens, i, QStringLiteral("CÓDIGO."))});
-            poeCelulaCuponsNotaFisc(griditens, i, QStringLiteral("CFOP DENTRO"), p.eof() ? QString() : p.texto(0));
+            core::PoeCelulaPorTitulo(griditens, i, QStringLiteral("CFOP DENTRO"), p.eof() ? QString() : p.texto(0));
         }
         m_naturezaPeloPrograma = true;
         txtNaturezaOperacao->setText(cmbUF->currentText() != lblUF->text()

@@ -10,24 +10,11 @@ namespace {
 
 using core::Decimal;
 
-int colunaTributosNotaFisc(const core::Grade& g, const QString& titulo)
-{
-    const QString c = core::ColunaPorTitulo(&g, titulo);
-    return c.isEmpty() ? -1 : c.toInt();
-}
-
-void poeCelulaNotaFisc(core::Grade& g, int linha, const QString& titulo, const QString& texto)
-{
-    const int c = colunaTributosNotaFisc(g, titulo);
-    if (c >= 0)
-        g.setTextMatrix(linha, c, texto);
-}
-
 void cfopsCupomNotaFisc(core::Grade& g)
 {
     for (int i = 1; i < g.Rows() - 1; ++i) {
-        poeCelulaNotaFisc(g, i, QStringLiteral("CFOP DENTRO"), QStringLiteral("5929"));
-        poeCelulaNotaFisc(g, i, QStringLiteral("CFOP FORA"), QStringLiteral("6929"));
+        core::PoeCelulaPorTitulo(&g, i, QStringLiteral("CFOP DENTRO"), QStringLiteral("5929"));
+        core::PoeCelulaPorTitulo(&g, i, QStringLiteral("CFOP FORA"), QStringLiteral("6929"));
     }
 }
 
@@ -71,7 +58,7 @@ void PreencheTributacaoVinculada(core::Grade& itens, const QString& regime, cons
             {QStringLiteral("TOTAL MÃO-DE-OBRA R$"), QStringLiteral("0,00")},
         };
         for (const auto& [titulo, texto] : celulas)
-            poeCelulaNotaFisc(itens, i, titulo, texto);
+            core::PoeCelulaPorTitulo(&itens, i, titulo, texto);
     }
 }
 
@@ -92,8 +79,8 @@ bool AjustaCfopsCupom(core::Grade& itens, bool itensMarcados, bool comCupons, co
                     == QLatin1String("5929")
                 || core::Digitos(core::CelulaPorTitulo(&itens, i, QStringLiteral("CFOP FORA")))
                     == QLatin1String("6929")) {
-                poeCelulaNotaFisc(itens, i, QStringLiteral("CFOP DENTRO"), t->PROD_CFOP);
-                poeCelulaNotaFisc(itens, i, QStringLiteral("CFOP FORA"), t->PROD_CFOPFORA);
+                core::PoeCelulaPorTitulo(&itens, i, QStringLiteral("CFOP DENTRO"), t->PROD_CFOP);
+                core::PoeCelulaPorTitulo(&itens, i, QStringLiteral("CFOP FORA"), t->PROD_CFOPFORA);
             }
         }
     }
@@ -109,8 +96,8 @@ void AplicaCfopPorCst(core::Grade& itens, const QString& cst, const QString& den
     for (int i = 1; i < itens.Rows() - 1; ++i) {
         if (!todos && core::CelulaPorTitulo(&itens, i, QStringLiteral("CST")).left(3).trimmed() != cst)
             continue;
-        poeCelulaNotaFisc(itens, i, QStringLiteral("CFOP DENTRO"), comPonto(dentro));
-        poeCelulaNotaFisc(itens, i, QStringLiteral("CFOP FORA"), comPonto(fora));
+        core::PoeCelulaPorTitulo(&itens, i, QStringLiteral("CFOP DENTRO"), comPonto(dentro));
+        core::PoeCelulaPorTitulo(&itens, i, QStringLiteral("CFOP FORA"), comPonto(fora));
     }
 }
 

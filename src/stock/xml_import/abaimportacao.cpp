@@ -126,13 +126,6 @@ QString cnpjColunaComparada(const QString& coluna)
 
 QString celula(const core::Grade* g, int linha, const QString& titulo) { return core::CelulaPorTitulo(g, linha, titulo); }
 
-void poeCelula(core::Grade* g, int linha, const QString& titulo, const QString& texto)
-{
-    const QString c = core::ColunaPorTitulo(g, titulo);
-    if (!c.isEmpty())
-        g->setTextMatrix(linha, c.toInt(), texto);
-}
-
 int corVerde() { return core::CorRGB(0, 255, 0); }
 int corVermelha() { return core::CorRGB(255, 0, 0); }
 int corAzul() { return core::CorRGB(0, 0, 255); }

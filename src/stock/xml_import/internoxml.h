@@ -37,9 +37,8 @@ QString cnpjComparado(const QString& texto);
 // cnpjComparado of the other side).
 QString cnpjColunaComparada(const QString& coluna);
 
-// The grid's cell of a line by caption; writing it.
+// The grid's cell of a line by caption.
 QString celula(const core::Grade* g, int linha, const QString& titulo);
-void poeCelula(core::Grade* g, int linha, const QString& titulo, const QString& texto);
 
 // Text colours of the import grid's lines, as colour numbers.
 int corVerde();

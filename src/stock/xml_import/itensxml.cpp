@@ -403,7 +403,7 @@ void LadoImportacaoXml::AtualizaLinhaImportacao(AbaImportacao& a, int linha)
     QString marca = celula(g, linha, QString());
     if (marca != QLatin1String("V"))
         marca = QStringLiteral("X");
-    poeCelula(g, linha, QString(), marca);
+    core::PoeCelulaPorTitulo(g, linha, QString(), marca);
     a.lblX->setText(marca);
     // 3.
     pintaLinha(g, linha, corVermelha());
@@ -549,9 +549,9 @@ void LadoImportacaoXml::BtnConfirmar_Click(AbaImportacao& a)
     }
     if (mudou) {
         for (auto it = novos.begin(); it != novos.end(); ++it)
-            poeCelula(g, linha, it.key(), it.value());
+            core::PoeCelulaPorTitulo(g, linha, it.key(), it.value());
         a.lblX->setText(QStringLiteral("X"));
-        poeCelula(g, linha, QString(), QStringLiteral("X"));
+        core::PoeCelulaPorTitulo(g, linha, QString(), QStringLiteral("X"));
     }
     // 5.
     a.FRAalteraprod->hide();
@@ -580,7 +580,7 @@ void LadoImportacaoXml::BtnCancelar_Click(AbaImportacao& a)
             pintaLinha(g, linha, corAzul());
         } else {
             pintaLinha(g, linha, corPreta());
-            poeCelula(g, linha, QString(), QString());
+            core::PoeCelulaPorTitulo(g, linha, QString(), QString());
         }
     }
     // 2.

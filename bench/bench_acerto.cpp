@@ -6,7 +6,11 @@
 // write should take at most a tenth of it).
 //
 // Also the history search over 10,000 operations of 5 items, as the window
-// runs it, beside the same query through the C API (at most 2.5× it).
+// runs it, beside the same query through the C API (at most 2.5× it); and the
+// save of an entry of 500 items (header, each product read with a locking
+// read and updated, the items in one insert, the imported-note look-up, the
+// crash copy deleted, in one transaction) beside the same statements through
+// the C API in one transaction (at most 2× it).
 //
 // Needs a server: bench/com-servidor.sh bench_acerto starts a private one.
 // Makes its own database with the declared table and drops it at the end.
@@ -18,6 +22,7 @@
 #include "schema/criacao.h"
 #include "schema/declaracoes.h"
 #include "stock/acertoestoque.h"
+#include "stock/gravaacerto.h"
 #include "stock/historico.h"
 
 #include <QCoreApplication>
@@ -27,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -41,7 +47,7 @@ void criaTabela()
     QList<schema::Tabela> tabelas;
     for (const schema::Tabela& t : schema::tabelasDeclaradas())
         for (const char* nome : {"ACERTO_ESTOQUE_TEMP", "REQUISICAO", "ITEM_REQUISICAO", "PRODUTOS", "FORNECEDORES",
-                                 "CONTAS_APAGAR"})
+                                 "CONTAS_APAGAR", "CONTAS", "CONTAS_INTERMED", "PACOTE", "IMPORTA_NFE"})
             if (t.nome.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
                 tabelas.append(t);
     schema::CriaTabelas(cx(), tabelas);
@@ -230,6 +236,134 @@ void PesquisaHistoricoCapi10000(benchmark::State& st)
     }
 }
 
+constexpr int kItensDaEntrada = 500;
+
+// 500 products G1..G500 for the entry, each with its stock and prices.
+void criaProdutosDaEntrada()
+{
+    std::string sql = "INSERT INTO PRODUTOS (PROD_CODIGO,PROD_NOME,PROD_ESTOQUE,PROD_PRECOVENDA,PROD_PRECOCUSTO,"
+                      "PROD_NCM,PROD_STATUS) VALUES ";
+    for (int p = 1; p <= kItensDaEntrada; ++p)
+        sql += (p > 1 ? ",('G" : "('G") + std::to_string(p) + "','ENTRADA " + std::to_string(p)
+            + "',100,15,10,'73181500','A')";
+    executaCapi(sql);
+}
+
+// The entry as the window hands it to the save: 500 "+" lines of supplier 5,
+// note 123, with their values and taxes.
+stock::AcertoParaGravar entradaDoBench()
+{
+    stock::AcertoParaGravar a;
+    a.status = QStringLiteral("S");
+    a.operador = QStringLiteral("12");
+    a.agora = QDateTime(QDate(2025, 2, 10), QTime(10, 30));
+    a.terminal = TERMINAL;
+    a.fornecedor = QStringLiteral("5");
+    a.nota = QStringLiteral("123");
+    a.vProd = a.totalNota = QStringLiteral("6.250,00");
+    a.natOper = QStringLiteral("COMPRA PARA COMERCIALIZACAO");
+    a.obs = QStringLiteral("ENTREGA");
+    for (int i = 1; i <= kItensDaEntrada; ++i)
+        a.itens.append({{QStringLiteral("cod."), QStringLiteral("G%1").arg(i)},
+                        {QString(), QStringLiteral("+")},
+                        {QStringLiteral("qtde"), QStringLiteral("1,00")},
+                        {QStringLiteral("custo $"), QStringLiteral("12,5000")},
+                        {QStringLiteral("venda $"), QStringLiteral("18,75")},
+                        {QStringLiteral("lote $"), QStringLiteral("12,50")},
+                        {QStringLiteral("ncm"), QStringLiteral("73181500")},
+                        {QStringLiteral("un"), QStringLiteral("UN")},
+                        {QStringLiteral("forn."), QStringLiteral("5")},
+                        {QStringLiteral("n° nota"), QStringLiteral("123")},
+                        {QStringLiteral("dt emissão"), QStringLiteral("05/02/2025")},
+                        {QStringLiteral("cst"), QStringLiteral("00")},
+                        {QStringLiteral("cst saida"), QStringLiteral("00")},
+                        {QStringLiteral("aliquota"), QStringLiteral("18")},
+                        {QStringLiteral("cfop orig."), QStringLiteral("5102")},
+                        {QStringLiteral("cfop ent."), QStringLiteral("1102")},
+                        {QStringLiteral("cfop sai."), QStringLiteral("5102")},
+                        {QStringLiteral("r$ icms"), QStringLiteral("2,25")},
+                        {QStringLiteral("aliq. icms"), QStringLiteral("18,00")},
+                        {QStringLiteral("b.c. icms"), QStringLiteral("12,50")}});
+    return a;
+}
+
+void GravaAcerto500(benchmark::State& st)
+{
+    const stock::AcertoParaGravar a = entradaDoBench();
+    for (auto _ : st) {
+        const stock::AcertoGravado g = stock::GravaAcerto(a);
+        benchmark::DoNotOptimize(g);
+    }
+}
+
+// The floor: the same statements, values inline, in one transaction.
+void GravaAcertoCapi500(benchmark::State& st)
+{
+    const stock::AcertoParaGravar a = entradaDoBench();
+    const std::string q = escapa(QStringLiteral("kv_cod_REQUISICAO"));
+    for (auto _ : st) {
+        executaCapi("START TRANSACTION");
+        executaCapi("SELECT GET_LOCK(" + q + ", 30)");
+        mysql_free_result(mysql_store_result(capi()));
+        executaCapi("SELECT FORFAN FROM FORNECEDORES WHERE FORCOD = 5");
+        mysql_free_result(mysql_store_result(capi()));
+        long long maior = 0;
+        for (const char* sql : {"SELECT MAX(REQ_ID) FROM REQUISICAO FOR UPDATE",
+                                "SELECT MAX(CAST(CON_REQUISICAO AS UNSIGNED)) FROM CONTAS WHERE CON_REQUISICAO "
+                                "REGEXP '^[0-9]+$' FOR UPDATE",
+                                "SELECT MAX(CAST(CPAG_REQ AS UNSIGNED)) FROM CONTAS_APAGAR WHERE CPAG_REQ REGEXP "
+                                "'^[0-9]+$' FOR UPDATE"}) {
+            executaCapi(sql);
+            MYSQL_RES* r = mysql_store_result(capi());
+            if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0])
+                maior = std::max(maior, std::stoll(row[0]));
+            mysql_free_result(r);
+        }
+        const std::string id = std::to_string(maior + 1);
+        executaCapi("INSERT INTO REQUISICAO (REQ_STATUS, REQ_ID, REQ_OPER, REQ_vProd, REQ_DATA, REQ_IPI, REQ_FRETE, "
+                    "REQ_SEGURO, REQ_DESCONTO, REQ_MOTIVO, REQ_DESPESAS, REQ_ICMS_ST, REQ_TOTAL_NOTA, "
+                    "REQ_TIPOPAGAMENTO, REQ_BONIFICACAO, REQ_PRODUCAO, REQ_PERDA, REQ_NAO_ALTERA, REQ_ALTERA_EST, "
+                    "REQ_DESPESA_INTERNA, REQ_CHAVE_NFE, REQ_NATOPER, REQ_vICMS, REQ_vBCICMS, REQ_vBCICMSST, "
+                    "REQ_vPIS, REQ_vCOFINS, REQ_OBS, REQ_TOT_BONIFIC) VALUES ('S'," + id
+                    + ",12,'6250.00','2025-02-10 10:30:00','0.00','0.00','0.00','0.00','','0.00','0.00','6250.00','',"
+                      "'N','N','N','N','N','N','','COMPRA PARA COMERCIALIZACAO','0.00','0.00','0.00','0.00','0.00',"
+                      "'ENTREGA','0.00')");
+        std::string itens = "INSERT INTO ITEM_REQUISICAO (ITR_COD, ITR_PROD, ITR_NUMLOTE, ITR_DTVALIDADELOTE, ITR_ITEM, "
+                            "ITR_ESTANT, ITR_FLAG, ITR_BONIFIC, ITR_CUSTO, ITR_TOTALPROD, ITR_VENDA, ITR_QTD, ITR_FORN, "
+                            "ITR_NCM, ITR_PROD_CST, ITR_PROD_CST_SAI, ITR_PROD_ALIQUOTA, ITR_NOTA, ITR_EMISSNOTA, "
+                            "ITR_FRETE, ITR_SEGURO, ITR_DESCONTO, ITR_DESPESAS, ITR_ICMSpRedBC, ITR_ICMS_ST, ITR_IPI, "
+                            "ITR_vICMS, ITR_pICMS, ITR_vBCICMS, ITR_vBCICMSST, ITR_pICMSST, ITR_vPIS, ITR_vBCPIS, "
+                            "ITR_pPIS, ITR_vBCCOFINS, ITR_vCOFINS, ITR_pCOFINS, ITR_BONIFICACAO, ITR_CFOP_ORIG, "
+                            "ITR_CFOP_ENT, ITR_CFOP_SAI, ITR_ALT_VAL_PROD) VALUES ";
+        for (int i = 1; i <= kItensDaEntrada; ++i) {
+            const std::string codigo = "'G" + std::to_string(i) + "'";
+            executaCapi("SELECT PROD_ESTOQUE, PROD_PRECOVENDA FROM PRODUTOS WHERE PROD_CODIGO = " + codigo
+                        + " FOR UPDATE");
+            MYSQL_RES* r = mysql_store_result(capi());
+            const MYSQL_ROW row = mysql_fetch_row(r);
+            const std::string antes = row && row[0] ? row[0] : "0";
+            mysql_free_result(r);
+            executaCapi("UPDATE PRODUTOS SET PROD_STATUS = 'S', PROD_FORNECEDORES = '', PROD_ESTOQUE = PROD_ESTOQUE "
+                        "+ '1.00', PROD_NCM = '73181500', PROD_PRECOCUSTO = '12.50', PROD_PRECOVENDA = '18.75', "
+                        "PRODDTALT = '2025-02-10', PROD_UNIDADE = 'UN' WHERE PROD_CODIGO = " + codigo);
+            itens += (i > 1 ? ",(" : "(") + id + "," + codigo + ",'0','0000-00-00'," + std::to_string(i) + ",'" + antes
+                + "','+','0.0000','12.5000','12.5000','18.7500','1.00',5,'73181500','00','00','18','123',"
+                  "'2025-02-05','0.00','0.00','0.00','0.00','0.00','0.00','0.00','2.25','18.00','12.50','0.00',"
+                  "'0.00','0.00','0.00','0.00','0.00','0.00','0.00','','5102','1102','5102','S')";
+        }
+        executaCapi(itens);
+        executaCapi("SELECT I.INFE_emitCNPJ FROM IMPORTA_NFE I, FORNECEDORES F WHERE I.INFE_idenNF = 123 AND F.FORCOD "
+                    "= 5 AND I.INFE_import = 'N' AND CAST(I.INFE_emitCNPJ AS DECIMAL(20,0)) = CAST(REPLACE(REPLACE("
+                    "REPLACE(REPLACE(REPLACE(F.FORCNPJ, '.', ''), '-', ''), '/', ''), '_', ''), ' ', '') AS "
+                    "DECIMAL(20,0)) LIMIT 1");
+        mysql_free_result(mysql_store_result(capi()));
+        executaCapi("DELETE FROM ACERTO_ESTOQUE_TEMP WHERE TERMINAL_TEMP = " + escapa(TERMINAL));
+        executaCapi("COMMIT");
+        executaCapi("SELECT RELEASE_LOCK(" + q + ")");
+        mysql_free_result(mysql_store_result(capi()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -244,13 +378,17 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PesquisaHistorico10000", &PesquisaHistorico10000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PesquisaHistoricoCapi10000", &PesquisaHistoricoCapi10000)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GravaAcerto500", &GravaAcerto500)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GravaAcertoCapi500", &GravaAcertoCapi500)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_acerto", [&] {
         criaTabela();
         criaHistorico();
+        criaProdutosDaEntrada();
         benchmark::RunSpecifiedBenchmarks(&coleta);
         bench::imprimeProporcoes(coleta, {{"GravaCopia500", "GravaCopiaCapi500", 2.0},
                                           {"GravaCopia500", "GravaCopiaLinhaALinha500", 0.1},
-                                          {"PesquisaHistorico10000", "PesquisaHistoricoCapi10000", 2.5}});
+                                          {"PesquisaHistorico10000", "PesquisaHistoricoCapi10000", 2.5},
+                                          {"GravaAcerto500", "GravaAcertoCapi500", 2.0}});
     }, false);
 }

@@ -10,9 +10,10 @@
 
 namespace stock {
 
-void EstornaRequisicao(const QString& id)
+void EstornaRequisicao(const QString& id) { EstornaRequisicao(core::CONEXAO_GERAL(), id); }
+
+void EstornaRequisicao(core::Conexao& cx, const QString& id)
 {
-    core::Conexao& cx = core::CONEXAO_GERAL();
     core::Transacao t(cx);
     // Only what the save moved is taken back: a pending or rejected entry, and
     // one that left the product register and the stock alone, moved nothing.

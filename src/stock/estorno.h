@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace core {
+class Conexao;
+}
+
 namespace stock {
 
 // Takes a saved stock operation back: each item's stock movement undone as a
@@ -13,5 +17,6 @@ namespace stock {
 // only deleted. Its payables stay. A failure leaves everything as it was and
 // is raised.
 void EstornaRequisicao(const QString& id);
+void EstornaRequisicao(core::Conexao& cx, const QString& id);
 
 } // namespace stock

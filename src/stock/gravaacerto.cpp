@@ -126,7 +126,7 @@ void lancaContas(core::Conexao& cx, const AcertoParaGravar& a, const QString& id
         return;
     core::Decimal soma;
     for (const auto& p : a.parcelas)
-        soma += core::Decimal::le(core::Decimal::formataTela(p.second, 2, true, false)).value_or(core::Decimal());
+        soma += core::Decimal::le(p.second.trimmed()).value_or(core::Decimal()).arredonda(2);
     const QString grupo = a.agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  ")
         + a.agora.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("LANÇAMENTO AUTOMATIC. ENT. NOTAS");
     const QString log = QStringLiteral("COD INTERMED - ") + grupo;
@@ -153,12 +153,13 @@ void lancaContas(core::Conexao& cx, const AcertoParaGravar& a, const QString& id
 
 } // namespace
 
-AcertoGravado GravaAcerto(const AcertoParaGravar& a)
+AcertoGravado GravaAcerto(const AcertoParaGravar& a) { return GravaAcerto(core::CONEXAO_GERAL(), a); }
+
+AcertoGravado GravaAcerto(core::Conexao& cx, const AcertoParaGravar& a)
 {
-    core::Conexao& cx = core::CONEXAO_GERAL();
     core::Transacao t(cx);
     if (!a.idAntigo.isEmpty())
-        EstornaRequisicao(a.idAntigo);
+        EstornaRequisicao(cx, a.idAntigo);
     AcertoGravado gravado;
     const QDateTime original = QDateTime::fromString(a.dataLancamento.trimmed(), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     const QDateTime originalSql = QDateTime::fromString(a.dataLancamento.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -242,7 +243,13 @@ AcertoGravado GravaAcerto(const AcertoParaGravar& a)
             }
             lancaContas(cx, a, id);
         },
-        proximoIdAcerto);
+        // An altered or conferred entry is written under a new id: never the
+        // one its reversal has just freed.
+        [&](core::Conexao& c, bool leituraAtual) {
+            const QString id = proximoIdAcerto(c, leituraAtual);
+            const qlonglong antigo = a.idAntigo.trimmed().toLongLong();
+            return antigo >= id.toLongLong() ? QString::number(antigo + 1) : id;
+        });
     cx.executa(QStringLiteral("DELETE FROM ACERTO_ESTOQUE_TEMP WHERE TERMINAL_TEMP = ?"), {a.terminal});
     t.commit();
     return gravado;

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+namespace core {
+class Conexao;
+}
+
 namespace stock {
 
 // A stock operation as the entry tab gives it to the save, every question
@@ -53,6 +57,8 @@ struct AcertoGravado {
 // their launch group, and this terminal's crash copy deleted. A failure
 // leaves everything as it was and is raised.
 AcertoGravado GravaAcerto(const AcertoParaGravar& acerto);
+// The same on a connection of its own (another workstation).
+AcertoGravado GravaAcerto(core::Conexao& cx, const AcertoParaGravar& acerto);
 
 // The firm of the old operation's first payable; empty when none has one.
 QString EmpresaDasContas(const QString& idAntigo);

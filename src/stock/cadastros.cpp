@@ -4,6 +4,7 @@
 #include "frmselecionaalicota.h"
 #include "frmselecionacfop.h"
 #include "frmselecionarateiobonificacao.h"
+#include "frmselmargem.h"
 
 #include "widgets/formularios.h"
 
@@ -19,6 +20,7 @@ void registraFormularios()
                              [](QWidget* parent) { return new FrmSelecionaAlicota(parent); });
     core::registraFormulario(QStringLiteral("frmSelecionaRateioBonificacao"),
                              [](QWidget* parent) { return new FrmSelecionaRateioBonificacao(parent); });
+    core::registraFormulario(QStringLiteral("frmselmargem"), [](QWidget* parent) { return new FrmSelMargem(parent); });
 }
 
 } // namespace stock

@@ -235,6 +235,9 @@ public:
     void CMDLIMPA2_Click();
     void cmdultimos_Click();
     void cmdestorna_Click();
+    // "Alterar": the selected operation loaded back for its alteration or,
+    // in pending mode, its conference.
+    void cmdeditar_Click();
     // Load step 10: the CST-rule and CFOP-conversion lists of the item line.
     virtual void CarregaListasTributacao();
 

@@ -81,6 +81,7 @@ void FrmAcertoEstoque::ligaHistorico()
     connect(CMDLIMPA2, &QPushButton::clicked, this, &FrmAcertoEstoque::CMDLIMPA2_Click);
     connect(cmdultimos, &QPushButton::clicked, this, &FrmAcertoEstoque::cmdultimos_Click);
     connect(cmdestorna, &QPushButton::clicked, this, &FrmAcertoEstoque::cmdestorna_Click);
+    connect(cmdeditar, &QPushButton::clicked, this, &FrmAcertoEstoque::cmdeditar_Click);
     for (QRadioButton* o : {optSAIDA, optENTRADA, optTodos, optALTERACAO})
         connect(o, &QRadioButton::clicked, this, &FrmAcertoEstoque::AjustaFiltrosOperacao);
     for (QCheckBox* c : {chkCompra, CHKDESPINTPESQ, chkBonif, chkProducaoRel, chkRelPerda, chkitbonif})

@@ -125,7 +125,9 @@ bool FrmAcertoEstoque::teclaNasParcelas(QWidget* campo, QKeyEvent* k)
 {
     if (campo != gridDuplicata || k->key() != Qt::Key_Insert)
         return false;
-    insereParcela();
+    // A locked entry (a conference) takes no parcel.
+    if (!DESATIVA_CAMPO)
+        insereParcela();
     return true;
 }
 

@@ -288,7 +288,8 @@ void FrmLogin::btnChave_Click()
 
     core::Conexao& cx = core::CONEXAO_GERAL();
     const core::Registros r = cx.consulta(
-        QStringLiteral("SELECT SHCOD, SENHA, STATUS, SHSTATUS FROM SENHA_ABERTURA WHERE SHNROPER = ? ORDER BY SHCOD"),
+        QStringLiteral("SELECT SHCOD, SENHA, STATUS, SHSTATUS, SHNOM FROM SENHA_ABERTURA WHERE SHNROPER = ? "
+                       "ORDER BY SHCOD"),
         {*numeroOperador});
     int achado = -1;
     for (int i = 0; i < r.quantidade(); ++i) {
@@ -317,7 +318,7 @@ void FrmLogin::btnChave_Click()
     // now, unless its column cannot hold the hash: then it stays as it is.
     if (!core::RegistroEhHash(linha[1].toString()))
         schema::GravaHashSenhaOperador(cx, linha[0], linha[1].toString(), core::RegistroSenha(senha));
-    concluiLogin(linha[0].toString(), linha[2].toString());
+    concluiLogin(linha[0].toString(), linha[2].toString(), linha[4].toString());
 }
 
 void FrmLogin::avisaBaseDesatualizada()
@@ -345,10 +346,11 @@ void FrmLogin::avisaBaseDesatualizada()
                Icon::Warning});
 }
 
-void FrmLogin::concluiLogin(const QString& codigo, const QString& nivel)
+void FrmLogin::concluiLogin(const QString& codigo, const QString& nivel, const QString& nome)
 {
     core::sessao().COD_OPERADOR = codigo;
     core::sessao().NIVEL_OPERADOR = nivel;
+    core::sessao().USUARIO_LOG = nome;
     core::Conexao& cx = core::CONEXAO_GERAL();
     const auto semErro = [](const auto& passo) {
         try {

@@ -37,7 +37,7 @@ private:
     void criaPrimeiroAcesso();
     void entradaRapida();
     void ferramenta(const QString& nome, const QString& titulo);
-    void concluiLogin(const QString& codigo, const QString& nivel);
+    void concluiLogin(const QString& codigo, const QString& nivel, const QString& nome);
     void avisaBaseDesatualizada();
 
     QLineEdit* m_txtShOp;

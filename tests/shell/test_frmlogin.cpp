@@ -155,6 +155,7 @@ TEST_F(LoginTest, ZeroZeroSeteEntraComoOperadorSete)
     EXPECT_EQ(core::sessao().NRO_OPERADOR, "7");
     EXPECT_EQ(core::sessao().COD_OPERADOR, "7");
     EXPECT_EQ(core::sessao().NIVEL_OPERADOR, "TEC");
+    EXPECT_EQ(core::sessao().USUARIO_LOG, "Maria");
     EXPECT_EQ(principais, 1);
     // the two archive tables now exist, empty
     EXPECT_EQ(cx().consulta("SELECT COUNT(*) FROM CONTAS_EXCLUIDAS_BACKUP").campo(0).toInt(), 0);

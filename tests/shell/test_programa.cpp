@@ -151,7 +151,7 @@ const QList<EntradaProtegida>& EntradasProtegidas()
         {"btnforma", "FrmCadFormPag", "CADASTRO DE FORMAS DE PAGAMENTO", true},
         {"msnccusto", "frmCadCentroCusto", "CADASTRO DE CENTRO DE CUSTO", true},
         {"mnuconv", "FrmTabelaConversao", QStringLiteral(u"REGRA DE CONVERSÃO DE CFOP"), true},
-        {"btnNFSE", "FrmEmissaoNFSE", QStringLiteral(u"EMISSÃO DE NFSE"), false},
+        {"btnNFSE", "FrmEmissaoNFSE", QStringLiteral(u"EMISSÃO DE NFSE"), true},
         {"mnuRegistroNfe", "frmDadosRegistro", QStringLiteral(u"EDITOR DO REGISTRO DE NFE (CONFIGURAÇÕES) NFE - 3.10"), true},
         {"mnuContasAPagar", "FrmContas", "CONTAS A PAGAR", true},
         {"mnucontrec", "frmContasReceber", "CONTAS A RECEBER", true},

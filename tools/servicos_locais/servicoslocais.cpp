@@ -53,6 +53,7 @@ void ServicosLocais::defineOpcoes(const QJsonObject& o)
     m_desliga = o.value("desliga").toBool(false);
     m_cala = o.value("cala").toBool(false);
     m_preenche = o.value("preenchePagina").toInt(0);
+    m_nfse.defineOpcoes(o);
 }
 
 void ServicosLocais::novaConexao()
@@ -111,6 +112,13 @@ void ServicosLocais::atende(QTcpSocket* s, const QByteArray& metodo, const QByte
         m_registro.clear();
         return responde(s, 200, "ok");
     }
+    if (caminho == "/_nfse" && metodo == "GET")
+        return responde(s, 200, QJsonDocument(m_nfse.pedidos()).toJson(QJsonDocument::Compact),
+                        "application/json");
+    if (caminho == "/_nfse/limpa" && metodo == "POST") {
+        m_nfse.limpa();
+        return responde(s, 200, "ok");
+    }
     const QString pagina = caminho.section(u'/', -1).toLower();
     const QString linhaRegistro = QString::fromUtf8(metodo) + u' ' + caminho;
     if (m_cala) {
@@ -127,6 +135,13 @@ void ServicosLocais::atende(QTcpSocket* s, const QByteArray& metodo, const QByte
     if (m_status != 200) {
         m_registro << linhaRegistro + QStringLiteral(" status=%1").arg(m_status);
         return responde(s, m_status, "Internal Server Error");
+    }
+    if (metodo == "POST" && ServicoNfse::eDoServico(caminho)) {
+        QByteArray resposta;
+        QString linha;
+        const int status = m_nfse.atende(caminho, cabecalhos, corpo, resposta, linha);
+        m_registro << linha;
+        return responde(s, status, resposta, status == 200 ? "text/xml; charset=utf-8" : "text/plain; charset=utf-8");
     }
     QString empresa = QUrlQuery(url).queryItemValue("empresa");
     if (metodo == "POST" && (pagina == "geralinha.php" || pagina == "geralinha2.php")) {

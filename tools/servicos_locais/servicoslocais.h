@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nfse.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
@@ -54,6 +56,10 @@ class Conexao;
 //   GET /_registro       the request log, one line per slip-page request:
 //     "<METHOD> <path> marcados=<id,...> numerados=<id,...>"
 //   POST /_registro/limpa  empties the log.
+//   GET /_nfse           the NFS-e requests as JSON (nfse.h); POST /_nfse/limpa empties them.
+//
+// The municipal NFS-e web service (POST /issqn/wservice/...): nfse.h. The
+// options above apply to its pages too; its own options are in nfse.h.
 class ServicosLocais : public QObject {
 public:
     explicit ServicosLocais(core::Conexao& cx, QObject* parent = nullptr);
@@ -87,4 +93,5 @@ private:
     bool m_desliga = false;
     bool m_cala = false;
     int m_preenche = 0;
+    ServicoNfse m_nfse;
 };

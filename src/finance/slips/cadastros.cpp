@@ -4,6 +4,7 @@
 #include "frmconfiguraboleto.h"
 #include "frmconfservidorboleto.h"
 #include "frmcontroleboletos.h"
+#include "frmemissaonfse.h"
 #include "frmemissaoboletos.h"
 #include "frmimport.h"
 
@@ -18,6 +19,8 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmBoletos"), [](QWidget* parent) { return new FrmBoletos(parent); });
     core::registraFormulario(QStringLiteral("Boletos_php"), [](QWidget* parent) { return new Boletos_php(parent); });
     core::registraFormulario(QStringLiteral("Boletos_php2"), [](QWidget* parent) { return new Boletos_php2(parent); });
+    core::registraFormulario(QStringLiteral("FrmEmissaoNFSE"),
+                             [](QWidget* parent) { return new FrmEmissaoNFSE(parent); });
     core::registraFormulario(QStringLiteral("Frmimport"), [](QWidget* parent) { return new Frmimport(parent); });
     core::registraFormulario(QStringLiteral("FrmConfiguraBoleto"),
                              [](QWidget* parent) { return new FrmConfiguraBoleto(parent); });

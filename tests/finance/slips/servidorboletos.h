@@ -8,6 +8,7 @@
 #include "support/bancodeteste.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -79,6 +80,13 @@ public:
         return t.isEmpty() ? QStringList() : t.split('\n');
     }
     void limpaRegistro() const { platform::PostHttp(base() + "_registro/limpa"); }
+    // The municipal NFS-e service's address (scheme and host, as the setting holds it).
+    QString enderecoNfse() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_porta); }
+    // The NFS-e requests the service received, in order (see tools/servicos_locais/nfse.h).
+    QJsonArray pedidosNfse() const
+    {
+        return QJsonDocument::fromJson(platform::GetHttp(base() + "_nfse").corpo).array();
+    }
 
 private:
     QTemporaryDir m_pasta;

@@ -510,12 +510,14 @@ TEST_F(EmissaoNfse, DuasEstacoesAoMesmoTempo)
 }
 
 // Bad input: a name holding "&", "<", quotes and a control character goes
-// out in a well-formed request; a CEP with letters is refused before any
+// out in a well-formed request (and a customer without an address gets its
+// copies mailed); a CEP with letters is refused before any
 // number is taken; an answer of 10 MB is refused with its reason, the RPS
 // kept and nothing mailed.
 TEST_F(EmissaoNfse, EntradaRuim)
 {
-    cliente(17, QStringLiteral(u"A & B <C> \"D\"\u0001"), "Rua A, 1", "ab@cliente.test");
+    // (without an address of its own: the copies alone, no empty recipient)
+    cliente(17, QStringLiteral(u"A & B <C> \"D\"\u0001"), "Rua A, 1", "");
     cliente(18, "CEP ERRADO", "Rua B, 2", "cep@cliente.test", {}, "8OO2O-31O");
     conta(101, 17, "03/26");
     conta(102, 18, "03/26");
@@ -541,6 +543,7 @@ TEST_F(EmissaoNfse, EntradaRuim)
     auto ms = peer.mensagens();
     ASSERT_EQ(ms.size(), 1);
     EXPECT_TRUE(ms[0].value("assunto").toString().startsWith(ASSUNTO + QStringLiteral(u"17-A & B <C> \"D\"")));
+    EXPECT_EQ(textos(ms[0].value("rcpt_tos")), QStringList({"fiscal@korvanto.test", "contador@korvanto.test"}));
 
     // An answer of 10 MB to the query.
     cx().executa("UPDATE CLIENTES SET CLICEP = '80020-310' WHERE CLICOD = 18");

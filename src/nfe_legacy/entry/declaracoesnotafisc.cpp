@@ -105,8 +105,13 @@ QString MontaTextoDIItem(core::Conexao& cx, const QString& emitente, qint64 seri
     QVector<QStringList> registros;
     for (; !r.eof(); r.proximo()) {
         QStringList v;
-        for (int c = 0; c < 12; ++c)
-            v << (c == 5 ? duasCasasDI(r.campo(c)) : r.texto(c));
+        for (int c = 0; c < 12; ++c) {
+            // The zero date the item save writes for an empty one reads back empty.
+            const bool data = c == 2 || c == 9;
+            v << (c == 5 ? duasCasasDI(r.campo(c))
+                  : data && r.texto(c) == QLatin1String("00/00/0000") ? QString()
+                                                                      : r.texto(c));
+        }
         v << MontaTextoAdicoesDI(cx, emitente, serie, numero, item, r.texto(0));
         registros << v;
     }

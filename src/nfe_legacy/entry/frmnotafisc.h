@@ -142,7 +142,13 @@ public:
     virtual void CarregaProdutoItem();
     // Item numbers 1, 2, ... of rows 1 to Rows - 2.
     void RenumeraItens();
+    // The flagged charges spread over the items and every item's ICMS
+    // recomputed, then the totals; a number cell holding none stops it before
+    // anything changes, with its message.
     virtual void RecalculaTributosItens();
+    // The note's item, declaration and addition rows replaced by the grid's,
+    // the series and number boxes padded first; inside the save's transaction.
+    void GravaItensNFe(core::Conexao& cx, const QString& emitente);
     // The coupon CFOPs of the items (and the complement nature) by the note's coupons.
     void AjustaItensCupomNFe();
     // F4: the carrier and its active vehicles, while the freight modality carries freight.

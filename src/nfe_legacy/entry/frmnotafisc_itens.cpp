@@ -5,6 +5,7 @@
 #include "frmnotafisc.h"
 
 #include "itemnotafisc.h"
+#include "recalculonotafisc.h"
 
 #include "nfe/entry/destinatarionfe.h"
 
@@ -508,7 +509,35 @@ void FrmNotaFisc::moveItem(int passo)
     destacaItem(outra);
 }
 
-void FrmNotaFisc::RecalculaTributosItens() {}
+// The flagged charges spread and every item's ICMS recomputed, then the
+// totals. A number cell holding no number stops it before anything changes.
+void FrmNotaFisc::RecalculaTributosItens()
+{
+    RecalculoItensNotaFisc recalculo(*griditens);
+    RecalculoItensNotaFisc::Entrada e;
+    e.caixas = {TXTVALORSEGURO->text(), TXTVALORFRETE->text(), txtValDesconto->text(), TXTOUTRASDESPESAS->text()};
+    e.rateia = {RATEAR_SEGURO, RATEAR_FRETE, RATEAR_DESCONTO, RATEAR_DESPESAS};
+    e.casas = casasItemNotaFisc();
+    e.complementar = cmbFinalidadeEmiss->currentText() == QLatin1String("2-NF-e complementar");
+    e.regime = [this] {
+        const QString emitente = codigoEmitente();
+        return emitente.isEmpty() ? QString()
+                                  : core::CONEXAO_GERAL()
+                                        .consulta(QStringLiteral("SELECT EMP_REGIME FROM EMPRESAS WHERE EMP_COD = ? "
+                                                                 "LIMIT 1"),
+                                                  {emitente})
+                                        .texto(0)
+                                        .trimmed();
+    };
+    if (const std::optional<CelulaInvalidaNotaFisc> invalida = recalculo.celulaInvalida(e)) {
+        platform::interaction().show(this, {ATENCAO_ITEM_NOTAFISC, MensagemCelulaInvalidaNotaFisc(*invalida),
+                                            Icon::Warning, {Button::Ok}, Button::Ok});
+        return;
+    }
+    recalculo.recalcula(e);
+    RATEAR_SEGURO = RATEAR_FRETE = RATEAR_DESCONTO = RATEAR_DESPESAS = false;
+    SomaTotaisNota(QString());
+}
 
 void FrmNotaFisc::ligaItens()
 {

@@ -77,8 +77,10 @@ void FrmNotaFisc::SomaTotaisNota(const QString& tipo)
     const Decimal totalNota = core::ini().INI_NFE_ARREDONDA_TOTAL == QLatin1String("S") ? total.arredonda(2)
                                                                                         : total.trunca(2);
     TXTTOTALPRODUTOS->setText(produtos.formata(casas));
+    // The box of the amount just typed keeps its text: the spreading reads it.
     for (int k = 0; k < 4; ++k)
-        caixas[k]->setText(cargas[k].formata(casas));
+        if (tipo != tipos[k])
+            caixas[k]->setText(cargas[k].formata(casas));
     TXTBASECALCULOICMS->setText(bc.formata(casas));
     TXTVALORICMS->setText(icms.formata(casas));
     TXTBASECALCULOICMSST->setText(bcSt.formata(casas));

@@ -425,7 +425,9 @@ TEST_F(TributosNotaFisc, TotaisDaNota)
     roteiro.verifyDone();
 }
 
-// The four charges: the typed value stays and its flag says whether it differs from the items'.
+// The four charges: a typed value that differs from the items' sum is spread
+// over them once (the flag cleared by the spreading); one equal to it, to four
+// decimals, changes no item cell; another box summed keeps the items' sums.
 TEST_F(TributosNotaFisc, CargasDaNotaESeusRateios)
 {
     ScriptedInteraction roteiro;
@@ -433,19 +435,25 @@ TEST_F(TributosNotaFisc, CargasDaNotaESeusRateios)
         aba(0);
         poeItem(form, {{"VAL.TOTAL", "10,00"}});
         poeItem(form, {{"VAL.TOTAL", "20,00"}, {"SEGURO", "5,00"}});
+        const auto cargas = [&](int linha) {
+            return celula(form, linha, "SEGURO") + "|" + celula(form, linha, "FRETE");
+        };
         digita(form.TXTVALORFRETE, "30");
-        EXPECT_TRUE(form.RATEAR_FRETE);
+        EXPECT_FALSE(form.RATEAR_FRETE);
+        EXPECT_EQ(cargas(1) + " " + cargas(2), "0,00|10,00 5,00|20");
         EXPECT_EQ(form.TXTVALORFRETE->text(), "30,00");
         EXPECT_EQ(form.TXTTOTALNOTA->text(), "65,00");
-        // Another box summed: the typed freight gives way to the items' and its flag is cleared.
+        // Another box summed: the freight is the items' again.
         digita(form.TXTTOTALPRODUTOS, "1");
-        EXPECT_FALSE(form.RATEAR_FRETE);
-        EXPECT_EQ(form.TXTVALORFRETE->text(), "0,00");
-        // Equal to the items' sum (to four decimals): no flag.
+        EXPECT_EQ(form.TXTVALORFRETE->text(), "30,00");
+        // Equal to the items' sum to four decimals: nothing spread.
         digita(form.TXTVALORSEGURO, "5,00001");
-        EXPECT_FALSE(form.RATEAR_SEGURO);
+        EXPECT_EQ(cargas(1) + " " + cargas(2), "0,00|10,00 5,00|20");
+        // A thousandth more: spread, the remainder taken at two decimals.
         digita(form.TXTVALORSEGURO, "5,001");
-        EXPECT_TRUE(form.RATEAR_SEGURO);
+        EXPECT_FALSE(form.RATEAR_SEGURO);
+        EXPECT_EQ(cargas(1) + " " + cargas(2), "1,67|10,00 3,33|20");
+        EXPECT_EQ(form.TXTVALORSEGURO->text(), "5,00");
         // Letters and a second comma never reach the box; a point is a comma.
         form.txtValDesconto->setFocus();
         form.txtValDesconto->selectAll();
@@ -454,7 +462,7 @@ TEST_F(TributosNotaFisc, CargasDaNotaESeusRateios)
         QTest::keyClick(form.txtValDesconto, Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_NE(QApplication::focusWidget(), form.txtValDesconto);
-        EXPECT_TRUE(form.RATEAR_DESCONTO);
+        EXPECT_EQ(celula(form, 1, "DESCONTO") + " " + celula(form, 2, "DESCONTO"), "0,41 0,82");
         EXPECT_EQ(form.txtValDesconto->text(), "1,23");
         // At most 9 characters typed.
         form.TXTOUTRASDESPESAS->setFocus();

@@ -35,9 +35,15 @@ void FrmNotaFisc::TrocaModalidadeFrete()
     const QChar c = CMBMODALIDADEFRETE->currentText().left(1).isEmpty() ? QChar() : CMBMODALIDADEFRETE->currentText().at(0);
     const bool comFrete = c == u'0' || c == u'1' || c == u'2';
     frmVolumes->setEnabled(comFrete);
-    if (!comFrete)
+    if (comFrete) {
+        SomaTotaisNota(QString());
+    } else {
+        // The items' shares of the freight go too, as the save's freight check
+        // does it: the zero is spread over them.
         TXTVALORFRETE->setText(Decimal().formata(core::ini().INI_NFE_CASAS_APOS_VIRGULA));
-    SomaTotaisNota(QString());
+        SomaTotaisNota(QStringLiteral("FRETE"));
+        RecalculaTributosItens();
+    }
     GravaNotaQueda();
 }
 

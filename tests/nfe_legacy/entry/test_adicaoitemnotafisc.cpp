@@ -195,11 +195,13 @@ TEST_F(AdicaoNotaFisc, LinhaAdicionadaPorColuna)
         clica(form.cmdAdicionar);
         roteiro.verifyDone();
         EXPECT_EQ(visto.produto + "|" + visto.empresa + "|" + visto.base + "|" + visto.cst, "P1|1|31,50|");
+        // The ICMS cells recomputed after the add: 31,50 reduced by 12,35 % is
+        // 27,61, at 18 % 4,97; the four charges empty, so "0,00".
         const QStringList esperado = {
             "1", "P1", "PARAFUSO", "10,50", "3", "31,50", "S", "5.102", "6.102", "01234567",
-            "00 - Tributada integralmente", "0,00", "0,00", "", "3 - Valor da operação", "12,35", "18,00", "1.234,00",
-            "0,00", "0,00", "0,00", "", "0,00", "0,00", "0,00", "0,00", "0,00", "", "", "", "", "NE 5", "S1", "O1",
-            "M1", "0,00", "0,00", "", "", "0,00", "0,00", "0,00", "NORMAL", "", "", "", "", "", "", "", "0,00"};
+            "00 - Tributada integralmente", "0,00", "0,00", "", "3 - Valor da operação", "12,35", "18,00", "27,61",
+            "4,97", "0,00", "0,00", "", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "NE 5",
+            "S1", "O1", "M1", "0,00", "0,00", "", "", "0,00", "0,00", "0,00", "NORMAL", "", "", "", "", "", "", "", "0,00"};
         ASSERT_EQ(form.griditens->Rows(), 3);
         QStringList linha;
         for (int c = 0; c < form.griditens->Cols(); ++c)

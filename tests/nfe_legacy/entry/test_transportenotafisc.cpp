@@ -92,6 +92,8 @@ TEST_F(TransporteNotaFisc, ModalidadeTransportadoraEVeiculos)
         EXPECT_FALSE(form.frmVolumes->isEnabled());
         EXPECT_EQ(form.TXTVALORFRETE->text(), "0,00");
         EXPECT_EQ(form.TXTTOTALNOTA->text(), "100,00");
+        // The item's share of the freight went too (a plain zero, the last line's remainder).
+        EXPECT_EQ(celula(form, 1, "FRETE"), "0");
     }));
     roteiro.verifyDone();
 }

@@ -87,6 +87,8 @@ const nfe_legacy::entry::LinhasItensNotaFisc& itensGravaNotaFisc()
                     celulas << QStringLiteral("00 - Tributada integralmente");
                 else if (t == QLatin1String("DECLARAÇÃO IMPORTAÇÃO"))
                     celulas << di;
+                else if (t == QLatin1String("NÃO COMPÕE TOTAL"))
+                    celulas << QString();
                 else
                     celulas << QStringLiteral("1.234,50");
             }
@@ -169,7 +171,7 @@ void GravaItensCapiNotaFisc300(benchmark::State& st)
                     itens += aspasGravaNotaFisc(QStringLiteral("PARAFUSO SEXTAVADO ACO N %1").arg(i));
                 else if (col == QLatin1String("ITEMNFE_CST"))
                     itens += "'00 - Tributada integralmente'";
-                else if (col == QLatin1String("ITEMNFE_CUPOM"))
+                else if (col == QLatin1String("ITEMNFE_CUPOM") || col == QLatin1String("ITEMNFE_COMPOE"))
                     itens += "''";
                 else if (colunas[c].numero)
                     itens += "1234.50";

@@ -6,11 +6,13 @@
 // write should take at most a tenth of it).
 //
 // Also the history search over 10,000 operations of 5 items, as the window
-// runs it, beside the same query through the C API (at most 2.5× it); and the
+// runs it, beside the same query through the C API (at most 2.5× it); the
 // save of an entry of 500 items (header, each product read with a locking
 // read and updated, the items in one insert, the imported-note look-up, the
 // crash copy deleted, in one transaction) beside the same statements through
-// the C API in one transaction (at most 2× it).
+// the C API in one transaction (at most 2× it); and the production report of
+// 35,000 products without an operation range (30,000 lines) beside the same
+// statement through the C API (at most 2.5× it).
 //
 // Needs a server: bench/com-servidor.sh bench_acerto starts a private one.
 // Makes its own database with the declared table and drops it at the end.
@@ -24,6 +26,8 @@
 #include "stock/acertoestoque.h"
 #include "stock/gravaacerto.h"
 #include "stock/historico.h"
+#include "stock/relatoriosacerto.h"
+#include "core/insertupdate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -361,6 +365,65 @@ void GravaAcertoCapi500(benchmark::State& st)
         executaCapi("COMMIT");
         executaCapi("SELECT RELEASE_LOCK(" + q + ")");
         mysql_free_result(mysql_store_result(capi()));
+constexpr int kOperacoesProducao = 7000;
+constexpr int kProdutosProducao = kOperacoesProducao * kItensPorOperacao;
+
+// 7,000 productions of 5 items, each item a product of its own in one of 12
+// sectors, one a minute from 2025-01-01.
+void criaProducao()
+{
+    for (int bloco = 0; bloco < kOperacoesProducao; bloco += 1000) {
+        std::string produtos = "INSERT INTO PRODUTOS (PROD_CODIGO,PROD_NOME,PROD_UNIDADE,PROD_SETOR,PROD_STATUS) VALUES ";
+        std::string cab = "INSERT INTO REQUISICAO (REQ_ID,REQ_DATA,REQ_OPER,REQ_STATUS,REQ_PRODUCAO) VALUES ";
+        std::string itens = "INSERT INTO ITEM_REQUISICAO (ITR_COD,ITR_ITEM,ITR_PROD,ITR_FLAG,ITR_QTD,ITR_CUSTO,"
+                            "ITR_VENDA,ITR_FORN,ITR_STATUS) VALUES ";
+        for (int i = bloco; i < bloco + 1000; ++i) {
+            const int id = 100000 + i;
+            const QString data = QDateTime(QDate(2025, 1, 1), QTime(0, 0)).addSecs(60LL * i).toString("yyyy-MM-dd hh:mm:ss");
+            cab += (i > bloco ? ",(" : "(") + std::to_string(id) + ",'" + data.toStdString() + "',1,'S','S')";
+            for (int n = 1; n <= kItensPorOperacao; ++n) {
+                const std::string codigo = "'M" + std::to_string(i * kItensPorOperacao + n) + "'";
+                const bool primeiro = i == bloco && n == 1;
+                produtos += std::string(primeiro ? "(" : ",(") + codigo + ",'PRODUZIDO " + std::to_string(n) + "','"
+                    + (n % 2 ? "KG" : "UN") + "','SETOR " + std::to_string(i % 12) + "','A')";
+                itens += std::string(primeiro ? "(" : ",(") + std::to_string(id) + "," + std::to_string(n) + ","
+                    + codigo + ",'+'," + std::to_string(n) + ".5,1.25,2.5,0,'S')";
+            }
+        }
+        executaCapi(produtos);
+        executaCapi(cab);
+        executaCapi(itens);
+    }
+}
+
+void RelatorioProducao30000(benchmark::State& st)
+{
+    for (auto _ : st) {
+        const stock::ConsultaMotivo c =
+            stock::ConsultaRelatorioMotivo({}, true, stock::AgrupamentoMotivo::Produto, {});
+        if (c.linhas.quantidade() != stock::LIMITE_LINHAS_MOTIVO)
+            throw core::Erro(QStringLiteral("produção: %1 linhas").arg(c.linhas.quantidade()));
+        benchmark::DoNotOptimize(c);
+    }
+}
+
+// The floor: the statement the report ran (it has no values), every row fetched.
+void RelatorioProducaoCapi30000(benchmark::State& st)
+{
+    stock::ConsultaRelatorioMotivo({}, true, stock::AgrupamentoMotivo::Produto, {});
+    const std::string sql = core::ULTIMO_SELECT().toStdString();
+    if (sql.find('?') != std::string::npos)
+        throw core::Erro(QStringLiteral("piso: a instrução tem valores"));
+    for (auto _ : st) {
+        executaCapi(sql);
+        MYSQL_RES* r = mysql_store_result(capi());
+        size_t n = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(r))
+            n += row[1] ? 1 : 0;
+        mysql_free_result(r);
+        if (n != size_t(stock::LIMITE_LINHAS_MOTIVO))
+            throw core::Erro(QStringLiteral("piso: %1 linhas").arg(n));
+        benchmark::DoNotOptimize(n);
     }
 }
 
@@ -380,15 +443,20 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaAcerto500", &GravaAcerto500)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GravaAcertoCapi500", &GravaAcertoCapi500)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RelatorioProducao30000", &RelatorioProducao30000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RelatorioProducaoCapi30000", &RelatorioProducaoCapi30000)
+        ->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_acerto", [&] {
         criaTabela();
         criaHistorico();
         criaProdutosDaEntrada();
+        criaProducao();
         benchmark::RunSpecifiedBenchmarks(&coleta);
         bench::imprimeProporcoes(coleta, {{"GravaCopia500", "GravaCopiaCapi500", 2.0},
                                           {"GravaCopia500", "GravaCopiaLinhaALinha500", 0.1},
                                           {"PesquisaHistorico10000", "PesquisaHistoricoCapi10000", 2.5},
-                                          {"GravaAcerto500", "GravaAcertoCapi500", 2.0}});
+                                          {"GravaAcerto500", "GravaAcertoCapi500", 2.0},
+                                          {"RelatorioProducao30000", "RelatorioProducaoCapi30000", 2.5}});
     }, false);
 }

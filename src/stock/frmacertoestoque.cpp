@@ -510,11 +510,11 @@ QWidget* FrmAcertoEstoque::montaAbaHistorico()
     cmdultimos = core::BotaoSemPadrao("cmdultimos", QStringLiteral("Ult. Meses"));
     cmdeditar = core::BotaoSemPadrao("cmdeditar", QStringLiteral("Alterar"));
     cmdestorna = core::BotaoSemPadrao("cmdestorna", QStringLiteral("Estornar"));
-    cmdRelSimples = core::BotaoSemPadrao("cmdRelSimples", QStringLiteral("Rel. Simples"));
-    cmdRelProducao = core::BotaoSemPadrao("cmdRelProducao", QStringLiteral("Rel. Produção"));
-    cmdRelResumido = core::BotaoSemPadrao("cmdRelResumido", QStringLiteral("Rel. Resumido"));
-    cmdRelDetalhado = core::BotaoSemPadrao("cmdRelDetalhado", QStringLiteral("Rel. Detalhado"));
-    cmdRelEspelho = core::BotaoSemPadrao("cmdRelEspelho", QStringLiteral("Rel. Espelho Nota"));
+    cmdRelSimples = core::BotaoSemPadrao("cmdrelsimples", QStringLiteral("Rel. Simples"));
+    cmdRelProducao = core::BotaoSemPadrao("cmdRelProducaoPerda", QStringLiteral("Rel. Produção"));
+    cmdRelResumido = core::BotaoSemPadrao("cmdRelRes", QStringLiteral("Rel. Resumido"));
+    cmdRelDetalhado = core::BotaoSemPadrao("CmdRelDet", QStringLiteral("Rel. Detalhado"));
+    cmdRelEspelho = core::BotaoSemPadrao("CMDRELATORIO", QStringLiteral("Rel. Espelho Nota"));
     CMDSAIR = core::BotaoSemPadrao("CMDSAIR", QStringLiteral("SAIR"));
     {
         auto* l = new QGridLayout;

@@ -27,6 +27,8 @@ class MascaraEdit;
 
 namespace stock {
 
+enum class AgrupamentoMotivo;
+
 // The window "Acerto de Estoque": stock operations typed item by item (tab 0),
 // the history of saved operations (tab 1) and the supplier NF-e XML import
 // (tab 2, through the import side). Its controls are found by name.
@@ -238,6 +240,12 @@ public:
     // "Alterar": the selected operation loaded back for its alteration or,
     // in pending mode, its conference.
     void cmdeditar_Click();
+    // The reports of the history tab.
+    void CmdRelDet_Click();
+    void cmdRelRes_Click();
+    void CMDRELATORIO_Click();
+    void cmdrelsimples_Click();
+    void cmdRelProducaoPerda_Click();
     // Load step 10: the CST-rule and CFOP-conversion lists of the item line.
     virtual void CarregaListasTributacao();
 
@@ -317,6 +325,8 @@ private:
     bool teclaNoHistorico(QWidget* campo, QKeyEvent* tecla);
     void marcaSomenteCompra(QCheckBox* marcada);
     void habilitaAcoesHistorico(bool habilitadas);
+    void ligaRelatorios();
+    void RelatorioMotivo(AgrupamentoMotivo agrupamento);
 
     // Tab 0: header.
     QLineEdit *txtNota, *txtForn, *TXTCHAVE, *txtNatOPer, *TxtObs, *txtTotalPredef;

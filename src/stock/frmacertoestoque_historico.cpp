@@ -91,6 +91,7 @@ void FrmAcertoEstoque::ligaHistorico()
     connect(gridoperacoes, &QTableWidget::cellDoubleClicked, this, [this] { gridoperacoes_DblClick(); });
     optTodos->setChecked(true);
     habilitaAcoesHistorico(false);
+    ligaRelatorios();
 }
 
 void FrmAcertoEstoque::marcaSomenteCompra(QCheckBox* marcada)

@@ -53,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormatoAplica, testing::Values(
     CasoFormato{"ano_curto", QDate(2024, 5, 3), "dd/mm/yy", u"03/05/24"},
     CasoFormato{"data_zero_vazia", QString("0000-00-00"), "dd/mm/yyyy", u""},
     CasoFormato{"nao_data_fica", QString("sem data"), "dd/mm/yyyy", u"sem data"},
-    CasoFormato{"sem_formato_data", QDate(2024, 5, 3), "", u"03/05/2024"}),
+    CasoFormato{"sem_formato_data", QDate(2024, 5, 3), "", u"03/05/2024"},
+    CasoFormato{"mascara_de_texto_cheia", QString("84713012"), "@@.@@.@@.@.@", u"84.71.30.1.2"},
+    CasoFormato{"mascara_de_texto_curta_branco_a_esquerda", QString("8471"), "@@.@@.@@.@.@", u"  .  .84.7.1"},
+    CasoFormato{"mascara_de_texto_longa_sobra_na_frente", QString("8471301299"), "@@.@@.@@.@.@", u"8471.30.12.9.9"},
+    CasoFormato{"mascara_de_texto_vazia", QString(""), "@@.@@", u"  .  "}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 TEST(Formato, FormatoDesconhecidoOuComTresSecoesRecusado)

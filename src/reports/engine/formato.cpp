@@ -29,6 +29,10 @@ Formato::Formato(const QString& formato)
 {
     if (formato.isEmpty())
         return;
+    if (formato.contains(u'@')) {
+        m_tipo = Tipo::Texto;
+        return;
+    }
     if (formato.contains(u'0') || formato.contains(u'#')) {
         m_tipo = Tipo::Numero;
         const QStringList secoes = formato.split(u';');
@@ -111,14 +115,34 @@ QString Formato::aplica(const QVariant& valor) const
         return valor.toString();
     case Tipo::Data:
         return aplicaData(valor);
+    case Tipo::Texto:
+        return aplicaTexto(core::NuloParaVazio(valor));
     }
     return {};
+}
+
+QString Formato::aplicaTexto(const QString& valor) const
+{
+    const qsizetype lugares = m_texto.count(u'@');
+    qsizetype proximo = valor.size() - 1;
+    QString r;
+    for (qsizetype i = m_texto.size() - 1; i >= 0; --i) {
+        if (m_texto[i] != u'@')
+            r.prepend(m_texto[i]);
+        else
+            r.prepend(proximo >= 0 ? valor[proximo--] : QChar(u' '));
+    }
+    if (valor.size() > lugares)
+        r.prepend(valor.left(valor.size() - lugares));
+    return r;
 }
 
 QString Formato::aplica(const core::Decimal& valor) const
 {
     if (m_tipo == Tipo::Numero)
         return aplicaNumero(valor);
+    if (m_tipo == Tipo::Texto)
+        return aplicaTexto(valor.texto());
     Formato simples(QStringLiteral("0.######"));
     return simples.aplicaNumero(valor);
 }

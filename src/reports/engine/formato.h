@@ -22,12 +22,16 @@ std::optional<core::Decimal> quantiaDe(const QVariant& valor);
 //            "#,##0.00;(#,##0.00)" (a second section for negatives)
 //   dates    "dd/mm/yyyy", "DD/MM/YYYY", "dd/mm/yy", "mm/yyyy", "hh:mm", "hh:mm:ss",
 //            "dd/mm/yyyy hh:mm:ss" (mm next to hours or seconds means minutes)
+//   texts    "@" places one character of the value, filled from the right; other
+//            characters print as they are ("@@.@@.@@.@.@": "84713012" prints
+//            "84.71.30.1.2"); placeholders left over print a blank, characters
+//            left over go in front
 // A value the format cannot read (a text under a number format, a non-date under a
 // date format) prints as it is; Null prints empty; the zero date prints empty.
 // Without a format a value prints as core::NuloParaVazio writes it.
 class Formato {
 public:
-    enum class Tipo { Nenhum, Numero, Data };
+    enum class Tipo { Nenhum, Numero, Data, Texto };
     static constexpr int kCasasMaximas = 6;   // decimals a number format may ask for
 
     Formato() = default;
@@ -45,6 +49,7 @@ private:
     static Secao leSecao(const QString& texto);
     QString aplicaNumero(const core::Decimal& valor) const;
     QString aplicaData(const QVariant& valor) const;
+    QString aplicaTexto(const QString& valor) const;
 
     Tipo m_tipo = Tipo::Nenhum;
     QString m_texto;

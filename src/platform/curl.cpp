@@ -53,12 +53,19 @@ void SessaoCurl::limitaProtocolos(const char* protocolos)
 size_t SessaoCurl::guarda(char* dados, size_t tamanho, size_t quantos, void* sessao)
 {
     auto* s = static_cast<SessaoCurl*>(sessao);
-    s->m_recebido.append(dados, static_cast<qsizetype>(tamanho * quantos));
+    const qint64 n = static_cast<qint64>(tamanho * quantos);
+    if (s->m_maximo > 0 && s->m_recebido.size() + n > s->m_maximo) {
+        s->m_excedeu = true;
+        s->m_recebido.clear();
+        return 0;   // libcurl ends the exchange
+    }
+    s->m_recebido.append(dados, static_cast<qsizetype>(n));
     return tamanho * quantos;
 }
 
-void SessaoCurl::recebeNaMemoria()
+void SessaoCurl::recebeNaMemoria(qint64 maximo)
 {
+    m_maximo = maximo;
     if (!m_handle)
         return;
     curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &SessaoCurl::guarda);
@@ -82,6 +89,7 @@ QString SessaoCurl::executa()
     }
     m_erro[0] = '\0';
     m_recebido.clear();
+    m_excedeu = false;
     const CURLcode r = curl_easy_perform(m_handle);
     m_codigo = r;
     if (r == CURLE_OK)
@@ -91,6 +99,15 @@ QString SessaoCurl::executa()
     if (!detalhe.isEmpty() && detalhe != texto)
         texto += QStringLiteral(": ") + detalhe;
     return texto;
+}
+
+QString SessaoCurl::descricaoGeral() const
+{
+    if (m_codigo == CURLE_OK)
+        return {};
+    if (m_codigo == CURLE_FAILED_INIT && !m_handle)
+        return QStringLiteral("Não foi possível iniciar a conexão de rede.");
+    return QString::fromUtf8(curl_easy_strerror(m_codigo));
 }
 
 bool SessaoCurl::semConexao() const

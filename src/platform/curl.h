@@ -33,13 +33,18 @@ public:
     // Limits the exchange to these protocols ("http,https", "smtp", ...).
     void limitaProtocolos(const char* protocolos);
     // Collects what the peer sends into recebido() (the body of an HTTP answer,
-    // a listing or a downloaded file).
-    void recebeNaMemoria();
+    // a listing or a downloaded file); with a maximum, an answer growing past
+    // it ends the exchange (excedeuMaximo()) and is dropped.
+    void recebeNaMemoria(qint64 maximo = 0);
+    bool excedeuMaximo() const { return m_excedeu; }
     // Headers sent with the request; kept until the session ends.
     void adicionaCabecalho(const QByteArray& linha);
     // Runs the exchange. Empty on success, else the error's description
     // (libcurl's own text, with its detail when it gave one).
     QString executa();
+    // The last failure in libcurl's general words alone, without the detail
+    // that may name the host or the address.
+    QString descricaoGeral() const;
 
     const QByteArray& recebido() const { return m_recebido; }
     // libcurl's code of the last executa() (CURLE_OK after a success).
@@ -55,6 +60,8 @@ private:
     CURL* m_handle = nullptr;
     curl_slist* m_cabecalhos = nullptr;
     QByteArray m_recebido;
+    qint64 m_maximo = 0;
+    bool m_excedeu = false;
     CURLcode m_codigo = CURLE_OK;
     char m_erro[CURL_ERROR_SIZE] = {};
 };

@@ -12,21 +12,26 @@ int segundos(const char* chave, int padrao)
     return ok && v > 0 ? v : padrao;
 }
 
-RespostaHttp trocaHttp(const QString& endereco, const QByteArray* corpoPost, const QList<QByteArray>& cabecalhos)
+RespostaHttp trocaHttp(const QString& endereco, const QByteArray* corpoPost, const QList<QByteArray>& cabecalhos,
+                       const LimitesHttp& limites = {})
 {
     RespostaHttp resposta;
     resposta.erro = MotivoEnderecoInvalido(endereco);
-    if (!resposta.erro.isEmpty())
+    if (!resposta.erro.isEmpty()) {
+        resposta.erroGeral = resposta.erro;
         return resposta;
-    SessaoCurl sessao(segundos(chaves::TempoConexaoHttp, chaves::TempoConexaoHttpPadrao),
-                      segundos(chaves::TempoTotalHttp, chaves::TempoTotalHttpPadrao));
+    }
+    SessaoCurl sessao(limites.segundosConexao > 0 ? limites.segundosConexao
+                                                  : segundos(chaves::TempoConexaoHttp, chaves::TempoConexaoHttpPadrao),
+                      limites.segundosTotal > 0 ? limites.segundosTotal
+                                                : segundos(chaves::TempoTotalHttp, chaves::TempoTotalHttpPadrao));
     CURL* h = sessao.handle();
     const QByteArray url = endereco.toUtf8();
     if (h) {
         sessao.limitaProtocolos("http,https");
         curl_easy_setopt(h, CURLOPT_DEFAULT_PROTOCOL, "http");
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
-        sessao.recebeNaMemoria();
+        sessao.recebeNaMemoria(limites.maximoBytes);
         bool temTipo = false;
         for (const QByteArray& linha : cabecalhos) {
             if (linha.contains('\r') || linha.contains('\n'))
@@ -46,6 +51,13 @@ RespostaHttp trocaHttp(const QString& endereco, const QByteArray* corpoPost, con
         }
     }
     resposta.erro = sessao.executa();
+    resposta.grandeDemais = sessao.excedeuMaximo();
+    if (resposta.grandeDemais) {
+        resposta.erro = QStringLiteral("A resposta passou de %1 bytes e foi descartada.").arg(limites.maximoBytes);
+        resposta.erroGeral = resposta.erro;
+    } else if (!resposta.erro.isEmpty()) {
+        resposta.erroGeral = sessao.descricaoGeral();
+    }
     resposta.respondeu = resposta.erro.isEmpty();
     resposta.status = sessao.codigoResposta();
     if (resposta.respondeu)
@@ -62,6 +74,11 @@ RespostaHttp PostHttp(const QString& endereco, const QByteArray& corpo, const QL
 RespostaHttp GetHttp(const QString& endereco, const QList<QByteArray>& cabecalhos)
 {
     return trocaHttp(endereco, nullptr, cabecalhos);
+}
+
+RespostaHttp GetHttp(const QString& endereco, const LimitesHttp& limites, const QList<QByteArray>& cabecalhos)
+{
+    return trocaHttp(endereco, nullptr, cabecalhos, limites);
 }
 
 QString JuntaUrl(const QString& base, const QString& pagina)

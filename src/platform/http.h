@@ -21,6 +21,20 @@ struct RespostaHttp {
     long status = 0;
     QByteArray corpo;
     QString erro;
+    // The same reason in general words that never name the peer, its address
+    // or what the address carries (for a message whose address holds a key).
+    QString erroGeral;
+    // The answer grew past LimitesHttp::maximoBytes and was dropped.
+    bool grandeDemais = false;
+};
+
+// Limits a caller sets for one exchange: seconds to wait for the connection
+// and for the whole exchange (0: the installation's settings), and the
+// longest answer taken (0: no limit).
+struct LimitesHttp {
+    int segundosConexao = 0;
+    int segundosTotal = 0;
+    qint64 maximoBytes = 0;
 };
 
 // Synchronous HTTP and HTTPS exchanges through libcurl, as the system makes
@@ -32,6 +46,7 @@ struct RespostaHttp {
 RespostaHttp PostHttp(const QString& endereco, const QByteArray& corpo = {},
                       const QList<QByteArray>& cabecalhos = {});
 RespostaHttp GetHttp(const QString& endereco, const QList<QByteArray>& cabecalhos = {});
+RespostaHttp GetHttp(const QString& endereco, const LimitesHttp& limites, const QList<QByteArray>& cabecalhos = {});
 
 // A base address followed by a page: duplicate slashes of the base's path
 // become one, the scheme's "//" stays, and exactly one "/" lies between the

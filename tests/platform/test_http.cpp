@@ -168,6 +168,45 @@ TEST_F(Http, SemRespostaDentroDoTempoTotal)
     EXPECT_LT(t.elapsed(), 2400);
 }
 
+// The caller's own limits: a total time-out shorter than the installation's,
+// an answer longer than the caller takes dropped whole, and the general
+// reason of a failure never naming the peer.
+TEST_F(Http, GetComLimitesDoChamador)
+{
+    PeerHttp grande;
+    grande.corpo = QByteArray(2 * 1024 * 1024, 'x');
+    platform::LimitesHttp limites;
+    limites.maximoBytes = 1024 * 1024;
+    auto r = platform::GetHttp(grande.base() + "/g", limites);
+    EXPECT_FALSE(r.respondeu);
+    EXPECT_TRUE(r.grandeDemais);
+    EXPECT_TRUE(r.corpo.isEmpty());
+    EXPECT_EQ(r.erro.toStdString(), "A resposta passou de 1048576 bytes e foi descartada.");
+    EXPECT_EQ(r.erroGeral, r.erro);
+    limites.maximoBytes = 2 * 1024 * 1024;
+    r = platform::GetHttp(grande.base() + "/g", limites);
+    EXPECT_TRUE(r.respondeu);
+    EXPECT_FALSE(r.grandeDemais);
+    EXPECT_EQ(r.corpo.size(), 2 * 1024 * 1024);
+
+    PeerHttp lento;
+    lento.atrasoMs = 2500;
+    platform::Instalacao::setValor(platform::chaves::TempoTotalHttp, "60");
+    platform::LimitesHttp curto;
+    curto.segundosTotal = 1;
+    QElapsedTimer t;
+    t.start();
+    r = platform::GetHttp(lento.base() + "/l?key=segredo", curto);
+    EXPECT_FALSE(r.respondeu);
+    EXPECT_LT(t.elapsed(), 2400);
+    EXPECT_EQ(r.erroGeral.toStdString(), "Timeout was reached");
+
+    r = platform::GetHttp("http://127.0.0.1:1/x?key=segredo", curto);
+    EXPECT_FALSE(r.respondeu);
+    EXPECT_TRUE(r.erro.contains("127.0.0.1")) << r.erro.toStdString();
+    EXPECT_EQ(r.erroGeral.toStdString(), "Couldn't connect to server");
+}
+
 TEST_F(Http, PortaFechadaDizPorQue)
 {
     const auto r = platform::PostHttp("http://127.0.0.1:1/");

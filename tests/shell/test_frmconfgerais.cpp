@@ -109,7 +109,7 @@ TEST_F(ConfGeraisTest, TabelaVaziaGanhaALinhaETudoApareceDesligado)
     EXPECT_EQ(caixa(f, "txtFraseEtiqueta")->text(), "");
     EXPECT_EQ(caixa(f, "txtIpservidorboleto")->text(), "");
     core::Grade* g = grade(f);
-    ASSERT_EQ(g->Rows(), 41);   // caption, twelve settings, the 27 of slips, e-mail, NFS-e and geocoding, the empty row
+    ASSERT_EQ(g->Rows(), 42);   // caption, twelve settings, the 28 of slips, e-mail, NFS-e and geocoding, the empty row
     EXPECT_EQ(g->TextMatrix(0, Descricao), u"DESCRIÇÃO");
     EXPECT_EQ(g->TextMatrix(UtilizaFtp, Valor), u"NÃO");
     EXPECT_EQ(g->TextMatrix(ServidorFtp, Valor), "");
@@ -117,9 +117,11 @@ TEST_F(ConfGeraisTest, TabelaVaziaGanhaALinhaETudoApareceDesligado)
     EXPECT_EQ(g->TextMatrix(NaoAlteraProd, Descricao), u" NF-E NÃO ALTERA CADASTRO DE PRODUTOS");
     EXPECT_EQ(g->TextMatrix(Nfe40, Campo), "CONF_NOVA_VERSAO_NFE");
     EXPECT_EQ(g->TextMatrix(13, Campo), "CONF_BOLETO_GERADOR");
-    EXPECT_EQ(g->TextMatrix(39, Campo), "CONF_LOCALIZACAO_CHAVE");
-    EXPECT_EQ(g->TextMatrix(39, Valor), shell::MascaraSenhaFtp);
-    EXPECT_EQ(g->TextMatrix(40, Campo), "");
+    EXPECT_EQ(g->TextMatrix(25, Campo), "CONF_BOLETO_WEB_SENHA_SACADO");
+    EXPECT_EQ(g->TextMatrix(25, Valor), shell::MascaraSenhaFtp);
+    EXPECT_EQ(g->TextMatrix(40, Campo), "CONF_LOCALIZACAO_CHAVE");
+    EXPECT_EQ(g->TextMatrix(40, Valor), shell::MascaraSenhaFtp);
+    EXPECT_EQ(g->TextMatrix(41, Campo), "");
     for (int c : {Campo, SN, Numerico})
         EXPECT_EQ(g->ColWidth(c), 0);
     EXPECT_NEAR(g->ColWidth(Descricao), 5000, 15);   // kept in pixels

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimer>
 
@@ -60,8 +61,11 @@ int main(int argc, char** argv)
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (escritos > servicos.registro().size())
             escritos = 0;   // the log was emptied
+        // A geocoding request's key stays out of the output.
+        static const QRegularExpression chave(QStringLiteral("([?&]key=)[^&]*"));
         for (; escritos < servicos.registro().size(); ++escritos)
-            saida << "servicos_locais: " << servicos.registro()[escritos] << Qt::endl;
+            saida << "servicos_locais: " << QString(servicos.registro()[escritos]).replace(chave, QStringLiteral("\\1****"))
+                  << Qt::endl;
     });
     timer.start(100);
     return app.exec();

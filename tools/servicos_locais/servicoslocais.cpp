@@ -54,6 +54,9 @@ void ServicosLocais::defineOpcoes(const QJsonObject& o)
     m_cala = o.value("cala").toBool(false);
     m_preenche = o.value("preenchePagina").toInt(0);
     m_nfse.defineOpcoes(o);
+    m_geocode = o.value("geocode").toObject();
+    m_geocodeChave = o.value("geocodeChave").toString();
+    m_geocodePreenche = o.value("geocodePreenche").toInt(0);
 }
 
 void ServicosLocais::novaConexao()
@@ -120,7 +123,8 @@ void ServicosLocais::atende(QTcpSocket* s, const QByteArray& metodo, const QByte
         return responde(s, 200, "ok");
     }
     const QString pagina = caminho.section(u'/', -1).toLower();
-    const QString linhaRegistro = QString::fromUtf8(metodo) + u' ' + caminho;
+    const bool geocode = metodo == "GET" && caminho.endsWith(QStringLiteral("/geocode/v1/xml"));
+    const QString linhaRegistro = QString::fromUtf8(metodo) + u' ' + (geocode ? QString::fromUtf8(alvo) : caminho);
     if (m_cala) {
         m_registro << linhaRegistro + QStringLiteral(" cala");
         return;   // the client gives up; the socket goes when it disconnects
@@ -142,6 +146,10 @@ void ServicosLocais::atende(QTcpSocket* s, const QByteArray& metodo, const QByte
         const int status = m_nfse.atende(caminho, cabecalhos, corpo, resposta, linha);
         m_registro << linha;
         return responde(s, status, resposta, status == 200 ? "text/xml; charset=utf-8" : "text/plain; charset=utf-8");
+    }
+    if (geocode) {
+        m_registro << linhaRegistro;
+        return geocodifica(s, url);
     }
     QString empresa = QUrlQuery(url).queryItemValue("empresa");
     if (metodo == "POST" && (pagina == "geralinha.php" || pagina == "geralinha2.php")) {
@@ -212,6 +220,44 @@ QByteArray ServicosLocais::numera(const QString& tabela, const QString& empresa,
     m_registro << linhaRegistro + QStringLiteral(" marcados=") + marcados.join(u',') + QStringLiteral(" numerados=")
                       + numerados.join(u',');
     return "OK " + QByteArray::number(feitos);
+}
+
+void ServicosLocais::geocodifica(QTcpSocket* s, const QUrl& url)
+{
+    const QUrlQuery consulta(url);
+    const QString q = consulta.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+    const QString chave = consulta.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
+    const QString preenche = m_geocodePreenche > 0
+        ? QStringLiteral("<preenche>") + QString(m_geocodePreenche, u'x') + QStringLiteral("</preenche>")
+        : QString();
+    const QString cabeca = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<response>");
+    if (!m_geocodeChave.isEmpty() && chave != m_geocodeChave)
+        return responde(s, 401,
+                        (cabeca + QStringLiteral("<status><code>401</code><message>invalid API key</message></status>")
+                         + preenche + QStringLiteral("</response>"))
+                            .toUtf8(),
+                        "application/xml; charset=utf-8");
+    const QJsonValue canned = m_geocode.value(q);
+    QString resposta;
+    if (canned.isString()) {
+        resposta = canned.toString() + preenche;
+    } else if (canned.isObject()) {
+        const QJsonObject p = canned.toObject();
+        resposta = cabeca
+            + QStringLiteral("<results><result><bounds><northeast><lat>1.5</lat><lng>2.5</lng></northeast>"
+                             "<southwest><lat>-1.5</lat><lng>-2.5</lng></southwest></bounds>"
+                             "<formatted>%1</formatted><geometry><lat>%2</lat><lng>%3</lng></geometry></result>"
+                             "</results>")
+                  .arg(q.toHtmlEscaped(), p.value("lat").toString(), p.value("lng").toString())
+            + preenche
+            + QStringLiteral("<status><code>200</code><message>OK</message></status><total_results>1</total_results>"
+                             "</response>");
+    } else {
+        resposta = cabeca + QStringLiteral("<results></results>") + preenche
+            + QStringLiteral("<status><code>200</code><message>OK</message></status><total_results>0</total_results>"
+                             "</response>");
+    }
+    responde(s, 200, resposta.toUtf8(), "application/xml; charset=utf-8");
 }
 
 QByteArray ServicosLocais::paginaBoleto(const QString& tabela, const QString& linhaRegistro, bool imprime)

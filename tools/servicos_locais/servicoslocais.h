@@ -13,6 +13,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QUrl;
 
 namespace core {
 class Conexao;
@@ -55,11 +56,22 @@ class Conexao;
 //     an empty body restores the defaults.
 //   GET /_registro       the request log, one line per slip-page request:
 //     "<METHOD> <path> marcados=<id,...> numerados=<id,...>"
+//     and one per geocoding request: "GET <path>?<query as received>".
 //   POST /_registro/limpa  empties the log.
 //   GET /_nfse           the NFS-e requests as JSON (nfse.h); POST /_nfse/limpa empties them.
 //
 // The municipal NFS-e web service (POST /issqn/wservice/...): nfse.h. The
 // options above apply to its pages too; its own options are in nfse.h.
+//
+// Geocoding (the service's XML interface):
+//   GET .../geocode/v1/xml?q=...&key=...   the answer canned for the decoded q:
+//     a position (an answer whose first result's <geometry> holds them, after
+//     <bounds> corners of other values) or a whole answer text; any other q
+//     gets an answer without results. The options (every key optional):
+//     { "geocode": { "<q>": {"lat": "-25.4", "lng": "-49.2"} | "<answer text>" },
+//       "geocodeChave": "k",     any other key gets a 401 answer
+//       "geocodePreenche": n }   every answer carries n more characters
+//     esperaMs, status, desliga and cala apply to these requests too.
 class ServicosLocais : public QObject {
 public:
     explicit ServicosLocais(core::Conexao& cx, QObject* parent = nullptr);
@@ -81,6 +93,7 @@ private:
     int numeraLinhas(const QString& tabela, const QString& empresa, const QString& condicao, QStringList& marcados,
                      QStringList& numerados);
     QByteArray paginaBoleto(const QString& tabela, const QString& linhaRegistro, bool imprime);
+    void geocodifica(QTcpSocket* s, const QUrl& url);
 
     core::Conexao& m_cx;
     QTcpServer* m_servidor;
@@ -94,4 +107,7 @@ private:
     bool m_cala = false;
     int m_preenche = 0;
     ServicoNfse m_nfse;
+    QJsonObject m_geocode;
+    QString m_geocodeChave;
+    int m_geocodePreenche = 0;
 };

@@ -7,6 +7,9 @@
 #include "frmemissaonfse.h"
 #include "frmemissaoboletos.h"
 #include "frmimport.h"
+#include "modlocalizacaows.h"
+
+#include "registers/frmcadcli.h"
 
 #include "widgets/formularios.h"
 
@@ -26,6 +29,8 @@ void registraFormularios()
                              [](QWidget* parent) { return new FrmConfiguraBoleto(parent); });
     core::registraFormulario(QStringLiteral("FrmConfServidorBoleto"),
                              [](QWidget* parent) { return new FrmConfServidorBoleto(parent); });
+    // The customer register asks for the customer's position after every save.
+    registers::instalaGeocodificacaoCliente([](const QString& codigo) { AtualizaLatitudeLongitudeCliente(codigo); });
 }
 
 } // namespace finance::slips

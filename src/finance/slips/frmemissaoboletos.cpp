@@ -1,6 +1,7 @@
 #include "frmemissaoboletos.h"
 
 #include "boletos.h"
+#include "boletosweb.h"
 #include "geraboletos.h"
 #include "paginaboleto.h"
 #include "remessa.h"
@@ -277,6 +278,8 @@ Boletos_php::Boletos_php(QWidget* parent)
 
     connect(m_command5, &QPushButton::clicked, this, &Boletos_php::Command5_Click);
     connect(m_command10, &QPushButton::clicked, this, &Boletos_php::Command10_Click);
+    connect(m_exportrem, &QPushButton::clicked, this, [this] { exportaWeb(false); });
+    connect(m_btnbolpg, &QPushButton::clicked, this, [this] { exportaWeb(true); });
 }
 
 void Boletos_php::carrega()
@@ -304,6 +307,36 @@ void Boletos_php::Command5_Click()
 }
 
 void Boletos_php::Command10_Click() { GeraRemessaBoleto(codigoEmpresa(), this); }
+
+void Boletos_php::exportaWeb(bool pagos)
+{
+    if (!platform::perguntaSimNao(this,
+                                  QStringLiteral("ATENÇÃO ESSE PROCESSO VAI DEMORAR, POIS VOCÊ VAI EXPORTAR DADOS, "
+                                                 "DESEJA CONTINUAR?"),
+                                  QStringLiteral("Atenção...!"), platform::Button::No, platform::Icon::Question))
+        return;
+    m_exportrem->hide();
+    m_btnbolpg->hide();
+    const auto progresso = [this](int feitos) {
+        m_label5->setText(QStringLiteral("AGUARDE... .... ") + QStringLiteral("  ") + QString::number(feitos));
+        m_label5->show();
+        m_label5->repaint();
+    };
+    // Whatever the end, the buttons come back and Label5 goes.
+    struct Restaura {
+        Boletos_php* f;
+        ~Restaura()
+        {
+            f->m_exportrem->show();
+            f->m_btnbolpg->show();
+            f->m_label5->hide();
+        }
+    } restaura {this};
+    if (pagos)
+        ExportaBoletosPagosWeb(this, progresso);
+    else
+        ExportaBoletosWeb(this, progresso);
+}
 
 void Boletos_php::Timer1_Timer()
 {

@@ -95,6 +95,9 @@ private:
     void GeraBoletosGerador();
     void Command5_Click();
     void Command10_Click();
+    // "Exportar Boletos Web" and "Exportar Bol. Pago Web": the question, both
+    // buttons hidden and Label5 showing the progress while the run lasts.
+    void exportaWeb(bool pagos);
 
     QLabel* m_label5;
     QPushButton* m_exportrem;

@@ -365,11 +365,13 @@ void GravaAcertoCapi500(benchmark::State& st)
         executaCapi("COMMIT");
         executaCapi("SELECT RELEASE_LOCK(" + q + ")");
         mysql_free_result(mysql_store_result(capi()));
+    }
+}
+
 constexpr int kOperacoesProducao = 7000;
-constexpr int kProdutosProducao = kOperacoesProducao * kItensPorOperacao;
 
 // 7,000 productions of 5 items, each item a product of its own in one of 12
-// sectors, one a minute from 2025-01-01.
+// sectors, one a minute from 2035-01-01 (after the history search's range).
 void criaProducao()
 {
     for (int bloco = 0; bloco < kOperacoesProducao; bloco += 1000) {
@@ -379,7 +381,7 @@ void criaProducao()
                             "ITR_VENDA,ITR_FORN,ITR_STATUS) VALUES ";
         for (int i = bloco; i < bloco + 1000; ++i) {
             const int id = 100000 + i;
-            const QString data = QDateTime(QDate(2025, 1, 1), QTime(0, 0)).addSecs(60LL * i).toString("yyyy-MM-dd hh:mm:ss");
+            const QString data = QDateTime(QDate(2035, 1, 1), QTime(0, 0)).addSecs(60LL * i).toString("yyyy-MM-dd hh:mm:ss");
             cab += (i > bloco ? ",(" : "(") + std::to_string(id) + ",'" + data.toStdString() + "',1,'S','S')";
             for (int n = 1; n <= kItensPorOperacao; ++n) {
                 const std::string codigo = "'M" + std::to_string(i * kItensPorOperacao + n) + "'";

@@ -501,6 +501,8 @@ QWidget* FrmAcertoEstoque::montaAbaHistorico()
         lblnumeronota = rotuloAcerto("lblnumeronota");
         linhaAcerto(g, 3, 0, {{QStringLiteral("Nota selecionada"), lblnumeronota}});
         g->addWidget(core::ComLegenda(QStringLiteral("Chave NF-e"), Text3), 3, 1, 1, 3);
+        Command1 = core::BotaoSemPadrao("Command1", QStringLiteral("Visulisar NFE Web"));
+        g->addWidget(Command1, 3, 4);
     }
     raiz->addWidget(filtros);
 

@@ -151,7 +151,8 @@ public:
     // empty, tab characters removed) and inserted above the empty last row.
     QString Celula(int linha, const QString& titulo) const;
     void PoeCelula(int linha, const QString& titulo, const QString& texto);
-    void AdicionaLinhaAcerto(const QHash<QString, QString>& celulas);
+    // (linha: the row it goes in as; 0: above the empty last row.)
+    void AdicionaLinhaAcerto(const QHash<QString, QString>& celulas, int linha = 0);
 
     // The crash copy of the entry tab: written after each change the Parts
     // name, restored while the window loads.
@@ -246,6 +247,10 @@ public:
     void CMDRELATORIO_Click();
     void cmdrelsimples_Click();
     void cmdRelProducaoPerda_Click();
+    // A note chosen in cmbNFE (or written into it) put on the entry tab.
+    void CarregaNotaImportada();
+    // "Visulisar NFE Web": the consultation page of the selected key.
+    void Command1_Click();
     // Load step 10: the CST-rule and CFOP-conversion lists of the item line.
     virtual void CarregaListasTributacao();
 
@@ -364,6 +369,7 @@ private:
     QPushButton *cmdPesquisar, *cmdLimpa, *CMDLIMPA2, *cmdultimos, *cmdeditar, *cmdestorna, *cmdRelSimples,
         *cmdRelProducao, *cmdRelResumido, *cmdRelDetalhado, *cmdRelEspelho, *CMDSAIR;
     core::Grade *gridoperacoes, *gridlista;
+    QPushButton* Command1;
     QTimer* Timer1;
 
     QSet<QWidget*> m_familiaImpostos;

@@ -44,14 +44,14 @@ void FrmAcertoEstoque::PoeCelula(int linha, const QString& titulo, const QString
     core::PoeCelulaPorTitulo(grid, linha, titulo, texto);
 }
 
-void FrmAcertoEstoque::AdicionaLinhaAcerto(const QHash<QString, QString>& celulas)
+void FrmAcertoEstoque::AdicionaLinhaAcerto(const QHash<QString, QString>& celulas, int linha)
 {
     QHash<QString, QString> porTitulo;
     for (auto i = celulas.cbegin(); i != celulas.cend(); ++i)
         porTitulo.insert(i.key().toLower(), i.value());
     for (int c = 0; c < grid->Cols(); ++c)
         core::AdicionaCelulaGrid(porTitulo.value(grid->TextMatrix(0, c).toLower()));
-    core::AdicionaLinhaGrid(grid, grid->Rows() - 1);
+    core::AdicionaLinhaGrid(grid, linha > 0 ? linha : grid->Rows() - 1);
 }
 
 void FrmAcertoEstoque::MontaGridAcerto()

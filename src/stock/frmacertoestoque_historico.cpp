@@ -82,6 +82,11 @@ void FrmAcertoEstoque::ligaHistorico()
     connect(cmdultimos, &QPushButton::clicked, this, &FrmAcertoEstoque::cmdultimos_Click);
     connect(cmdestorna, &QPushButton::clicked, this, &FrmAcertoEstoque::cmdestorna_Click);
     connect(cmdeditar, &QPushButton::clicked, this, &FrmAcertoEstoque::cmdeditar_Click);
+    connect(Command1, &QPushButton::clicked, this, &FrmAcertoEstoque::Command1_Click);
+    // A note chosen from the entry tab's list of imported notes.
+    connect(cmbNFE, &QComboBox::activated, this, [this] {
+        CarregaNotaImportada();
+    });
     for (QRadioButton* o : {optSAIDA, optENTRADA, optTodos, optALTERACAO})
         connect(o, &QRadioButton::clicked, this, &FrmAcertoEstoque::AjustaFiltrosOperacao);
     for (QCheckBox* c : {chkCompra, CHKDESPINTPESQ, chkBonif, chkProducaoRel, chkRelPerda, chkitbonif})

@@ -77,6 +77,8 @@ class LadoImportacaoXml : public LadoImportacao {
 public:
     void montaAba(FrmAcertoEstoque& form, QWidget* aba) override;
     void CarregaEmpresaPadraoNFe(FrmAcertoEstoque& form) override;
+    // cmbNFE: the imported notes not yet entered, by note number, with their supplier.
+    void CarregaNFesPendentes(FrmAcertoEstoque& form) override;
     void MontaGridImportaItens(FrmAcertoEstoque& form) override;
     // The crash copy of the import tab restored at load.
     void RecuperaImportacaoTemp(FrmAcertoEstoque& form) override;
@@ -137,7 +139,7 @@ public:
     void BtnCancelarnota_Click(AbaImportacao& a);
     void CMDSALVASAI_Click(AbaImportacao& a);
     // The load of the saved note into the entry tab (after the entry question
-    // of "Salvar"); nothing until it is built.
+    // of "Salvar").
     virtual void EntraNotaImportada(FrmAcertoEstoque& form);
 
     // The text of the note's node row whose path ends so (and of this name,

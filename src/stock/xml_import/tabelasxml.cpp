@@ -12,6 +12,7 @@
 #include "core/buscas.h"
 #include "core/codigos.h"
 #include "core/conexao.h"
+#include "core/conversoes.h"
 #include "core/filtros.h"
 #include "core/inserevarios.h"
 #include "widgets/grade.h"
@@ -820,7 +821,26 @@ void LadoImportacaoXml::BTNsalva_Click(AbaImportacao& a)
     ApagaCopiaImportacao();
 }
 
-void LadoImportacaoXml::EntraNotaImportada(FrmAcertoEstoque&) {}
+void LadoImportacaoXml::EntraNotaImportada(FrmAcertoEstoque& form) { form.CarregaNotaImportada(); }
+
+void LadoImportacaoXml::CarregaNFesPendentes(FrmAcertoEstoque& form)
+{
+    QComboBox* combo = form.cmbNFE;
+    combo->clear();
+    const core::Registros rs = banco().consulta(QStringLiteral(
+        "SELECT CONCAT(N.INFE_idenNF, ' - ', F.FORCOD, ' - ', COALESCE(F.FORNOM, '')) FROM IMPORTA_NFE N JOIN "
+        "FORNECEDORES F ON N.INFE_emitCNPJ REGEXP '^[0-9]+$' AND CAST(N.INFE_emitCNPJ AS DECIMAL(20,0)) = "
+        "CAST(NULLIF(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(F.FORCNPJ, '.', ''), '/', ''), '-', ''), '_', ''), ' ', "
+        "''), '') AS DECIMAL(20,0)) WHERE N.INFE_import = 'N' GROUP BY N.INFE_idenNF, F.FORCOD "
+        "ORDER BY N.INFE_idenNF, F.FORCOD"));
+    QStringList itens;
+    for (const QVector<QVariant>& l : rs.linhas())
+        itens << core::NuloParaVazio(l[0]);
+    combo->addItems(itens);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(QString());
+}
 
 void LadoImportacaoXml::BtnCancelarnota_Click(AbaImportacao& a)
 {

@@ -13,6 +13,12 @@
 // sends to the server (the session's Questions) printed for 50 and for 500
 // items, which should be the same.
 //
+// Last, the saved note chosen in the entry tab's list of imported notes: its
+// 500 lines put into the entry grid with their CFOP conversion, CST rule,
+// package link and header totals, and the crash copy written; its floor: the
+// same reads through the C API (the note's query, and for every item the
+// same rule and package look-ups). At most 2.5 times the floor.
+//
 // Needs a server: bench/com-servidor.sh bench_importa_xml starts a private one.
 // Makes its own database with the declared tables and drops it.
 #include "bancodebench.h"
@@ -30,6 +36,8 @@
 #include "platform/interaction.h"
 #include "programa/ligacao.h"
 #include "stock/frmacertoestoque.h"
+
+#include <QComboBox>
 #include "widgets/grade.h"
 
 #include <QApplication>
@@ -349,6 +357,80 @@ void PisoGravacaoDaImportacao(benchmark::State& st)
     st.counters["comandos"] = double(g.comandos.size());
 }
 
+const QString TEXTO_DA_NOTA = QStringLiteral("1234 - 15 - DISTRIBUIDORA EXEMPLO LTDA");
+
+void CargaDaNotaNaEntrada(benchmark::State& st)
+{
+    g_janela->SSTab1->setCurrentIndex(0);
+    for (auto _ : st) {
+        st.PauseTiming();
+        botao("btnnovo")->click();
+        g_janela->cmbNFE->setEditText(TEXTO_DA_NOTA);
+        st.ResumeTiming();
+        g_janela->CarregaNotaImportada();
+    }
+    if (g_janela->grid->Rows() - 2 != kItens)
+        st.SkipWithError("the note's lines were not loaded");
+}
+
+std::vector<std::vector<std::string>> linhasCapi(MYSQL* m, const std::string& q)
+{
+    sql(m, q);
+    MYSQL_RES* r = mysql_store_result(m);
+    std::vector<std::vector<std::string>> linhas;
+    const unsigned campos = mysql_num_fields(r);
+    while (MYSQL_ROW row = mysql_fetch_row(r)) {
+        std::vector<std::string> l;
+        for (unsigned c = 0; c < campos; ++c)
+            l.emplace_back(row[c] ? row[c] : "");
+        linhas.push_back(std::move(l));
+    }
+    mysql_free_result(r);
+    return linhas;
+}
+
+void PisoCargaDaNotaNaEntrada(benchmark::State& st)
+{
+    MYSQL* m = g_capi;
+    std::string colunas;
+    for (const char* c : {"INFPROD_ITEM", "INFPROD_CFOP", "INFPROD_PROD_CODIGO", "INFPROD_qCom", "INFPROD_vUnCom",
+                          "INFPROD_vProd", "INFPROD_vDesc", "INFPROD_vFrete", "INFPROD_vSeg", "INFPROD_vOutro",
+                          "INFPROD_vIPI", "INFPROD_NCM", "INFPROD_ICMSCST", "INFPROD_ICMSpICMS", "INFPROD_ICMSvBC",
+                          "INFPROD_ICMSvICMS", "INFPROD_ICMSpRedBC", "INFPROD_ICMSpICMSST", "INFPROD_ICMSvBCST",
+                          "INFPROD_ICMSvICMSST", "INFPROD_pPIS", "INFPROD_PISvBC", "INFPROD_vPIS", "INFPROD_pCOFINS",
+                          "INFPROD_COFINSvBC", "INFPROD_vCOFINS"})
+        colunas += std::string(colunas.empty() ? "" : ", ") + "MAX(I." + c + ")";
+    const std::string nota =
+        "SELECT MAX(N.INFE_IDNOTA), MAX(N.INFE_idenNF), MAX(N.INFE_idedEmi), MAX(N.INFE_totvProd), MAX(N.INFE_totvNF), "
+        + colunas
+        + ", MAX(P.PROD_NOME), MAX(P.PROD_UNIDADE), MAX(P.PROD_PRECOVENDA), MAX(F.FORCOD), MAX(F.FORNOM) FROM "
+          "IMPORTA_NFE N JOIN IMPORTA_PRODUTOS_NFE I ON I.INFPROD_IDNOTA = N.INFE_IDNOTA JOIN PRODUTOS P ON "
+          "P.PROD_CODIGO = I.INFPROD_PROD_CODIGO JOIN FORNECEDORES F ON F.FORCOD = 15 AND N.INFE_emitCNPJ REGEXP "
+          "'^[0-9]+$' AND CAST(N.INFE_emitCNPJ AS DECIMAL(20,0)) = CAST(NULLIF(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE("
+          "F.FORCNPJ, '.', ''), '-', ''), '/', ''), '_', ''), ' ', ''), '') AS DECIMAL(20,0)) WHERE N.INFE_idenNF = 1234 "
+          "GROUP BY I.INFPROD_ITEM ORDER BY CAST(I.INFPROD_ITEM AS UNSIGNED) DESC";
+    for (auto _ : st) {
+        size_t n = 0;
+        for (const std::vector<std::string>& l : linhasCapi(m, nota)) {
+            const std::string& cfop = l[6];
+            const std::string cst = l[17].empty() ? "" : (l[17].size() < 2 ? "0" + l[17] : l[17]);
+            const std::string regras = "SELECT TABCONV_CFOPENTRADA, TABCONV_CFOPVENDA FROM TABELA_CONV_CFOP WHERE "
+                                       "TABCONV_CFOPORIG = '" + cfop + "' AND TABCONV_CSTORIG = '";
+            if (linhasCapi(m, regras + cst + "' ORDER BY TABCONV_EMPRESA, TABCONV_CSTORIG, TABCONV_CFOPENTRADA, "
+                                             "TABCONV_CFOPVENDA").empty() && !cst.empty())
+                linhasCapi(m, regras + "' ORDER BY TABCONV_EMPRESA, TABCONV_CSTORIG, TABCONV_CFOPENTRADA, "
+                                       "TABCONV_CFOPVENDA");
+            if (!cst.empty())
+                linhasCapi(m, "SELECT CST, CSTNEW AS CST_SAI, ALIQUOTA FROM REGRAS_CST WHERE CST = '" + cst
+                                  + "' GROUP BY CST, CSTNEW, ALIQUOTA ORDER BY ABS(CST) DESC, ABS(CSTNEW) DESC, ALIQUOTA");
+            n += linhasCapi(m, "SELECT IMPPCT_QtdPacote, IMPPCT_CodPacote FROM IMPORTA_PACOTE_NFE WHERE IMPPCT_CodProd "
+                               "= '" + l[7] + "' AND IMPPCT_ITEM = '" + l[5] + "' AND SUBSTRING(RIGHT(IMPPCT_IdNota, "
+                               "19), 1, 9) = '000001234' LIMIT 1").size() + 1;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 // The statements one save sends, for a note of this many items.
 qlonglong comandosDaGravacao(int itens)
 {
@@ -400,6 +482,8 @@ BENCHMARK(MultiplasLinhasCApi)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Importacao)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(GravacaoDaImportacao)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(PisoGravacaoDaImportacao)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(CargaDaNotaNaEntrada)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(PisoCargaDaNotaNaEntrada)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
@@ -419,7 +503,8 @@ int main(int argc, char** argv)
         const qlonglong de500 = comandosDaGravacao(kItens);
         benchmark::RunSpecifiedBenchmarks(&coleta);
         bench::imprimeProporcoes(coleta, {{"Importacao", "MultiplasLinhasCApi", 2.0},
-                                          {"GravacaoDaImportacao", "PisoGravacaoDaImportacao", 2.0}});
+                                          {"GravacaoDaImportacao", "PisoGravacaoDaImportacao", 2.0},
+                                          {"CargaDaNotaNaEntrada", "PisoCargaDaNotaNaEntrada", 2.5}});
         std::printf("\nstatements of one save: %lld with 50 items, %lld with %d items (%s)\n", de50, de500, kItens,
                     de50 == de500 ? "the same" : "GROWING");
         delete g_janela;

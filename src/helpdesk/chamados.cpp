@@ -143,6 +143,24 @@ QStringList OperadoresInativos()
         cxChamados().consulta(QStringLiteral("SELECT SHNOM FROM SENHA_ABERTURA WHERE SHSTATUS = 'I'")));
 }
 
+QStringList NomesDosOperadores()
+{
+    QStringList nomes;
+    for (const QString& n : primeiraColuna(cxChamados().consulta(QStringLiteral("SELECT SHNOM FROM SENHA_ABERTURA"))))
+        if (!n.trimmed().isEmpty())
+            nomes << n;
+    return nomes;
+}
+
+QStringList SubTiposDaOcorrencia(const QString& descricao)
+{
+    return primeiraColuna(cxChamados().consulta(
+        QStringLiteral("SELECT T.TIPO_OCDSC FROM CAD_OCORRENCIA_TIPO T "
+                       "INNER JOIN CAD_OCORRENCIA O ON O.OCCOD = T.TIPO_OC "
+                       "WHERE O.OCDSC = ? AND COALESCE(T.TIPO_OCSTATUS, '') <> 'E'"),
+        {descricao}));
+}
+
 QStringList DescricoesDeOcorrencias(const QString& contendo)
 {
     if (contendo.isEmpty())

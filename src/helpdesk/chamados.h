@@ -57,9 +57,14 @@ QString NomeDoOperador(const QString& numeroOperador);
 // ones, in the order read.
 QStringList OperadoresAtivos();
 QStringList OperadoresInativos();
+// Names of every operator, in the order read (empty names left out).
+QStringList NomesDosOperadores();
 
 // Occurrence descriptions by description, all of them or those containing a text.
 QStringList DescricoesDeOcorrencias(const QString& contendo = {});
+// The sub-occurrences not excluded of the occurrence of that description, in
+// the order read.
+QStringList SubTiposDaOcorrencia(const QString& descricao);
 // The distinct customer cities, in order.
 QStringList CidadesDosClientes();
 // The characters of the longest call code of every firm; 0 when there is no call.

@@ -1,4 +1,5 @@
 #include "frmchamados.h"
+#include "frmchamadorapido.h"
 
 #include "chamados.h"
 
@@ -1064,8 +1065,12 @@ bool FRMCHAMADOS::trataTecla(int tecla)
         core::abreFormularioProtegido(QStringLiteral("FrmAjuda"), QStringLiteral("AJUDA"), this, true);
         return true;
     case Qt::Key_F7:
-        core::abreFormularioProtegido(QStringLiteral("FrmChamadoRapido"), QStringLiteral("CHAMADO RAPIDO"), this,
-                                      true);
+        // The attendant and the closing technician: the logged-in operator.
+        core::abreFormularioProtegidoCom(QStringLiteral("FrmChamadoRapido"), QStringLiteral("Chamado Rapido"), this,
+                                         [nome = NomeDoOperador(core::sessao().NRO_OPERADOR)](QDialog* f) {
+                                             if (auto* rapido = qobject_cast<FrmChamadoRapido*>(f))
+                                                 rapido->defineOperador(nome);
+                                         });
         return true;
     default:
         return false;

@@ -153,18 +153,7 @@ void FRMCHAMADOS::txtCodigo_KeyPress()
     }
 }
 
-QStringList FRMCHAMADOS::subTiposDe(const QString& tipo)
-{
-    QStringList l;
-    for (core::Registros rs = core::CONEXAO_GERAL().consulta(
-             QStringLiteral("SELECT T.TIPO_OCDSC FROM CAD_OCORRENCIA_TIPO T "
-                            "INNER JOIN CAD_OCORRENCIA O ON O.OCCOD = T.TIPO_OC "
-                            "WHERE O.OCDSC = ? AND COALESCE(T.TIPO_OCSTATUS, '') <> 'E'"),
-             {tipo});
-         !rs.eof(); rs.proximo())
-        l << rs.texto(0);
-    return l;
-}
+QStringList FRMCHAMADOS::subTiposDe(const QString& tipo) { return SubTiposDaOcorrencia(tipo); }
 
 void FRMCHAMADOS::carregaChamado(qlonglong codigo)
 {

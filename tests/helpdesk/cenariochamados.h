@@ -12,6 +12,7 @@
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
+#include "support/impressao.h"
 #include "support/pelomenu.h"
 #include "support/scriptedinteraction.h"
 #include "widgets/formularios.h"

@@ -684,6 +684,8 @@ void FRMCHAMADOS::ligaCampos()
     connect(cmdExcluirCanalAtend, &QPushButton::clicked, this, &FRMCHAMADOS::cmdExcluirCanalAtend_Click);
     connect(GRIDATENDIMENTO, &QTableWidget::cellDoubleClicked, this,
             [this](int linha, int) { GRIDATENDIMENTO_DblClick(linha + GRIDATENDIMENTO->FixedRows()); });
+    ComportamentoCampo::aplica(txtchamadoimp, opcoesCampo(true, false));
+    ligaImpressaoAvancada();
 }
 
 // ---- Form load ---------------------------------------------------------------------
@@ -1168,6 +1170,10 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
                 txtcodocorrencia_Enter();
                 return true;
             }
+            if (objeto == txtchamadoimp && ehEnterChamado(k)) {
+                adicionaNumeroImpressao();
+                return true;
+            }
         }
         return false;
     }
@@ -1176,7 +1182,8 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
             TXTDATA_GotFocus();
         else if (objeto == TXTLAUDOTECNICO)
             TXTLAUDOTECNICO_GotFocus();
-        else if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia || objeto == GRIDCONSULTA)
+        else if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia || objeto == GRIDCONSULTA
+                 || objeto == GRID_IMPRESSAO)
             core::AtivaRolagemGrid(static_cast<core::Grade*>(objeto));
         else if (objeto == cmblocalizacaoconsulta || objeto == cmblocalizacaoconsulta->lineEdit())
             Timer2->stop();
@@ -1204,6 +1211,8 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
             && QApplication::focusWidget() != CMBTECNICOFECHAMENTO
             && QApplication::focusWidget() != CMBTECNICOFECHAMENTO->lineEdit())
             ValidaItemCombo(CMBTECNICOFECHAMENTO, CMBTECNICOFECHAMENTO->currentText());
+        if (saida && objeto == txtchamadoimp)
+            txtchamadoimp_LostFocus();
         if (saida && objeto == TXTCODIGOCLIENTE)
             txtCodigoCliente_LostFocus();
         else if (saida && objeto == TXTOBSERVACAO)
@@ -1212,7 +1221,8 @@ bool FRMCHAMADOS::eventFilter(QObject* objeto, QEvent* evento)
                  && QApplication::focusWidget() != CMBTIPOCHAMADA
                  && QApplication::focusWidget() != CMBTIPOCHAMADA->lineEdit())
             CMBTIPOCHAMADA_LostFocus();
-        if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia || objeto == GRIDCONSULTA) {
+        if (objeto == GRIDPRODUTOS || objeto == GRIDHISTORICO || objeto == gridocorrencia || objeto == GRIDCONSULTA
+            || objeto == GRID_IMPRESSAO) {
             core::RestauraRolagemGrid(static_cast<core::Grade*>(objeto));
         } else if (!core::paraUmaLista(f)) {
             for (QComboBox* c : {CMBFUNCIONARIO, cmbTecnico, CMBCIDADES, cmbatendenteconsulta, cmbtecnicoconsulta,

@@ -205,6 +205,16 @@ private:
     void cmdSalvarCanalAtend_Click();
     void cmdExcluirCanalAtend_Click();
     void carregaCanaisDoChamado();
+    // The technicians' e-mail settings and the advanced printing.
+    void ligaImpressaoAvancada();
+    void GRIDTECNICOS_Click(int linha, int coluna);
+    void adicionaNumeroImpressao();
+    void txtchamadoimp_LostFocus();
+    void GRID_IMPRESSAO_DblClick(int linha);
+    void cmdimprimirsequencia_Click();
+    // "Imprimir" of the search tab: the list, the statistics or the calls per operator.
+    void Command1_Click();
+    void ListagemChamadosTexto();
 
     // The firm.
     QGroupBox* Frame9;

@@ -215,6 +215,8 @@ private:
     // "Imprimir" of the search tab: the list, the statistics or the calls per operator.
     void Command1_Click();
     void ListagemChamadosTexto();
+    void ListaGrid();
+    void ChamadasPorAtendente();
 
     // The firm.
     QGroupBox* Frame9;

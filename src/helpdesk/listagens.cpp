@@ -1,6 +1,7 @@
 #include "listagens.h"
 
 #include "core/conexao.h"
+#include "core/cp1252.h"
 #include "core/decimal.h"
 #include "widgets/impressaotexto.h"
 
@@ -218,6 +219,113 @@ bool ImprimeListagemChamados(const ListagemDeChamados& listagem, const QString& 
     t->defineFonte(fonte);
     imprime(listagem.paisagem, LINHAS_PAISAGEM_LISTAGEM);
     return t->termina(erro);
+}
+
+core::Registros ListaGridChamados(const FiltrosConsulta& f)
+{
+    using S = FiltrosConsulta::Situacao;
+    using D = FiltrosConsulta::DataDoPeriodo;
+    QStringList cond {QStringLiteral("H.CH_EMP = ?")};
+    QVariantList v {f.empresa};
+    const bool periodo = f.inicio && f.fim && *f.fim >= *f.inicio;
+    const auto entre = [&](const char* coluna) {
+        cond << QStringLiteral("H.%1 BETWEEN ? AND ?").arg(QLatin1String(coluna));
+        v << diaSqlListagem(*f.inicio) << diaSqlListagem(*f.fim);
+    };
+    switch (f.situacao) {
+    case S::Abertos:
+        cond << QStringLiteral("H.CH_STATUS = 'A'");
+        if (periodo)
+            entre("CH_DATAABERTURA");
+        break;
+    case S::Fechados:
+    case S::Excluidos:
+        cond << (f.situacao == S::Fechados ? QStringLiteral("H.CH_STATUS = 'F'") : QStringLiteral("H.CH_STATUS = 'I'"));
+        if (periodo && f.dataDoPeriodo == D::Abertura)
+            entre("CH_DATAABERTURA");
+        else if (periodo && f.dataDoPeriodo == D::Fechamento)
+            entre("CH_DATAFECHAMENTO");
+        break;
+    case S::Todos:
+        if (periodo) {
+            cond << QStringLiteral("((H.CH_STATUS = 'A' AND H.CH_DATAABERTURA BETWEEN ? AND ?) OR (H.CH_STATUS = 'F' AND "
+                                   "(H.CH_DATAABERTURA BETWEEN ? AND ? OR H.CH_DATAFECHAMENTO BETWEEN ? AND ?)))");
+            for (int i = 0; i < 3; ++i)
+                v << diaSqlListagem(*f.inicio) << diaSqlListagem(*f.fim);
+        } else {
+            cond << QStringLiteral("H.CH_STATUS IN ('A', 'F')");
+        }
+        break;
+    case S::EmAtraso:
+        cond << QStringLiteral("H.CH_STATUS = 'A'");
+        if (f.dataDoPeriodo == D::Previsao) {
+            cond << QStringLiteral("H.CH_DATAPREVISAO < ? AND H.CH_DATAPREVISAO <> '0000-00-00'");
+            v << diaSqlListagem(f.hoje);
+        }
+        break;
+    }
+    if (!f.tipo.isEmpty()) {
+        cond << QStringLiteral("H.CH_TIPOCHAMADA = ?");
+        v << f.tipo;
+    }
+    if (f.urgente)
+        cond << QStringLiteral("H.CH_URGENTE = 'S'");
+    if (f.deslocamento)
+        cond << QStringLiteral("H.CH_DESLOCAMENTO = 'S'");
+    const std::pair<const QString*, const char*> pessoas[] = {
+        {&f.atendente, "CH_ATENDENTE"}, {&f.tecnico, "CH_TECNICO"}, {&f.localizacao, "CH_LOCALIZACAO"},
+        {&f.cidade, "CH_CIDADECLIENTE"}};
+    for (const auto& [valor, coluna] : pessoas)
+        if (!valor->isEmpty()) {
+            cond << QStringLiteral("H.%1 = ?").arg(QLatin1String(coluna));
+            v << *valor;
+        }
+    if (f.cliente) {
+        cond << QStringLiteral("H.CH_CODIGOCLIENTE = ?");
+        v << *f.cliente;
+    }
+    if (f.trabalhando)
+        cond << QStringLiteral("H.CH_DATINITRAB IS NOT NULL AND LEFT(H.CH_DATINITRAB, 10) <> '0000-00-00' "
+                               "AND (H.CH_DATFIMTRAB IS NULL OR LEFT(H.CH_DATFIMTRAB, 10) = '0000-00-00')");
+    QString ordem;
+    switch (f.ordem) {
+    case FiltrosConsulta::Ordem::Fechamento: ordem = QStringLiteral("H.CH_DATAFECHAMENTO DESC"); break;
+    case FiltrosConsulta::Ordem::Previsao: ordem = QStringLiteral("H.CH_DATAPREVISAO DESC"); break;
+    default: ordem = QStringLiteral("H.CH_DATAABERTURA DESC"); break;
+    }
+    return cxListagens().consulta(QStringLiteral("SELECT H.* FROM CHAMADOS H WHERE ") + cond.join(QStringLiteral(" AND "))
+                                      + QStringLiteral(" ORDER BY (COALESCE(H.CH_URGENTE, '') = 'S'), ") + ordem,
+                                  v);
+}
+
+QString AcompanhamentoDoCliente(const QString& cliente)
+{
+    const core::Registros rs = cxListagens().consulta(
+        QStringLiteral("SELECT CH_TECNICO, CH_LOCALIZACAO, CH_STATUS FROM CHAMADOS WHERE ch_codigocliente = ? "
+                       "AND ch_tipochamada = 'ACOMPANHAMENTO AO CLIENTE' ORDER BY ch_codigo DESC LIMIT 1"),
+        {cliente});
+    if (rs.eof())
+        return QString(23, u'*');
+    const QString tecnico = rs.texto(0).isEmpty() ? rs.texto(1) : rs.texto(0);
+    return QStringLiteral("TECNICO =   ") + tecnico + QStringLiteral(" = ") + rs.texto(2);
+}
+
+core::Registros ChamadosPorOperador(const QDate& inicio, const QDate& fim)
+{
+    const QString de = diaSqlListagem(inicio), ate = diaSqlListagem(fim);
+    // An operator with an empty status is an active one.
+    return cxListagens().consulta(
+        QStringLiteral(
+            "SELECT S.SHNOM, "
+            "(SELECT COUNT(*) FROM CHAMADOS C WHERE C.CH_LOCALIZACAO = S.SHNOM AND C.CH_STATUS <> 'I' "
+            "AND C.CH_DATAABERTURA BETWEEN ? AND ?) AS ABERTAS, "
+            "(SELECT COUNT(*) FROM CHAMADOS C WHERE C.CH_LOCALIZACAO = S.SHNOM AND C.CH_STATUS = 'F' "
+            "AND C.CH_DATAFECHAMENTO BETWEEN ? AND ?) AS FECHADAS, "
+            "(SELECT COUNT(*) FROM CHAMADOS C WHERE C.CH_LOCALIZACAO = S.SHNOM AND C.CH_STATUS = 'F' "
+            "AND C.CH_DATAFECHAMENTO BETWEEN ? AND ? AND C.CH_DATAABERTURA BETWEEN ? AND ?) AS REMANESCENTE, "
+            "(SELECT COUNT(*) FROM CHAMADOS C WHERE C.CH_LOCALIZACAO = S.SHNOM AND C.CH_STATUS = 'A') AS GERAL "
+            "FROM SENHA_ABERTURA S WHERE COALESCE(S.SHSTATUS, '') <> 'I'"),
+        {de, ate, de, ate, de, ate, de, ate});
 }
 
 } // namespace helpdesk

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "consulta.h"
+
+#include "core/registros.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -40,4 +44,18 @@ namespace helpdesk {
 // (pages broken as they fill). False with the reason in erro when the printer
 // refused the job.
 bool ImprimeListagemChamados(const ListagemDeChamados& listagem, const QString& impressora, QString& erro);
+} // namespace helpdesk
+
+namespace helpdesk {
+// "LISTA GRID": every column of the firm's calls the search filters select,
+// with the listing's own differences (an open call's period is always its
+// opening; no free text, sub-type, PLANTAO or PABX), urgent calls last, then
+// by the order option, newest first.
+core::Registros ListaGridChamados(const FiltrosConsulta& f);
+// The follow-up text of a customer: the technician (else the holder) and the
+// state of his latest "ACOMPANHAMENTO AO CLIENTE" call of any firm, or 23 asterisks.
+QString AcompanhamentoDoCliente(const QString& cliente);
+// Each operator not inactive, in the order read: SHNOM, ABERTAS, FECHADAS,
+// REMANESCENTE and GERAL, the calls he holds (every firm's).
+core::Registros ChamadosPorOperador(const QDate& inicio, const QDate& fim);
 } // namespace helpdesk

@@ -3,6 +3,7 @@
 // period refusals.
 #include "cenariochamados.h"
 
+#include "support/documentosgerados.h"
 #include "support/textoimpresso.h"
 #include "widgets/impressoras.h"
 #include "widgets/mascara.h"
@@ -10,6 +11,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -53,11 +56,15 @@ struct Listagens : cenario::Chamados {
             .tecnico = "ANA", .fechamento = "2024-05-17"});
         ch({.codigo = 5, .abertura = "2024-05-20", .atendente = "JOSE", .localizacao = "JOSE"});
     }
-    void abreNaConsulta()
+    // The first entry searches the operator's open calls: by default it finds none.
+    void abreNaConsulta(const std::function<void()>& entrada = {})
     {
         ASSERT_NE(abre(), nullptr);
-        // The first entry searches the operator's open calls: none.
-        roteiro.expect(Icon::Critical, "ATENÇÃO", "NÃO FOI ENCONTRADO NENHUM REGISTRO PARA ESTA PESQUISA", Button::Ok);
+        if (entrada)
+            entrada();
+        else
+            roteiro.expect(Icon::Critical, "ATENÇÃO", "NÃO FOI ENCONTRADO NENHUM REGISTRO PARA ESTA PESQUISA",
+                           Button::Ok);
         aba(2);
         roteiro.verifyDone();
     }
@@ -201,6 +208,145 @@ TEST_F(Listagens, PeriodoInvalidoNaoImprime)
         EXPECT_EQ(QApplication::focusWidget(), w("TXTPERIODO1"));
     }
     EXPECT_EQ(impresso.trabalhosIniciados(), 0);
+}
+
+// ---- "LISTA GRID" and the calls per operator -------------------------------------
+
+struct ListaGrid : Listagens {
+    ListaGrid()
+    {
+        cx().executa("DELETE FROM CHAMADOS");
+        cenario::cliente(1, "CLIENTE UM");
+        cenario::cliente(3, "CLIENTE TRES");
+        const auto ch = [](Chamado c) { cenario::chamado(c); };
+        ch({.codigo = 1, .abertura = "2024-05-13", .previsao = "2024-05-25", .nomeCliente = "PADARIA ABERTA"});
+        ch({.codigo = 2, .situacao = "F", .abertura = "2024-05-14", .fechamento = "2024-05-15",
+            .nomeCliente = "PADARIA FECHADA"});
+        ch({.codigo = 4, .cliente = 3, .abertura = "2024-05-16", .previsao = "2024-05-14", .urgente = "S",
+            .nomeCliente = "MERCADO URGENTE"});
+        ch({.codigo = 6, .situacao = "I", .abertura = "2024-05-14", .nomeCliente = "EXCLUIDO"});
+        // Customer 1's follow-ups, the latest of another firm held by JOSE with no technician.
+        ch({.empresa = 2, .codigo = 9, .situacao = "F", .localizacao = "ANA", .tecnico = "ANA",
+            .tipo = "ACOMPANHAMENTO AO CLIENTE", .nomeCliente = "OUTRA FIRMA"});
+        ch({.empresa = 2, .codigo = 10, .localizacao = "JOSE", .tipo = "ACOMPANHAMENTO AO CLIENTE",
+            .nomeCliente = "OUTRA FIRMA"});
+    }
+    void abreComAtraso()
+    {
+        abreNaConsulta([this] {
+            roteiro.expect(Icon::Critical, "Atenção",
+                           "Atenção, foram encontrados 1 chamados com previsão em atraso, Verifique!", Button::Ok);
+        });
+    }
+    void opcao(const char* nome)
+    {
+        auto* b = w<QRadioButton>(nome);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+        ASSERT_TRUE(b->isChecked()) << nome;
+    }
+    void marca(const char* nome)
+    {
+        auto* c = w<QCheckBox>(nome);
+        if (!c->isChecked())
+            QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2));
+    }
+    QString previa(const char* layout)
+    {
+        QString texto;
+        roteiro.expectModal(layout, [&](QDialog* d) {
+            texto = testsupport::textoDaPrevia(d, amb.raiz() + "/" + layout + ".pdf");
+            return int(QDialog::Accepted);
+        });
+        clica("Command1");
+        roteiro.verifyDone();
+        return texto;
+    }
+};
+
+TEST_F(ListaGrid, DataDoFechamentoOuDaAberturaAcompanhamentoEUrgentesPorUltimo)
+{
+    abreComAtraso();
+    marca("chklist");
+    opcao("OPTTODAS");
+    periodo("", "");
+    const QString t = previa("ActvClient2");
+    const QStringList linhas = t.split('\n');
+    const auto linhaDe = [&](const char* nome) {
+        for (const QString& l : linhas)
+            if (l.contains(nome))
+                return l.simplified();
+        return QString("<sem linha>");
+    };
+    EXPECT_TRUE(t.contains("Listagem")) << t.toStdString();
+    EXPECT_FALSE(t.contains("Listagem de Clientes"));
+    EXPECT_TRUE(t.contains("20/05/2024")) << "the issue date";
+    EXPECT_EQ(linhaDe("PADARIA ABERTA"), "1 PADARIA ABERTA SAO PAULO 13/05/2024 TECNICO = JOSE = A");
+    EXPECT_EQ(linhaDe("PADARIA FECHADA"), "1 PADARIA FECHADA SAO PAULO 15/05/2024 TECNICO = JOSE = A");
+    EXPECT_EQ(linhaDe("MERCADO URGENTE"), "3 MERCADO URGENTE SAO PAULO 16/05/2024 ***********************");
+    EXPECT_FALSE(t.contains("EXCLUIDO"));
+    EXPECT_FALSE(t.contains("OUTRA FIRMA"));
+    EXPECT_TRUE(t.simplified().contains("Clientes: 3"));
+    // Newest opening first, the urgent call last.
+    EXPECT_LT(t.indexOf("PADARIA FECHADA"), t.indexOf("PADARIA ABERTA"));
+    EXPECT_LT(t.indexOf("PADARIA ABERTA"), t.indexOf("MERCADO URGENTE"));
+}
+
+TEST_F(ListaGrid, AbertosComPrevisaoFiltramPelaAberturaENadaEncontradoAvisa)
+{
+    abreComAtraso();
+    marca("chklist");
+    opcao("OPTABERTA");
+    opcao("optDataPrev");
+    periodo("13/05/2024", "14/05/2024");
+    const QString t = previa("ActvClient2");
+    EXPECT_TRUE(t.contains("PADARIA ABERTA")) << t.toStdString();
+    EXPECT_FALSE(t.contains("MERCADO URGENTE")) << "forecast on the 14th, opened on the 16th";
+    periodo("01/01/2023", "02/01/2023");
+    roteiro.expect(Icon::Information, "Atenção", "Nenhuma informação encontrada.", Button::Ok);
+    clica("Command1");
+    roteiro.verifyDone();
+}
+
+TEST_F(ListaGrid, ChamadasPorFuncionarioComZerosTotaisEBarras)
+{
+    cenario::operador(8, "ANTONIO CARLOS");
+    cenario::operador(9, "PEDRO");
+    cenario::operador(10, "INATIVO", "USU", "I");
+    cx().executa("UPDATE SENHA_ABERTURA SET SHSTATUS = NULL WHERE SHCOD = 9");   // empty status: active
+    cx().executa("DELETE FROM CHAMADOS");
+    const auto ch = [](Chamado c) { cenario::chamado(c); };
+    ch({.codigo = 1, .abertura = "2024-05-13", .localizacao = "MARIA"});
+    ch({.codigo = 2, .situacao = "F", .abertura = "2024-05-14", .localizacao = "MARIA", .fechamento = "2024-05-15"});
+    ch({.empresa = 2, .codigo = 3, .situacao = "F", .abertura = "2024-05-01", .localizacao = "ANTONIO CARLOS",
+        .fechamento = "2024-05-16"});
+    ch({.codigo = 4, .abertura = "2024-04-01", .localizacao = "ANTONIO CARLOS"});
+    ch({.codigo = 5, .situacao = "I", .abertura = "2024-05-14", .localizacao = "INATIVO"});
+    abreNaConsulta([] {});
+    periodo("13/05/2024", "19/05/2024");
+    const QString t = previa("ActivChamadasAtendente").simplified();
+    EXPECT_TRUE(t.contains("Listagem de Chamadas por Funcionário Atendente")) << t.toStdString();
+    EXPECT_TRUE(t.contains("13/05/2024 19/05/2024"));
+    EXPECT_TRUE(t.contains("20/05/2024 09:30:00")) << "the issue date and time";
+    EXPECT_TRUE(t.contains("MARIA 2 1 1 1"));
+    EXPECT_TRUE(t.contains("ANTONIO CARLOS 0 1 0 1"));
+    EXPECT_TRUE(t.contains("PEDRO 0 0 0 0")) << "listed with zeros";
+    EXPECT_FALSE(t.contains("INATIVO"));
+    EXPECT_TRUE(t.contains("TOTAL 2 TOTAL 2 TOTAL 1 TOTAL 2"));
+    for (const char* grafico : {"GRÁFICO ABERTAS", "GRÁFICO FECHADAS", "REMANESCENTE", "GERAL ABERTAS"})
+        EXPECT_TRUE(t.contains(grafico)) << grafico;
+    // The bars: a label of 10 characters, one bar per value other than 0.
+    const auto vezes = [&t](const QString& padrao) { return int(t.count(QRegularExpression(padrao))); };
+    EXPECT_EQ(vezes("\\bANTONIO CA\\b"), 2) << "FECHADAS and GERAL";
+    EXPECT_EQ(vezes("\\bMARIA\\b"), 1 + 4);
+    EXPECT_EQ(vezes("\\bPEDRO\\b"), 1) << "no bar for an operator without calls";
+
+    // Period boxes without dates become today.
+    periodo("", "31/02/2024");
+    const QString hoje = previa("ActivChamadasAtendente").simplified();
+    EXPECT_EQ(w<core::MascaraEdit>("TXTPERIODO1")->text(), "20/05/2024");
+    EXPECT_EQ(w<core::MascaraEdit>("TXTPERIODOFINAL")->text(), "20/05/2024");
+    EXPECT_TRUE(hoje.contains("20/05/2024 20/05/2024")) << hoje.toStdString();
+    EXPECT_TRUE(hoje.contains("MARIA 0 0 0 1"));
 }
 
 } // namespace

@@ -215,7 +215,7 @@ bool ImprimeListagemChamados(const ListagemDeChamados& listagem, const QString& 
     };
     t->defineFonte(fonte);
     imprime(listagem.retrato, LINHAS_RETRATO_LISTAGEM);
-    t->novaPagina();
+    t->novaPaginaPaisagem();
     t->defineFonte(fonte);
     imprime(listagem.paisagem, LINHAS_PAISAGEM_LISTAGEM);
     return t->termina(erro);

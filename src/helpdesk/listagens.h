@@ -40,7 +40,7 @@ QString PrimeiroNome(const QString& nome);
 
 namespace helpdesk {
 // Prints the listing on the printer through the positioned-text channel:
-// Courier New 9, the portrait lines, then a new page with the landscape lines
+// Courier New 9, the portrait lines, then a landscape page with the cross-tables
 // (pages broken as they fill). False with the reason in erro when the printer
 // refused the job.
 bool ImprimeListagemChamados(const ListagemDeChamados& listagem, const QString& impressora, QString& erro);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QObject>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -53,6 +54,11 @@ public:
     }
 
     void novaPagina() override { m_impressora.newPage(); }
+    void novaPaginaPaisagem() override
+    {
+        m_impressora.setPageOrientation(QPageLayout::Landscape);
+        m_impressora.newPage();
+    }
 
     void documento(const QTextDocument& doc) override
     {

@@ -27,6 +27,9 @@ public:
     virtual void defineFonte(const FonteImpressao& fonte) = 0;
     virtual void texto(int xTwips, int yTwips, const QString& texto) = 0;
     virtual void novaPagina() = 0;
+    // A new page turned to landscape, as are the pages after it. A job that
+    // cannot turn its pages starts a new page as it is.
+    virtual void novaPaginaPaisagem() { novaPagina(); }
     // A laid-out page (a page view's document) on the current page, scaled to
     // the printable width; a document taller than the page goes on over the
     // pages that follow. A job that cannot draw it prints its plain text, one

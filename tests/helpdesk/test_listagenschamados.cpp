@@ -153,6 +153,7 @@ TEST_F(Listagens, EstatisticasDaSemanaLinhaALinha)
     clica("Command1");
     roteiro.verifyDone();
     EXPECT_EQ(impresso.trabalhosIniciados(), 1);
+    EXPECT_EQ(impresso.paginasPaisagem(1), QList<int> {2}) << "the cross-tables on a landscape page";
     for (const auto& t : impresso.textos())
         EXPECT_EQ(t.impressora, "LASER");
     const QStringList vistas = paginas();

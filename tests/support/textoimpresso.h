@@ -171,6 +171,20 @@ public:
         }
         return terminou ? paginas : 0;
     }
+    // The pages of a job turned to landscape (a page after a turned one is landscape too).
+    QList<int> paginasPaisagem(int trabalho) const
+    {
+        QList<int> l;
+        QFile f(m_arquivo);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return l;
+        for (const QString& linha : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList c = linha.split(u'\t');
+            if (c.size() >= 3 && c[0] == u"PAISAGEM" && c[1].toInt() == trabalho)
+                l << c[2].toInt();
+        }
+        return l;
+    }
     // The jobs that ended well.
     int trabalhosTerminados() const
     {
@@ -198,6 +212,11 @@ private:
         {
             ++m_pagina;
             m_canal.escreve(QStringList {QStringLiteral("QUEBRA"), QString::number(m_numero), QString::number(m_pagina)});
+        }
+        void novaPaginaPaisagem() override
+        {
+            novaPagina();
+            m_canal.escreve(QStringList {QStringLiteral("PAISAGEM"), QString::number(m_numero), QString::number(m_pagina)});
         }
         void documento(const QTextDocument& doc) override
         {

@@ -144,6 +144,19 @@ QString gemeaValorCodigo(const QString& tabela, const QString& coluna)
     return {};
 }
 
+const QList<ColunaValorCodigo>& colunasNumeroDocumento()
+{
+    static const QList<ColunaValorCodigo> c{
+        {QStringLiteral("CONTAS_RECEBER"), QStringLiteral("COR_DOCUMENTO"), QStringLiteral("COR_DOCUMENTO_NUM")},
+    };
+    return c;
+}
+
+QString SqlNumeroDocumento(const QString& coluna)
+{
+    return QStringLiteral("IF(%1 REGEXP '^0*[0-9]{1,15}$', CAST(%1 AS DOUBLE), NULL)").arg(coluna);
+}
+
 QString SqlValorCodigo(const QString& coluna)
 {
     // The blanks the server skips before a number (space and the characters

@@ -73,6 +73,17 @@ QString gemeaValorCodigo(const QString& tabela, const QString& coluna);
 // largest double) gets -1, and the lookup reads those few rows by the rule's
 // own expression.
 QString SqlValorCodigo(const QString& coluna);
+
+// Document columns matched by the number they write: each has a twin column,
+// declared after the base set and indexed, that the server computes from the
+// document (SqlNumeroDocumento), so that "the document equals n as a number"
+// reads the twin's index instead of every row.
+const QList<ColunaValorCodigo>& colunasNumeroDocumento();
+// The twin's expression over a document column: for a document of digits only
+// (leading zeros, then at most 15 digits, which a double holds exactly) the
+// number it writes; Null for any other text. Nothing is converted that is not
+// a number, so no row ever raises a warning.
+QString SqlNumeroDocumento(const QString& coluna);
 RegraCodigo regraDoCodigo(Conexao& cx, const QString& coluna, const QString& tabela);
 
 // The ends of a whole-number code column that the rule looks at: the highest

@@ -105,6 +105,10 @@ QString DefinicaoGemea(const QString& tabela, const Coluna& coluna)
         if (g.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && g.gemea.compare(coluna.nome, Qt::CaseInsensitive) == 0)
             return identificador(coluna.nome) + u' ' + tipoVerificado(coluna.tipo) + QStringLiteral(" AS (")
                 + core::SqlValorCodigo(identificador(g.coluna)) + QStringLiteral(") VIRTUAL");
+    for (const core::ColunaValorCodigo& g : core::colunasNumeroDocumento())
+        if (g.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && g.gemea.compare(coluna.nome, Qt::CaseInsensitive) == 0)
+            return identificador(coluna.nome) + u' ' + tipoVerificado(coluna.tipo) + QStringLiteral(" AS (")
+                + core::SqlNumeroDocumento(identificador(g.coluna)) + QStringLiteral(") VIRTUAL");
     return {};
 }
 

@@ -106,8 +106,9 @@ ResultadoBoletosPagos ImportaBoletosPagos(core::Conexao& cx, const QStringList& 
             }
             const qlonglong n = numero.toLongLong();
             const core::Decimal pago = core::Decimal::deMantissa(inteiros.toLongLong() * 100 + centavos.toLongLong(), 2);
-            // The receivables of the slip: a document of digits only, equal to the number.
-            const QString doSlip = QStringLiteral("COR_DOCUMENTO REGEXP '^[0-9]+$' AND CAST(COR_DOCUMENTO AS UNSIGNED) = ?");
+            // The receivables of the slip: a document of digits only, equal to the
+            // number, read from the index of the document's number.
+            const QString doSlip = QStringLiteral("COR_DOCUMENTO_NUM = ?");
             if (cx.consulta(QStringLiteral("SELECT COR_ID FROM CONTAS_RECEBER WHERE ") + doSlip + " LIMIT 1", {n})
                     .vazio()) {
                 ++res.naoEncontrados;

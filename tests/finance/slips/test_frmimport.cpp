@@ -2,6 +2,7 @@
 // file, the account statement and its fee sum on small Windows-1252 files,
 // the log beside the program, the file checks and bad input.
 #include "finance/slips/frmimport.h"
+#include "finance/slips/arquivosbanco.h"
 
 #include "core/conexao.h"
 #include "core/cp1252.h"
@@ -391,6 +392,65 @@ TEST_F(Importacao, FalhaNaUltimaLinhaDesfazTudo)
     EXPECT_EQ(campo("SELECT pago FROM BOLETO"), "");
     EXPECT_EQ(le(log()), QByteArray());
     EXPECT_TRUE(lancador.pedidos.isEmpty());
+}
+
+// The number a document writes, as the server keeps it beside the document:
+// digits only (leading zeros, then at most 15 digits), anything else none;
+// stored in a strict session, no document is refused.
+TEST_F(Importacao, NumeroDoDocumento)
+{
+    const struct {
+        const char* documento;
+        const char* numero;
+    } casos[] = {
+        {"0000000000012", "12"}, {"12", "12"}, {"112", "112"}, {"0", "0"},
+        {"0000000000000000000000012", "12"}, {"999999999999999", "999999999999999"},
+        {"1234567890123456", "-"}, {"12/1", "-"}, {"A12", "-"}, {" 12", "-"}, {"12 ", "-"}, {"1.5", "-"}, {"", "-"},
+    };
+    cx().executa("SET @modo_antes = @@SESSION.sql_mode");
+    cx().executa("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    int id = 1;
+    for (const auto& c : casos)
+        receber(id++, c.documento);
+    cx().executa("SET SESSION sql_mode = @modo_antes");
+    id = 1;
+    for (const auto& c : casos)
+        EXPECT_EQ(campo("SELECT IFNULL(CAST(COR_DOCUMENTO_NUM AS DECIMAL(20,0)), '-') FROM CONTAS_RECEBER WHERE COR_ID = ?",
+                        {id++}),
+                  c.numero)
+            << c.documento;
+}
+
+// The slip's receivables are found through the index of the document's
+// number, not by reading every receivable: among 5,000 others, a file of two
+// slips reads next to no row in table order; the match stays the same
+// (slip 12 settles "0000000000012" only, slip 7 finds nothing).
+TEST_F(Importacao, RetornoLeOIndiceDoDocumento)
+{
+    QStringList outras;
+    for (int i = 0; i < 5000; ++i)
+        outras << QString("(%1, '%2', 'N', '2', '1', 99.00, '')").arg(1000 + i).arg(1000 + i, 13, 10, QChar('0'));
+    cx().executa("INSERT INTO CONTAS_RECEBER (COR_ID, COR_DOCUMENTO, COR_STATUS, COR_EMI, COR_LOJA, COR_VARPAC, "
+                 "COR_LOG) VALUES " + outras.join(','));
+    receber(12, "0000000000012");
+    receber(112, "112");
+    receber(5, "12/1");
+    const auto lidasEmOrdem = [] {
+        return cx().consulta("SHOW SESSION STATUS LIKE 'Handler_read_rnd_next'").texto(1).toLongLong();
+    };
+    const qlonglong primeira = lidasEmOrdem();
+    const qlonglong antes = lidasEmOrdem();
+    const qlonglong consulta = antes - primeira;   // what one reading of the counter costs
+    const finance::slips::ResultadoBoletosPagos r = finance::slips::ImportaBoletosPagos(
+        cx(),
+        {linha102("USODAEMPRESA", "00000000012", "00000000150", "00", "150126"),
+         linha102("USODAEMPRESA", "00000000007", "00000000010", "00", "150126")},
+        "RETORNO.TXT", AGORA);
+    const qlonglong lidas = lidasEmOrdem() - antes - consulta;
+    EXPECT_LT(lidas, 1000) << "receivables read in table order";
+    EXPECT_EQ(r.erro, "");
+    EXPECT_EQ(std::pair(r.baixados, r.naoEncontrados), std::pair(1, 1));
+    EXPECT_EQ(campo("SELECT GROUP_CONCAT(COR_ID ORDER BY COR_ID) FROM CONTAS_RECEBER WHERE COR_STATUS = 'S'"), "12");
 }
 
 } // namespace

@@ -27,6 +27,16 @@ void poeDigitosConversoes(QChar*& p, int valor, int quantos)
     p += quantos;
 }
 
+// dd/MM/yyyy of a date of the years 1 to 9999.
+void poeDataConversoes(QChar*& p, const QDate& d)
+{
+    poeDigitosConversoes(p, d.day(), 2);
+    *p++ = u'/';
+    poeDigitosConversoes(p, d.month(), 2);
+    *p++ = u'/';
+    poeDigitosConversoes(p, d.year(), 4);
+}
+
 // A date and time as lists show it, in the short date format. The usual
 // "dd/MM/yyyy" and the time are written digit by digit: lists turn thousands
 // of values at a time and the calendar's general formatter is slow.
@@ -43,11 +53,7 @@ QString textoData(const QDateTime& dt)
     }
     QString texto(comHora ? 19 : 10, Qt::Uninitialized);
     QChar* p = texto.data();
-    poeDigitosConversoes(p, d.day(), 2);
-    *p++ = u'/';
-    poeDigitosConversoes(p, d.month(), 2);
-    *p++ = u'/';
-    poeDigitosConversoes(p, d.year(), 4);
+    poeDataConversoes(p, d);
     if (comHora) {
         *p++ = u' ';
         poeDigitosConversoes(p, t.hour(), 2);
@@ -149,8 +155,10 @@ QString NuloParaVazio(const QVariant& valor)
     case QMetaType::Double:
     case QMetaType::Float:
         return Decimal::deDouble(valor.toDouble()).texto();
-    case QMetaType::QDate:
-        return valor.toDate().toString(FORMATO_DATA_CURTA());
+    case QMetaType::QDate: {
+        const QDate d = valor.toDate();
+        return FORMATO_DATA_CURTA() == QLatin1String("dd/MM/yyyy") ? TextoDataBr(d) : d.toString(FORMATO_DATA_CURTA());
+    }
     case QMetaType::QDateTime:
         return textoData(valor.toDateTime());
     case QMetaType::QTime:
@@ -160,6 +168,18 @@ QString NuloParaVazio(const QVariant& valor)
     default:
         return valor.toString();
     }
+}
+
+QString TextoDataBr(const QDate& data)
+{
+    if (!data.isValid())
+        return {};
+    if (data.year() < 1 || data.year() > 9999)
+        return data.toString(QStringLiteral("dd/MM/yyyy"));
+    QString texto(10, Qt::Uninitialized);
+    QChar* p = texto.data();
+    poeDataConversoes(p, data);
+    return texto;
 }
 
 QString NuloParaDataZero(const QVariant& valor)

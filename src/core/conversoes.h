@@ -58,6 +58,9 @@ QString VirgulaParaPonto(QString& texto);
 QString VirgulaParaPonto(const QString& texto);
 
 // Dates and times; "now" is the program's clock.
+// A date as dd/mm/yyyy (QDate::toString's "dd/MM/yyyy", written digit by
+// digit); "" for an invalid date.
+QString TextoDataBr(const QDate& data);
 QString FormataDataSql(const QString& data);
 QString FormataDataBr(const QString& data);
 QString DataAtual();

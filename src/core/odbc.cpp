@@ -438,8 +438,8 @@ QVariant leCampo(SQLHSTMT h, SQLUSMALLINT c, Forma forma, const QString& sql)
     return {};
 }
 
-// The decimals a column keeps by their digits, in a result of at least as
-// many rows.
+// The decimals (and short texts) a column keeps by their digits (bytes), in
+// a result of at least as many rows.
 constexpr qint64 DecimaisGuardados = 256;
 
 // A bound column of a block fetch: one slot per row of the block.
@@ -457,6 +457,16 @@ struct Coluna {
         QVariant valor;
     };
     std::vector<DecimalLido> decimais;
+    // The short texts read last, by their bytes, in the same way: a status,
+    // a name or a city seen again shares its text instead of being decoded
+    // (and, later, freed) again.
+    static constexpr qsizetype MaxTextoGuardado = 48;
+    struct TextoLido {
+        qsizetype tamanho = -1;
+        char bytes[MaxTextoGuardado];
+        QVariant valor;
+    };
+    std::vector<TextoLido> textos;
 };
 
 QVariant decimalDoBloco(Coluna& col, const char* p, qsizetype n)
@@ -471,6 +481,22 @@ QVariant decimalDoBloco(Coluna& col, const char* p, qsizetype n)
     if (d.casas != casas || d.mantissa != mantissa)
         d = {mantissa, casas, QVariant::fromValue(Decimal::deMantissa(mantissa, casas))};
     return d.valor;
+}
+
+QVariant textoDoBloco(Coluna& col, const char* p, qsizetype n)
+{
+    if (col.textos.empty() || n > Coluna::MaxTextoGuardado)
+        return QString::fromUtf8(p, n);
+    unsigned long long h = 0xcbf29ce484222325ull;   // FNV-1a of the bytes
+    for (qsizetype i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001b3ull;
+    Coluna::TextoLido& t = col.textos[(h >> 32) & (DecimaisGuardados - 1)];
+    if (t.tamanho != n || std::memcmp(t.bytes, p, size_t(n)) != 0) {
+        t.tamanho = n;
+        std::memcpy(t.bytes, p, size_t(n));
+        t.valor = QString::fromUtf8(p, n);
+    }
+    return t.valor;
 }
 
 // The memory the columns of a block are bound to (up to half a megabyte),
@@ -529,16 +555,18 @@ QVariant valorDoBloco(Coluna& col, SQLULEN linha, const QVariant* acima)
     case Forma::DataHora: return dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p));
     case Forma::Hora: return horaDe(p, n);
     case Forma::Decimal: return decimalDoBloco(col, p, n);
-    case Forma::Texto: return QString::fromUtf8(p, n);
+    case Forma::Texto: return textoDoBloco(col, p, n);
     case Forma::Bytes: return QByteArray(p, n);
     default: return {};
     }
 }
 
-// Columns at most this long (in characters) are bound, the longest VARCHAR
-// columns of the schema among them; longer ones (TEXT, BLOB) are read with
-// SQLGetData, one row per fetch, for the whole result.
-constexpr SQLULEN MaxTextoLigado = 8192;
+// Columns at most this long (in characters) are bound, every VARCHAR and TEXT
+// column among them (a block then holds fewer rows: the driver's work per row
+// is the same, and a field read apart costs it about three times as much);
+// longer ones (MEDIUMTEXT, BLOB) are read with SQLGetData, one row per fetch,
+// for the whole result.
+constexpr SQLULEN MaxTextoLigado = 65535;
 constexpr SQLULEN MaxBytesLigados = 8192;
 constexpr SQLLEN BytesPorBloco = 512 * 1024;
 constexpr SQLULEN MaxLinhasPorBloco = 1024;
@@ -635,6 +663,8 @@ Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool por
         Coluna& col = cols[c - 1];
         if (col.forma == Forma::Decimal && previstas >= DecimaisGuardados)
             col.decimais.resize(DecimaisGuardados);
+        if (col.forma == Forma::Texto && previstas >= DecimaisGuardados)
+            col.textos.resize(DecimaisGuardados);
         col.dados = memoria.dados.data() + bytes;
         col.indicadores = memoria.indicadores.data() + size_t(c - 1) * bloco;
         bytes += size_t(col.largura) * bloco;

@@ -27,13 +27,15 @@ QVariant Registros::campo(int coluna) const
     return m_linhas[m_pos][coluna];
 }
 
-QVariant Registros::campo(const QString& nome) const
+int Registros::indiceDoCampo(const QString& nome) const
 {
     const int i = indiceColuna(nome);
     if (i < 0)
         throw ErroCampoInexistente(QObject::tr("Campo %1 inexistente no conjunto de registros.").arg(nome), nome);
-    return campo(i);
+    return i;
 }
+
+QVariant Registros::campo(const QString& nome) const { return campo(indiceDoCampo(nome)); }
 
 QString Registros::texto(const QString& nome) const { return NuloParaVazio(campo(nome)); }
 

@@ -19,6 +19,8 @@ public:
     int colunas() const { return int(m_colunas.size()); }
     const QStringList& nomesColunas() const { return m_colunas; }
     int indiceColuna(const QString& nome) const;                        // -1 when absent
+    // The same, raising ErroCampoInexistente (as campo(nome)) when absent.
+    int indiceDoCampo(const QString& nome) const;
 
     bool eof() const { return m_pos >= m_linhas.size(); }
     bool vazio() const { return m_linhas.isEmpty(); }

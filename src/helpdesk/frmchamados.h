@@ -184,7 +184,6 @@ private:
     void cmbdescr_LostFocus();
     void mostraSubDesc(bool mostra);
     void periodo_LostFocus(core::MascaraEdit* caixa);
-    static std::optional<int> corDaLinhaConsulta(const core::Registros& rs);
 
     // Reference data (the fourth tab).
     void preparaReferencias();

@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,11 +74,24 @@ void esvaziaPeriodo(core::MascaraEdit* m)
 
 bool periodoVazio(const core::MascaraEdit* m) { return core::Digitos(m->text()).isEmpty(); }
 
-QString dataDaConsulta(const QVariant& valor)
-{
-    const auto d = core::DataDoValor(valor);
-    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
+// The texts of the dates of one search, each day's written once: the calls of
+// a search fall on a few hundred days.
+class DatasDaConsulta {
+public:
+    QString texto(const QVariant& valor)
+    {
+        const auto d = core::DataDoValor(valor);
+        if (!d)
+            return {};
+        auto it = m_textos.constFind(d->toJulianDay());
+        if (it == m_textos.cend())
+            it = m_textos.insert(d->toJulianDay(), core::TextoDataBr(*d));
+        return *it;
+    }
+
+private:
+    QHash<qint64, QString> m_textos;
+};
 
 void poeNaListaDaConsulta(QComboBox* c, const QString& texto)
 {
@@ -214,37 +228,47 @@ void FRMCHAMADOS::PesquisaChamados()
     }
     MontaGradeConsulta();
     GRIDCONSULTA->setRedraw(false);
+    // The grid's columns, in its order, and the colour's, each found once.
+    static const char* const colunasDaGrade[] = {
+        "CH_CODIGO",      "CH_NOMECLIENTE",   "CH_DATAABERTURA", "CH_DATAPREVISAO", "CH_DATAFECHAMENTO",
+        "CH_TIPOCHAMADA", "CH_RELATOCLIENTE", "CH_ATENDENTE",    "CH_TECNICO",      "CH_LOCALIZACAO",
+        "CH_STATUS",      "CH_URGENTE"};
+    constexpr int Celulas = int(std::size(colunasDaGrade));
+    const auto indice = [&rs](const char* coluna) { return rs.indiceDoCampo(QLatin1String(coluna)); };
+    int indices[Celulas];
+    for (int c = 0; c < Celulas; ++c)
+        indices[c] = indice(colunasDaGrade[c]);
+    const int cStatus = indices[10], cUrgente = indices[11], cPrevisao = indices[3];
+    const int cCliStatus = indice("CLISTATUS"), cCliInat = indice("CLIINAT"), cCliBlqd = indice("CLIBLQD");
+    const auto ehData = [](int c) { return c >= 2 && c <= 4; };
+    const QDate hoje = platform::hoje();
+    DatasDaConsulta datas;
     // Each call goes in at the top, so the grid shows the rows in the reverse
-    // of their order: read them all, then make the rows at once and paint them.
-    struct LinhaConsulta {
-        QStringList celulas;
-        std::optional<int> cor;
-    };
-    std::vector<LinhaConsulta> lidas;
-    lidas.reserve(size_t(rs.quantidade()));
-    const auto texto = [&rs](const char* coluna) {
-        return rs.texto(QLatin1String(coluna)).remove(u'\t');
-    };
-    const auto data = [&rs](const char* coluna) {
-        return dataDaConsulta(rs.campo(QLatin1String(coluna))).remove(u'\t');
-    };
-    for (; !rs.eof(); rs.proximo())
-        lidas.push_back({{texto("CH_CODIGO"), texto("CH_NOMECLIENTE"), data("CH_DATAABERTURA"),
-                          data("CH_DATAPREVISAO"), data("CH_DATAFECHAMENTO"), texto("CH_TIPOCHAMADA"),
-                          texto("CH_RELATOCLIENTE"), texto("CH_ATENDENTE"), texto("CH_TECNICO"),
-                          texto("CH_LOCALIZACAO"), texto("CH_STATUS"), texto("CH_URGENTE")},
-                         corDaLinhaConsulta(rs)});
-    const int quantas = int(lidas.size());
+    // of their order: the rows are made at once, the last call first, each in
+    // its colours.
+    const int quantas = rs.quantidade();
     const int linha = GRIDCONSULTA->FixedRows();
-    GRIDCONSULTA->adicionaLinhas(quantas, linha, [&lidas, quantas](int l, QStringList& celulas) {
-        celulas = std::move(lidas[size_t(quantas - 1 - l)].celulas);
-    });
     bool pintou = false;
-    for (int l = quantas - 1; l >= 0; --l)
-        if (const std::optional<int>& cor = lidas[size_t(quantas - 1 - l)].cor) {
-            core::PintaLinhaGridFundo(linha + l, GRIDCONSULTA, 8, 0, *cor);
+    GRIDCONSULTA->adicionaLinhasPintadas(
+        quantas, linha,
+        [&](int l, QStringList& celulas) {
+            const QVector<QVariant>& campos = rs.linha(quantas - 1 - l);
+            for (int c = 0; c < Celulas; ++c) {
+                const QVariant& v = campos[indices[c]];
+                celulas.append((ehData(c) ? datas.texto(v) : core::NuloParaVazio(v)).remove(u'\t'));
+            }
+        },
+        [&](int l) {
+            const QVector<QVariant>& campos = rs.linha(quantas - 1 - l);
+            const auto sim = [&campos](int c) { return core::NuloParaVazio(campos[c]).trimmed().toUpper(); };
+            const bool impedido = sim(cCliStatus) == u"I" || sim(cCliInat) == u"S" || sim(cCliBlqd) == u"S";
+            const std::optional<int> cor = CorDaConsulta(sim(cStatus), sim(cUrgente), impedido,
+                                                         core::DataDoValor(campos[cPrevisao]), hoje);
+            if (!cor)
+                return core::Grade::CoresDaLinha {};
             pintou = true;
-        }
+            return core::Grade::CoresDaLinha {8, *cor, 0};
+        });
     // As when each row was painted as it went in at the top.
     if (pintou) {
         GRIDCONSULTA->setRow(linha);
@@ -255,16 +279,6 @@ void FRMCHAMADOS::PesquisaChamados()
         Timer2->start();
     chktrab->setChecked(false);
     LBLCHAMADOABERTO->setText(QString::number(GRIDCONSULTA->Rows() - 2) + QStringLiteral(" Chamados Encontrados"));
-}
-
-std::optional<int> FRMCHAMADOS::corDaLinhaConsulta(const core::Registros& rs)
-{
-    const auto sim = [&rs](const char* coluna) {
-        return rs.texto(QString::fromLatin1(coluna)).trimmed().toUpper();
-    };
-    const bool impedido = sim("CLISTATUS") == u"I" || sim("CLIINAT") == u"S" || sim("CLIBLQD") == u"S";
-    return CorDaConsulta(sim("CH_STATUS"), sim("CH_URGENTE"), impedido,
-                         core::DataDoValor(rs.campo(QStringLiteral("CH_DATAPREVISAO"))), platform::hoje());
 }
 
 void FRMCHAMADOS::Timer2_Timer()

@@ -13,8 +13,6 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
-#include <memory>
-
 namespace core {
 
 namespace {
@@ -36,6 +34,81 @@ protected:
 
 private:
     Grade* m_grade;
+};
+
+// A cell made by the grid's bulk fills: its text and colours kept in the
+// cell itself, shared with the fill's other cells of the same colours,
+// instead of a list of values made for each cell. Whatever is written into
+// the cell afterwards is kept as in any cell and wins over what it was made
+// with.
+class CelulaDaGrade final : public QTableWidgetItem {
+public:
+    CelulaDaGrade(const QString& texto, const QBrush* frente, const QBrush* fundo)
+        : m_texto(texto)
+    {
+        if (!texto.isEmpty())
+            m_proprios |= Texto;
+        if (frente) {
+            m_frente = *frente;
+            m_proprios |= Frente;
+        }
+        if (fundo) {
+            m_fundo = *fundo;
+            m_proprios |= Fundo;
+        }
+    }
+
+    QVariant data(int papel) const override
+    {
+        switch (papel) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (m_proprios & Texto)
+                return m_texto;
+            break;
+        case Qt::ForegroundRole:
+            if (m_proprios & Frente)
+                return m_frente;
+            break;
+        case Qt::BackgroundRole:
+            if (m_proprios & Fundo)
+                return m_fundo;
+            break;
+        default:
+            break;
+        }
+        return QTableWidgetItem::data(papel);
+    }
+
+    void setData(int papel, const QVariant& valor) override
+    {
+        switch (papel) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            m_proprios &= ~Texto;
+            m_texto = QString();
+            break;
+        case Qt::ForegroundRole: m_proprios &= ~Frente; break;
+        case Qt::BackgroundRole: m_proprios &= ~Fundo; break;
+        default: break;
+        }
+        QTableWidgetItem::setData(papel, valor);
+    }
+
+    QTableWidgetItem* clone() const override
+    {
+        auto* copia = new QTableWidgetItem(*this);
+        for (const int papel : {int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::BackgroundRole)})
+            if (const QVariant v = data(papel); v.isValid())
+                copia->setData(papel, v);
+        return copia;
+    }
+
+private:
+    enum : unsigned char { Texto = 1, Frente = 2, Fundo = 4 };
+    QString m_texto;
+    QBrush m_frente, m_fundo;
+    unsigned char m_proprios = 0;
 };
 
 // The caption row's size hint, measured from every caption, kept until a
@@ -305,7 +378,7 @@ void Grade::adicionaCelulas(const QStringList& celulas, int indice)
         const int n = qMin(int(celulas.size()), Cols());
         for (int c = 0; c < n; ++c)
             if (!celulas[c].isEmpty())
-                setItem(linha, c, new QTableWidgetItem(celulas[c]));
+                setItem(linha, c, new CelulaDaGrade(celulas[c], nullptr, nullptr));
     }
     if (m_redraw)
         viewport()->update();
@@ -320,6 +393,18 @@ void Grade::adicionaLinhas(int quantas, int indice, const std::function<void(int
 void Grade::adicionaLinhas(int quantas, int indice, const std::function<void(int linha, QStringList& celulas)>& preenche,
                            const std::function<int(int linha)>& corTexto)
 {
+    if (!corTexto) {
+        adicionaLinhasPintadas(quantas, indice, preenche, {});
+        return;
+    }
+    adicionaLinhasPintadas(quantas, indice, preenche,
+                           [this, &corTexto](int l) { return CoresDaLinha {Cols() - 1, corTexto(l), std::nullopt}; });
+}
+
+void Grade::adicionaLinhasPintadas(int quantas, int indice,
+                                   const std::function<void(int linha, QStringList& celulas)>& preenche,
+                                   const std::function<CoresDaLinha(int linha)>& cores)
+{
     if (quantas <= 0)
         return;
     if (indice < m_fixedRows || indice > Rows())
@@ -330,32 +415,31 @@ void Grade::adicionaLinhas(int quantas, int indice, const std::function<void(int
         const QSignalBlocker bloqueio(model());
         const int colunas = Cols();
         QStringList celulas;
-        std::unique_ptr<QTableWidgetItem> modelo;
-        int corDoModelo = 0;
+        // The brushes of the row's colours, shared by every cell painted in them.
+        CoresDaLinha coresAtuais;
+        QBrush frente, fundo;
+        bool primeiraPintura = true;
         for (int l = 0; l < quantas; ++l) {
             celulas.resize(0);
             preenche(l, celulas);
             const int n = qMin(int(celulas.size()), colunas);
-            if (corTexto) {
-                // Copies of one coloured item per colour share its data until
-                // a text is written into them.
-                const int cor = corTexto(l);
-                if (!modelo || cor != corDoModelo) {
-                    modelo = std::make_unique<QTableWidgetItem>();
-                    modelo->setForeground(CorDoNumero(cor));
-                    corDoModelo = cor;
-                }
-                for (int c = 0; c < colunas; ++c) {
-                    QTableWidgetItem* item = modelo->clone();
-                    if (c < n && !celulas[c].isEmpty())
-                        item->setText(celulas[c]);
-                    setItem(primeira + l, c, item);
-                }
-            } else {
-                for (int c = 0; c < n; ++c)
-                    if (!celulas[c].isEmpty())
-                        setItem(primeira + l, c, new QTableWidgetItem(celulas[c]));
+            const CoresDaLinha pintura = cores ? cores(l) : CoresDaLinha {};
+            const int pintadas = qMax(0, qMin(pintura.ultimaColuna + 1, colunas));
+            if (pintadas > 0
+                && (primeiraPintura || pintura.corTexto != coresAtuais.corTexto
+                    || pintura.corFundo != coresAtuais.corFundo)) {
+                frente = QBrush(CorDoNumero(pintura.corTexto));
+                fundo = pintura.corFundo ? QBrush(CorDoNumero(*pintura.corFundo)) : QBrush();
+                coresAtuais = pintura;
+                primeiraPintura = false;
             }
+            const QBrush* fundoDaLinha = pintura.corFundo ? &fundo : nullptr;
+            const QString vazio;
+            for (int c = 0; c < pintadas; ++c)
+                setItem(primeira + l, c, new CelulaDaGrade(c < n ? celulas[c] : vazio, &frente, fundoDaLinha));
+            for (int c = pintadas; c < n; ++c)
+                if (!celulas[c].isEmpty())
+                    setItem(primeira + l, c, new CelulaDaGrade(celulas[c], nullptr, nullptr));
         }
     }
     if (m_redraw)

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace core {
 
@@ -60,6 +61,19 @@ public:
     // made; the current cell does not move.
     void adicionaLinhas(int quantas, int indice, const std::function<void(int linha, QStringList& celulas)>& preenche,
                         const std::function<int(int linha)>& corTexto);
+    // The colours of a row as PintaLinhaGridFundo paints them: columns 0 to
+    // ultimaColuna (empty cells too) in corTexto, on corFundo when it has one;
+    // a negative ultimaColuna leaves the row in the grid's colours.
+    struct CoresDaLinha {
+        int ultimaColuna = -1;
+        int corTexto = 0;
+        std::optional<int> corFundo;
+    };
+    // The same, each row in the colours cores(l) gives, set as the cells are
+    // made; the current cell does not move.
+    void adicionaLinhasPintadas(int quantas, int indice,
+                                const std::function<void(int linha, QStringList& celulas)>& preenche,
+                                const std::function<CoresDaLinha(int linha)>& cores);
     void RemoveItem(int indice);
     // Empties every cell and caption and drops the cell colours; rows and
     // columns stay.

@@ -486,6 +486,38 @@ TEST_F(ConexaoTest, ValoresRepetidosNaColunaVoltamCadaUmComOSeu)
     }
 }
 
+// Short texts seen again out of order, more of them than the reader keeps
+// (some the same length, some around the length it keeps), beside a
+// VARCHAR(10000) column of every length: each row gets its own texts, Null
+// and "" apart.
+TEST_F(ConexaoTest, TextosRepetidosForaDeOrdemEColunaLongaVoltamCadaUmComOSeu)
+{
+    const core::Registros r = sobreNumeros(3000,
+        ", t AS (SELECT i, (i * 7919) % 601 AS k FROM n) "
+        "SELECT i, CASE WHEN i % 17 = 0 THEN NULL WHEN i % 19 = 0 THEN '' "
+        "ELSE CONCAT(REPEAT('ç', k % 50), k) END AS c, "
+        "CAST(IF(i % 23 = 0, NULL, CONCAT(REPEAT('x', (i * 31) % 9000), 'fim', i)) AS CHAR(10000)) AS l "
+        "FROM t ORDER BY i");
+    ASSERT_EQ(r.quantidade(), 3000);
+    for (int i = 1; i <= 3000; ++i) {
+        const QVector<QVariant>& l = r.linha(i - 1);
+        SCOPED_TRACE(i);
+        const int k = (i * 7919) % 601;
+        if (i % 17 == 0) {
+            EXPECT_TRUE(l[1].isNull());
+        } else {
+            ASSERT_FALSE(l[1].isNull());
+            EXPECT_EQ(l[1].toString(), i % 19 == 0 ? QString("") : QString(k % 50, QChar(0xE7)) + QString::number(k));
+        }
+        if (i % 23 == 0) {
+            EXPECT_TRUE(l[2].isNull());
+        } else {
+            ASSERT_FALSE(l[2].isNull());
+            EXPECT_EQ(l[2].toString(), QString((i * 31) % 9000, u'x') + "fim" + QString::number(i));
+        }
+    }
+}
+
 // Dates and times all different, from 1900 to past 2038, in a block and read
 // field by field (a long text column beside them), each the same local date
 // and time that QDateTime builds from its parts: equal, in local time, with

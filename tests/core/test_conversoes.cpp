@@ -229,11 +229,20 @@ INSTANTIATE_TEST_SUITE_P(Casos, TextoDoValor, testing::Values(
     CasoTexto{"decimal_sem_zeros_finais", QVariant::fromValue(*Decimal::leSql(u"-0.50")), u"-0,5"},
     CasoTexto{"data", QDate(2026, 12, 15), u"15/12/2026"},
     CasoTexto{"data_invalida", QDate(), u""},
+    CasoTexto{"data_de_ano_com_zeros", QDate(5, 1, 2), u"02/01/0005"},
     CasoTexto{"data_hora_meia_noite", QDateTime(QDate(2026, 12, 15), QTime(0, 0)), u"15/12/2026"},
     CasoTexto{"data_hora", QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)), u"15/12/2026 09:05:07"},
     CasoTexto{"hora", QTime(9, 5, 7), u"09:05:07"},
     CasoTexto{"logico", true, u"Verdadeiro"}),
     [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(TextoDoValor, DataBrasileiraComZerosEVaziaQuandoInvalida)
+{
+    EXPECT_EQ(core::TextoDataBr(QDate(2024, 2, 29)), "29/02/2024");
+    EXPECT_EQ(core::TextoDataBr(QDate(987, 10, 3)), "03/10/0987");
+    EXPECT_EQ(core::TextoDataBr(QDate(2023, 2, 29)), "");
+    EXPECT_EQ(core::TextoDataBr(QDate()), "");
+}
 
 TEST(TextoDoValor, DatasNoFormatoCurtoDoPrograma)
 {

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 using core::Grade;
 
 namespace {
@@ -307,6 +310,69 @@ TEST_F(GradeTest, LinhasFeitasComCorTemTodasAsCelulasNaCorDaSuaLinhaSemMoverACel
     EXPECT_EQ(g.CellForeColor(), verde);
     g.setRow(3);
     EXPECT_EQ(g.CellForeColor(), verde);
+}
+
+// Rows made painted as PintaLinhaGridFundo paints them: the columns up to the
+// row's last one (empty cells too) in its text colour on its background, the
+// others and the unpainted rows in the grid's colours. What is written into
+// a cell afterwards (text, colours, a colour taken away) is that cell's alone.
+TEST_F(GradeTest, LinhasFeitasPintadasAteUmaColunaEDepoisCadaCelulaMudaSozinha)
+{
+    linha("0", "ZECA", "1,00", 1);
+    g.setRow(1);
+    g.setCol(2);
+    const int vermelho = core::CorRGB(255, 0, 0), verde = core::CorRGB(0, 255, 0), preto = 0;
+    const QList<QStringList> linhas {{"1", "", "2,00"}, {"2", "", "3,00"}, {"", "CAIO"}};
+    const Grade::CoresDaLinha cores[] = {{1, vermelho, preto}, {}, {5, verde, std::nullopt}};
+    g.adicionaLinhasPintadas(3, 1, [&](int l, QStringList& c) { c = linhas[l]; }, [&](int l) { return cores[l]; });
+    EXPECT_EQ(linhaDaGrade(1), (QStringList {"1", "", "2,00"}));
+    EXPECT_EQ(linhaDaGrade(2), (QStringList {"2", "", "3,00"}));
+    EXPECT_EQ(linhaDaGrade(3), (QStringList {"", "CAIO", ""}));
+    EXPECT_EQ(linhaDaGrade(4), (QStringList {"0", "ZECA", "1,00"}));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 2);
+    const auto cor = [&](int r, int c) {
+        g.setRow(r);
+        g.setCol(c);
+        return std::pair {g.CellForeColor(), g.CellBackColor()};
+    };
+    using Cores = std::pair<int, int>;
+    const Cores nenhuma {-1, -1}, vermelhaNoPreto {vermelho, preto}, verdeSoTexto {verde, -1};
+    const Cores esperadas[5][3] = {{vermelhaNoPreto, vermelhaNoPreto, nenhuma},
+                                   {nenhuma, nenhuma, nenhuma},
+                                   {verdeSoTexto, verdeSoTexto, verdeSoTexto},
+                                   {nenhuma, nenhuma, nenhuma},
+                                   {nenhuma, nenhuma, nenhuma}};
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(cor(r, c), esperadas[r - 1][c]) << r << "," << c;
+
+    g.setTextMatrix(1, 1, "ANA");
+    g.setTextMatrix(3, 1, "");
+    EXPECT_EQ(linhaDaGrade(1), (QStringList {"1", "ANA", "2,00"}));
+    EXPECT_EQ(linhaDaGrade(3), (QStringList {"", "", ""}));
+    EXPECT_EQ(cor(1, 1), vermelhaNoPreto);
+    EXPECT_EQ(cor(3, 1), verdeSoTexto);
+    const int azul = core::CorRGB(0, 0, 255);
+    g.setRow(1);
+    g.setCol(0);
+    g.setCellForeColor(azul);
+    g.item(0, 1)->setData(Qt::BackgroundRole, QVariant());
+    g.setRow(3);
+    g.setCol(2);
+    g.setCellBackColor(azul);
+    EXPECT_EQ(cor(1, 0), (Cores {azul, preto}));
+    EXPECT_EQ(cor(1, 1), (Cores {vermelho, -1}));
+    EXPECT_EQ(cor(1, 2), nenhuma);
+    EXPECT_EQ(cor(3, 1), verdeSoTexto);
+    EXPECT_EQ(cor(3, 2), (Cores {verde, azul}));
+    EXPECT_EQ(g.item(0, 0)->text(), "1");
+    EXPECT_EQ(g.item(1, 2)->text(), "3,00");
+    // A copy of a cell is the cell as it shows.
+    std::unique_ptr<QTableWidgetItem> copia(g.item(0, 1)->clone());
+    EXPECT_EQ(copia->text(), "ANA");
+    EXPECT_EQ(copia->foreground().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(copia->data(Qt::BackgroundRole).isValid());
 }
 
 TEST_F(GradeTest, PintaGridBrancoVoltaAsOutrasLinhasAoBrancoENaoPintaALinhaVazia)

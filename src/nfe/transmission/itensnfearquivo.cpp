@@ -70,12 +70,16 @@ int ItemNFe::numeroItem() const
     return int(NumeroNFe(t).trunca(0).paraInteiro());
 }
 
-QList<ItemNFe> LeItensNFe(const QString& codigoNota, const QString& emitente)
+QList<ItemNFe> LeItensNFe(const QString& codigoNota, const QString& emitente, const QStringList& colunasProduto)
 {
+    QString produto;
+    for (const QString& c : colunasProduto)
+        produto += QStringLiteral(", P.") + c;
     core::Registros r = core::CONEXAO_GERAL().consulta(
-        QStringLiteral("SELECT I.*, P.PROD_UNIDADE FROM ITEM_NFE I LEFT JOIN PRODUTOS P "
+        QStringLiteral("SELECT I.*%1 FROM ITEM_NFE I LEFT JOIN PRODUTOS P "
                        "ON P.PROD_CODIGO = I.ITEMNFE_PRODCOD WHERE I.ITEMNFE_COD = ? AND I.ITEMNFE_EMI = ? "
-                       "ORDER BY CAST(I.ITEMNFE_ITEM AS UNSIGNED)"),
+                       "ORDER BY CAST(I.ITEMNFE_ITEM AS UNSIGNED)")
+            .arg(produto),
         {codigoNota, emitente});
     QList<ItemNFe> itens;
     itens.reserve(r.quantidade());

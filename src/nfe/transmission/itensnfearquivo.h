@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -45,8 +46,10 @@ private:
 };
 
 // The items of a note (12-digit note code and issuer) in item-number order,
-// each with its product's unit under PROD_UNIDADE, read by one query.
-QList<ItemNFe> LeItensNFe(const QString& codigoNota, const QString& emitente);
+// each with its product's columns (PRODUTOS names fixed by the caller; the
+// unit PROD_UNIDADE unless said), read by one query.
+QList<ItemNFe> LeItensNFe(const QString& codigoNota, const QString& emitente,
+                          const QStringList& colunasProduto = {QStringLiteral("PROD_UNIDADE")});
 
 // ---- Section writers -------------------------------------------------------------------
 

@@ -453,12 +453,12 @@ QList<DuplicataNFe> LeDuplicatasNFe(const NotaNFe& nota)
 {
     QList<DuplicataNFe> lista;
     for (core::Registros r = core::CONEXAO_GERAL().consulta(
-             QStringLiteral("SELECT DUP_VENC, DUP_VALOR FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ? "
-                            "ORDER BY SUBSTRING(DUP_VENC, 7, 4), SUBSTRING(DUP_VENC, 4, 2), "
+             QStringLiteral("SELECT DUP_VENC, DUP_VALOR, DUP_NUMERO FROM DUPLICATA_NFE WHERE DUP_NFE = ? AND "
+                            "DUP_EMITENTE = ? ORDER BY SUBSTRING(DUP_VENC, 7, 4), SUBSTRING(DUP_VENC, 4, 2), "
                             "SUBSTRING(DUP_VENC, 1, 2)"),
              {nota.codigo(), nota[QStringLiteral("NFE_EMITENTE")]});
          !r.eof(); r.proximo())
-        lista << DuplicataNFe {r.texto(0), r.texto(1)};
+        lista << DuplicataNFe {r.texto(0), r.texto(1), r.texto(2)};
     return lista;
 }
 

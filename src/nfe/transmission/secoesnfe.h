@@ -108,6 +108,7 @@ QString FATURA(const QString& nFat, const core::Decimal& vNF, const QString& des
 struct DuplicataNFe {
     QString vencimento;   // DUP_VENC
     QString valor;        // DUP_VALOR
+    QString numero;       // DUP_NUMERO
 };
 QString Duplicata(int numero, const QString& dVenc, const QString& vDup, int casas);
 // The note's installments by due date.

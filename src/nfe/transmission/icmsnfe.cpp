@@ -88,7 +88,17 @@ void CreditoSimples(const ItemNFe& item, ValoresICMS& v)
     v.vCredICMSSN = M(item, QStringLiteral("ITEMNFE_CREDITO_ICMS"));
 }
 
-// The CFOPs and fuel codes whose items never take the destination share.
+// The fuel codes whose items never take the destination share.
+const QSet<QString>& CombustiveisSemPartilha()
+{
+    static const QSet<QString> c = {"820101001", "820101010", "810102001", "810102004", "810102002",
+                                    "810102003", "810101002", "810101001", "810101003", "220101003",
+                                    "220101004", "220101002", "220101001", "220101005", "220101006"};
+    return c;
+}
+
+} // namespace
+
 const QSet<QString>& CfopsSemPartilha()
 {
     static const QSet<QString> c = [] {
@@ -106,16 +116,6 @@ const QSet<QString>& CfopsSemPartilha()
     }();
     return c;
 }
-
-const QSet<QString>& CombustiveisSemPartilha()
-{
-    static const QSet<QString> c = {"820101001", "820101010", "810102001", "810102004", "810102002",
-                                    "810102003", "810101002", "810101001", "810101003", "220101003",
-                                    "220101004", "220101002", "220101001", "220101005", "220101006"};
-    return c;
-}
-
-} // namespace
 
 TabelaAliquotas TabelaAliquotas::Le()
 {

@@ -5,6 +5,7 @@
 #include "core/decimal.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -43,6 +44,8 @@ ValoresICMS ValoresDoICMS(const ItemNFe& item, bool creditoCiap);
 // for a credit note or an unknown code).
 void SomaTotaisICMS(const ItemNFe& item, const ValoresICMS& v, bool creditoCiap);
 
+// The CFOPs whose items never take the destination share (122 codes, digits only).
+const QSet<QString>& CfopsSemPartilha();
 // Whether an item may take the destination share: its code, CFOP digits and fuel code.
 bool ItemTemPartilha(const ItemNFe& item);
 // The destination's part in percent by the year of the issue date.

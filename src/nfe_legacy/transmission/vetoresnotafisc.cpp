@@ -248,6 +248,8 @@ void DimensionaVETOR_DET(DadosNFeControle& d, int itens)
 {
     d.VETOR_DET = QList<QStringList>(DadosNFeControle::CelulasItem, QStringList(std::max(itens, 0)));
     d.totaisIcms = TotaisIcmsNotaFisc {};
+    const QStringList vazia(std::max(itens, 0) + 1);
+    d.partilha = {vazia, vazia, vazia, vazia, vazia, vazia, vazia, vazia};
 }
 
 NotaDosItensNotaFisc NotaDosItensDe(const NotaNFe& nota)

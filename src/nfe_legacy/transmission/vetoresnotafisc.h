@@ -60,6 +60,13 @@ struct DadosNFeControle {
 
     TotaisIcmsNotaFisc totaisIcms;
 
+    // The destination-state share of each item (one cell per item and one
+    // more), which the XML post-edit writes: not an argument of the control.
+    struct Partilha {
+        QStringList vBCUFDest, pFCPUFDest, pICMSUFDest, pICMSInter, pICMSInterPart, vFCPUFDest, vICMSUFDest,
+            vICMSUFRemet;
+    } partilha;
+
     int itens() const { return int(VETOR_DET.first().size()); }
     QString& det(int celula, int item) { return VETOR_DET[celula][item]; }
     const QString& det(int celula, int item) const { return VETOR_DET[celula][item]; }
@@ -90,7 +97,8 @@ void MontaVETOR_EMIT(DadosNFeControle& d);
 // Also writes VETOR_IDE cell 34 (idDest).
 void MontaVETOR_DEST(DadosNFeControle& d, const NotaNFe& nota);
 
-// The item array sized for that many items (all cells empty) and the ICMS totals zeroed.
+// The item array and the eight share arrays sized for that many items (all
+// cells empty), and the ICMS totals zeroed.
 void DimensionaVETOR_DET(DadosNFeControle& d, int itens);
 
 // What every item of the note shares.

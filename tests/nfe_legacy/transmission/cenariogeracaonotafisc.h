@@ -25,7 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <ctime>
+
+// Texts shown as texts in a failure.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace cenariogeracaonotafisc {
 

@@ -1,0 +1,320 @@
+#include "icmsnotafisc.h"
+
+#include "blocosnotafisc.h"
+
+#include "nfe/transmission/valoresnfe.h"
+
+#include "core/conexao.h"
+#include "core/conversoes.h"
+#include "core/filtros.h"
+#include "core/registros.h"
+
+#include <algorithm>
+
+namespace nfe_legacy::transmission {
+
+namespace {
+
+// Digits filling a mask of "@" from the right (the digits padded with zeros to its length first).
+QString mascaradoIcmsNotaFisc(const QString& digitos, const QString& mascara)
+{
+    const int lugares = int(mascara.count(u'@'));
+    QString d = digitos.rightJustified(lugares, u'0').right(lugares);
+    QString t = mascara;
+    int k = lugares;
+    for (qsizetype i = t.size() - 1; i >= 0; --i)
+        if (t[i] == u'@')
+            t[i] = d[--k];
+    return t;
+}
+
+// The text before the first "-", trimmed; empty without one.
+QString antesDoTracoIcmsNotaFisc(const QString& texto)
+{
+    const qsizetype i = texto.indexOf(u'-');
+    return i < 0 ? QString() : texto.left(i).trimmed();
+}
+
+core::Decimal guardadoIcmsNotaFisc(const ItemNFe& linha, const char* coluna)
+{
+    return core::NumeroDoValor(linha.valor(QString::fromLatin1(coluna))).value_or(core::Decimal());
+}
+
+} // namespace
+
+QString CstPadraoDoEmitenteNotaFisc()
+{
+    const auto& e = DADOS_EMITENTE_NFE();
+    const core::Registros r = core::CONEXAO_GERAL().consulta(
+        QStringLiteral("SELECT EMP_CSTPADRAO FROM EMPRESAS WHERE EMP_CNPJ = ? AND EMP_IE = ? LIMIT 1"),
+        {mascaradoIcmsNotaFisc(core::Digitos(e.EMIT_CNPJ), QStringLiteral("@@.@@@.@@@/@@@@-@@")),
+         mascaradoIcmsNotaFisc(core::Digitos(e.EMIT_IE), QStringLiteral("@@@.@@@.@@@.@@@"))});
+    return r.eof() ? QString() : r.texto(0);
+}
+
+std::optional<EntradasIcmsNotaFisc> EntradasIcmsDoItem(const ItemNFe& linha, const QString& cstPadrao)
+{
+    QString codigo = linha[QStringLiteral("ITEMNFE_CST")].left(3).trimmed();
+    if (codigo.isEmpty())
+        codigo = cstPadrao.left(3).trimmed();
+    if (codigo.isEmpty())
+        codigo = linha[QStringLiteral("PROD_CST")].left(3).trimmed();
+    if (codigo.isEmpty())
+        return std::nullopt;
+    // as a number and back: 00 gives 0, 060 gives 60
+    if (core::SoDigitos(codigo))
+        codigo = QString::number(codigo.toLongLong());
+
+    EntradasIcmsNotaFisc e;
+    e.codigo = codigo;
+    e.modBC = nfe::transmission::CodigoModBC(linha[QStringLiteral("ITEMNFE_MODALIDADE_ICMS")]);
+    e.modBCST = nfe::transmission::CodigoModBCST(linha[QStringLiteral("ITEMNFE_MODALIDADE_ICMS_ST")]);
+    e.motivo = antesDoTracoIcmsNotaFisc(linha[QStringLiteral("ITEMNFE_MOTIVO")]);
+    const QString origem = linha[QStringLiteral("PROD_ORIGEM")];
+    e.origem = origem.contains(u'-') ? antesDoTracoIcmsNotaFisc(origem) : origem.trimmed();
+    if (e.origem.isEmpty())
+        e.origem = QStringLiteral("0");
+    return e;
+}
+
+void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString& modBC, const QString& modBCST,
+                      const QString& motivo, int item, const ItemNFe& linha, const QString& origem)
+{
+    const int i = item - 1;
+    if (i < 0 || i >= d.itens())
+        return;
+    const auto c = [&d, i](int celula) -> QString& { return d.det(celula, i); };
+    const auto dois = [&linha](const char* coluna) { return guardadoIcmsNotaFisc(linha, coluna).paraSql(2); };
+    const auto quatro = [&linha](const char* coluna) { return guardadoIcmsNotaFisc(linha, coluna).paraSql(4); };
+
+    const auto proprio = [&] {
+        c(20) = dois("ITEMNFE_BC_ICMS");
+        c(21) = dois("ITEMNFE_ALIQUOTA_ICMS");
+        c(22) = dois("ITEMNFE_VALOR_ICMS");
+    };
+    const auto proprioVazio = [&] { c(20).clear(); c(21).clear(); c(22).clear(); };
+    const auto st = [&] {
+        c(46) = modBCST;
+        c(47) = dois("ITEMNFE_MARGEM_VALOR_ADIC");
+        c(48) = dois("ITEMNFE_REDUCAO_BC_ICMS_ST");
+        c(49) = dois("ITEMNFE_BC_ICMS_ST");
+        c(50) = dois("ITEMNFE_ALIQUOTA_ICMS_ST");
+        c(51) = dois("ITEMNFE_VALOR_ICMS_ST");
+    };
+    const auto stVazio = [&] {
+        for (int k = 46; k <= 51; ++k)
+            c(k).clear();
+    };
+    const auto retido = [&] {
+        stVazio();
+        c(49) = dois("ITEMNFE_BC_ICMS_ST_RETIDO");
+        c(51) = dois("ITEMNFE_ICMS_ST_RETIDO");
+    };
+    const auto credito = [&] {
+        c(77) = dois("ITEMNFE_ALIQUOTA_APLICAVEL");
+        c(78) = dois("ITEMNFE_CREDITO_ICMS");
+    };
+    TotaisIcmsNotaFisc& t = d.totaisIcms;
+    const auto somaProprio = [&] {
+        t.vBC += guardadoIcmsNotaFisc(linha, "ITEMNFE_BC_ICMS");
+        t.vICMS += guardadoIcmsNotaFisc(linha, "ITEMNFE_VALOR_ICMS");
+    };
+    const auto somaSt = [&] {
+        t.vBCST += guardadoIcmsNotaFisc(linha, "ITEMNFE_BC_ICMS_ST");
+        t.vST += guardadoIcmsNotaFisc(linha, "ITEMNFE_VALOR_ICMS_ST");
+    };
+    const QString zero = QStringLiteral("0.00");
+
+    // Codes compared as numbers, but 900 as its text; a code that is no number matches none of them.
+    bool numero = false;
+    const long long n = codigo.trimmed().toLongLong(&numero);
+    const auto eh = [&](std::initializer_list<long long> codigos) {
+        return numero && std::find(codigos.begin(), codigos.end(), n) != codigos.end();
+    };
+    const auto inicio = [&](const QString& cst) {
+        c(17) = origem.isEmpty() ? QStringLiteral("0") : origem;
+        c(85) = motivo;
+        c(18) = cst;
+    };
+
+    if (eh({0})) {
+        inicio(QStringLiteral("00"));
+        c(19) = modBC;
+        proprio();
+        stVazio();
+        c(106) = zero;
+        somaProprio();
+    } else if (eh({10})) {
+        inicio(QStringLiteral("10"));
+        c(19) = modBC;
+        proprio();
+        st();
+        c(106) = zero;
+        somaProprio();
+        somaSt();
+    } else if (eh({20})) {
+        inicio(QStringLiteral("20"));
+        c(19) = modBC;
+        c(52) = dois("ITEMNFE_REDUCAO_BC_ICMS");
+        proprio();
+        stVazio();
+        c(106) = zero;
+        somaProprio();
+    } else if (eh({30})) {
+        inicio(QStringLiteral("30"));
+        c(19).clear();
+        proprioVazio();
+        st();
+        c(106) = zero;
+        somaSt();
+    } else if (eh({40, 41, 50, 60})) {
+        inicio(QString::number(n));
+        c(20).clear();
+        c(21).clear();
+        if (n == 60) {
+            c(19).clear();
+            c(22).clear();
+            retido();
+        } else {
+            // an exempted value that rounds to zero sends neither it nor the reason
+            const QString desonerado = dois("ITEMNFE_VALOR_ICMS");
+            const bool temValor = desonerado != zero && desonerado != QLatin1String("-0.00");
+            c(22) = temValor ? desonerado : QString();
+            c(19) = temValor ? motivo : QString();
+            stVazio();
+        }
+        c(106).clear();
+    } else if (eh({51})) {
+        inicio(QStringLiteral("51"));
+        c(19) = QStringLiteral("0");
+        c(52) = quatro("ITEMNFE_REDUCAO_BC_ICMS");
+        c(20) = dois("ITEMNFE_BC_ICMS");
+        c(21) = quatro("ITEMNFE_ALIQUOTA_ICMS");
+        c(22) = dois("ITEMNFE_VALOR_ICMS");
+        bool todosZero = true;
+        for (int k : {52, 20, 21, 22}) {
+            const std::optional<core::Decimal> v = core::Decimal::leSql(c(k));
+            todosZero = todosZero && v && v->ehZero();
+        }
+        if (todosZero)
+            for (int k : {52, 20, 21, 22})
+                c(k).clear();
+        stVazio();
+        for (int k : {134, 135, 136})
+            c(k).clear();
+        c(106) = zero;
+        somaProprio();
+    } else if (eh({70, 90})) {
+        inicio(QString::number(n));
+        c(19) = modBC;
+        c(52) = dois("ITEMNFE_REDUCAO_BC_ICMS");
+        proprio();
+        st();
+        c(106) = zero;
+        somaProprio();
+        somaSt();
+    } else if (eh({101, 102, 103, 300, 400, 500})) {
+        inicio(QString::number(n));
+        c(19).clear();
+        proprioVazio();
+        if (n == 500)
+            retido();
+        else
+            stVazio();
+        if (n == 101)
+            credito();
+        c(106) = zero;
+    } else if (eh({201, 202, 203})) {
+        inicio(QString::number(n));
+        c(19).clear();
+        proprioVazio();
+        st();
+        if (n == 201)
+            credito();
+        c(106) = zero;
+        somaSt();
+    } else if (codigo.trimmed() == QLatin1String("900")) {
+        inicio(QStringLiteral("900"));
+        c(19) = modBC;
+        // each value empty when its column holds exactly zero
+        const auto seNaoZero = [&](int celula, const char* coluna) {
+            const core::Decimal v = guardadoIcmsNotaFisc(linha, coluna);
+            c(celula) = v.ehZero() ? QString() : v.paraSql(2);
+        };
+        seNaoZero(52, "ITEMNFE_REDUCAO_BC_ICMS");
+        seNaoZero(20, "ITEMNFE_BC_ICMS");
+        seNaoZero(21, "ITEMNFE_ALIQUOTA_ICMS");
+        seNaoZero(22, "ITEMNFE_VALOR_ICMS");
+        c(46) = modBCST;
+        seNaoZero(47, "ITEMNFE_MARGEM_VALOR_ADIC");
+        seNaoZero(48, "ITEMNFE_REDUCAO_BC_ICMS_ST");
+        seNaoZero(49, "ITEMNFE_BC_ICMS_ST");
+        seNaoZero(50, "ITEMNFE_ALIQUOTA_ICMS_ST");
+        seNaoZero(51, "ITEMNFE_VALOR_ICMS_ST");
+        seNaoZero(77, "ITEMNFE_ALIQUOTA_APLICAVEL");
+        seNaoZero(78, "ITEMNFE_CREDITO_ICMS");
+        c(106) = zero;
+        somaProprio();
+        somaSt();
+    }
+}
+
+void MontaIcmsUfDestItemOCX(DadosNFeControle& d, int item, const nfe::transmission::TabelaAliquotas& aliquotas)
+{
+    const int i = item - 1;
+    if (i < 0 || i >= d.itens() || i >= d.partilha.vBCUFDest.size())
+        return;
+    const QStringList& ide = d.VETOR_IDE;
+    // 1. an interstate sale to a final consumer who does not contribute ICMS
+    if (ide.value(34) != QLatin1String("2") || ide.value(14) != QLatin1String("1")
+        || d.VETOR_DEST.value(37) != QLatin1String("9"))
+        return;
+    // 2. not a complementary, adjustment or return note, not an entry
+    const QString finalidade = ide.value(12);
+    if (finalidade == QLatin1String("2") || finalidade == QLatin1String("3") || finalidade == QLatin1String("4")
+        || ide.value(9) == QLatin1String("0"))
+        return;
+    // 3. the item's code
+    static const QStringList semGrupo = {QStringLiteral("40"), QStringLiteral("41"), QStringLiteral("103"),
+                                         QStringLiteral("300"), QStringLiteral("400")};
+    if (semGrupo.contains(core::Digitos(d.det(18, i)).trimmed()))
+        return;
+    // 4. the item's CFOP
+    if (nfe::transmission::CfopsSemPartilha().contains(core::Digitos(d.det(5, i)).trimmed()))
+        return;
+    // 5. the states
+    const QString ufEmitente = DADOS_EMITENTE_NFE().EMIT_UF;
+    const QString ufDestino = DADOS_DESTINATARIO_NFE().DEST_UF;
+    if (ufDestino == ufEmitente)
+        return;
+
+    const QString parte = nfe::transmission::PartePartilha(ide.value(7).left(10));
+    const core::Decimal interna = aliquotas.aliquota(ufDestino, ufDestino);
+    static const QStringList importados = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"),
+                                           QStringLiteral("7")};
+    const core::Decimal interestadual =
+        importados.contains(d.det(17, i)) ? core::Decimal(4) : aliquotas.aliquota(ufEmitente, ufDestino);
+    const nfe::transmission::ValoresICMSUFDest s =
+        nfe::transmission::PartilhaICMS(d.det(20, i), parte, interna, interestadual);
+
+    DadosNFeControle::Partilha& p = d.partilha;
+    p.vBCUFDest[i] = s.vBCFCPUFDest;
+    p.pFCPUFDest[i] = s.pFCPUFDest;
+    p.pICMSUFDest[i] = s.pICMSUFDest;
+    p.pICMSInter[i] = s.pICMSInter;
+    p.pICMSInterPart[i] = s.pICMSInterPart;
+    p.vFCPUFDest[i] = s.vFCPUFDest;
+    p.vICMSUFDest[i] = s.vICMSUFDest;
+    p.vICMSUFRemet[i] = s.vICMSUFRemet;
+}
+
+void MarcaCestItemNotaFisc(DadosNFeControle& d, int item, const nfe::transmission::TabelaCest& cest)
+{
+    if (item < 0 || item >= d.itens())
+        return;
+    const QString codigo = nfe::transmission::BuscaCestPorNcm(cest, d.det(3, item), d.det(18, item));
+    if (!codigo.isEmpty())
+        d.det(3, item) += QStringLiteral("CEST") + codigo + QStringLiteral("CEST");
+}
+
+} // namespace nfe_legacy::transmission

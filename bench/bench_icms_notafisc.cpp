@@ -117,7 +117,7 @@ void IcmsCestPartilha990(benchmark::State& st)
     for (auto _ : st) {
         DadosNFeControle d = Preparado(itens);
         PassosIcms(d, itens, execucao);
-        benchmark::DoNotOptimize(d.totaisIcms.vBC);
+        benchmark::DoNotOptimize(d.totaisIcms);
     }
 }
 
@@ -151,7 +151,7 @@ void CelulasDaMemoria990(benchmark::State& st)
             d.partilha.vICMSUFRemet[i] = pronto.partilha.vICMSUFRemet[i];
         }
         d.totaisIcms = pronto.totaisIcms;
-        benchmark::DoNotOptimize(d.totaisIcms.vBC);
+        benchmark::DoNotOptimize(d.totaisIcms);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/registros.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nfe_legacy::transmission {
 
@@ -35,9 +36,38 @@ QString antesDoTracoIcmsNotaFisc(const QString& texto)
     return i < 0 ? QString() : texto.left(i).trimmed();
 }
 
-core::Decimal guardadoIcmsNotaFisc(const ItemNFe& linha, const char* coluna)
+// Adds a stored number column's value (double(19,3); Null adds nothing) to a total.
+void somaIcmsNotaFisc(TotaisIcmsNotaFisc& t, TotaisIcmsNotaFisc::Qual q, const ItemNFe& linha, const QString& coluna)
 {
-    return core::NumeroDoValor(linha.valor(QString::fromLatin1(coluna))).value_or(core::Decimal());
+    const QVariant v = linha.valor(coluna);
+    if (v.typeId() == QMetaType::Double) {
+        // three decimals at most: the thousandths are exact
+        const double d = v.toDouble();
+        if (std::isfinite(d) && std::abs(d) < 1e12) {
+            t.somaMilesimos(q, std::llround(d * 1000.0));
+            return;
+        }
+    }
+    if (const std::optional<core::Decimal> n = core::NumeroDoValor(v))
+        t.soma(q, *n);
+}
+
+// The value with that many decimals, a point and no grouping ("0.00" for Null).
+QString formatadoIcmsNotaFisc(const ItemNFe& linha, const QString& coluna, int casas)
+{
+    const QVariant v = linha.valor(coluna);
+    if (v.typeId() == QMetaType::Double)
+        return core::Decimal::formataDouble(v.toDouble(), casas, true, false);
+    return core::NumeroDoValor(v).value_or(core::Decimal()).paraSql(casas);
+}
+
+// Whether the stored column holds exactly zero (Null counts as zero).
+bool zeroIcmsNotaFisc(const ItemNFe& linha, const QString& coluna)
+{
+    const QVariant v = linha.valor(coluna);
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble() == 0.0;
+    return core::NumeroDoValor(v).value_or(core::Decimal()).ehZero();
 }
 
 } // namespace
@@ -84,22 +114,22 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     if (i < 0 || i >= d.itens())
         return;
     const auto c = [&d, i](int celula) -> QString& { return d.det(celula, i); };
-    const auto dois = [&linha](const char* coluna) { return guardadoIcmsNotaFisc(linha, coluna).paraSql(2); };
-    const auto quatro = [&linha](const char* coluna) { return guardadoIcmsNotaFisc(linha, coluna).paraSql(4); };
+    const auto dois = [&linha](const QString& coluna) { return formatadoIcmsNotaFisc(linha, coluna, 2); };
+    const auto quatro = [&linha](const QString& coluna) { return formatadoIcmsNotaFisc(linha, coluna, 4); };
 
     const auto proprio = [&] {
-        c(20) = dois("ITEMNFE_BC_ICMS");
-        c(21) = dois("ITEMNFE_ALIQUOTA_ICMS");
-        c(22) = dois("ITEMNFE_VALOR_ICMS");
+        c(20) = dois(QStringLiteral("ITEMNFE_BC_ICMS"));
+        c(21) = dois(QStringLiteral("ITEMNFE_ALIQUOTA_ICMS"));
+        c(22) = dois(QStringLiteral("ITEMNFE_VALOR_ICMS"));
     };
     const auto proprioVazio = [&] { c(20).clear(); c(21).clear(); c(22).clear(); };
     const auto st = [&] {
         c(46) = modBCST;
-        c(47) = dois("ITEMNFE_MARGEM_VALOR_ADIC");
-        c(48) = dois("ITEMNFE_REDUCAO_BC_ICMS_ST");
-        c(49) = dois("ITEMNFE_BC_ICMS_ST");
-        c(50) = dois("ITEMNFE_ALIQUOTA_ICMS_ST");
-        c(51) = dois("ITEMNFE_VALOR_ICMS_ST");
+        c(47) = dois(QStringLiteral("ITEMNFE_MARGEM_VALOR_ADIC"));
+        c(48) = dois(QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS_ST"));
+        c(49) = dois(QStringLiteral("ITEMNFE_BC_ICMS_ST"));
+        c(50) = dois(QStringLiteral("ITEMNFE_ALIQUOTA_ICMS_ST"));
+        c(51) = dois(QStringLiteral("ITEMNFE_VALOR_ICMS_ST"));
     };
     const auto stVazio = [&] {
         for (int k = 46; k <= 51; ++k)
@@ -107,21 +137,21 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     };
     const auto retido = [&] {
         stVazio();
-        c(49) = dois("ITEMNFE_BC_ICMS_ST_RETIDO");
-        c(51) = dois("ITEMNFE_ICMS_ST_RETIDO");
+        c(49) = dois(QStringLiteral("ITEMNFE_BC_ICMS_ST_RETIDO"));
+        c(51) = dois(QStringLiteral("ITEMNFE_ICMS_ST_RETIDO"));
     };
     const auto credito = [&] {
-        c(77) = dois("ITEMNFE_ALIQUOTA_APLICAVEL");
-        c(78) = dois("ITEMNFE_CREDITO_ICMS");
+        c(77) = dois(QStringLiteral("ITEMNFE_ALIQUOTA_APLICAVEL"));
+        c(78) = dois(QStringLiteral("ITEMNFE_CREDITO_ICMS"));
     };
     TotaisIcmsNotaFisc& t = d.totaisIcms;
     const auto somaProprio = [&] {
-        t.vBC += guardadoIcmsNotaFisc(linha, "ITEMNFE_BC_ICMS");
-        t.vICMS += guardadoIcmsNotaFisc(linha, "ITEMNFE_VALOR_ICMS");
+        somaIcmsNotaFisc(t, t.BC, linha, QStringLiteral("ITEMNFE_BC_ICMS"));
+        somaIcmsNotaFisc(t, t.ICMS, linha, QStringLiteral("ITEMNFE_VALOR_ICMS"));
     };
     const auto somaSt = [&] {
-        t.vBCST += guardadoIcmsNotaFisc(linha, "ITEMNFE_BC_ICMS_ST");
-        t.vST += guardadoIcmsNotaFisc(linha, "ITEMNFE_VALOR_ICMS_ST");
+        somaIcmsNotaFisc(t, t.BCST, linha, QStringLiteral("ITEMNFE_BC_ICMS_ST"));
+        somaIcmsNotaFisc(t, t.ST, linha, QStringLiteral("ITEMNFE_VALOR_ICMS_ST"));
     };
     const QString zero = QStringLiteral("0.00");
 
@@ -155,7 +185,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     } else if (eh({20})) {
         inicio(QStringLiteral("20"));
         c(19) = modBC;
-        c(52) = dois("ITEMNFE_REDUCAO_BC_ICMS");
+        c(52) = dois(QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
         proprio();
         stVazio();
         c(106) = zero;
@@ -177,7 +207,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
             retido();
         } else {
             // an exempted value that rounds to zero sends neither it nor the reason
-            const QString desonerado = dois("ITEMNFE_VALOR_ICMS");
+            const QString desonerado = dois(QStringLiteral("ITEMNFE_VALOR_ICMS"));
             const bool temValor = desonerado != zero && desonerado != QLatin1String("-0.00");
             c(22) = temValor ? desonerado : QString();
             c(19) = temValor ? motivo : QString();
@@ -187,10 +217,10 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     } else if (eh({51})) {
         inicio(QStringLiteral("51"));
         c(19) = QStringLiteral("0");
-        c(52) = quatro("ITEMNFE_REDUCAO_BC_ICMS");
-        c(20) = dois("ITEMNFE_BC_ICMS");
-        c(21) = quatro("ITEMNFE_ALIQUOTA_ICMS");
-        c(22) = dois("ITEMNFE_VALOR_ICMS");
+        c(52) = quatro(QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
+        c(20) = dois(QStringLiteral("ITEMNFE_BC_ICMS"));
+        c(21) = quatro(QStringLiteral("ITEMNFE_ALIQUOTA_ICMS"));
+        c(22) = dois(QStringLiteral("ITEMNFE_VALOR_ICMS"));
         bool todosZero = true;
         for (int k : {52, 20, 21, 22}) {
             const std::optional<core::Decimal> v = core::Decimal::leSql(c(k));
@@ -207,7 +237,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     } else if (eh({70, 90})) {
         inicio(QString::number(n));
         c(19) = modBC;
-        c(52) = dois("ITEMNFE_REDUCAO_BC_ICMS");
+        c(52) = dois(QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
         proprio();
         st();
         c(106) = zero;
@@ -237,22 +267,21 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
         inicio(QStringLiteral("900"));
         c(19) = modBC;
         // each value empty when its column holds exactly zero
-        const auto seNaoZero = [&](int celula, const char* coluna) {
-            const core::Decimal v = guardadoIcmsNotaFisc(linha, coluna);
-            c(celula) = v.ehZero() ? QString() : v.paraSql(2);
+        const auto seNaoZero = [&](int celula, const QString& coluna) {
+            c(celula) = zeroIcmsNotaFisc(linha, coluna) ? QString() : dois(coluna);
         };
-        seNaoZero(52, "ITEMNFE_REDUCAO_BC_ICMS");
-        seNaoZero(20, "ITEMNFE_BC_ICMS");
-        seNaoZero(21, "ITEMNFE_ALIQUOTA_ICMS");
-        seNaoZero(22, "ITEMNFE_VALOR_ICMS");
+        seNaoZero(52, QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
+        seNaoZero(20, QStringLiteral("ITEMNFE_BC_ICMS"));
+        seNaoZero(21, QStringLiteral("ITEMNFE_ALIQUOTA_ICMS"));
+        seNaoZero(22, QStringLiteral("ITEMNFE_VALOR_ICMS"));
         c(46) = modBCST;
-        seNaoZero(47, "ITEMNFE_MARGEM_VALOR_ADIC");
-        seNaoZero(48, "ITEMNFE_REDUCAO_BC_ICMS_ST");
-        seNaoZero(49, "ITEMNFE_BC_ICMS_ST");
-        seNaoZero(50, "ITEMNFE_ALIQUOTA_ICMS_ST");
-        seNaoZero(51, "ITEMNFE_VALOR_ICMS_ST");
-        seNaoZero(77, "ITEMNFE_ALIQUOTA_APLICAVEL");
-        seNaoZero(78, "ITEMNFE_CREDITO_ICMS");
+        seNaoZero(47, QStringLiteral("ITEMNFE_MARGEM_VALOR_ADIC"));
+        seNaoZero(48, QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS_ST"));
+        seNaoZero(49, QStringLiteral("ITEMNFE_BC_ICMS_ST"));
+        seNaoZero(50, QStringLiteral("ITEMNFE_ALIQUOTA_ICMS_ST"));
+        seNaoZero(51, QStringLiteral("ITEMNFE_VALOR_ICMS_ST"));
+        seNaoZero(77, QStringLiteral("ITEMNFE_ALIQUOTA_APLICAVEL"));
+        seNaoZero(78, QStringLiteral("ITEMNFE_CREDITO_ICMS"));
         c(106) = zero;
         somaProprio();
         somaSt();

@@ -78,6 +78,11 @@ QString dataHoraVetores(const QDate& data, const QTime& hora)
 
 } // namespace
 
+core::Decimal TotaisIcmsNotaFisc::valor(Qual q) const
+{
+    return core::Decimal::deMantissa(m_milesimos[q], 3) + m_resto[q];
+}
+
 QString FusoHorario(const QDateTime& momento)
 {
     const int segundos = momento.offsetFromUtc();
@@ -416,8 +421,8 @@ void MontaVETOR_TOTAL(DadosNFeControle& d, const NotaNFe& nota)
         return numeroVetores(nota[QString::fromLatin1(coluna)]).arredonda(2);
     };
     const TotaisIcmsNotaFisc& t = d.totaisIcms;
-    const core::Decimal vBC = t.vBC.arredonda(2), vICMS = t.vICMS.arredonda(2), vBCST = t.vBCST.arredonda(2),
-                        vST = t.vST.arredonda(2);
+    const core::Decimal vBC = t.valor(t.BC).arredonda(2), vICMS = t.valor(t.ICMS).arredonda(2),
+                        vBCST = t.valor(t.BCST).arredonda(2), vST = t.valor(t.ST).arredonda(2);
     core::Decimal vProd, vII;
     for (int i = 0; i < d.itens(); ++i) {
         if (d.det(76, i) == QLatin1String("1"))

@@ -26,9 +26,18 @@ namespace nfe_legacy::transmission {
 using nfe::transmission::ItemNFe;
 using nfe::transmission::NotaNFe;
 
-// The note's four ICMS running totals, added unrounded by the item ICMS group.
-struct TotaisIcmsNotaFisc {
-    core::Decimal vBC, vICMS, vBCST, vST;
+// The note's four ICMS running totals, added unrounded by the item ICMS group:
+// exact, as thousandths of the stored columns (which hold three decimals) and
+// whatever else was added.
+class TotaisIcmsNotaFisc {
+public:
+    enum Qual { BC, ICMS, BCST, ST };
+    void soma(Qual q, const core::Decimal& v) { m_resto[q] += v; }
+    void somaMilesimos(Qual q, long long milesimos) { m_milesimos[q] += milesimos; }
+    core::Decimal valor(Qual q) const;
+private:
+    long long m_milesimos[4] = {0, 0, 0, 0};
+    core::Decimal m_resto[4];
 };
 
 // The control's ten arguments. The two-dimensional arrays hold the cell first

@@ -91,8 +91,8 @@ QString grupo(const DadosNFeControle& d, int item = 0)
 QString totais(const DadosNFeControle& d)
 {
     const TotaisIcmsNotaFisc& t = d.totaisIcms;
-    return QStringList {t.vBC.textoExato(6, true), t.vICMS.textoExato(6, true), t.vBCST.textoExato(6, true),
-                        t.vST.textoExato(6, true)}
+    return QStringList {t.valor(t.BC).textoExato(6, true), t.valor(t.ICMS).textoExato(6, true),
+                        t.valor(t.BCST).textoExato(6, true), t.valor(t.ST).textoExato(6, true)}
         .join('|');
 }
 
@@ -295,8 +295,9 @@ QString partilha(const Partilha& p, const nfe::transmission::TabelaAliquotas& al
 
 TEST_F(IcmsNotaFisc, PartilhaDoEstadoDeDestino)
 {
-    cx().executa("INSERT INTO ALIQUOTA_INTERNA_E_INTERESTADUAL (UF, RJ, SP, BA) VALUES ('RJ', 18, 12, NULL), "
-                 "('SP', 12, 18, NULL), ('BA', 12, 7, 18)");
+    cx().executa("INSERT INTO ALIQUOTA_INTERNA_E_INTERESTADUAL (UF, RJ, SP, BA, AC) VALUES "
+                 "('RJ', 18, 12, NULL, NULL), ('SP', 12, 18, NULL, 12), ('BA', 12, 7, 18, NULL), "
+                 "('AC', NULL, NULL, NULL, 7)");
     const nfe::transmission::TabelaAliquotas aliquotas = nfe::transmission::TabelaAliquotas::Le();
     const QString nada = "|||||||";
     struct Caso {
@@ -346,13 +347,14 @@ TEST_F(IcmsNotaFisc, PartilhaDoEstadoDeDestino)
         {"origin 6", [](Partilha& p) { p.origem = "6"; }, "1000.00|0.00|18.00|4.00|60.00|0.00|84.00|56.00"},
         {"origin 7", [](Partilha& p) { p.origem = "7"; }, "1000.00|0.00|18.00|4.00|60.00|0.00|84.00|56.00"},
         {"origin 3", [](Partilha& p) { p.origem = "3"; }, "1000.00|0.00|18.00|12.00|60.00|0.00|36.00|24.00"},
-        // a destination rate below the interstate one: negative shares
-        {"BA from RJ", [](Partilha& p) { p.ufEmitente = "BA"; p.ufDestino = "SP"; },
+        // the rates of other states
+        {"BA to SP", [](Partilha& p) { p.ufEmitente = "BA"; p.ufDestino = "SP"; },
          "1000.00|0.00|18.00|7.00|60.00|0.00|66.00|44.00"},
-        {"SP from RJ", [](Partilha& p) { p.ufEmitente = "SP"; p.ufDestino = "BA"; },
+        {"SP to BA, a Null interstate rate", [](Partilha& p) { p.ufEmitente = "SP"; p.ufDestino = "BA"; },
          "1000.00|0.00|18.00|0.00|60.00|0.00|108.00|72.00"},
-        {"negative", [](Partilha& p) { p.ufEmitente = "RJ"; p.ufDestino = "SP"; p.vBC = "100.00"; },
-         "100.00|0.00|18.00|12.00|60.00|0.00|3.60|2.40"},
+        // a destination rate below the interstate one: negative shares, not bounded at zero
+        {"SP to AC", [](Partilha& p) { p.ufEmitente = "SP"; p.ufDestino = "AC"; },
+         "1000.00|0.00|7.00|12.00|60.00|0.00|-30.00|-20.00"},
         {"no rates: Null and a state without a row or column",
          [](Partilha& p) { p.ufEmitente = "AM"; p.ufDestino = "X;Y"; }, "1000.00|0.00|0.00|0.00|60.00|0.00|0.00|0.00"},
         {"rounding of D first", [](Partilha& p) { p.vBC = "33.33"; p.data = "2016-03-01"; },

@@ -368,6 +368,17 @@ TEST_F(IcmsNotaFisc, PartilhaDoEstadoDeDestino)
     }
 }
 
+TEST_F(IcmsNotaFisc, TaxasEmTextoContamZero)
+{
+    // An older table whose rate columns hold text.
+    cx().executa("ALTER TABLE ALIQUOTA_INTERNA_E_INTERESTADUAL MODIFY RJ VARCHAR(20) NULL");
+    cx().executa("INSERT INTO ALIQUOTA_INTERNA_E_INTERESTADUAL (UF, RJ) VALUES ('RJ', 'dezoito'), ('SP', '12; DROP')");
+    EXPECT_EQ(partilha(Partilha(), nfe::transmission::TabelaAliquotas::Le()),
+              "1000.00|0.00|0.00|0.00|60.00|0.00|0.00|0.00");
+    cx().executa("DELETE FROM ALIQUOTA_INTERNA_E_INTERESTADUAL");
+    cx().executa("ALTER TABLE ALIQUOTA_INTERNA_E_INTERESTADUAL MODIFY RJ DOUBLE(19,3) NULL");
+}
+
 TEST_F(IcmsNotaFisc, NovecentosENoventaItensTotaisIguaisAsSomasDasColunas)
 {
     const QStringList codigos = {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90",

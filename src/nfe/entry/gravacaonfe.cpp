@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QObject>
 
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -314,6 +315,45 @@ void montaReferencias(Escrita& e, const RascunhoNFe& r)
             e.nfp << l;
         }
     }
+}
+
+// The four referenced-document tables and the rows this save writes in each.
+struct TabelaReferencia {
+    const char* tabela;
+    const char* prefixo;
+    const QList<QVariantList>* linhas;
+    QStringList outras;
+};
+
+std::array<TabelaReferencia, 4> tabelasReferencias(const Escrita& e)
+{
+    return {{
+        {"NOTA_FISCAL_NF_VINCULADAS", "VINC_NF_", &e.nf, {"CODIGO_UF", "AAMM", "CNPJ", "SERIE_NF", "NUMERO_NF"}},
+        {"NOTA_FISCAL_CHAVES_NFE_VINCULADAS", "VINC_NFE_", &e.nfe, {"CHAVE"}},
+        {"NOTA_FISCAL_CHAVES_CTE_VINCULADAS", "VINC_CTE_", &e.cte, {"CHAVE"}},
+        {"NOTA_FISCAL_NFP_VINCULADAS", "VINC_NFP_", &e.nfp,
+         {"CODIGO_UF", "AAMM", "CNPJCPF", "IE", "MODELO", "NUMERO_NFP", "SERIE_NFP"}},
+    }};
+}
+
+void anterioresReferencias(const std::array<TabelaReferencia, 4>& referencias, const QVariantList& nota,
+                           QList<core::Apagamento>& anteriores)
+{
+    for (const auto& ref : referencias) {
+        const QString p = QString::fromLatin1(ref.prefixo);
+        anteriores.append({QString::fromLatin1(ref.tabela),
+                           QStringLiteral("%1SERIE = ? AND %1NUMERO = ? AND %1EMITENTE = ?").arg(p), nota});
+    }
+}
+
+void insere(core::Conexao& cx, const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
+
+void insereReferencias(core::Conexao& cx, const std::array<TabelaReferencia, 4>& referencias)
+{
+    for (const auto& ref : referencias)
+        insere(cx, QString::fromLatin1(ref.tabela),
+               comPrefixo(QString::fromLatin1(ref.prefixo), QStringList {"SERIE", "NUMERO", "EMITENTE"} + ref.outras),
+               *ref.linhas);
 }
 
 // A value of an item column: quotes deleted as the statement builder does,
@@ -679,6 +719,28 @@ GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString&
     return resultado;
 }
 
+void GravaDocumentosReferenciadosNFe(core::Conexao& cx, const QString& serieSimples, const QString& numeroSimples,
+                                     const QString& emitente, const MatrizTexto& referenciadas,
+                                     const MatrizTexto& produtor)
+{
+    Escrita e;
+    e.serieSimples = serieSimples;
+    e.numeroSimples = numeroSimples;
+    e.codigoNome = emitente;
+    RascunhoNFe r;
+    r.referenciadas.copiaDe(referenciadas);
+    r.produtor.copiaDe(produtor);
+    montaReferencias(e, r);
+    const std::array<TabelaReferencia, 4> referencias = tabelasReferencias(e);
+    QList<core::Apagamento> anteriores;
+    anterioresReferencias(referencias, {serieSimples, numeroSimples, emitente}, anteriores);
+    core::EmTransacao(cx, [&](core::Transacao& tx) {
+        core::ApagaOndeHouver(cx, anteriores);
+        insereReferencias(cx, referencias);
+        tx.commit();
+    });
+}
+
 namespace {
 
 // Each try from a copy of what was built: the stamp goes into the header here.
@@ -751,23 +813,8 @@ GravacaoNFe gravaNota(core::Conexao& cx, const RascunhoNFe& r, Escrita e, const 
          QStringLiteral("RETIRADA_SERIE_NFE = ? AND RETIRADA_NUMERO_NFE = ? AND RETIRADA_EMITENTE_NFE = ?"), lugar},
         {QStringLiteral("NOTA_FISCAL_ELETRONICA_ENTREGA"),
          QStringLiteral("ENTREGA_SERIE_NFE = ? AND ENTREGA_NUMERO_NFE = ? AND ENTREGA_EMITENTE_NFE = ?"), lugar}};
-    const struct {
-        const char* tabela;
-        const char* prefixo;
-        const QList<QVariantList>* linhas;
-        QStringList outras;
-    } referencias[] = {
-        {"NOTA_FISCAL_NF_VINCULADAS", "VINC_NF_", &e.nf, {"CODIGO_UF", "AAMM", "CNPJ", "SERIE_NF", "NUMERO_NF"}},
-        {"NOTA_FISCAL_CHAVES_NFE_VINCULADAS", "VINC_NFE_", &e.nfe, {"CHAVE"}},
-        {"NOTA_FISCAL_CHAVES_CTE_VINCULADAS", "VINC_CTE_", &e.cte, {"CHAVE"}},
-        {"NOTA_FISCAL_NFP_VINCULADAS", "VINC_NFP_", &e.nfp,
-         {"CODIGO_UF", "AAMM", "CNPJCPF", "IE", "MODELO", "NUMERO_NFP", "SERIE_NFP"}},
-    };
-    for (const auto& ref : referencias) {
-        const QString p = QString::fromLatin1(ref.prefixo);
-        anteriores.append({QString::fromLatin1(ref.tabela),
-                           QStringLiteral("%1SERIE = ? AND %1NUMERO = ? AND %1EMITENTE = ?").arg(p), lugar});
-    }
+    const std::array<TabelaReferencia, 4> referencias = tabelasReferencias(e);
+    anterioresReferencias(referencias, lugar, anteriores);
     anteriores.append({QStringLiteral("NOTA_FISCAL_ELETRONICA_ARMAMENTO"),
                        QStringLiteral("ABS(ARM_SERIE_NFE) = ? AND ABS(ARM_NUMERO_NFE) = ? AND ARM_EMITENTE_NFE = ?"),
                        {qAbs(e.serie), qAbs(e.numero), e.codigoNome}});
@@ -780,10 +827,7 @@ GravacaoNFe gravaNota(core::Conexao& cx, const RascunhoNFe& r, Escrita e, const 
            e.entrega);
 
     // Referenced documents.
-    for (const auto& ref : referencias)
-        insere(cx, QString::fromLatin1(ref.tabela),
-               comPrefixo(QString::fromLatin1(ref.prefixo), QStringList {"SERIE", "NUMERO", "EMITENTE"} + ref.outras),
-               *ref.linhas);
+    insereReferencias(cx, referencias);
 
     // Items and weapons.
     cx.executa(QStringLiteral("DELETE FROM ITEM_NFE WHERE ITEMNFE_COD = ? AND ITEMNFE_EMI = ?"),

@@ -77,6 +77,15 @@ struct GravacaoNFe {
 GravacaoNFe GravaNotaNFe(core::Conexao& cx, const RascunhoNFe& r, const QString& codigoDestinatario, int casas,
                          const QString& terminalDaCopia = {});
 
+// The note's rows of the four referenced-document tables rewritten from the
+// two arrays (rows 1 to 100, each ending at its first empty type or state), as
+// the save writes them: the note by its plain series and number and its issuer
+// code, the state by its IBGE code. Every value is checked against its column
+// first (ErroValorRecusado); in the caller's transaction, else its own.
+void GravaDocumentosReferenciadosNFe(core::Conexao& cx, const QString& serieSimples, const QString& numeroSimples,
+                                     const QString& emitente, const MatrizTexto& referenciadas,
+                                     const MatrizTexto& produtor);
+
 // NFE_DTEMISS as read, "yyyy-MM-dd HH:mm:ss" (empty for Null): the version
 // of a stored note that its save compares.
 QString CarimboNFe(const QVariant& valor);

@@ -600,6 +600,7 @@ void FrmNotaFisc::liga()
             [this] { core::abreFormularioModal(QStringLiteral("FRMCADCFOP"), QStringLiteral("CFOP"), this); });
     connect(Command2, &QPushButton::clicked, this, &FrmNotaFisc::Command2_Click);
     ligaItens();
+    ligaGravacao();
     ligaTributos();
     ligaTransporte();
     ligaDuplicatasECupons();
@@ -811,7 +812,6 @@ void FrmNotaFisc::ConfiguraGradeVeiculos()
 // ---------------------------------------------------------------- parts built with their issues
 
 void FrmNotaFisc::RecuperaNotaQueda() {}
-void FrmNotaFisc::VerificaDivergenciasNFe() {}
 void FrmNotaFisc::mostra_chamado(const QString&, const QString&) {}
 
 // ---------------------------------------------------------------- tabs and keys

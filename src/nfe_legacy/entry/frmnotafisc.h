@@ -7,6 +7,9 @@
 #include "taxforms/frmconferetributacao.h"
 
 #include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QVariantList>
 #include <QSet>
 #include <QString>
 
@@ -149,6 +152,17 @@ public:
     // The note's item, declaration and addition rows replaced by the grid's,
     // the series and number boxes padded first; inside the save's transaction.
     void GravaItensNFe(core::Conexao& cx, const QString& emitente);
+    // The note's referenced documents rewritten from the two arrays.
+    void GravaDocumentosReferenciados(core::Conexao& cx, const QString& emitente);
+    // The whole note written in one transaction (references, header with its
+    // key, items, a new note's held installments and coupons, the crash copy
+    // dropped); false, with its message, when refused or failed.
+    bool GravaNotaNFe();
+    // CNPJ and certificate serial of the issuer into the registry key nfe.
+    void GravaRegistroNFe();
+    // The state code of the access key: the registry value
+    // UnidadeFederadaCodigo when it is a state's code, else the issuer's state.
+    QString CodigoUfDaChave(core::Conexao& cx, const QString& emitente) const;
     // The coupon CFOPs of the items (and the complement nature) by the note's coupons.
     void AjustaItensCupomNFe();
     // F4: the carrier and its active vehicles, while the freight modality carries freight.
@@ -382,6 +396,13 @@ private:
     void filtroDeProduto();
     void teclaF6();
     void cmdNovaNota_Click();
+    void ligaGravacao();
+    bool confereGravacao();
+    void cmdConfirmar_Click();
+    void cmdExcluir_Click();
+    void cmdConhecimentoReferenciado_Click();
+    void cmdReferenciaProdutor_Click();
+    QPair<QStringList, QVariantList> ColunasCabecalhoNFe(core::Conexao& cx, const QString& emitente);
     void Command2_Click();
     void abreCadastro(const QString& formulario, const QString& titulo);
     bool podeFechar() const;

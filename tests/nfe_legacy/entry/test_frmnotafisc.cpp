@@ -423,11 +423,12 @@ TEST_F(NotaFisc, AVistaNumaNotaNovaEsvaziaSoAsSuasEDeixaAsGravadas)
     core::ini().INI_EMPRESA = "BRUNDELA";
     firma({1, "padaria estrela", "11.222.333/0001-81", "123456", "S"});
     firma({2, "outra", "99.999.999/0001-99", "9"});
-    // Rows stored under the proposed code, of this issuer and another.
-    duplicata("001000000001", 1, "1/1");
-    duplicata("001000000001", 2, "1/1");
     ScriptedInteraction roteiro;
     ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        // Rows stored under the proposed code, of this issuer and another,
+        // after the load (which removes rows without a header).
+        duplicata("001000000001", 1, "1/1");
+        duplicata("001000000001", 2, "1/1");
         aba(0);
         ASSERT_EQ(numeracao(), "001/000000001");
         form.GRIDDUPLICATAS->adicionaCelulas({"1/1", "10/04/2026", "50,00"}, 1);
@@ -479,10 +480,11 @@ TEST_F(NotaFisc, AVistaNumaNotaEmEdicao)
         SCOPED_TRACE(c.nome);
         cx().executa("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_STATUS = 'N', NFE_DTEMISS = '2026-03-01 10:00:00'");
         cx().executa("DELETE FROM DUPLICATA_NFE");
-        duplicata("001000000042", 1, "42/1");
-        duplicata("001000000042", 2, "42/1");
         ScriptedInteraction roteiro;
         ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+            // After the load, which removes rows without a header (another issuer's here).
+            duplicata("001000000042", 1, "42/1");
+            duplicata("001000000042", 2, "42/1");
             emEdicao(form);
             form.GRIDDUPLICATAS->adicionaCelulas({"42/1", "10/04/2026", "50,00"}, 1);
             if (!c.outraEstacao.isEmpty()) {

@@ -176,6 +176,7 @@ TEST_F(GravaItensNotaFisc, LimitesPorLinhaEPorDeclaracao)
 // issuer's rows of the same code stay.
 TEST_F(GravaItensNotaFisc, DeclaracoesSemItensSaem)
 {
+    nota(2, 1, 42);
     cx().executa("INSERT INTO ITEM_NFE_DI (ITEMNFEDI_EMI, ITEMNFEDI_ITEM, ITEMNFEDI_COD, ITEMNFEDI_ITEMDI) VALUES "
                  "('1', '1', ?, '1'), ('2', '1', ?, '1')",
                  {CODIGO, CODIGO});

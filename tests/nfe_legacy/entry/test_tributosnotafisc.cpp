@@ -209,6 +209,7 @@ TEST_F(TributosNotaFisc, CfopsDeCupomNaNota)
 {
     firma({2, "outra firma", "11.444.777/0001-61", "9", ""});
     nota(1, 1, 42);
+    nota(2, 1, 42);
     for (const char* emi : {"1", "2"})
         cx().executa("INSERT INTO ITEM_NFE (ITEMNFE_EMI, ITEMNFE_COD, ITEMNFE_ITEM, ITEMNFE_PRODCOD, ITEMNFE_CUPOM) "
                      "VALUES (?, '001000000042', '1', 'P1', 'K')",

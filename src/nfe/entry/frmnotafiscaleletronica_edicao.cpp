@@ -5,6 +5,7 @@
 // second tab.
 #include "frmnotafiscaleletronica.h"
 
+#include "cargaitemnfe.h"
 #include "codigosnfe.h"
 #include "frmcodigoanp.h"
 #include "frmseriearmamento.h"
@@ -106,26 +107,15 @@ void FrmNotaFiscalEletronica::griditens_DblClick()
             return;
         }
 
-        static const struct {
-            const char* titulo;
-            const char* pergunta;
-            const char* caixa;
-        } cargas[] = {{"SEGURO", "Novo seguro:", "Seguro"},
-                      {"FRETE", "Novo frete:", "Frete"},
-                      {"DESCONTO", "Novo desconto:", "Desconto"},
-                      {"OUTRAS DESPESAS", "Nova despesa:", "Despesas"}};
-        for (const auto& c : cargas) {
-            if (titulo != QLatin1String(c.titulo))
-                continue;
-            const std::optional<QString> valor =
-                pede(this, QString::fromUtf8(c.caixa), QString::fromUtf8(c.pergunta), celula);
-            if (!valor || valor->isEmpty())
-                return;
-            if (const auto n = core::Decimal::le(*valor))
-                griditens->setTextMatrix(linha, coluna, n->formata(2));
+        switch (EditaCargaItem(this, *griditens, linha, coluna)) {
+        case EdicaoCargaItem::Nada:
+            return;
+        case EdicaoCargaItem::Recalcula:
             SomaTotaisNota(QString());
             RecalculaTributosItens();
             return;
+        case EdicaoCargaItem::NaoECarga:
+            break;
         }
 
         if (titulo == QLatin1String("INF.ADICIONAL")) {

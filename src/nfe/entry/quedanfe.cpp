@@ -205,15 +205,15 @@ core::Registros linhasDoTerminal(core::Conexao& cx, const char* tabela, const ch
                        {terminal});
 }
 
-// The item rows of the copy: the columns the copy writes, by name (the
-// table's other columns, a long binary one among them, would have every field
-// of the 990 rows read on its own); every column where a database lacks one of
-// them, which then reads as empty.
-core::Registros itensDoTerminal(core::Conexao& cx, const QString& terminal)
+// The item rows of the copy: the given columns, by name (the table's other
+// columns, a long binary one among them, would have every field of the 990
+// rows read on its own); every column where a database lacks one of them,
+// which then reads as empty.
+core::Registros itensDoTerminal(core::Conexao& cx, const QString& terminal, const QStringList& nomes)
 {
     QString colunas = QStringLiteral("QNFEPROD_ORDEM");
-    for (const ColunaProduto& c : COLUNAS_PRODUTOS)
-        colunas += u',' + QLatin1String(c.nome);
+    for (const QString& c : nomes)
+        colunas += u',' + c;
     try {
         core::ErroEsperado semColuna(cx, QStringLiteral("1054"));
         return cx.consulta(QStringLiteral("SELECT %1 FROM QUEDA_NFE_PRODUTOS WHERE QNFEPROD_TERMINAL = ?").arg(colunas),
@@ -223,6 +223,74 @@ core::Registros itensDoTerminal(core::Conexao& cx, const QString& terminal)
             throw;
     }
     return linhasDoTerminal(cx, "QUEDA_NFE_PRODUTOS", "QNFEPROD_TERMINAL", terminal);
+}
+
+core::Registros itensDoTerminal(core::Conexao& cx, const QString& terminal)
+{
+    QStringList nomes;
+    for (const ColunaProduto& c : COLUNAS_PRODUTOS)
+        nomes << QString::fromLatin1(c.nome);
+    return itensDoTerminal(cx, terminal, nomes);
+}
+
+// A quantity as the plain number it holds.
+QString quantidadeLida(const QVariant& cel)
+{
+    return cel.typeId() == QMetaType::Double && !cel.isNull() ? core::Decimal::textoDeDouble(cel.toDouble())
+                                                              : numeroLido(cel).texto();
+}
+
+// The current window's item rows in the order written.
+void leItensAtuais(const core::Registros& r, int casas, ItensNFe& itens)
+{
+    int colunas[COLUNAS_COPIADAS];
+    for (int c = 0; c < COLUNAS_COPIADAS; ++c)
+        colunas[c] = r.indiceColuna(QString::fromLatin1(COLUNAS_PRODUTOS[c].nome));
+    for (int i : emOrdem(r, QStringLiteral("QNFEPROD_ORDEM"))) {
+        const int item = itens.adiciona();
+        const QVector<QVariant>& linha = r.linha(i);
+        for (int c = 0; c < COLUNAS_COPIADAS; ++c) {
+            static const QVariant semColuna;
+            const QVariant& cel = colunas[c] < 0 ? semColuna : linha[colunas[c]];
+            QString s;
+            if (c == UNITARIO || c == TOTAL)
+                s = numeroFormatado(cel, casas);
+            else if (c == QTD)
+                s = quantidadeLida(cel);
+            else
+                s = core::NuloParaVazio(cel);
+            itens.setCelulaEm(item, c, s);
+        }
+    }
+}
+
+// The older window's item rows in the order written.
+void leProdutosAntigos(core::Conexao& cx, const QString& terminal, int casas, ProdutosQueda& p)
+{
+    p.linhas.clear();
+    const core::Registros r = itensDoTerminal(cx, terminal, p.colunas);
+    QVector<int> indices;
+    for (const QString& c : p.colunas)
+        indices << r.indiceColuna(c);
+    for (int i : emOrdem(r, QStringLiteral("QNFEPROD_ORDEM"))) {
+        const QVector<QVariant>& linha = r.linha(i);
+        QStringList celulas;
+        celulas.reserve(p.colunas.size());
+        for (int c = 0; c < p.colunas.size(); ++c) {
+            static const QVariant semColuna;
+            const QVariant& cel = indices[c] < 0 ? semColuna : linha[indices[c]];
+            const QString& nome = p.colunas[c];
+            if (nome == QLatin1String("QNFEPROD_UNITARIO") || nome == QLatin1String("QNFEPROD_TOTAL"))
+                celulas << numeroFormatado(cel, casas);
+            else if (nome == QLatin1String("QNFEPROD_QTD"))
+                celulas << quantidadeLida(cel);
+            else if (cel.typeId() == QMetaType::QByteArray)
+                celulas << QString::fromUtf8(cel.toByteArray());
+            else
+                celulas << core::NuloParaVazio(cel);
+        }
+        p.linhas.append(celulas);
+    }
 }
 
 } // namespace
@@ -389,8 +457,9 @@ void gravaQueda(core::Conexao& cx, const QString& terminal, const RascunhoNFe& n
     for (int i = 0; i < n.duplicatas.size(); ++i) {
         const DuplicataNFe& d = n.duplicatas[i];
         const std::optional<QDate> venc = dataDaTela(d.vencimento);
+        // A due date that is no date is a zero date (the column takes no Null).
         linhas.append({term, i + 1, t100(d.numero),
-                       venc ? QVariant(venc->toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(),
+                       venc ? venc->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("0000-00-00"),
                        valorExato(d.valor)});
     }
     core::InsereVarios(cx, QStringLiteral("QUEDA_NFE_DUPLICATAS"),
@@ -523,7 +592,9 @@ void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe
                       core::Isolamento::LeituraConfirmada);
 }
 
-std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, int casas)
+namespace {
+
+std::optional<QuedaNFe> leQuedaNFe(core::Conexao& cx, const QString& terminal, int casas, ProdutosQueda* antiga)
 {
     const core::Registros h = cx.consulta(QStringLiteral("SELECT * FROM QUEDA_NFE WHERE QNFE_TERMINAL = ? LIMIT 1"),
                                           {terminal});
@@ -620,27 +691,10 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
     for (int i : emOrdem(r, QStringLiteral("QNFEPLACA_ORDEM")))
         n.veiculos.append({textoQuedanfe(r, i, "QNFEPLACA_SELECAO"), textoQuedanfe(r, i, "QNFEPLACA_PLACA")});
 
-    r = itensDoTerminal(cx, terminal);
-    int colunas[COLUNAS_COPIADAS];
-    for (int c = 0; c < COLUNAS_COPIADAS; ++c)
-        colunas[c] = r.indiceColuna(QString::fromLatin1(COLUNAS_PRODUTOS[c].nome));
-    for (int i : emOrdem(r, QStringLiteral("QNFEPROD_ORDEM"))) {
-        const int item = n.itens.adiciona();
-        const QVector<QVariant>& linha = r.linha(i);
-        for (int c = 0; c < COLUNAS_COPIADAS; ++c) {
-            static const QVariant semColuna;
-            const QVariant& cel = colunas[c] < 0 ? semColuna : linha[colunas[c]];
-            QString s;
-            if (c == UNITARIO || c == TOTAL)
-                s = numeroFormatado(cel, casas);
-            else if (c == QTD)
-                s = cel.typeId() == QMetaType::Double && !cel.isNull() ? core::Decimal::textoDeDouble(cel.toDouble())
-                                                                        : numeroLido(cel).texto();
-            else
-                s = core::NuloParaVazio(cel);
-            n.itens.setCelulaEm(item, c, s);
-        }
-    }
+    if (antiga)
+        leProdutosAntigos(cx, terminal, casas, *antiga);
+    else
+        leItensAtuais(itensDoTerminal(cx, terminal), casas, n.itens);
 
     r = linhasDoTerminal(cx, "QUEDA_NFE_REFERENCIAS", "QNFEREF_TERMINAL", terminal);
     int linhaDoc = 1;
@@ -694,6 +748,18 @@ std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, i
             n.enderecos.setCelula(8, lugar, cidade + QStringLiteral(" - ") + codigo);
     }
     return q;
+}
+
+} // namespace
+
+std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, int casas)
+{
+    return leQuedaNFe(cx, terminal, casas, nullptr);
+}
+
+std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, int casas, ProdutosQueda& produtos)
+{
+    return leQuedaNFe(cx, terminal, casas, &produtos);
 }
 
 } // namespace nfe::entry

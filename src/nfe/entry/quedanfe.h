@@ -47,6 +47,12 @@ void GravaQuedaNFe(core::Conexao& cx, const QString& terminal, const RascunhoNFe
 // The copy of this terminal; empty when it has no header row. Amounts come back
 // with `casas` decimals where the NF-e decimals apply.
 std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, int casas);
+// The older window's copy: its item rows read into produtos.linhas by the
+// columns of produtos.colunas, in the order they were written, instead of
+// nota.itens; QNFEPROD_UNITARIO and QNFEPROD_TOTAL with `casas` decimals,
+// QNFEPROD_QTD as the plain number, QNFEPROD_DI as its stored UTF-8 text, the
+// others as stored.
+std::optional<QuedaNFe> LeQuedaNFe(core::Conexao& cx, const QString& terminal, int casas, ProdutosQueda& produtos);
 // Deletes this terminal's rows from the seven tables, in the same way; inside a
 // running transaction (a save's) it joins it.
 void ApagaQuedaNFe(core::Conexao& cx, const QString& terminal);

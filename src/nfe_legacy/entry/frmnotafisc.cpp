@@ -811,7 +811,6 @@ void FrmNotaFisc::ConfiguraGradeVeiculos()
 
 // ---------------------------------------------------------------- parts built with their issues
 
-void FrmNotaFisc::RecuperaNotaQueda() {}
 void FrmNotaFisc::mostra_chamado(const QString&, const QString&) {}
 
 // ---------------------------------------------------------------- tabs and keys
@@ -851,7 +850,7 @@ bool FrmNotaFisc::eventFilter(QObject* objeto, QEvent* evento)
     if (filtraLinhaItem(objeto, evento))
         return true;
     if (filtraTributos(objeto, evento) || filtraTotais(objeto, evento) || filtraTransporte(objeto, evento)
-        || filtraDuplicatasECupons(objeto, evento))
+        || filtraDuplicatasECupons(objeto, evento) || filtraEdicaoItem(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress && isEnabled()) {
         const auto* k = static_cast<QKeyEvent*>(evento);

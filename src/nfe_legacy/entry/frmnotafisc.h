@@ -120,8 +120,8 @@ public:
     virtual void ApagaNotaQueda();
     // The screen as the crash copy keeps it.
     nfe::entry::RascunhoNFe rascunhoQueda() const;
-    // Routines of the parts built with their issues: the window calls them at
-    // its moments; until then they do nothing.
+    // This terminal's crash copy put back on the screen (the load's last
+    // step); nothing without one.
     virtual void RecuperaNotaQueda();
     // The totals frame summed from the item rows; tipo names the note-level
     // charge just typed ("SEGURO", "FRETE", "DESCONTO", "DESPESAS"), which keeps
@@ -145,6 +145,10 @@ public:
     virtual void CarregaProdutoItem();
     // Item numbers 1, 2, ... of rows 1 to Rows - 2.
     void RenumeraItens();
+    // The double click on a cell of the item grid: a charge, fuel,
+    // declaration or import-tax cell of that item edited; any other column
+    // takes the item back into the entry line.
+    void griditens_DblClick(int linha, int coluna);
     // The flagged charges spread over the items and every item's ICMS
     // recomputed, then the totals; a number cell holding none stops it before
     // anything changes, with its message.
@@ -419,6 +423,8 @@ private:
     QStringList celulasDoItem(const products::TributacaoEmpresa& t) const;
     void cmdExcluirItem_Click();
     void griditens_Click(int linha);
+    bool filtraEdicaoItem(QObject* objeto, QEvent* evento);
+    void retiraItemDaGrade(int linha);
     void destacaItem(int linha);
     void moveItem(int passo);
     void ligaTributos();

@@ -160,25 +160,17 @@ struct ItensNotaFisc : NotaFisc {
             l << c->text();
         return l.join('|');
     }
-    // What the grid's double-click does when it takes an item back into the
-    // entry line: the line filled, the item's taxation kept, the flag and its
-    // number set, the row removed without renumbering.
-    void retira(FrmNotaFisc& form, int linha)
+    // A double click on a cell of the item grid, as the operator makes it.
+    void duploCliqueItem(FrmNotaFisc& form, int linha, const char* titulo)
     {
-        form.TXTPRODCOD->setText(celula(form, linha, "CÓDIGO."));
-        form.TXTPRODDESCRICAO->setText(celula(form, linha, "DESCRICAO"));
-        form.TXTPRODVALUNI->setText(celula(form, linha, "VAL.UNIT."));
-        form.TXTPRODQTD->setText(celula(form, linha, "QTD"));
-        form.TXTVALTOT->setText(celula(form, linha, "VAL.TOTAL"));
-        form.TXTNCMPROD->setText(celula(form, linha, "NCM"));
-        form.NFE_TRIBUTOS.NFE_CST = celula(form, linha, "CST");
-        form.NFE_di = celula(form, linha, "DECLARAÇÃO IMPORTAÇÃO");
-        form.NFE_II_TOT = celula(form, linha, "II TOTAL");
-        form.CODIGO_ANP_ITEM = celula(form, linha, "CODIGO ANP");
-        form.NUMEROITEMALTERADO = celula(form, linha, "ITEM").toInt();
-        form.PASSAPELONUMERO = true;
-        form.griditens->RemoveItem(linha);
+        const QString c = core::ColunaPorTitulo(form.griditens, QString::fromUtf8(titulo));
+        ASSERT_FALSE(c.isEmpty()) << titulo;
+        const QModelIndex i = form.griditens->model()->index(linha - form.griditens->FixedRows(), c.toInt());
+        form.griditens->scrollTo(i);
+        QTest::mouseDClick(form.griditens->viewport(), Qt::LeftButton, {}, form.griditens->visualRect(i).center());
     }
+    // The item taken back into the entry line by a double click on its description.
+    void retira(FrmNotaFisc& form, int linha) { duploCliqueItem(form, linha, "DESCRICAO"); }
     void poeDeVolta(ScriptedInteraction& roteiro, FrmNotaFisc& form)
     {
         roteiro.expectModal("FRMCONFERETRIBUTACAO", confere(FrmConfereTributacao::Confirmado));

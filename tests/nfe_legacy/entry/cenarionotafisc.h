@@ -123,8 +123,11 @@ struct NotaFisc : testing::Test {
     {
         programa::LigaPrograma();
         testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
+        // No crash copy of an earlier test: the window's load would restore it.
         for (const char* t : {"EMPRESAS", "NOTA_FISCAL_ELETRONICA", "DUPLICATA_NFE", "ESTADOS", "CIDADES", "CLIENTES",
-                              "PRODUTOS", "FRM_AUTORIZADOS", "IT_AUTORIZADOS"})
+                              "PRODUTOS", "FRM_AUTORIZADOS", "IT_AUTORIZADOS", "QUEDA_NFE", "QUEDA_NFE_CUPONS",
+                              "QUEDA_NFE_DUPLICATAS", "QUEDA_NFE_VEICULO", "QUEDA_NFE_PRODUTOS",
+                              "QUEDA_NFE_REFERENCIAS", "QUEDA_NFE_ENDERECOS"})
             cx().executa(QString("DELETE FROM ") + t);
         core::reiniciaGlobais();
         core::sessao().NRO_OPERADOR = "7";

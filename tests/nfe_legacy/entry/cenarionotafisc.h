@@ -152,6 +152,10 @@ struct NotaFisc : testing::Test {
     bool abre(ScriptedInteraction& roteiro, const std::function<void(FrmNotaFisc&)>& acoes,
               const std::function<void(FrmNotaFisc&)>& prepara = {})
     {
+        // The test leaves the window without closing it, which keeps its crash
+        // copy: unless a test opens it again on purpose, the copy goes first.
+        if (!mantemCopia)
+            apagaCopiaDoTerminal();
         bool aberta = false;
         roteiro.expectModal("FrmNotaFisc", [&](QDialog* d) {
             aberta = true;
@@ -163,6 +167,17 @@ struct NotaFisc : testing::Test {
         EXPECT_TRUE(nfe_legacy::entry::AbreNotaFiscPorOutroFormulario(nullptr, prepara));
         f = nullptr;
         return aberta;
+    }
+    // The window opened again restores the copy the previous opening left.
+    bool mantemCopia = false;
+    static void apagaCopiaDoTerminal()
+    {
+        const char* tabelas[][2] = {{"QUEDA_NFE", "QNFE_TERMINAL"},           {"QUEDA_NFE_CUPONS", "QNFECUP_TERMINAL"},
+                                    {"QUEDA_NFE_DUPLICATAS", "QNFEDUP_TERMINAL"}, {"QUEDA_NFE_VEICULO", "QNFEPLACA_TERMINAL"},
+                                    {"QUEDA_NFE_PRODUTOS", "QNFEPROD_TERMINAL"}, {"QUEDA_NFE_REFERENCIAS", "QNFEREF_TERMINAL"},
+                                    {"QUEDA_NFE_ENDERECOS", "QNFEEND_TERMINAL"}};
+        for (const auto& t : tabelas)
+            cx().executa(QString("DELETE FROM %1 WHERE %2 = ?").arg(t[0], t[1]), {core::NomeComputador()});
     }
     template <class W = QWidget>
     W* w(const char* nome)

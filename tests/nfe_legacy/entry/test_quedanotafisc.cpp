@@ -18,6 +18,7 @@ const char* TERMINAIS_QUEDA[] = {"QNFE_TERMINAL",      "QNFECUP_TERMINAL",  "QNF
 struct QuedaNotaFisc : ItensNotaFisc {
     QuedaNotaFisc()
     {
+        mantemCopia = true;
         platform::setNomeComputador("CAIXA-01");
         cx().executa("DROP TRIGGER IF EXISTS FALHA_QUEDA_NOTAFISC");
         for (const char* t : TABELAS_QUEDA)

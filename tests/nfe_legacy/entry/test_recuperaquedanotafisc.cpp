@@ -23,6 +23,7 @@ const QString FORCADO = "Ocorreu um fechamento forçado do sistema. Os dados que
 struct RecuperaNotaFisc : ItensNotaFisc {
     RecuperaNotaFisc()
     {
+        mantemCopia = true;
         platform::setNomeComputador("CAIXA-01");
         for (const char* t : TABELAS_RECUPERA)
             cx().executa(QString("DELETE FROM ") + t);

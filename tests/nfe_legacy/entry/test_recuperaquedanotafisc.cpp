@@ -280,10 +280,10 @@ TEST_F(RecuperaNotaFisc, ValoresDaCopia)
         EXPECT_EQ(celula(form, 1, "DECLARAÇÃO IMPORTAÇÃO"), "<ITEM>1</ITEM><NUME>DI ÇÃO ñ</NUME>");
         EXPECT_EQ(celula(form, 2, "DECLARAÇÃO IMPORTAÇÃO"), longa);
         EXPECT_EQ(form.TXTTOTALPRODUTOS->text(), "17,189");
-        EXPECT_EQ(form.TXTVALORFRETE->text(), "1,000") << "the items' freight";
+        EXPECT_EQ(form.TXTVALORFRETE->text(), "0,000") << "the items' freight, zeroed by the modality";
         EXPECT_EQ(form.txtTotalII->text(), "3,000");
-        EXPECT_EQ(form.TXTTOTALNOTA->text(), "21,18");
-        EXPECT_EQ(form.LBLTOTALNOTA->text(), "21,18");
+        EXPECT_EQ(form.TXTTOTALNOTA->text(), "20,18");
+        EXPECT_EQ(form.LBLTOTALNOTA->text(), "20,18");
         // No freight: the transport closed.
         EXPECT_EQ(form.CMBMODALIDADEFRETE->currentText(), "9 - Sem Frete");
         EXPECT_FALSE(form.frmVolumes->isEnabled());
@@ -302,7 +302,7 @@ TEST_F(RecuperaNotaFisc, ValoresDaCopia)
 }
 
 // A stored note in edit comes back as that note: its installments are written
-// to it at once again; a note changed elsewhere meanwhile is refused as before.
+// to it at once again, and saving updates it.
 TEST_F(RecuperaNotaFisc, NotaEmEdicaoVoltaComoEla)
 {
     nota(1, 1, 42);
@@ -312,6 +312,8 @@ TEST_F(RecuperaNotaFisc, NotaEmEdicaoVoltaComoEla)
         form.txtNumeroNFe->setText("000000042");
         form.setIdentidade({true, 1, 42, "1", "2026-03-01 10:00:00"});
         adiciona(roteiro, form, "P1", "2");
+        escolhe(form.CMBMODALIDADEFRETE, "9 - Sem Frete");
+        digita(form.txtNaturezaOperacao, "EM EDICAO 42");
         ASSERT_EQ(valor("SELECT QNFE_ORIGEM FROM QUEDA_NFE WHERE QNFE_TERMINAL = 'caixa-01'"),
                   "1|42|1|2026-03-01 10:00:00");
     });
@@ -337,6 +339,19 @@ TEST_F(RecuperaNotaFisc, NotaEmEdicaoVoltaComoEla)
         EXPECT_EQ(valor("SELECT QNFE_ORIGEM FROM QUEDA_NFE WHERE QNFE_TERMINAL = 'caixa-01'"),
                   "1|42|1|2026-03-01 10:00:00")
             << "the next copy keeps the origin";
+        // Saved, it updates that note.
+        roteiro.expect(Icon::Critical, "ATENÇÃO", "DESEJA SALVAR ESSA NOTA ?", Button::Yes, Button::No);
+        roteiro.expect(Icon::Information, "ATENÇÃO", "DADOS SALVOS COM SUCESSO", Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja criar outra nota?", Button::No, Button::No);
+        clica(form.cmdConfirmar);
+        roteiro.verifyDone();
+        EXPECT_EQ(valor("SELECT CONCAT(COUNT(*), '|', MAX(NFE_SERIE), '|', MAX(NFE_NUMERO), '|', MAX(NFE_NATUOPER)) "
+                        "FROM NOTA_FISCAL_ELETRONICA"),
+                  "1|1|42|EM EDICAO 42");
+        EXPECT_EQ(valor("SELECT CONCAT(COUNT(*), '|', MAX(ITEMNFE_PRODCOD)) FROM ITEM_NFE WHERE ITEMNFE_COD = "
+                        "'001000000042'"),
+                  "1|P1");
+        EXPECT_EQ(linhasDaCopia(), 0) << "a save ends the copy";
     });
 }
 

@@ -470,8 +470,8 @@ TEST_F(EnvioBoletos, SemServidorFecha)
     ScriptedInteraction roteiro;
     roteiro.expectModal("FrmBoletos", [&](QDialog* d) {
         d->show();
-        QTest::qWait(50);
-        fechou = !d->isVisible();
+        // the window closes itself once its start-up message is answered
+        fechou = QTest::qWaitFor([d] { return !d->isVisible(); }, 5000);
         return d->result();
     });
     roteiro.expect(Icon::Critical, "ATENÇÃO", "IP DO SERVIDOR DE BOLETOS NÃO CONFIGURADO, VERIFIQUE.", Button::Ok);

@@ -1,6 +1,7 @@
 #include "emissaonfse.h"
 
 #include "modnfse.h"
+#include "telasboletos.h"
 
 #include "core/codigos.h"
 #include "core/configura.h"
@@ -22,12 +23,6 @@ QString finalSemBrancos(QString t)
     while (!t.isEmpty() && t.back().isSpace())
         t.chop(1);
     return t;
-}
-
-QString dataDoCampoNfse(const QVariant& v)
-{
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 QString registroOuNumero(const QString& texto)
@@ -166,7 +161,7 @@ void PreencheRpsNfse(const core::Registros& r, qlonglong rps, const QString& rec
     c.define(QStringLiteral("dat"), platform::hoje().toString(QStringLiteral("dd/MM/yyyy")));
     const QString valor = core::ValorParaSqlCasas(r.campo(QStringLiteral("COR_VARPAC")), 2);
     c.define(QStringLiteral("f1n"), QStringLiteral("1"));
-    c.define(QStringLiteral("f1d"), dataDoCampoNfse(r.campo(QStringLiteral("COR_VENC"))));
+    c.define(QStringLiteral("f1d"), DataDaGradeBoletos(r.campo(QStringLiteral("COR_VENC"))));
     c.define(QStringLiteral("f1v"), valor);
     c.define(QStringLiteral("item1"), QStringLiteral("52.00"));
     c.define(QStringLiteral("aliq1"), QStringLiteral("2.00"));

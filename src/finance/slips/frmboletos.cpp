@@ -4,6 +4,7 @@
 #include "modboletos.h"
 #include "modemail.h"
 #include "pdfboletos.h"
+#include "telasboletos.h"
 
 #include "core/arquivos.h"
 #include "core/buscas.h"
@@ -49,20 +50,6 @@ using core::nomeado;
 const QString SEM_BOLETOS_ENVIO =
     QStringLiteral("Não há boletos emitidos para esse filtro, verifique as Datas, tem que ser Data Vencimento! ");
 
-bool enterNoEnvio(const QEvent* ev)
-{
-    if (ev->type() != QEvent::KeyPress)
-        return false;
-    const int k = static_cast<const QKeyEvent*>(ev)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
-
-QString dataEnvio(const QVariant& v)
-{
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 // "Cliente": the code before the first "-" in 8 digits, " - ", the name.
 QString clienteEnvio(const QString& sacado)
 {
@@ -77,20 +64,6 @@ QString nomeSacadoEnvio(const QString& sacado)
 {
     const qsizetype traco = sacado.indexOf(u'-');
     return traco < 0 ? QString() : sacado.mid(traco + 1).trimmed();
-}
-
-// An address the message can carry: no control character (a CR LF would
-// start a header of its own) and no longer than an address can be.
-bool enderecoEnviavel(const QString& e)
-{
-    return e.size() <= 254 && std::none_of(e.begin(), e.end(), [](QChar c) { return c.unicode() < 0x20 || c == u'\x7f'; });
-}
-
-void criaPastaEnvio(const char* windows)
-{
-    const QString pasta = QString::fromLatin1(windows);
-    if (core::PastaExiste(pasta).isEmpty())
-        QDir().mkpath(platform::caminho(pasta));
 }
 
 } // namespace
@@ -196,13 +169,13 @@ void FrmBoletos::carrega()
     m_usaCupom = false;
     core::ReiniciaMascara(m_mskDataInicio, QStringLiteral("##/##/####"));
     core::ReiniciaMascara(m_mskDataFinal, QStringLiteral("##/##/####"));
-    criaPastaEnvio(PastaPdfBoletos);
+    CriaPastaBoletos(PastaPdfBoletos);
     MontaGridEnvio();
     const QString dia20 = QStringLiteral("20/") + platform::hoje().toString(QStringLiteral("MM/yyyy"));
     m_mskDataInicio->setText(dia20);
     m_mskDataFinal->setText(dia20);
     PesquisaBoletosEnvio();
-    criaPastaEnvio(PastaBoletosEnviados);
+    CriaPastaBoletos(PastaBoletosEnviados);
     const core::Registros r = core::CONEXAO_GERAL().consulta(
         QStringLiteral("SELECT boleto_banco, boleto_usacupom FROM CONFIGURA_BOLETO ORDER BY id LIMIT 1"));
     m_usaCupom = !r.vazio() && r.texto(1).trimmed() == u"S";
@@ -297,7 +270,7 @@ void FrmBoletos::PesquisaBoletosEnvio()
     for (; !r.eof(); r.proximo()) {
         const QString confirmado = r.texto(8);
         m_gridBoletos->adicionaCelulas(
-            {r.texto(0), clienteEnvio(r.texto(1)), r.texto(2), dataEnvio(r.campo(3)), r.texto(4), QString(),
+            {r.texto(0), clienteEnvio(r.texto(1)), r.texto(2), DataDaGradeBoletos(r.campo(3)), r.texto(4), QString(),
              QStringLiteral("R$ ") + core::ValorParaSqlCasas(r.campo(5), 2), r.texto(6), r.texto(7), QString(),
              confirmado.isEmpty() ? QString() : confirmado == u"C" ? QStringLiteral("S") : QStringLiteral("N"),
              // (a date column without a date holds the zero date)
@@ -411,7 +384,7 @@ bool FrmBoletos::GeraLinhaDigitavelEnvio()
 
 void FrmBoletos::EnviaBoletosEmail()
 {
-    criaPastaEnvio(PastaPdfBoletos);
+    CriaPastaBoletos(PastaPdfBoletos);
     core::Conexao& cx = core::CONEXAO_GERAL();
     const core::Registros r = cx.consulta(
         QStringLiteral("SELECT id, id_sacado, id_pedido, sacado FROM %1 WHERE BINARY selecao = 'B' "
@@ -425,7 +398,7 @@ void FrmBoletos::EnviaBoletosEmail()
     const QString sacado = r.texto(3);
     QString email =
         core::ExecutaConsultaValor(QStringLiteral("SELECT CLIEMAIL FROM CLIENTES WHERE CLICOD = ?"), {r.campo(1)});
-    if ((!email.contains(QStringLiteral(".com")) && !email.contains(u'@')) || !enderecoEnviavel(email)) {
+    if ((!email.contains(QStringLiteral(".com")) && !email.contains(u'@')) || !EnderecoEnviavel(email)) {
         platform::aviso(this, QStringLiteral("Email do cliente: ") + sacado + QStringLiteral(" inválido, verifique!"),
                         platform::Icon::Critical);
         LimpaSelecaoEnvio();
@@ -443,22 +416,14 @@ void FrmBoletos::EnviaBoletosEmail()
                          this);
         return;
     }
-    // That slip's PDFs only: a slip PDF's name begins with the slip's id and
-    // " - " (a longer number holding the id is another slip's).
-    const QString pasta = platform::caminho(QString::fromLatin1(PastaPdfBoletos));
-    const QString prefixo = id + QStringLiteral(" - ");
-    QStringList arquivos;
-    for (const QString& nome : QDir(pasta).entryList(QDir::Files, QDir::Name))
-        if (nome.startsWith(prefixo) && nome.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            arquivos << nome;
+    const QStringList arquivos = PdfsDoBoleto(id);
     if (arquivos.isEmpty()) {
         platform::aviso(this, QStringLiteral("Não há mais boletos a serem enviados !"), platform::Icon::Information);
         return;
     }
     // The copy to the slip mailbox is the message's first recipient.
     AdicionaDestinatarioEmail(copia);
-    for (const QString& nome : arquivos)
-        AdicionaAnexoEmail(QDir(pasta).filePath(nome));
+    AnexaPdfsDoBoleto(arquivos);
     const QString empresa = core::LeConfigura(QStringLiteral("CONF_BOLETO_EMAIL_EMPRESA"));
     const QString crlf = QStringLiteral("\r\n");
     const QString corpo = QStringLiteral("Ola, ") + nomeSacadoEnvio(sacado) + crlf
@@ -476,12 +441,7 @@ void FrmBoletos::EnviaBoletosEmail()
                               "selecao_terminal = '' WHERE id = ?")
                    .arg(tabela()),
                {platform::hoje().toString(QStringLiteral("yyyy-MM-dd")), id});
-    const QString enviados = QString::fromLatin1(PastaBoletosEnviados);
-    for (const QString& nome : arquivos) {
-        const QString origem = QString::fromLatin1(PastaPdfBoletos) + nome;
-        if (core::CopiaArquivo(origem, enviados + nome, core::Substituicao::Substitui))
-            QFile::remove(QDir(pasta).filePath(nome));
-    }
+    MovePdfsEnviados(arquivos, PastaBoletosEnviados);
 }
 
 void FrmBoletos::txtCodCliente_Enter()
@@ -497,17 +457,14 @@ void FrmBoletos::txtCodCliente_Enter()
 
 bool FrmBoletos::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (obj == m_gridBoletos->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        const int linha = m_gridBoletos->LinhaDoClique(ev);
-        if (linha >= 0)
-            m_gridBoletos->setRow(linha);
+    if (DuploCliqueNaGrade(m_gridBoletos, obj, ev)) {
         gridBoletos_DblClick();
         return true;
     }
     if (ev->type() == QEvent::FocusIn
         && (obj == m_txtCodCliente || obj == m_mskDataInicio || obj == m_mskDataFinal))
         core::SelecionaTexto(static_cast<QWidget*>(obj));
-    if (enterNoEnvio(ev)) {
+    if (EnterNoEvento(ev)) {
         if (obj == m_txtCodCliente)
             txtCodCliente_Enter();
         else if (obj == m_mskDataInicio)

@@ -18,9 +18,6 @@ class MascaraEdit;
 
 namespace finance::slips {
 
-// The slip folders of the e-mailing, as the system writes them.
-inline constexpr const char* PastaBoletosEnviados = "C:\\BOLETO_TOVIN_ENVIADOS\\";
-
 // "Envio de Boletos por E-mail": the slips of firm 1 or 2 by due period and
 // sent state, their marks, and the send run that makes one slip's PDF and
 // mails it at each tick.

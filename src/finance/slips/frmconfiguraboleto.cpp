@@ -1,6 +1,7 @@
 #include "frmconfiguraboleto.h"
 
 #include "boletos.h"
+#include "telasboletos.h"
 
 #include "core/buscas.h"
 #include "core/codigos.h"
@@ -106,14 +107,6 @@ bool soDigitos(const QString& t)
 }
 
 bool ehNumeroConfig(const QString& t) { return core::Decimal::ehNumero(t.trimmed()); }
-
-bool teclaEnter(const QEvent* ev)
-{
-    if (ev->type() != QEvent::KeyPress)
-        return false;
-    const int k = static_cast<const QKeyEvent*>(ev)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -699,11 +692,11 @@ bool FrmConfiguraBoleto::eventFilter(QObject* obj, QEvent* ev)
         // Enter goes on to the field behaviour (next field); any key that
         // types is swallowed, so a bank is only chosen from the list.
         const auto* k = static_cast<QKeyEvent*>(ev);
-        if (!teclaEnter(ev) && core::codigoDaTecla(k) != 0 && k->key() != Qt::Key_Escape)
+        if (!EnterNoEvento(ev) && core::codigoDaTecla(k) != 0 && k->key() != Qt::Key_Escape)
             return true;
-    } else if (obj == m_txtEmpresa && teclaEnter(ev)) {
+    } else if (obj == m_txtEmpresa && EnterNoEvento(ev)) {
         mostraNomeEmpresa();
-    } else if (obj == m_txtCodigo && teclaEnter(ev)) {
+    } else if (obj == m_txtCodigo && EnterNoEvento(ev)) {
         if (!m_txtCodigo->text().trimmed().isEmpty())
             CarregaConfiguracaoBoleto();
     } else if (obj == m_txtCodEmpresaBanco && ev->type() == QEvent::FocusOut) {

@@ -7,6 +7,7 @@
 #include "modboletos.h"
 #include "pdfboletos.h"
 #include "remessa.h"
+#include "telasboletos.h"
 
 #include "core/buscas.h"
 #include "core/conexao.h"
@@ -45,20 +46,6 @@ namespace {
 using core::nomeado;
 
 const QString MASCARA_DATA_BOLETOS = QStringLiteral("##/##/####");
-
-bool enterNoControle(const QEvent* ev)
-{
-    if (ev->type() != QEvent::KeyPress)
-        return false;
-    const int k = static_cast<const QKeyEvent*>(ev)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
-
-QString dataBoleto(const QVariant& v)
-{
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
 
 // The customer's name by a code typed as a whole number; empty for anything else.
 QString nomeCliente(const QString& codigo)
@@ -299,7 +286,7 @@ void FrmControleBoletos::PesquisaBoletos(const QString& codigoEmpresa)
     for (; !r.eof(); r.proximo()) {
         const core::Decimal valor = core::NumeroDoValor(r.campo(6)).value_or(core::Decimal());
         m_gridBoletos->adicionaCelulas({r.texto(0).trimmed(), r.texto(1), cliente ? QString() : r.texto(3),
-                                        r.texto(7), dataBoleto(r.campo(2)), dataBoleto(r.campo(4)),
+                                        r.texto(7), DataDaGradeBoletos(r.campo(2)), DataDaGradeBoletos(r.campo(4)),
                                         QStringLiteral("R$ ") + valor.paraSql(2)},
                                        1);
         total = total + valor;
@@ -423,14 +410,11 @@ void FrmControleBoletos::pesquisaCliente()
 
 bool FrmControleBoletos::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (obj == m_gridBoletos->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        const int linha = m_gridBoletos->LinhaDoClique(ev);
-        if (linha >= 0)
-            m_gridBoletos->setRow(linha);
+    if (DuploCliqueNaGrade(m_gridBoletos, obj, ev)) {
         gridBoletos_DblClick();
         return true;
     }
-    if (enterNoControle(ev)) {
+    if (EnterNoEvento(ev)) {
         if (obj == m_mskDataFinal)
             pesquisa();
         else if (obj == m_txtCodCliente)

@@ -5,6 +5,7 @@
 #include "geraboletos.h"
 #include "paginaboleto.h"
 #include "remessa.h"
+#include "telasboletos.h"
 
 #include "core/buscas.h"
 #include "core/configura.h"
@@ -40,14 +41,6 @@ using core::nomeado;
 const QString FILA_VAZIA = QStringLiteral("Não Tem Mais Boletos Para ser Impresso.");
 const QString PAUSAR = QStringLiteral("Pausar Impressão");
 const QString IMPRIMIR = QStringLiteral("Imprimir Boletos");
-
-bool teclaEnterEmissao(const QEvent* ev)
-{
-    if (ev->type() != QEvent::KeyPress)
-        return false;
-    const int k = static_cast<const QKeyEvent*>(ev)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
 
 // A receivable number as typed: digits only, at most nine of them.
 std::optional<qlonglong> numeroDaCaixa(const QString& texto)
@@ -216,7 +209,7 @@ void EmissaoBoletosBase::EmiteBoletoConta()
 
 bool EmissaoBoletosBase::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (obj == m_text3 && teclaEnterEmissao(ev)) {
+    if (obj == m_text3 && EnterNoEvento(ev)) {
         EmiteBoletoConta();
         return true;   // the key is swallowed
     }
@@ -292,7 +285,7 @@ void Boletos_php::carrega()
 
 bool Boletos_php::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (obj == m_text1 && teclaEnterEmissao(ev)) {
+    if (obj == m_text1 && EnterNoEvento(ev)) {
         if (m_gerador)
             GeraBoletosGerador();
         return true;

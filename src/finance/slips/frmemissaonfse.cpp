@@ -4,6 +4,7 @@
 #include "modemail.h"
 #include "modnfse.h"
 #include "pdfboletos.h"
+#include "telasboletos.h"
 
 #include "core/arquivos.h"
 #include "core/buscas.h"
@@ -45,22 +46,6 @@ namespace {
 
 using core::nomeado;
 
-inline constexpr const char* PastaEnviadosNfse = "C:\\BOLETO_TOVIN_ENVIADOS\\";
-
-bool teclaEnterNfse(const QEvent* ev)
-{
-    if (ev->type() != QEvent::KeyPress)
-        return false;
-    const int k = static_cast<const QKeyEvent*>(ev)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
-
-QString dataGradeNfse(const QVariant& v)
-{
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 // An address a slip can go to: not a digit first, holding ".com" or "@", no
 // control character (a CR LF would start a header), no longer than an address.
 bool enderecoUtilNfse(const QString& e)
@@ -69,8 +54,7 @@ bool enderecoUtilNfse(const QString& e)
         return false;
     if (!e.isEmpty() && e.at(0).isDigit())
         return false;
-    return e.size() <= 254
-        && std::none_of(e.begin(), e.end(), [](QChar c) { return c.unicode() < 0x20 || c == u'\x7f'; });
+    return EnderecoEnviavel(e);
 }
 
 // The copy addresses and the customer's as one recipient entry, without
@@ -82,13 +66,6 @@ QString destinatariosNfse(const QString& copia, const QString& cliente)
         if (!p.trimmed().isEmpty())
             partes << p.trimmed();
     return partes.join(u';');
-}
-
-void criaPastaNfse(const char* windows)
-{
-    const QString pasta = QString::fromLatin1(windows);
-    if (core::PastaExiste(pasta).isEmpty())
-        QDir().mkpath(platform::caminho(pasta));
 }
 
 } // namespace
@@ -225,8 +202,8 @@ void FrmEmissaoNFSE::CarregaNfsePendentes()
             {QString(),
              r.texto(QStringLiteral("COR_CLI")).rightJustified(5, u' ') + QStringLiteral(" - ")
                  + r.texto(QStringLiteral("CLINOM")),
-             r.texto(QStringLiteral("COR_DOCUMENTO")).right(14), dataGradeNfse(r.campo(QStringLiteral("COR_VENC"))),
-             dataGradeNfse(r.campo(QStringLiteral("COR_DTENTRADA"))), r.texto(QStringLiteral("COR_RPS")),
+             r.texto(QStringLiteral("COR_DOCUMENTO")).right(14), DataDaGradeBoletos(r.campo(QStringLiteral("COR_VENC"))),
+             DataDaGradeBoletos(r.campo(QStringLiteral("COR_DTENTRADA"))), r.texto(QStringLiteral("COR_RPS")),
              QStringLiteral("R$ ") + core::ValorParaSqlCasas(r.campo(QStringLiteral("COR_VARPAC")), 2), QString(),
              QString(), QString(), QString()},
             m_gridBoletos->Rows() - 1);
@@ -403,7 +380,7 @@ QString FrmEmissaoNFSE::tabelaDaEmpresa() const
 
 void FrmEmissaoNFSE::cmdEnviarEmail_Click()
 {
-    criaPastaNfse(PastaPdfBoletos);
+    CriaPastaBoletos(PastaPdfBoletos);
     const QString tabela = tabelaDaEmpresa();
     if (tabela.isEmpty())
         return;
@@ -426,20 +403,12 @@ void FrmEmissaoNFSE::cmdEnviarEmail_Click()
                          QStringLiteral("BOLETO NÃO FOI ENVIADO PARA E-MAIL CORRIGIR O CADASTRO"), avisado, QString(),
                          this);
     }
-    // That slip's PDFs only: a slip PDF's name begins with the slip's id and
-    // " - " (a longer number holding the id, or the payer's code, is another's).
-    const QString pasta = platform::caminho(QString::fromLatin1(PastaPdfBoletos));
-    const QString prefixo = id + QStringLiteral(" - ");
-    QStringList arquivos;
-    for (const QString& nome : QDir(pasta).entryList(QDir::Files, QDir::Name))
-        if (nome.startsWith(prefixo) && nome.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            arquivos << nome;
+    const QStringList arquivos = PdfsDoBoleto(id);
     if (arquivos.isEmpty()) {
         platform::aviso(this, QStringLiteral("Não há mais boletos a serem enviados !"), platform::Icon::Information);
         return;
     }
-    for (const QString& nome : arquivos)
-        AdicionaAnexoEmail(QDir(pasta).filePath(nome));
+    AnexaPdfsDoBoleto(arquivos);
     const QString empresa = core::ExecutaConsultaValor(QStringLiteral("SELECT EMP_RSOC FROM EMPRESAS WHERE EMP_COD = ?"),
                                                        {core::LeConfigura(QStringLiteral("CONF_COD_EMPRESA"))});
     bool enviado = false;
@@ -451,13 +420,8 @@ void FrmEmissaoNFSE::cmdEnviarEmail_Click()
     cx.executa(QStringLiteral("UPDATE %1 SET boleto_enviado = 'S', selecao = '', selecao_terminal = '' WHERE id = ?")
                    .arg(tabela),
                {id});
-    criaPastaNfse(PastaEnviadosNfse);
-    const QString enviados = QString::fromLatin1(PastaEnviadosNfse);
-    for (const QString& nome : arquivos) {
-        const QString origem = QString::fromLatin1(PastaPdfBoletos) + nome;
-        if (core::CopiaArquivo(origem, enviados + nome, core::Substituicao::Substitui))
-            QFile::remove(QDir(pasta).filePath(nome));
-    }
+    CriaPastaBoletos(PastaBoletosEnviados);
+    MovePdfsEnviados(arquivos, PastaBoletosEnviados);
 }
 
 void FrmEmissaoNFSE::Command1_Click()
@@ -480,16 +444,13 @@ void FrmEmissaoNFSE::Command1_Click()
 
 bool FrmEmissaoNFSE::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (obj == m_gridBoletos->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        const int linha = m_gridBoletos->LinhaDoClique(ev);
-        if (linha >= 0)
-            m_gridBoletos->setRow(linha);
+    if (DuploCliqueNaGrade(m_gridBoletos, obj, ev)) {
         gridBoletos_DblClick();
         return true;
     }
     if (obj == m_txtTReceitaBruta && ev->type() == QEvent::FocusOut)
         TxtTReceitaBruta_Sai();
-    if (teclaEnterNfse(ev)) {
+    if (EnterNoEvento(ev)) {
         if (obj == m_mskMes) {
             MskMes_Enter();
             return true;

@@ -11,6 +11,8 @@ namespace finance::slips {
 
 // The folder of the slip PDFs waiting to be mailed, as the system writes it.
 inline constexpr const char* PastaPdfBoletos = "C:\\BOLETO_TOVIN\\";
+// The folder the mailed slip PDFs move to.
+inline constexpr const char* PastaBoletosEnviados = "C:\\BOLETO_TOVIN_ENVIADOS\\";
 
 // "Local de pagamento" of a slip by the bank number of its configuration
 // (boleto_codbanco); empty for "001-9", which keeps the laid-out text.

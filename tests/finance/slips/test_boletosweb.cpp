@@ -5,6 +5,8 @@
 #include "finance/slips/boletosweb.h"
 #include "finance/slips/frmemissaoboletos.h"
 #include "servidorboletos.h"
+#include "fixturaboletos.h"
+#include "support/procurasegredo.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -108,23 +110,14 @@ struct BoletosWeb : testing::Test {
     std::unique_ptr<testsupport::ServidorBoletos> servidor;
     const QString portal = testsupport::BancoDeTeste::instancia().nome() + "_portal";
     const QString usuario = QString("portal%1").arg(QCoreApplication::applicationPid());
-    QStringList registro;
-    static inline BoletosWeb* atual = nullptr;
-    QtMessageHandler anterior = nullptr;
+    std::optional<testsupport::RegistroDoLog> log;
 
     BoletosWeb()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"BOLETO", "BOLETO2", "CONTAS_RECEBER", "CONFIGURA", "FRM_AUTORIZADOS", "IT_AUTORIZADOS"})
-            cx().executa(QString("DELETE FROM ") + t);
-        core::reiniciaGlobais();
-        core::reiniciaSessao();
-        core::sessao().NRO_OPERADOR = "1";
-        core::sessao().COD_OPERADOR = "1";
-        core::sessao().NIVEL_OPERADOR = "USU";
-        platform::fixaAgora(AGORA);
-        platform::setNomeComputador("estacao-a");
+        slipstest::abreBancoVazio({"BOLETO", "BOLETO2", "CONTAS_RECEBER", "CONFIGURA", "FRM_AUTORIZADOS",
+                                   "IT_AUTORIZADOS"});
+        slipstest::sessaoDoOperador1();
+        slipstest::estacaoA(AGORA);
         servidor = std::make_unique<testsupport::ServidorBoletos>();
         criaPortal();
         const auto s = testsupport::servidorDeTeste();
@@ -140,20 +133,14 @@ struct BoletosWeb : testing::Test {
                                        {{"COMMAND10", "S", "Gera Remessa"}, {"COMMAND5", "S", "Imprime Boletos"},
                                         {"EXPORTREM", "S", "Exportar Boletos Web"},
                                         {"BTNBOLPG", "S", "Exportar Bol. Pago Web"}});
-        atual = this;
-        anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            atual->registro << m;
-        });
+        log.emplace();
     }
     ~BoletosWeb() override
     {
-        qInstallMessageHandler(anterior);
-        atual = nullptr;
+        log.reset();
         adm().executa("DROP DATABASE IF EXISTS `" + portal + "`");
         adm().executa("DROP USER IF EXISTS '" + usuario + "'@'127.0.0.1'");
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
-        core::esqueceFormularios();
+        slipstest::liberaEstacao();
     }
     void SetUp() override { ASSERT_TRUE(servidor->pronto()) << servidor->erro().toStdString(); }
 
@@ -514,23 +501,17 @@ TEST_F(BoletosWeb, SenhasForaDeRegistrosMensagensEDump)
         mostradas = r.messages();
     }));
     ASSERT_EQ(mostradas.size(), 2);
-    EXPECT_FALSE(registro.isEmpty());   // the failed connection was logged
+    EXPECT_FALSE(log->linhas().isEmpty());   // the failed connection was logged
     for (const QString& segredo : {SENHA_PORTAL, SENHA_SACADO}) {
-        for (const QString& linha : registro)
+        for (const QString& linha : log->linhas())
             EXPECT_FALSE(linha.contains(segredo)) << linha.toStdString();
         for (const auto& m : mostradas)
             EXPECT_FALSE(m.text.contains(segredo)) << m.text.toStdString();
     }
-    const auto s = testsupport::servidorDeTeste();
-    QProcess dump;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("MYSQL_PWD", s.senha);
-    dump.setProcessEnvironment(ambiente);
-    dump.start("mariadb-dump", {"--protocol=TCP", "-h", s.host, "-P", s.porta, "-u", s.usuario,
-                                "--skip-extended-insert", testsupport::BancoDeTeste::instancia().nome()});
-    ASSERT_TRUE(dump.waitForFinished(120000));
-    const QByteArray despejo = dump.readAllStandardOutput();
-    ASSERT_TRUE(despejo.toUpper().contains("INSERT INTO `CONFIGURA`")) << dump.readAllStandardError().toStdString();
+    const testsupport::DespejoDoBanco dump = testsupport::despejaBancoDeTeste();
+    ASSERT_TRUE(dump.terminou);
+    const QByteArray& despejo = dump.texto;
+    ASSERT_TRUE(despejo.toUpper().contains("INSERT INTO `CONFIGURA`")) << dump.erros.toStdString();
     EXPECT_FALSE(despejo.contains(SENHA_PORTAL.toUtf8()));
     EXPECT_FALSE(despejo.contains(SENHA_SACADO.toUtf8()));
 }

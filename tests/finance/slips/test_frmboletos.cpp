@@ -4,6 +4,7 @@
 #include "finance/slips/frmboletos.h"
 #include "finance/slips/pdfboletos.h"
 #include "servidorboletos.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -41,26 +42,16 @@ using testsupport::ScriptedInteraction;
 
 namespace {
 
+using slipstest::campo;
+using slipstest::textos;
+using slipstest::leArquivo;
+
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 QString titulo() { return platform::programTitle(); }
 const QDateTime AGORA(QDate(2026, 3, 15), QTime(10, 20, 30));
 const QString SEM_BOLETOS =
     QStringLiteral("Não há boletos emitidos para esse filtro, verifique as Datas, tem que ser Data Vencimento! ");
 const QString COPIA = QStringLiteral("copia@korvanto.test");
-
-QString campo(const QString& sql, const QVariantList& v = {})
-{
-    const core::Registros r = cx().consulta(sql, v);
-    return r.vazio() ? QStringLiteral("<nenhum>") : r.texto(0);
-}
-
-QStringList textos(const QJsonValue& v)
-{
-    QStringList l;
-    for (const auto x : v.toArray())
-        l << x.toString();
-    return l;
-}
 
 QStringList cabecalho(const QJsonObject& m, const QString& nome)
 {
@@ -71,12 +62,6 @@ QStringList cabecalho(const QJsonObject& m, const QString& nome)
     return l;
 }
 
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
-}
-
 struct EnvioBoletos : testing::Test {
     testsupport::AmbienteTemporario amb;
     testsupport::PeerSmtp peer;
@@ -85,18 +70,10 @@ struct EnvioBoletos : testing::Test {
 
     EnvioBoletos()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONFIGURA_BOLETO", "CONFIGURA",
-                              "FRM_AUTORIZADOS", "IT_AUTORIZADOS"})
-            cx().executa(QString("DELETE FROM ") + t);
-        core::reiniciaGlobais();
-        core::reiniciaSessao();
-        core::sessao().NRO_OPERADOR = "1";
-        core::sessao().COD_OPERADOR = "1";
-        core::sessao().NIVEL_OPERADOR = "USU";
-        platform::fixaAgora(AGORA);
-        platform::setNomeComputador("estacao-a");
+        slipstest::abreBancoVazio({"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONFIGURA_BOLETO", "CONFIGURA",
+                                   "FRM_AUTORIZADOS", "IT_AUTORIZADOS"});
+        slipstest::sessaoDoOperador1();
+        slipstest::estacaoA(AGORA);
         servidor = std::make_unique<testsupport::ServidorBoletos>();
         peer.confiaNoCertificado();
         platform::Instalacao::setValor("TEMPO_TOTAL_SMTP", "20");
@@ -120,9 +97,7 @@ struct EnvioBoletos : testing::Test {
     }
     ~EnvioBoletos() override
     {
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
-        core::esqueceFormularios();
+        slipstest::liberaEstacao();
     }
     void SetUp() override
     {
@@ -278,7 +253,7 @@ TEST_F(EnvioBoletos, TresBoletosTresMensagens)
             EXPECT_TRUE(r.shown().isEmpty()) << tick;
             for (const QString& n : arquivos(enviados()))
                 if (!pdfs.contains(n))
-                    pdfs[n] = le(QDir(enviados()).filePath(n));
+                    pdfs[n] = leArquivo(QDir(enviados()).filePath(n));
             EXPECT_EQ(m_form->findChild<QLabel*>("lblPB")->text(), QString("%1 %").arg(tick));
         }
         EXPECT_FALSE(m_form->rodando());
@@ -306,7 +281,7 @@ TEST_F(EnvioBoletos, TresBoletosTresMensagens)
         ASSERT_EQ(anexos.size(), 1);
         EXPECT_EQ(anexos[0].toArray()[0].toString(), nomes[i]);
         ASSERT_TRUE(pdfs.contains(nomes[i]));
-        EXPECT_TRUE(le(anexos[0].toArray()[1].toString()) == pdfs[nomes[i]]);
+        EXPECT_TRUE(leArquivo(anexos[0].toArray()[1].toString()) == pdfs[nomes[i]]);
         EXPECT_TRUE(pdfs[nomes[i]].startsWith("%PDF"));
     }
     EXPECT_EQ(arquivos(enviados()), QStringList({nomes[0], nomes[2], nomes[1]}));

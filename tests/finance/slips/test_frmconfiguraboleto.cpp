@@ -4,6 +4,7 @@
 // written and read back.
 #include "finance/slips/frmconfiguraboleto.h"
 #include "finance/slips/frmconfservidorboleto.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -86,10 +87,7 @@ struct ConfiguraBoleto : testing::Test {
 
     ConfiguraBoleto()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"CONFIGURA_BOLETO", "EMPRESAS", "CONFIGURA"})
-            cx().executa(QString("DELETE FROM ") + t);
+        slipstest::abreBancoVazio({"CONFIGURA_BOLETO", "EMPRESAS", "CONFIGURA"});
         core::reiniciaGlobais();
         cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM) VALUES (3, 'LOJA TRES'), (12, 'LOJA DOZE')");
         cx().executa("INSERT INTO CONFIGURA (CONF_COD_EMPRESA) VALUES ('3')");

@@ -3,6 +3,7 @@
 // the marks of this workstation and the keys.
 #include "finance/slips/boletos.h"
 #include "finance/slips/frmcontroleboletos.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -72,20 +73,14 @@ struct ControleBoletos : testing::Test {
 
     ControleBoletos()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER"})
-            cx().executa(QString("DELETE FROM ") + t);
+        slipstest::abreBancoVazio({"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER"});
         core::reiniciaGlobais();
-        platform::fixaAgora(AGORA);
-        platform::setNomeComputador("estacao-a");
+        slipstest::estacaoA(AGORA);
         cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM) VALUES (1, 'MATRIZ'), (2, 'FILIAL'), (3, 'ZETA')");
     }
     ~ControleBoletos() override
     {
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
-        core::esqueceFormularios();
+        slipstest::liberaEstacao();
     }
 
     // Opens the form from the main window's menu and works it while it is shown.

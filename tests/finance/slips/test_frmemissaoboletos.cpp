@@ -6,6 +6,7 @@
 #include "finance/slips/frmemissaoboletos.h"
 #include "finance/slips/paginaboleto.h"
 #include "servidorboletos.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -44,6 +45,8 @@ using testsupport::ScriptedInteraction;
 
 namespace {
 
+using slipstest::campo;
+
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 QString titulo() { return platform::programTitle(); }
 const QDateTime AGORA(QDate(2026, 3, 15), QTime(10, 20, 30));
@@ -51,12 +54,6 @@ const QString NAO_ENCONTRADO =
     QStringLiteral("Boleto Da NORVALEX Não Encontrado! Empresa Errada Ou Numero Digitado Errado!");
 const QString FILA_VAZIA = QStringLiteral("Não Tem Mais Boletos Para ser Impresso.");
 const QString IMPRESSORA = QStringLiteral("Laser Boletos");
-
-QString campo(const QString& sql, const QVariantList& v = {})
-{
-    const core::Registros r = cx().consulta(sql, v);
-    return r.vazio() ? QStringLiteral("<nenhum>") : r.texto(0);
-}
 
 struct CatalogoBoletos final : core::CatalogoImpressoras {
     CatalogoBoletos() { core::instalaCatalogoImpressoras(this); }
@@ -111,19 +108,11 @@ struct Emissao : testing::Test {
 
     Emissao()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA_BOLETO",
-                              "CONFIGURA", "GERADOR", "REMESSA", "REMESSA2", "FRM_AUTORIZADOS", "IT_AUTORIZADOS"})
-            cx().executa(QString("DELETE FROM ") + t);
-        core::reiniciaGlobais();
-        core::reiniciaSessao();
+        slipstest::abreBancoVazio({"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA_BOLETO",
+                                   "CONFIGURA", "GERADOR", "REMESSA", "REMESSA2", "FRM_AUTORIZADOS", "IT_AUTORIZADOS"});
+        slipstest::sessaoDoOperador1();
         core::reiniciaImpressoraAtual();
-        core::sessao().NRO_OPERADOR = "1";
-        core::sessao().COD_OPERADOR = "1";
-        core::sessao().NIVEL_OPERADOR = "USU";
-        platform::fixaAgora(AGORA);
-        platform::setNomeComputador("estacao-a");
+        slipstest::estacaoA(AGORA);
         servidor = std::make_unique<testsupport::ServidorBoletos>();
         cx().executa("INSERT INTO CONFIGURA (CONF_IP_SERVIDOR_BOLETO, CONF_BOLETO_GERADOR, CONF_BOLETO_DOMINIO_PROPRIO) "
                      "VALUES (?, 'S', 'korvanto')",
@@ -147,9 +136,7 @@ struct Emissao : testing::Test {
     }
     ~Emissao() override
     {
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
-        core::esqueceFormularios();
+        slipstest::liberaEstacao();
     }
     void SetUp() override { ASSERT_TRUE(servidor->pronto()) << servidor->erro().toStdString(); }
 

@@ -6,6 +6,7 @@
 #include "finance/slips/frmemissaonfse.h"
 #include "finance/slips/pdfboletos.h"
 #include "servidorboletos.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -47,6 +48,9 @@ using testsupport::ScriptedInteraction;
 
 namespace {
 
+using slipstest::campo;
+using slipstest::textos;
+
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 QString titulo() { return platform::programTitle(); }
 const QString SUCESSO = QStringLiteral("Notas Emitidas Com Sucesso !!!");
@@ -54,20 +58,6 @@ const QString NENHUMA = QStringLiteral(u"Nenhuma NFSE para Emissão desse mês e
 const QString MINIMO = QStringLiteral("Informe a Receita Bruta valor minimo 200000,00!");
 const QString FALHAS = QStringLiteral("Nem todas as notas foram emitidas. Recebimentos com falha:\r\n");
 const QString ASSUNTO = QStringLiteral(u"NOTA FISCAL DE SERVIÇO EMITIDA PELA TOVINEX DO CLIENTE ");
-
-QString campo(const QString& sql, const QVariantList& v = {})
-{
-    const core::Registros r = cx().consulta(sql, v);
-    return r.vazio() ? QStringLiteral("<nenhum>") : r.texto(0);
-}
-
-QStringList textos(const QJsonValue& v)
-{
-    QStringList l;
-    for (const auto x : v.toArray())
-        l << x.toString();
-    return l;
-}
 
 QString corpoDe(const QJsonObject& m)
 {
@@ -85,19 +75,11 @@ struct EmissaoNfse : testing::Test {
 
     EmissaoNfse()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA",
-                              "FRM_AUTORIZADOS", "IT_AUTORIZADOS"})
-            cx().executa(QString("DELETE FROM ") + t);
-        core::reiniciaGlobais();
-        core::reiniciaSessao();
-        core::sessao().NRO_OPERADOR = "1";
-        core::sessao().COD_OPERADOR = "1";
-        core::sessao().NIVEL_OPERADOR = "USU";
+        slipstest::abreBancoVazio({"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA",
+                                   "FRM_AUTORIZADOS", "IT_AUTORIZADOS"});
+        slipstest::sessaoDoOperador1();
         core::sessao().USUARIO_LOG = "Maria";
-        platform::fixaAgora(QDateTime(QDate(2026, 3, 15), QTime(10, 20, 30)));
-        platform::setNomeComputador("estacao-a");
+        slipstest::estacaoA(QDateTime(QDate(2026, 3, 15), QTime(10, 20, 30)));
         servidor = std::make_unique<testsupport::ServidorBoletos>();
         peer.confiaNoCertificado();
         platform::Instalacao::setValor("TEMPO_TOTAL_SMTP", "20");
@@ -115,9 +97,7 @@ struct EmissaoNfse : testing::Test {
     }
     ~EmissaoNfse() override
     {
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
-        core::esqueceFormularios();
+        slipstest::liberaEstacao();
     }
     void SetUp() override
     {

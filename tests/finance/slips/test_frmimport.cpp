@@ -3,6 +3,7 @@
 // the log beside the program, the file checks and bad input.
 #include "finance/slips/frmimport.h"
 #include "finance/slips/arquivosbanco.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/cp1252.h"
@@ -39,27 +40,18 @@ using testsupport::ScriptedInteraction;
 
 namespace {
 
+using slipstest::campo;
+using slipstest::leArquivo;
+
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 QString titulo() { return platform::programTitle(); }
 const QDateTime AGORA(QDate(2026, 2, 3), QTime(9, 8, 7));
 const QString CONCLUIDO = QStringLiteral("Processo Concluído !");
 
-QString campo(const QString& sql, const QVariantList& v = {})
-{
-    const core::Registros r = cx().consulta(sql, v);
-    return r.vazio() ? QStringLiteral("<nenhum>") : r.texto(0);
-}
-
 QByteArray dados(const char* nome)
 {
     QFile f(QStringLiteral(KORVANTO_DADOS_IMPORTACAO "/") + nome);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
 }
 
 // A return-file line of 400 characters with the Part's fields in place.
@@ -97,18 +89,11 @@ struct Importacao : testing::Test {
 
     Importacao()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"BOLETO", "BOLETO2", "CONTAS_RECEBER", "CONTAS_TMP", "FRM_AUTORIZADOS", "IT_AUTORIZADOS"})
-            cx().executa(QString("DELETE FROM ") + t);
+        slipstest::abreBancoVazio({"BOLETO", "BOLETO2", "CONTAS_RECEBER", "CONTAS_TMP", "FRM_AUTORIZADOS",
+                                   "IT_AUTORIZADOS"});
         cx().executa("DROP TRIGGER IF EXISTS recusa_boleto2_pago");
-        core::reiniciaGlobais();
-        core::reiniciaSessao();
-        core::sessao().NRO_OPERADOR = "1";
-        core::sessao().COD_OPERADOR = "1";
-        core::sessao().NIVEL_OPERADOR = "USU";
-        platform::fixaAgora(AGORA);
-        platform::setNomeComputador("estacao-a");
+        slipstest::sessaoDoOperador1();
+        slipstest::estacaoA(AGORA);
         testsupport::concedeFormulario("FRMIMPORT", "IMPORTAR E EXPORTAR",
                                        {{"CMDAPLIC", "S", "Importar Boletos Emitidos"},
                                         {"BTNBOLPAGO", "S", "Importar Boletos Pagos"}});
@@ -116,9 +101,7 @@ struct Importacao : testing::Test {
     ~Importacao() override
     {
         cx().executa("DROP TRIGGER IF EXISTS recusa_boleto2_pago");
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
-        core::esqueceFormularios();
+        slipstest::liberaEstacao();
     }
 
     QString arquivo(const QString& nome, const QByteArray& bytes)
@@ -213,7 +196,7 @@ TEST_F(Importacao, RetornoDeBoletosPagos)
                     "FROM BOLETO"),
               "12:S:2026-02-03,13::0000-00-00,15::0000-00-00");
     EXPECT_EQ(campo("SELECT CONCAT(pago, ':', data_pagto) FROM BOLETO2"), "S:2026-02-03");
-    EXPECT_EQ(le(log()), QByteArray("1           =>99=>USODAEMPRESA=>170126\r\n"));
+    EXPECT_EQ(leArquivo(log()), QByteArray("1           =>99=>USODAEMPRESA=>170126\r\n"));
     ASSERT_EQ(lancador.pedidos.size(), 1);
     EXPECT_EQ(lancador.pedidos[0].argumentos.value(0), log());
 
@@ -243,7 +226,7 @@ TEST_F(Importacao, LogEsvaziadoPorCadaBotao)
             r.expect(Icon::Information, titulo(), testsupport::qualquer, Button::Ok);
             importa(f, extrato, botao, r);
         }));
-        EXPECT_EQ(le(log()), QByteArray());
+        EXPECT_EQ(leArquivo(log()), QByteArray());
     }
 }
 
@@ -390,7 +373,7 @@ TEST_F(Importacao, FalhaNaUltimaLinhaDesfazTudo)
     }));
     EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(COR_ID, COR_STATUS) ORDER BY COR_ID) FROM CONTAS_RECEBER"), "12N,21N");
     EXPECT_EQ(campo("SELECT pago FROM BOLETO"), "");
-    EXPECT_EQ(le(log()), QByteArray());
+    EXPECT_EQ(leArquivo(log()), QByteArray());
     EXPECT_TRUE(lancador.pedidos.isEmpty());
 }
 

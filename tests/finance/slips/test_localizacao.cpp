@@ -4,6 +4,8 @@
 // which records every URL it is asked.
 #include "finance/slips/modlocalizacaows.h"
 #include "servidorboletos.h"
+#include "fixturaboletos.h"
+#include "support/procurasegredo.h"
 
 #include "core/conexao.h"
 #include "core/insertupdate.h"
@@ -55,16 +57,11 @@ QJsonObject posicao(const char* lat, const char* lng) { return QJsonObject {{"la
 struct Localizacao : testing::Test {
     testsupport::AmbienteTemporario amb;
     std::unique_ptr<testsupport::ServidorBoletos> servidor;
-    QStringList registro;
-    static inline Localizacao* atual = nullptr;
-    QtMessageHandler anterior = nullptr;
+    std::optional<testsupport::RegistroDoLog> log;
 
     Localizacao()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"CLIENTES", "TEL_AGENDA", "CIDADES", "ESTADOS", "CONFIGURA", "EMPRESAS"})
-            cx().executa(QString("DELETE FROM ") + t);
+        slipstest::abreBancoVazio({"CLIENTES", "TEL_AGENDA", "CIDADES", "ESTADOS", "CONFIGURA", "EMPRESAS"});
         cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3550308', 'SP', 'SÃO PAULO'), "
                      "('4106902', 'PR', 'CURITIBA')");
         cx().executa("INSERT INTO ESTADOS (ID_ESTADO, EST_SIGL, EST_NOME) VALUES ('35', 'SP', 'Sao Paulo'), "
@@ -73,15 +70,11 @@ struct Localizacao : testing::Test {
         cx().executa("INSERT INTO CONFIGURA (CONF_LOCALIZACAO_SERVIDOR, CONF_LOCALIZACAO_CHAVE) VALUES (?, ?)",
                      {servidor->base() + "/", core::Cifra(CHAVE)});
         platform::Instalacao::setValor(finance::slips::ChaveTempoLocalizacao, "1");
-        atual = this;
-        anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            atual->registro << m;
-        });
+        log.emplace();
     }
     ~Localizacao() override
     {
-        qInstallMessageHandler(anterior);
-        atual = nullptr;
+        log.reset();
         core::esqueceFormularios();
     }
     void SetUp() override
@@ -321,20 +314,14 @@ TEST_F(Localizacao, FalhaParaARodadaEAChaveNaoApareceEmLugarNenhum)
     EXPECT_EQ(core::QTD_ORDENS(), 0);
     EXPECT_EQ(core::QTD_GRAVA(), 0);
 
-    for (const QString& linha : registro) {
+    for (const QString& linha : log->linhas()) {
         EXPECT_FALSE(linha.contains(CHAVE)) << linha.toStdString();
         EXPECT_FALSE(linha.contains(CHAVE_NA_URL)) << linha.toStdString();
     }
-    const auto s = testsupport::servidorDeTeste();
-    QProcess dump;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("MYSQL_PWD", s.senha);
-    dump.setProcessEnvironment(ambiente);
-    dump.start("mariadb-dump", {"--protocol=TCP", "-h", s.host, "-P", s.porta, "-u", s.usuario,
-                                "--skip-extended-insert", testsupport::BancoDeTeste::instancia().nome()});
-    ASSERT_TRUE(dump.waitForFinished(120000));
-    const QByteArray despejo = dump.readAllStandardOutput();
-    ASSERT_TRUE(despejo.toUpper().contains("INSERT INTO `CONFIGURA`")) << dump.readAllStandardError().toStdString();
+    const testsupport::DespejoDoBanco dump = testsupport::despejaBancoDeTeste();
+    ASSERT_TRUE(dump.terminou);
+    const QByteArray& despejo = dump.texto;
+    ASSERT_TRUE(despejo.toUpper().contains("INSERT INTO `CONFIGURA`")) << dump.erros.toStdString();
     EXPECT_FALSE(despejo.contains(CHAVE.toUtf8()));
     EXPECT_FALSE(despejo.contains(CHAVE_NA_URL.toUtf8()));
 }

@@ -3,6 +3,7 @@
 // for byte, non-ASCII text, the lists emptied by every attempt, the failures
 // the operator is told, and what a caller's text cannot add to a message.
 #include "finance/slips/modemail.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/segredos.h"
@@ -35,15 +36,9 @@ using testsupport::ScriptedInteraction;
 
 namespace {
 
-QString titulo() { return platform::programTitle(); }
+using slipstest::textos;
 
-QStringList textos(const QJsonValue& v)
-{
-    QStringList l;
-    for (const auto x : v.toArray())
-        l << x.toString();
-    return l;
-}
+QString titulo() { return platform::programTitle(); }
 
 // The headers of a saved message named so (all of them, in order).
 QStringList cabecalho(const QJsonObject& m, const QString& nome)

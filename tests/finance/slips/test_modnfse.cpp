@@ -5,6 +5,7 @@
 #include "finance/slips/emissaonfse.h"
 #include "finance/slips/modnfse.h"
 #include "servidorboletos.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -58,10 +59,7 @@ struct MensagensNfse : testing::Test {
 
     MensagensNfse()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"CONFIGURA", "CLIENTES", "CONTAS_RECEBER"})
-            cx().executa(QString("DELETE FROM ") + t);
+        slipstest::abreBancoVazio({"CONFIGURA", "CLIENTES", "CONTAS_RECEBER"});
         core::reiniciaGlobais();
         core::reiniciaSessao();
         platform::fixaAgora(QDateTime(QDate(2026, 3, 15), QTime(10, 20, 30)));

@@ -5,6 +5,7 @@
 #include "finance/slips/geraboletos.h"
 #include "finance/slips/modboletos.h"
 #include "servidorboletos.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -35,6 +36,8 @@ using testsupport::ScriptedInteraction;
 
 namespace {
 
+using slipstest::campo;
+
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 QString titulo() { return platform::programTitle(); }
 
@@ -62,12 +65,6 @@ void configuracao(const QString& endereco, const char* status = "", const char* 
                  {banco, endereco, status});
 }
 
-QString campo(const QString& sql, const QVariantList& v = {})
-{
-    const core::Registros r = cx().consulta(sql, v);
-    return r.vazio() ? QStringLiteral("<nenhum>") : r.texto(0);
-}
-
 QStringList numerados()
 {
     QStringList l;
@@ -85,22 +82,16 @@ struct NumeracaoBoletos : testing::Test {
 
     NumeracaoBoletos()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA_BOLETO"})
-            cx().executa(QString("DELETE FROM ") + t);
+        slipstest::abreBancoVazio({"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA_BOLETO"});
         core::reiniciaGlobais();
-        platform::fixaAgora(AGORA);
-        platform::setNomeComputador("estacao-a");
+        slipstest::estacaoA(AGORA);
         cx().executa("INSERT INTO EMPRESAS (EMP_COD, EMP_NOM) VALUES (1, 'MATRIZ')");
         servidor = std::make_unique<testsupport::ServidorBoletos>();
         platform::Instalacao::setValor(platform::chaves::TempoTotalHttp, "5");
     }
     ~NumeracaoBoletos() override
     {
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
-        core::esqueceFormularios();
+        slipstest::liberaEstacao();
     }
     void SetUp() override { ASSERT_TRUE(servidor->pronto()) << servidor->erro().toStdString(); }
 

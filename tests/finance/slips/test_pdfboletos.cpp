@@ -5,6 +5,7 @@
 #include "finance/slips/modboletos.h"
 #include "finance/slips/pdfboletos.h"
 #include "servidorboletos.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -37,15 +38,11 @@ using testsupport::ScriptedInteraction;
 
 namespace {
 
+using slipstest::campo;
+
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 QString titulo() { return platform::programTitle(); }
 const QDateTime AGORA(QDate(2026, 3, 15), QTime(10, 20, 30));
-
-QString campo(const QString& sql, const QVariantList& v = {})
-{
-    const core::Registros r = cx().consulta(sql, v);
-    return r.vazio() ? QStringLiteral("<nenhum>") : r.texto(0);
-}
 
 // The text of a page with every run of blanks made one blank.
 QString simples(const QString& t) { return QString(t).replace(QRegularExpression("\\s+"), " "); }
@@ -85,14 +82,10 @@ struct PdfBoletos : testing::Test {
 
     PdfBoletos()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA_BOLETO",
-                              "CONFIGURA"})
-            cx().executa(QString("DELETE FROM ") + t);
+        slipstest::abreBancoVazio({"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA_BOLETO",
+                                   "CONFIGURA"});
         core::reiniciaGlobais();
-        platform::fixaAgora(AGORA);
-        platform::setNomeComputador("estacao-a");
+        slipstest::estacaoA(AGORA);
         servidor = std::make_unique<testsupport::ServidorBoletos>();
         cx().executa("INSERT INTO CONFIGURA (CONF_BOLETO_EMAIL_CONTATO, CONF_BOLETO_SITE, CONF_BOLETO_AGENCIA_CONTA_1, "
                      "CONF_BOLETO_AGENCIA_CONTA_2, CONF_BOLETO_EMAIL_EMPRESA) VALUES ('cobranca@korvanto.test', "
@@ -112,9 +105,7 @@ struct PdfBoletos : testing::Test {
     }
     ~PdfBoletos() override
     {
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
-        core::esqueceFormularios();
+        slipstest::liberaEstacao();
     }
     void SetUp() override { ASSERT_TRUE(servidor->pronto()) << servidor->erro().toStdString(); }
 

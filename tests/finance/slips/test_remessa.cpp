@@ -2,6 +2,7 @@
 // "Gerar Remessa" on the slip control form opened from the main window.
 #include "finance/slips/frmcontroleboletos.h"
 #include "finance/slips/remessa.h"
+#include "fixturaboletos.h"
 
 #include "core/conexao.h"
 #include "core/globais.h"
@@ -33,6 +34,9 @@ using testsupport::ScriptedInteraction;
 
 namespace {
 
+using slipstest::campo;
+using slipstest::leArquivo;
+
 core::Conexao& cx() { return core::CONEXAO_GERAL(); }
 QString titulo() { return platform::programTitle(); }
 
@@ -41,18 +45,6 @@ const QString FIM_MES = QStringLiteral("Arquivo Gerado com sucesso no Dir C:\\RE
 const QString FIM_AUT = QStringLiteral("Arquivo Gerado com sucesso no Dir C:\\REM_AUT\\");
 const QString SISTEMA_INFORMA = QStringLiteral("Sistema informa.");
 const QDateTime DIA_14_02(QDate(2026, 2, 14), QTime(10, 0, 0));
-
-QByteArray leArquivo(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
-}
-
-QString campo(const QString& sql, const QVariantList& v = {})
-{
-    const core::Registros r = cx().consulta(sql, v);
-    return r.vazio() ? QStringLiteral("<nenhum>") : r.texto(0);
-}
 
 // id: remessa of every slip of the table, in id order.
 QString remessas(const QString& tabela)
@@ -130,24 +122,18 @@ struct Remessa : testing::Test {
 
     Remessa()
     {
-        programa::LigaPrograma();
-        testsupport::BancoDeTeste::instancia().comEsquema().conectaGeral();
-        for (const char* t : {"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA_BOLETO",
-                              "REMESSA", "REMESSA2"})
-            cx().executa(QString("DELETE FROM ") + t);
+        slipstest::abreBancoVazio({"BOLETO", "BOLETO2", "EMPRESAS", "CLIENTES", "CONTAS_RECEBER", "CONFIGURA_BOLETO",
+                                   "REMESSA", "REMESSA2"});
         cx().executa("DROP TRIGGER IF EXISTS recusa_remessa");
         core::reiniciaGlobais();
-        platform::fixaAgora(DIA_14_02);
-        platform::setNomeComputador("estacao-a");
+        slipstest::estacaoA(DIA_14_02);
         QDir().mkpath(pasta("C:\\REM_MES\\"));
         QDir().mkpath(pasta("C:\\REM_AUT\\"));
     }
     ~Remessa() override
     {
         cx().executa("DROP TRIGGER IF EXISTS recusa_remessa");
-        platform::fixaAgora(std::nullopt);
-        platform::setNomeComputador({});
-        core::esqueceFormularios();
+        slipstest::liberaEstacao();
     }
     static QString pasta(const QString& windows) { return platform::caminho(windows); }
     static QStringList arquivos(const char* windows)

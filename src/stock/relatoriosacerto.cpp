@@ -19,11 +19,37 @@ const QString AREA_RELATORIOS = QStringLiteral("stock");
 const QString QTD_EXATA = QStringLiteral("CAST(ITR_QTD AS DECIMAL(19,3))");
 const QString CUSTO_EXATO = QStringLiteral("CAST(ITR_CUSTO AS DECIMAL(19,4))");
 const QString VENDA_EXATA = QStringLiteral("CAST(ITR_VENDA AS DECIMAL(19,3))");
+// The sums of a group's items: cost and sale value of the quantities, and the quantity.
+const QString SOMA_CUSTO = QStringLiteral("SUM(%1 * %2)").arg(QTD_EXATA, CUSTO_EXATO);
+const QString SOMA_QTD = QStringLiteral("SUM(%1)").arg(QTD_EXATA);
+const QString SOMA_VENDA = QStringLiteral("SUM(%1 * %2)").arg(QTD_EXATA, VENDA_EXATA);
 
 void exclusoesDosRelatorios()
 {
     core::AdicionaCondicao(QStringLiteral("COALESCE(ITR_STATUS, '') <> 'E'"));
     core::AdicionaCondicao(QStringLiteral("COALESCE(REQ_STATUS, '') <> 'E'"));
+}
+
+// The operations and their items, without the deleted ones, as the history
+// tab's filters select them (somenteCompra: the purchases' filters alone).
+void itensDasOperacoes(const FiltrosHistorico& filtros, bool somenteCompra)
+{
+    core::AdicionaTabela(QStringLiteral("REQUISICAO"));
+    core::AdicionaTabela(QStringLiteral("ITEM_REQUISICAO"));
+    core::AdicionaCondicao(QStringLiteral("REQ_ID = ITR_COD"));
+    exclusoesDosRelatorios();
+    AdicionaFiltrosHistorico(filtros, {.pagamento = false, .somenteCompra = somenteCompra});
+}
+
+// The operations' items with their products, without the deleted ones.
+void itensComProdutos()
+{
+    core::AdicionaTabela(QStringLiteral("REQUISICAO"));
+    core::AdicionaTabela(QStringLiteral("ITEM_REQUISICAO"));
+    core::AdicionaTabela(QStringLiteral("PRODUTOS"));
+    core::AdicionaCondicao(QStringLiteral("ITR_COD = REQ_ID"));
+    core::AdicionaCondicao(QStringLiteral("PROD_CODIGO = ITR_PROD"));
+    exclusoesDosRelatorios();
 }
 
 core::Registros executaRelatorio()
@@ -114,11 +140,7 @@ core::Registros ConsultaRelatorioDetalhado(const FiltrosHistorico& filtros)
               "ITR_PROD AS PRODCOD", "(SELECT PROD_NOME FROM PRODUTOS WHERE PROD_CODIGO = ITR_PROD) AS PRODDSC",
               "'' AS PRODGRUPO", "ITR_ESTANT", "ITR_QTD"})
             core::AdicionaCampo(QLatin1String(campo));
-        core::AdicionaTabela(QStringLiteral("REQUISICAO"));
-        core::AdicionaTabela(QStringLiteral("ITEM_REQUISICAO"));
-        core::AdicionaCondicao(QStringLiteral("REQ_ID = ITR_COD"));
-        exclusoesDosRelatorios();
-        AdicionaFiltrosHistorico(filtros, {.pagamento = false, .somenteCompra = true});
+        itensDasOperacoes(filtros, true);
         core::AdicionaOrdem(QStringLiteral("REQUISICAO.REQ_DATA, ITR_FORN, ITR_NOTA, REQ_ID, ITR_ITEM"));
         return executaRelatorio();
     }
@@ -165,14 +187,10 @@ core::Registros ConsultaRelatorioResumido(const FiltrosHistorico& filtros)
     core::LimpaSelect();
     if (filtros.perda) {
         core::AdicionaCampo(QStringLiteral("ITR_PROD"));
-        core::AdicionaCampo(QStringLiteral("SUM(%1) AS ITR_QTD").arg(QTD_EXATA));
+        core::AdicionaCampo(SOMA_QTD + QStringLiteral(" AS ITR_QTD"));
         core::AdicionaCampo(
             QStringLiteral("(SELECT PROD_NOME FROM PRODUTOS WHERE PROD_CODIGO = ITR_PROD) AS ITR_DESCRICAO"));
-        core::AdicionaTabela(QStringLiteral("REQUISICAO"));
-        core::AdicionaTabela(QStringLiteral("ITEM_REQUISICAO"));
-        core::AdicionaCondicao(QStringLiteral("REQ_ID = ITR_COD"));
-        exclusoesDosRelatorios();
-        AdicionaFiltrosHistorico(filtros, {.pagamento = false, .somenteCompra = true});
+        itensDasOperacoes(filtros, true);
         core::AdicionaAgrupamento(QStringLiteral("ITR_PROD"));
         core::AdicionaOrdem(QStringLiteral("ITR_PROD"));
         return executaRelatorio();
@@ -184,11 +202,7 @@ core::Registros ConsultaRelatorioResumido(const FiltrosHistorico& filtros)
     core::AdicionaCampo(QStringLiteral("MIN(ITR_NOTA) AS ITR_NOTA"));
     core::AdicionaCampo(QStringLiteral("MIN(ITR_EMISSNOTA) AS ITR_EMISSNOTA"));
     core::AdicionaCampo(QStringLiteral("MAX(REQ_TOTAL_NOTA) AS REQ_TOTAL_NOTA"));
-    core::AdicionaTabela(QStringLiteral("REQUISICAO"));
-    core::AdicionaTabela(QStringLiteral("ITEM_REQUISICAO"));
-    core::AdicionaCondicao(QStringLiteral("REQ_ID = ITR_COD"));
-    exclusoesDosRelatorios();
-    AdicionaFiltrosHistorico(filtros, {.pagamento = false, .somenteCompra = false});
+    itensDasOperacoes(filtros, false);
     core::AdicionaAgrupamento(QStringLiteral("REQ_ID"));
     const core::Instrucao interna = core::construtorDoModulo().montaSelect();
     core::LimpaSelect();
@@ -215,12 +229,7 @@ core::Registros ConsultaEspelhoNota(const FiltrosHistorico& filtros)
              "'' AS PRODCST", "PROD_CFOP AS PRODCFOP", "PROD_UNIDADE AS PRODUN",
          })
         core::AdicionaCampo(QString::fromUtf8(campo));
-    core::AdicionaTabela(QStringLiteral("ITEM_REQUISICAO"));
-    core::AdicionaTabela(QStringLiteral("REQUISICAO"));
-    core::AdicionaTabela(QStringLiteral("PRODUTOS"));
-    core::AdicionaCondicao(QStringLiteral("PROD_CODIGO = ITR_PROD"));
-    core::AdicionaCondicao(QStringLiteral("ITR_COD = REQ_ID"));
-    exclusoesDosRelatorios();
+    itensComProdutos();
     AdicionaFiltrosHistorico(filtros, {.pagamento = false, .somenteCompra = true});
     core::AdicionaOrdem(QStringLiteral("ITEM_REQUISICAO.ITR_FORN, ITEM_REQUISICAO.ITR_EMISSNOTA, "
                                        "ITEM_REQUISICAO.ITR_NOTA, REQ_ID, ITEM_REQUISICAO.ITR_ITEM"));
@@ -238,20 +247,15 @@ ConsultaMotivo ConsultaRelatorioMotivo(const FiltrosHistorico& filtros, bool pro
              QStringLiteral("ITR_PROD"),
              QStringLiteral("MAX(PROD_NOME) AS PRODDSC"),
              QStringLiteral("MAX(PROD_SETOR) AS PRODSETOR"),
-             QStringLiteral("SUM(%1 * %2) AS ITR_CUSTO").arg(QTD_EXATA, CUSTO_EXATO),
-             QStringLiteral("SUM(%1) AS ITR_QTD").arg(QTD_EXATA),
-             QStringLiteral("SUM(%1 * %2) AS ITR_VENDA").arg(QTD_EXATA, VENDA_EXATA),
+             SOMA_CUSTO + QStringLiteral(" AS ITR_CUSTO"),
+             SOMA_QTD + QStringLiteral(" AS ITR_QTD"),
+             SOMA_VENDA + QStringLiteral(" AS ITR_VENDA"),
              QStringLiteral("MAX(REQ_DATA) AS Data_Hora"),
-             QStringLiteral("IF(MAX(PROD_UNIDADE) = 'KG', SUM(%1), 0) AS QTD_KG").arg(QTD_EXATA),
-             QStringLiteral("IF(MAX(PROD_UNIDADE) = 'UN', SUM(%1), 0) AS QTD_UN").arg(QTD_EXATA),
+             QStringLiteral("IF(MAX(PROD_UNIDADE) = 'KG', %1, 0) AS QTD_KG").arg(SOMA_QTD),
+             QStringLiteral("IF(MAX(PROD_UNIDADE) = 'UN', %1, 0) AS QTD_UN").arg(SOMA_QTD),
          })
         core::AdicionaCampo(campo);
-    core::AdicionaTabela(QStringLiteral("REQUISICAO"));
-    core::AdicionaTabela(QStringLiteral("ITEM_REQUISICAO"));
-    core::AdicionaTabela(QStringLiteral("PRODUTOS"));
-    core::AdicionaCondicao(QStringLiteral("ITR_COD = REQ_ID"));
-    core::AdicionaCondicao(QStringLiteral("PROD_CODIGO = ITR_PROD"));
-    exclusoesDosRelatorios();
+    itensComProdutos();
     const bool comOperacao = faixasDoMotivo(filtros, &c);
     if (!filtros.motivo.isEmpty())
         core::AdicionaCondicao(QStringLiteral("REQ_MOTIVO = ?"), {filtros.motivo});
@@ -279,15 +283,10 @@ QString ResumoRodapeMotivo(const FiltrosHistorico& filtros, bool producao)
     core::LimpaSelect();
     core::AdicionaCampo(QStringLiteral("PROD_SETOR"));
     core::AdicionaCampo(QStringLiteral("PROD_UNIDADE"));
-    core::AdicionaCampo(QStringLiteral("SUM(%1 * %2) AS custo").arg(QTD_EXATA, CUSTO_EXATO));
-    core::AdicionaCampo(QStringLiteral("SUM(%1) AS qtd").arg(QTD_EXATA));
-    core::AdicionaCampo(QStringLiteral("SUM(%1 * %2) AS venda").arg(QTD_EXATA, VENDA_EXATA));
-    core::AdicionaTabela(QStringLiteral("REQUISICAO"));
-    core::AdicionaTabela(QStringLiteral("ITEM_REQUISICAO"));
-    core::AdicionaTabela(QStringLiteral("PRODUTOS"));
-    core::AdicionaCondicao(QStringLiteral("ITR_COD = REQ_ID"));
-    core::AdicionaCondicao(QStringLiteral("PROD_CODIGO = ITR_PROD"));
-    exclusoesDosRelatorios();
+    core::AdicionaCampo(SOMA_CUSTO + QStringLiteral(" AS custo"));
+    core::AdicionaCampo(SOMA_QTD + QStringLiteral(" AS qtd"));
+    core::AdicionaCampo(SOMA_VENDA + QStringLiteral(" AS venda"));
+    itensComProdutos();
     faixasDoMotivo(filtros, nullptr);
     tipoDoMotivo(producao);
     core::AdicionaAgrupamento(QStringLiteral("PROD_SETOR, PROD_UNIDADE"));

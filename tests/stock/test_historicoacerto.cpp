@@ -2,7 +2,7 @@
 // operations: the filters one by one, their rules, the empty search widening
 // the dates, the row click with its items and marks, the payables of a note,
 // the clearing buttons and "Estornar" with its question, password and refresh.
-#include "cenarioacerto.h"
+#include "abahistorico.h"
 
 #include "shell/senhas.h"
 #include "widgets/twips.h"
@@ -15,7 +15,7 @@ const QString NENHUM = QStringLiteral("Nenhum registro encontrado");
 const QString PERGUNTA_ESTORNO = QStringLiteral("Deseja realmente estornar a requisição selecionada ?");
 const QString MOTIVO = QStringLiteral("1-QUEBRA 'VIDRO'");
 
-struct Historico : Acerto {
+struct Historico : AbaHistorico {
     Historico()
     {
         banco().executa("DROP TRIGGER IF EXISTS FALHA_ESTORNO_TELA");
@@ -100,23 +100,6 @@ struct Historico : Acerto {
         return l;
     }
     int linhaDe(const QString& id) const { return ids().indexOf(id) + 1; }
-    void historico() { w<QTabWidget>("SSTab1")->setCurrentIndex(1); }
-    // A date typed into a box and left.
-    void poeData(const char* nome, const QString& digitos)
-    {
-        auto* m = w<core::MascaraEdit>(nome);
-        m->setFocus();
-        m->selectAll();
-        QTest::keyClick(m, Qt::Key_Delete);
-        m->setCursorPosition(0);
-        QTest::keyClicks(m, digitos);
-        QTest::keyClick(m, Qt::Key_Tab);
-    }
-    void digitaESai(const char* campo, const QString& t)
-    {
-        digita(campo, t);
-        QTest::keyClick(w(campo), Qt::Key_Tab);
-    }
     // A click on a cell of the history list, as the mouse gives it.
     void clicaLinha(int linha, int coluna = 1)
     {
@@ -125,14 +108,6 @@ struct Historico : Acerto {
         ASSERT_TRUE(i.isValid()) << linha;
         g->scrollTo(i);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
-    }
-    // Every filter back to nothing: "Limpar pesquisa", then its request dates emptied.
-    void semFiltros()
-    {
-        clica("cmdLimpa");
-        poeData("mskdatainicial", "");
-        poeData("mskDataFinal", "");
-        w<QComboBox>("cmbmotivo2")->setEditText(QString());
     }
     int cor(core::Grade* g, int linha, int coluna, bool fundo) const
     {

@@ -3,7 +3,7 @@
 // filters set, the preview printed to PDF and read back; the empty results,
 // the choice of production or loss, the marked operations, the header dates,
 // the footer summary and the line limit.
-#include "cenarioacerto.h"
+#include "abahistorico.h"
 
 #include "stock/relatoriosacerto.h"
 
@@ -24,7 +24,7 @@ const QString MOTIVO_ASPAS = QStringLiteral("1-QUEBRA 'VIDRO'");
 const QString MOTIVO_SEM_ASPAS = QStringLiteral("1-QUEBRA VIDRO");
 const QString EMITIDO = QStringLiteral(" emitido no dia 10/02/2025 às 10:00:00");
 
-struct Relatorios : Acerto {
+struct Relatorios : AbaHistorico {
     QTemporaryDir pasta;
     int pdfs = 0;
 
@@ -99,22 +99,6 @@ struct Relatorios : Acerto {
                          emissao ? QString(emissao) : QStringLiteral("0000-00-00")});
     }
 
-    void historico() { w<QTabWidget>("SSTab1")->setCurrentIndex(1); }
-    void poeData(const char* nome, const QString& digitos)
-    {
-        auto* m = w<core::MascaraEdit>(nome);
-        m->setFocus();
-        m->selectAll();
-        QTest::keyClick(m, Qt::Key_Delete);
-        m->setCursorPosition(0);
-        QTest::keyClicks(m, digitos);
-        QTest::keyClick(m, Qt::Key_Tab);
-    }
-    void digitaESai(const char* campo, const QString& t)
-    {
-        digita(campo, t);
-        QTest::keyClick(w(campo), Qt::Key_Tab);
-    }
     void poeMotivo(const QString& motivo)
     {
         auto* c = w<QComboBox>("cmbmotivo2");
@@ -122,14 +106,6 @@ struct Relatorios : Acerto {
         c->lineEdit()->selectAll();
         QTest::keyClick(c->lineEdit(), Qt::Key_Delete);
         QTest::keyClicks(c->lineEdit(), motivo);
-    }
-    // No filter at all: "Limpar pesquisa", then its operation dates emptied.
-    void semFiltros()
-    {
-        clica("cmdLimpa");
-        poeData("mskdatainicial", "");
-        poeData("mskDataFinal", "");
-        w<QComboBox>("cmbmotivo2")->setEditText(QString());
     }
     // The preview the button opens, printed to PDF and read back (blanks run together).
     QString previa(const char* botao, const char* layout)

@@ -70,6 +70,94 @@ bool zeroIcmsNotaFisc(const ItemNFe& linha, const QString& coluna)
     return core::NumeroDoValor(v).value_or(core::Decimal()).ehZero();
 }
 
+
+// The cents of a cell the group wrote ("-123.45": an optional sign, digits, a
+// point and two decimals; an empty cell is zero); empty for any other text or
+// too many digits.
+std::optional<long long> centavosIcmsNotaFisc(const QString& t)
+{
+    if (t.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    const bool neg = t.startsWith(u'-');
+    if (neg)
+        i = 1;
+    const qsizetype ponto = t.size() - 3;
+    if (ponto <= i || ponto - i > 13 || t[ponto] != u'.')
+        return std::nullopt;
+    long long v = 0;
+    for (qsizetype k = i; k < t.size(); ++k) {
+        if (k == ponto)
+            continue;
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        v = v * 10 + (c - u'0');
+    }
+    return neg ? -v : v;
+}
+
+// a / b rounded half away from zero (b > 0).
+long long divideArredondadoIcmsNotaFisc(long long a, long long b)
+{
+    const long long q = (a < 0 ? -a : a);
+    const long long r = (q + b / 2) / b;
+    return a < 0 ? -r : r;
+}
+
+// Hundredths as "-12.34" (zero without a sign).
+QString textoCentesimosIcmsNotaFisc(long long v)
+{
+    const long long a = v < 0 ? -v : v;
+    QString out = v < 0 ? QStringLiteral("-") : QString();
+    out += QString::number(a / 100);
+    out += u'.';
+    out += QChar(u'0' + int(a % 100 / 10));
+    out += QChar(u'0' + int(a % 10));
+    return out;
+}
+
+// A rate read with two decimals as hundredths; empty when it does not fit
+// (above 1000 %, so that no product below leaves 64 bits).
+std::optional<long long> centesimosIcmsNotaFisc(const core::Decimal& d)
+{
+    const core::Decimal c = d * core::Decimal(100);
+    if (c.abs() > core::Decimal(100000LL) || !(c.trunca(0) == c))
+        return std::nullopt;
+    return c.paraInteiro();
+}
+
+// The share of nfe::transmission::PartilhaICMS worked out in whole cents and
+// hundredths (the same values at the same rounding points) when the base is
+// a cell of two decimals and the rates and part fit; empty otherwise.
+std::optional<nfe::transmission::ValoresICMSUFDest> PartilhaInteiraIcmsNotaFisc(
+    const QString& vBC, const QString& parte, const core::Decimal& interna, const core::Decimal& interestadual)
+{
+    const std::optional<long long> base = centavosIcmsNotaFisc(vBC);
+    const std::optional<long long> p = centavosIcmsNotaFisc(parte);
+    const std::optional<long long> ri = centesimosIcmsNotaFisc(interna);
+    const std::optional<long long> re = centesimosIcmsNotaFisc(interestadual);
+    if (!base || !p || !ri || !re || *p < 0 || *p > 10000)
+        return std::nullopt;
+    nfe::transmission::ValoresICMSUFDest s;
+    s.pICMSUFDest = textoCentesimosIcmsNotaFisc(*ri);
+    s.pICMSInter = textoCentesimosIcmsNotaFisc(*re);
+    s.pICMSInterPart = parte;
+    const QString zero = QStringLiteral("0.00");
+    if (*base > 0) {
+        // cents x hundredths / 100 (percent): millionths of a unit, rounded to cents
+        const long long diferenca = divideArredondadoIcmsNotaFisc(*base * (*ri - *re), 10000);
+        s.pFCPUFDest = zero;
+        s.vFCPUFDest = zero;
+        s.vICMSUFDest = textoCentesimosIcmsNotaFisc(divideArredondadoIcmsNotaFisc(diferenca * *p, 10000));
+        s.vICMSUFRemet = textoCentesimosIcmsNotaFisc(divideArredondadoIcmsNotaFisc(diferenca * (10000 - *p), 10000));
+        s.vBCFCPUFDest = textoCentesimosIcmsNotaFisc(*base);
+    } else {
+        s.pFCPUFDest = s.vFCPUFDest = s.vICMSUFDest = s.vICMSUFRemet = s.vBCFCPUFDest = zero;
+    }
+    return s;
+}
+
 } // namespace
 
 QString CstPadraoDoEmitenteNotaFisc()
@@ -323,8 +411,11 @@ void MontaIcmsUfDestItemOCX(DadosNFeControle& d, int item, const nfe::transmissi
                                            QStringLiteral("7")};
     const core::Decimal interestadual =
         importados.contains(d.det(17, i)) ? core::Decimal(4) : aliquotas.aliquota(ufEmitente, ufDestino);
+    const QString& base = d.det(20, i);
+    std::optional<nfe::transmission::ValoresICMSUFDest> inteira =
+        PartilhaInteiraIcmsNotaFisc(base, parte, interna, interestadual);
     const nfe::transmission::ValoresICMSUFDest s =
-        nfe::transmission::PartilhaICMS(d.det(20, i), parte, interna, interestadual);
+        inteira ? std::move(*inteira) : nfe::transmission::PartilhaICMS(base, parte, interna, interestadual);
 
     DadosNFeControle::Partilha& p = d.partilha;
     p.vBCUFDest[i] = s.vBCFCPUFDest;

@@ -10,6 +10,8 @@
 #include "core/registros.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 
 namespace nfe_legacy::transmission {
@@ -121,10 +123,32 @@ QString textoCentesimosIcmsNotaFisc(long long v)
 // (above 1000 %, so that no product below leaves 64 bits).
 std::optional<long long> centesimosIcmsNotaFisc(const core::Decimal& d)
 {
+    // a note's items share their two rates: the last four conversions kept by value
+    struct Conversao {
+        core::Decimal taxa;
+        std::optional<long long> centesimos;
+    };
+    thread_local std::array<std::optional<Conversao>, 4> feitas;
+    thread_local std::size_t proxima = 0;
+    for (const std::optional<Conversao>& f : feitas)
+        if (f && f->taxa == d)
+            return f->centesimos;
     const core::Decimal c = d * core::Decimal(100);
-    if (c.abs() > core::Decimal(100000LL) || !(c.trunca(0) == c))
-        return std::nullopt;
-    return c.paraInteiro();
+    std::optional<long long> r;
+    if (!(c.abs() > core::Decimal(100000LL)) && c.trunca(0) == c)
+        r = c.paraInteiro();
+    feitas[proxima] = Conversao{d, r};
+    proxima = (proxima + 1) % feitas.size();
+    return r;
+}
+
+// The part of the share for the note's issue date, the last date's kept.
+QString parteIcmsNotaFisc(const QString& data)
+{
+    thread_local std::optional<std::pair<QString, QString>> ultima;
+    if (!ultima || ultima->first != data)
+        ultima = std::pair(data, nfe::transmission::PartePartilha(data));
+    return ultima->second;
 }
 
 // The share of nfe::transmission::PartilhaICMS worked out in whole cents and
@@ -405,7 +429,7 @@ void MontaIcmsUfDestItemOCX(DadosNFeControle& d, int item, const nfe::transmissi
     if (ufDestino == ufEmitente)
         return;
 
-    const QString parte = nfe::transmission::PartePartilha(ide.value(7).left(10));
+    const QString parte = parteIcmsNotaFisc(ide.value(7).left(10));
     const core::Decimal interna = aliquotas.aliquota(ufDestino, ufDestino);
     static const QStringList importados = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"),
                                            QStringLiteral("7")};

@@ -30,6 +30,25 @@ QString listaSql(const QString& lista)
     return r.join(u',');
 }
 
+// The indexes one line declares: its column alone for "MUL", and the column
+// followed by the named ones for each "MUL(...)".
+QStringList indicesDaLinha(const QString& linha)
+{
+    QStringList r;
+    const QString coluna = CampoDaLinha(linha).section(u'*', 0, 0).trimmed();
+    for (const QString& f : ChavesDaLinha(linha).split(u'+')) {
+        if (f == u"MUL") {
+            r << coluna;
+        } else if (f.startsWith(u"MUL(") && f.endsWith(u')')) {
+            QStringList colunas {coluna};
+            for (const QString& c : f.mid(4, f.size() - 5).split(u','))
+                colunas << c.trimmed();
+            r << colunas.join(u',');
+        }
+    }
+    return r;
+}
+
 struct Declarados {
     QStringList chave, indices;
 };
@@ -47,8 +66,7 @@ QHash<QString, Declarados> declaradosPorTabela(const QStringList& linhas)
         const QString coluna = CampoDaLinha(linhas[i]).section(u'*', 0, 0).trimmed();
         if (flags.contains(QStringLiteral("PRI")))
             d.chave << coluna;
-        if (flags.contains(QStringLiteral("MUL")))
-            d.indices << coluna;
+        d.indices << indicesDaLinha(linhas[i]);
     }
     return r;
 }
@@ -87,9 +105,13 @@ QString ChavePrimariaDeclarada(const QStringList& linhas, const QString& tabela)
     return listaDeclarada(linhas, tabela, QStringLiteral("PRI"));
 }
 
-QString IndicesDeclarados(const QStringList& linhas, const QString& tabela)
+QStringList IndicesDeclarados(const QStringList& linhas, const QString& tabela)
 {
-    return listaDeclarada(linhas, tabela, QStringLiteral("MUL"));
+    QStringList r;
+    for (qsizetype i = 1; i < linhas.size(); ++i)
+        if (TabelaDaLinha(linhas[i]) == tabela)
+            r << indicesDaLinha(linhas[i]);
+    return r;
 }
 
 QHash<QString, EstadoChaves> leEstadoChaves(core::Conexao& cx, const QString& esquema, const QString& tabela)
@@ -123,7 +145,7 @@ QHash<QString, EstadoChaves> leEstadoChaves(core::Conexao& cx, const QString& es
 }
 
 QStringList ComandosRecriaChavesIndices(const QString& tabela, const QString& chaveDeclarada,
-                                        const QString& indicesDeclarados, const EstadoChaves& estado)
+                                        const QStringList& indicesDeclarados, const EstadoChaves& estado)
 {
     QStringList comandos;
     if (!estado.existe)
@@ -140,11 +162,10 @@ QStringList ComandosRecriaChavesIndices(const QString& tabela, const QString& ch
     }
     if (const QString remove = comandoRemoveIndices(tabela, estado); !remove.isEmpty())
         comandos << remove;
-    const QStringList colunas = indicesDeclarados.split(u',', Qt::SkipEmptyParts);
-    if (!colunas.isEmpty()) {
+    if (!indicesDeclarados.isEmpty()) {
         QStringList partes;
-        for (const QString& c : colunas)
-            partes << QStringLiteral(" ADD INDEX (") + nomeSql(c.trimmed()) + u')';
+        for (const QString& c : indicesDeclarados)
+            partes << QStringLiteral(" ADD INDEX (") + listaSql(c) + u')';
         comandos << QStringLiteral("ALTER TABLE ") + t + partes.join(u',');
     }
     return comandos;
@@ -190,7 +211,7 @@ void RecriaChavesIndicesDaBase(Painel& painel, const QStringList& declaracoes)
                 const Declarados d = declarados.value(tabela);
                 const EstadoChaves estado = estados.value(tabela.toUpper());
                 executaTodos(tabela, estado,
-                             ComandosRecriaChavesIndices(tabela, d.chave.join(u','), d.indices.join(u','), estado),
+                             ComandosRecriaChavesIndices(tabela, d.chave.join(u','), d.indices, estado),
                              falhas, &painel);
                 anterior = tabela;
             }

@@ -12,8 +12,9 @@ namespace schema {
 // lines of REG_TAB.TXT (table name compared with its letter case), in file
 // order, joined by ","; empty when none.
 QString ChavePrimariaDeclarada(const QStringList& linhasRegistro, const QString& tabela);
-// The same for the "+MUL" columns.
-QString IndicesDeclarados(const QStringList& linhasRegistro, const QString& tabela);
+// The declared indexes of a table, in file order: each "+MUL" column alone, each
+// "+MUL(...)" as its columns joined by "," (its line's column first).
+QStringList IndicesDeclarados(const QStringList& linhasRegistro, const QString& tabela);
 
 // A table's keys as the server holds them.
 struct EstadoChaves {
@@ -28,10 +29,10 @@ QHash<QString, EstadoChaves> leEstadoChaves(core::Conexao& cxSchema, const QStri
                                             const QString& tabela = {});
 
 // The statements that make the table's primary key exactly the declared one (left
-// alone when none is declared), drop every other index and add one index per
-// declared column; none for a table that does not exist.
+// alone when none is declared), drop every other index and add each declared
+// index (its columns joined by ","); none for a table that does not exist.
 QStringList ComandosRecriaChavesIndices(const QString& tabela, const QString& chaveDeclarada,
-                                        const QString& indicesDeclarados, const EstadoChaves& estado);
+                                        const QStringList& indicesDeclarados, const EstadoChaves& estado);
 
 // Rebuilds the keys and indexes of one table on CONEXAO_GERAL; the server's state
 // is read on CONEXAO_SCHEMA unless given. Refused statements go to falhas; the

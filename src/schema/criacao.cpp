@@ -138,6 +138,12 @@ QString ComandoCriaTabela(const Tabela& tabela)
         partes << QStringLiteral("PRIMARY KEY (") + chave.join(u',') + u')';
     for (const QString& c : tabela.indices())
         partes << QStringLiteral("KEY (") + identificador(c) + u')';
+    for (const QStringList& composto : tabela.indicesCompostos()) {
+        QStringList nomes;
+        for (const QString& c : composto)
+            nomes << identificador(c);
+        partes << QStringLiteral("KEY (") + nomes.join(u',') + u')';
+    }
     return QStringLiteral("CREATE TABLE ") + identificador(tabela.nome) + QStringLiteral(" (")
         + partes.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=latin1");
 }

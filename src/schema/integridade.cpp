@@ -7,6 +7,7 @@
 #include "platform/caminhos.h"
 #include "platform/interaction.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 namespace schema {
@@ -26,24 +27,40 @@ bool EsquemaAtual::indexada(const QString& tabela, const QString& nome) const
     return t != emIndiceSecundario.constEnd() && t->contains(nome.toUpper());
 }
 
+bool EsquemaAtual::temIndice(const QString& tabela, const QStringList& nomes) const
+{
+    QStringList procurado;
+    for (const QString& n : nomes)
+        procurado << n.trimmed().toUpper();
+    return indicesSecundarios.value(tabela.toUpper()).contains(procurado);
+}
+
 EsquemaAtual leEsquemaAtual(core::Conexao& cx, const QString& esquema)
 {
-    // One statement: the columns, then the columns of secondary indexes (marked by an empty type).
+    // One statement: the columns, then the columns of secondary indexes (marked
+    // by an empty type, with the index's name and the column's place in it).
     EsquemaAtual r;
     core::Registros c = cx.consulta(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, COLUMN_KEY, EXTRA "
                                                    "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
-                                                   "UNION ALL SELECT TABLE_NAME, COLUMN_NAME, '', '', '' "
+                                                   "UNION ALL SELECT TABLE_NAME, COLUMN_NAME, '', INDEX_NAME, "
+                                                   "CAST(SEQ_IN_INDEX AS CHAR) "
                                                    "FROM information_schema.STATISTICS "
                                                    "WHERE TABLE_SCHEMA = ? AND INDEX_NAME <> 'PRIMARY'"),
                                     {esquema, esquema});
+    QHash<QString, QMap<QString, QMap<int, QString>>> indices;   // table -> index -> place -> column
     for (const auto& l : c.linhas()) {
         const QString tabela = l[0].toString().toUpper();
         const QString nome = l[1].toString();
-        if (l[2].toString().isEmpty())
+        if (l[2].toString().isEmpty()) {
             r.emIndiceSecundario[tabela].insert(nome.toUpper());
-        else
+            indices[tabela][l[3].toString().toUpper()].insert(l[4].toInt(), nome.toUpper());
+        } else {
             r.colunas[tabela].insert(nome.toUpper(), {nome, l[2].toString(), l[3].toString(), l[4].toString()});
+        }
     }
+    for (auto t = indices.cbegin(); t != indices.cend(); ++t)
+        for (const QMap<int, QString>& colunas : *t)
+            r.indicesSecundarios[t.key()] << colunas.values();
     return r;
 }
 
@@ -79,6 +96,9 @@ bool CampoConfere(const EsquemaAtual& atual, const QString& tabela, const QStrin
         return false;
     if (declarada.indice && !atual.indexada(t, declarada.nome))
         return false;
+    for (const QStringList& composto : declarada.compostos)
+        if (!atual.temIndice(t, composto))
+            return false;
     // a key of the program's own that the server shows in SELECT * would shift
     // every column the forms read after it
     if (declarada.invisivel && !c->extra.contains(QLatin1String("INVISIBLE"), Qt::CaseInsensitive))

@@ -22,9 +22,12 @@ struct ColunaAtual {
 struct EsquemaAtual {
     QHash<QString, QHash<QString, ColunaAtual>> colunas;
     QHash<QString, QSet<QString>> emIndiceSecundario;   // columns in any index but PRIMARY, at any place
+    QHash<QString, QList<QStringList>> indicesSecundarios;   // each index but PRIMARY: its columns in order
     bool temTabela(const QString& tabela) const { return colunas.contains(tabela.toUpper()); }
     const ColunaAtual* coluna(const QString& tabela, const QString& coluna) const;
     bool indexada(const QString& tabela, const QString& coluna) const;
+    // Whether an index but PRIMARY has exactly these columns in this order.
+    bool temIndice(const QString& tabela, const QStringList& colunas) const;
 };
 // One query: the columns and the indexes of the schema (any connection that
 // may read the server's information schema).

@@ -74,6 +74,12 @@ Coluna colunaDaDeclaracao(const QString& declaracao)
             c.autoIncremento |= f == u"AUTO_INCR";
             c.indice |= f == u"MUL";
             c.invisivel |= f == u"INVISIBLE";
+            if (f.startsWith(u"MUL(") && f.endsWith(u')')) {
+                QStringList composto {c.nome};
+                for (const QString& n : p.mid(4, p.size() - 5).split(u','))
+                    composto << n.trimmed();
+                c.compostos << composto;
+            }
         }
     }
     return c;
@@ -94,6 +100,14 @@ QStringList Tabela::indices() const
     for (const Coluna& c : colunas)
         if (c.indice)
             r << c.nome;
+    return r;
+}
+
+QList<QStringList> Tabela::indicesCompostos() const
+{
+    QList<QStringList> r;
+    for (const Coluna& c : colunas)
+        r += c.compostos;
     return r;
 }
 

@@ -10,7 +10,10 @@
 namespace schema {
 
 // A declaration line is TABELA:COLUNA*tipo followed by zero or more flags
-// ("+PRI", "+AUTO_INCR", "+MUL", "+INVISIBLE") in any order; blanks at either end are ignored.
+// ("+PRI", "+AUTO_INCR", "+MUL", "+INVISIBLE", "+MUL(COLUNA2,COLUNA3...)") in any
+// order; blanks at either end are ignored. "+MUL" is an index of the column alone;
+// "+MUL(...)" one index of the column followed by the columns named, in that order
+// (a column may lead several).
 // A separator line begins with "=".
 QString TabelaDaLinha(const QString& linha);
 // COLUNA*tipo: from the first ":" to the first "+" (or the end).
@@ -30,6 +33,7 @@ struct Coluna {
     // A key of the program's own that no statement of the forms names: the server
     // leaves it out of SELECT * and of an INSERT without a column list.
     bool invisivel = false;
+    QList<QStringList> compostos;   // each "+MUL(...)": the whole index, this column first
     QStringList flags;            // as written, in their order
     QString declaracao() const;   // COLUNA*tipo+FLAGS
 };
@@ -39,6 +43,7 @@ struct Tabela {
     QList<Coluna> colunas;
     QStringList chavePrimaria() const;   // the +PRI columns in declaration order
     QStringList indices() const;         // the +MUL columns in declaration order
+    QList<QStringList> indicesCompostos() const;   // the +MUL(...) indexes, by their first column's place
     const Coluna* autoIncremento() const;
 };
 

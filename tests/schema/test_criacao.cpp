@@ -7,6 +7,7 @@
 #include "support/bancodeteste.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct TabelaLida {
     QHash<QString, ColunaLida> colunas;
     QStringList chave;
     QSet<QString> indices;   // single-column secondary indexes
-    int indicesCompostos = 0;
+    QList<QStringList> indicesCompostos;   // the others' columns in order, by index name
 };
 
 // What the server holds in one database, table and column names upper-cased.
@@ -33,7 +34,7 @@ QHash<QString, TabelaLida> leEsquema(core::Conexao& cx)
     core::Registros t = cx.consulta("SELECT TABLE_NAME, ENGINE, TABLE_COLLATION FROM information_schema.TABLES "
                                     "WHERE TABLE_SCHEMA = DATABASE()");
     for (; !t.eof(); t.proximo())
-        r[t.texto(0).toUpper()] = {t.texto(1), t.texto(2), {}, {}, {}, {}, 0};
+        r[t.texto(0).toUpper()] = {t.texto(1), t.texto(2), {}, {}, {}, {}, {}};
     core::Registros c = cx.consulta("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, EXTRA FROM information_schema.COLUMNS "
                                     "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION");
     for (; !c.eof(); c.proximo()) {
@@ -53,7 +54,7 @@ QHash<QString, TabelaLida> leEsquema(core::Conexao& cx)
         else if (i.value().size() == 1)
             tl.indices << i.value().first();
         else
-            ++tl.indicesCompostos;
+            tl.indicesCompostos << i.value();
     }
     return r;
 }
@@ -90,7 +91,13 @@ void confereEsquema(core::Conexao& cx)
         EXPECT_EQ(tl.chave, maiusculas(t.chavePrimaria()));
         const QStringList mul = maiusculas(t.indices());
         EXPECT_EQ(tl.indices, QSet<QString>(mul.begin(), mul.end()));
-        EXPECT_EQ(tl.indicesCompostos, 0);
+        QList<QStringList> compostos;
+        for (const QStringList& c : t.indicesCompostos())
+            compostos << maiusculas(c);
+        QList<QStringList> lidos = tl.indicesCompostos;
+        std::sort(compostos.begin(), compostos.end());
+        std::sort(lidos.begin(), lidos.end());
+        EXPECT_EQ(lidos, compostos);
     }
 }
 
@@ -157,6 +164,14 @@ TEST(ComandoCriaTabela, NomesETiposSaoConferidosEPostosEntreCrases)
     EXPECT_EQ(ComandoCriaTabela(t).toStdString(),
               "CREATE TABLE `T` (`TO` varchar(10) NOT NULL DEFAULT '', `DESC` double(19,3) NOT NULL DEFAULT "
               "'0.000', `ARQ` longblob, PRIMARY KEY (`TO`), KEY (`DESC`)) ENGINE=InnoDB DEFAULT CHARSET=latin1");
+    const Tabela composta{"T", {colunaDaDeclaracao("A*int(5)+MUL(C, B)+PRI+MUL(B)"), colunaDaDeclaracao("B*date+MUL"),
+                                colunaDaDeclaracao("C*varchar(3)")}};
+    EXPECT_EQ(ComandoCriaTabela(composta).toStdString(),
+              "CREATE TABLE `T` (`A` int(5) NOT NULL DEFAULT '0', `B` date NOT NULL DEFAULT '0000-00-00', `C` "
+              "varchar(3) NOT NULL DEFAULT '', PRIMARY KEY (`A`), KEY (`B`), KEY (`A`,`C`,`B`), KEY (`A`,`B`)) "
+              "ENGINE=InnoDB DEFAULT CHARSET=latin1");
+    EXPECT_THROW(ComandoCriaTabela({"T", {colunaDaDeclaracao("A*int(5)+MUL(B`)")}}), core::Erro);
+    EXPECT_THROW(ComandoCriaTabela({"T", {colunaDaDeclaracao("A*int(5)+MUL()")}}), core::Erro);
     EXPECT_THROW(ComandoCriaTabela({"T", {colunaDaDeclaracao("A`B*int(5)")}}), core::Erro);
     EXPECT_THROW(ComandoCriaTabela({"T; DROP", {colunaDaDeclaracao("A*int(5)")}}), core::Erro);
     EXPECT_THROW(ComandoCriaTabela({"T", {colunaDaDeclaracao("A*int(5) DEFAULT 1")}}), core::Erro);

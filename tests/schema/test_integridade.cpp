@@ -63,6 +63,9 @@ const QStringList Decl {
     "TESTE_K:CON_X*varchar(10)",
     "TESTE_S:S_A*varchar(10)",
     "TESTE_S:S_B*varchar(10)",
+    "TESTE_M:M_A*varchar(10)+MUL(M_B)",
+    "TESTE_M:M_B*varchar(10)",
+    "TESTE_M:M_C*varchar(10)",
     "TRIBUTACAO:TRIB_CODIGO*varchar(100)",
     "TRIBUTACAO:TRIB_DESCRICAO*varchar(100)",
     "TRIBUTACAO:TRIB_CODIGO_NUM*double+MUL",
@@ -199,7 +202,18 @@ INSTANTIATE_TEST_SUITE_P(Casos, Divergencias, testing::Values(
     CasoDivergencia{"duas_da_mesma_tabela_e_outra_tabela",
                     {"ALTER TABLE TESTE_B MODIFY B_QTD int(5) NOT NULL DEFAULT '0', DROP B_HORA",
                      "ALTER TABLE TESTE_S DROP S_B"},
-                    Sep + "TESTE_B:B_QTD*int(11)\r\nTESTE_B:B_HORA*datetime\r\n" + Sep + "TESTE_S:S_B*varchar(10)\r\n"}),
+                    Sep + "TESTE_B:B_QTD*int(11)\r\nTESTE_B:B_HORA*datetime\r\n" + Sep + "TESTE_S:S_B*varchar(10)\r\n"},
+    // an index of several columns: those columns in that order, under any name
+    CasoDivergencia{"composto_ausente", {"ALTER TABLE TESTE_M DROP INDEX M_A"},
+                    Sep + "TESTE_M:M_A*varchar(10)+MUL(M_B)\r\n"},
+    CasoDivergencia{"composto_em_outra_ordem", {"ALTER TABLE TESTE_M DROP INDEX M_A, ADD INDEX x (M_B, M_A)"},
+                    Sep + "TESTE_M:M_A*varchar(10)+MUL(M_B)\r\n"},
+    CasoDivergencia{"composto_com_coluna_a_mais", {"ALTER TABLE TESTE_M DROP INDEX M_A, ADD INDEX x (M_A, M_B, M_C)"},
+                    Sep + "TESTE_M:M_A*varchar(10)+MUL(M_B)\r\n"},
+    CasoDivergencia{"composto_so_com_a_primeira", {"ALTER TABLE TESTE_M DROP INDEX M_A, ADD INDEX (M_A), ADD INDEX (M_B)"},
+                    Sep + "TESTE_M:M_A*varchar(10)+MUL(M_B)\r\n"},
+    CasoDivergencia{"composto_com_outro_nome_conta", {"ALTER TABLE TESTE_M DROP INDEX M_A, ADD INDEX outro (M_A, M_B)"},
+                    ""}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 TEST(TiposConferem, InteirosSemLarguraSoQuandoOServidorNaoAMostra)
@@ -415,24 +429,27 @@ TEST_F(Integridade, MudancaQueCortariaDadosERecusadaEInformada)
 TEST(ChavesDeclaradas, ListasDaTabelaComALetraExata)
 {
     const QStringList linhas {QString(49, u'='), "T:CON_ID*int(11)+PRI+AUTO_INCR", "T:CON_LOJA*varchar(10)+MUL+PRI",
-                              "T:X*varchar(10)+MUL", "t:Y*varchar(10)+PRI", "U:Z*int(5)+PRI", ""};
+                              "T:X*varchar(10)+MUL", "t:Y*varchar(10)+PRI", "U:Z*int(5)+PRI",
+                              "T:W*varchar(10)+MUL(X, CON_ID)+MUL+MUL(Y)", "U:V*int(5)+MULX+MUL(Z", ""};
     EXPECT_EQ(ChavePrimariaDeclarada(linhas, "T"), "CON_ID,CON_LOJA");
-    EXPECT_EQ(IndicesDeclarados(linhas, "T"), "CON_LOJA,X");
+    EXPECT_EQ(IndicesDeclarados(linhas, "T"), QStringList({"CON_LOJA", "X", "W,X,CON_ID", "W", "W,Y"}));
     EXPECT_EQ(ChavePrimariaDeclarada(linhas, "U"), "Z");
-    EXPECT_EQ(IndicesDeclarados(linhas, "U"), "");
+    EXPECT_EQ(IndicesDeclarados(linhas, "U"), QStringList());
 }
 
 TEST(ComandosChaves, FormaDosComandos)
 {
-    EXPECT_EQ(ComandosRecriaChavesIndices("T", "A,B", "C,D", {true, true, {"X", "C"}}),
+    EXPECT_EQ(ComandosRecriaChavesIndices("T", "A,B", {"C", "D"}, {true, true, {"X", "C"}}),
               QStringList({"ALTER TABLE `T` DROP PRIMARY KEY , ADD PRIMARY KEY (`A`,`B`)",
                            "ALTER TABLE `T` DROP INDEX `X`, DROP INDEX `C`",
                            "ALTER TABLE `T` ADD INDEX (`C`), ADD INDEX (`D`)"}));
-    EXPECT_EQ(ComandosRecriaChavesIndices("T", "A", "", {true, false, {}}),
+    EXPECT_EQ(ComandosRecriaChavesIndices("T", "", {"C,D", "D"}, {true, false, {}}),
+              QStringList({"ALTER TABLE `T` ADD INDEX (`C`,`D`), ADD INDEX (`D`)"}));
+    EXPECT_EQ(ComandosRecriaChavesIndices("T", "A", {}, {true, false, {}}),
               QStringList({"ALTER TABLE `T` ADD PRIMARY KEY (`A`)"}));
-    EXPECT_EQ(ComandosRecriaChavesIndices("T", "", "", {true, true, {"U"}}),
+    EXPECT_EQ(ComandosRecriaChavesIndices("T", "", {}, {true, true, {"U"}}),
               QStringList({"ALTER TABLE `T` DROP INDEX `U`"}));
-    EXPECT_TRUE(ComandosRecriaChavesIndices("T", "A", "C", {false, false, {}}).isEmpty());
+    EXPECT_TRUE(ComandosRecriaChavesIndices("T", "A", {"C"}, {false, false, {}}).isEmpty());
 }
 
 TEST_F(Integridade, RecriarChavesDeixaExatamenteAsDeclaradas)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace schema;
@@ -117,13 +119,15 @@ TEST(DeclaracoesDoPrograma, AdicionaisSeguemOsBlocosEAsPosicoes)
     for (int i = 0; i < esperadas.size(); ++i)
         EXPECT_EQ(todas[178 + i].nome, esperadas[i]) << "position " << 179 + i;
     // No column is declared twice: every added line is new, or a line of the
-    // original layout again with an index added and its type unchanged.
+    // original layout again with an index added (of its own, or one it leads)
+    // and its type unchanged.
     Registro r;
     for (const QString& l : d.todas())
         r.registraLinha(l);
     qsizetype indexadas = 0, terminais = 0;
+    const QRegularExpression indiceNoFim("\\+MUL(\\([A-Z0-9_,]+\\))?$");
     for (const QString& l : d.adicionais)
-        if (l.endsWith("+MUL") && d.base.contains(l.chopped(4))) {
+        if (const auto m = indiceNoFim.match(l); m.hasMatch() && d.base.contains(l.left(m.capturedStart()))) {
             ++indexadas;
             terminais += l.startsWith("QUEDA_NFE") && l.contains("_TERMINAL*");
         }

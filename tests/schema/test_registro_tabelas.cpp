@@ -125,7 +125,7 @@ TEST(DeclaracoesDoPrograma, AdicionaisSeguemOsBlocosEAsPosicoes)
     for (const QString& l : d.todas())
         r.registraLinha(l);
     qsizetype indexadas = 0, terminais = 0;
-    const QRegularExpression indiceNoFim("\\+MUL(\\([A-Z0-9_,]+\\))?$");
+    const QRegularExpression indiceNoFim("(\\+MUL(\\([A-Z0-9_,]+\\))?)+$");
     for (const QString& l : d.adicionais)
         if (const auto m = indiceNoFim.match(l); m.hasMatch() && d.base.contains(l.left(m.capturedStart()))) {
             ++indexadas;

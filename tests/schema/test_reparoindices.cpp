@@ -1,6 +1,6 @@
 // A shop's database made before the searches and the note lists had their
 // indexes (the products by name and by their code without masks, the item
-// lines by note, the notes by status, by issuer and status, and by emission): the check lists each
+// lines by note, the notes by issuer and status, and by emission): the check lists each
 // missing declaration, the repair adds the indexes and the computed code, and
 // every row stays as it was.
 #include "schema/correcao.h"
@@ -43,8 +43,7 @@ const QStringList TABELAS {"ITEM_NFE", "NOTA_FISCAL_ELETRONICA", "PRODUTOS"};
 const QStringList NOVAS {
     "ITEM_NFE:ITEMNFE_COD*varchar(100)+PRI+MUL",
     "NOTA_FISCAL_ELETRONICA:NFE_DTEMISS*datetime+MUL",
-    "NOTA_FISCAL_ELETRONICA:NFE_STATUS*varchar(100)+MUL",
-    "NOTA_FISCAL_ELETRONICA:NFE_EMITENTE*varchar(100)+PRI+MUL(NFE_STATUS)",
+    "NOTA_FISCAL_ELETRONICA:NFE_EMITENTE*varchar(100)+PRI+MUL(NFE_STATUS,NFE_SERIE,NFE_NUMERO)+MUL(NFE_STATUS,NFE_DTEMISS)",
     "PRODUTOS:PROD_NOME*varchar(100)+MUL",
     "PRODUTOS:PROD_CODIGO_SM*varchar(100)+MUL",
 };
@@ -149,8 +148,8 @@ TEST_F(ReparoIndicesTest, BaseAntigaGanhaOsIndicesDasBuscasEDasListasComAsLinhas
     verifica("Verifique o Arquivo texto gerado !", todas);
     EXPECT_EQ(erroTab(), Sep + "ITEM_NFE:ITEMNFE_COD*varchar(100)+PRI+MUL\r\n" + Sep
                              + "NOTA_FISCAL_ELETRONICA:NFE_DTEMISS*datetime+MUL\r\n"
-                               "NOTA_FISCAL_ELETRONICA:NFE_EMITENTE*varchar(100)+PRI+MUL(NFE_STATUS)\r\n"
-                               "NOTA_FISCAL_ELETRONICA:NFE_STATUS*varchar(100)+MUL\r\n"
+                               "NOTA_FISCAL_ELETRONICA:NFE_EMITENTE*varchar(100)+PRI+MUL(NFE_STATUS,NFE_SERIE,NFE_NUMERO)+MUL(NFE_STATUS,"
+                               "NFE_DTEMISS)\r\n"
                              + Sep
                              + "PRODUTOS:PROD_NOME*varchar(100)+MUL\r\n"
                                "PRODUTOS:PROD_CODIGO_SM*varchar(100)+MUL\r\n");
@@ -168,7 +167,8 @@ TEST_F(ReparoIndicesTest, BaseAntigaGanhaOsIndicesDasBuscasEDasListasComAsLinhas
     EXPECT_EQ(indices("ITEM_NFE"), QStringList({"ITEMNFE_COD=ITEMNFE_COD", "ITEMNFE_ZERA_TRIB=ITEMNFE_ZERA_TRIB",
                                                 "PRIMARY=ITEMNFE_EMI,ITEMNFE_ITEM,ITEMNFE_COD"}));
     EXPECT_EQ(indices("NOTA_FISCAL_ELETRONICA"),
-              QStringList({"NFE_DTEMISS=NFE_DTEMISS", "NFE_EMITENTE=NFE_EMITENTE,NFE_STATUS", "NFE_STATUS=NFE_STATUS", "NFE_UF=NFE_UF",
+              QStringList({"NFE_DTEMISS=NFE_DTEMISS", "NFE_EMITENTE=NFE_EMITENTE,NFE_STATUS,NFE_SERIE,NFE_NUMERO",
+                           "NFE_EMITENTE_2=NFE_EMITENTE,NFE_STATUS,NFE_DTEMISS", "NFE_UF=NFE_UF",
                            "NFE_ZERA_TRIBUTOS=NFE_ZERA_TRIBUTOS", "PRIMARY=NFE_SERIE,NFE_NUMERO,NFE_EMITENTE"}));
     for (const QString& t : TABELAS) {
         SCOPED_TRACE(t.toStdString());

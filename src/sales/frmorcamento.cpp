@@ -1,6 +1,7 @@
 #include "frmorcamento.h"
 
 #include "aomostrar.h"
+#include "conclusao.h"
 
 #include "core/buscas.h"
 #include "core/conexao.h"
@@ -296,6 +297,7 @@ void frmOrcamento::liga()
     connect(cmdNovo, &QPushButton::clicked, this, &frmOrcamento::cmdNovo_Click);
     connect(cmdSalvar, &QPushButton::clicked, this, &frmOrcamento::cmdSalvar_Click);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmOrcamento::cmdExcluir_Click);
+    connect(cmdconcluir, &QPushButton::clicked, this, &frmOrcamento::cmdconcluir_Click);
     connect(BTNALTERAR, &QPushButton::clicked, this, &frmOrcamento::BTNALTERAR_Click);
     connect(cmblimpa, &QPushButton::clicked, this, &frmOrcamento::cmblimpa_Click);
     connect(TXTALTERARDOC, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -990,6 +992,20 @@ void frmOrcamento::MostraOrc()
     core::FocaProximoCampo(txtPed);
     habilita(cmdVisualiza, true);
     MostraParcelas();
+}
+
+// The note is filled from the quote's stored rows (changes not saved do not
+// reach it); the quote itself is left as it is.
+void frmOrcamento::cmdconcluir_Click()
+{
+    if (cmbStatus->currentText().trimmed() == u"CANCELADO") {
+        mensagem(this, QStringLiteral("Pedido Somente Para Conferencia Ele Esta Cancelado!!"));
+        return;
+    }
+    if (optNada->isChecked() || !optEletronica->isChecked())
+        return;
+    if (ConcluiOrcamentoNaNota())
+        ConcluiOrcamentoNaNota()(this, txtPed->text().trimmed());
 }
 
 void frmOrcamento::cmdSalvar_Click()

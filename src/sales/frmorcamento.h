@@ -95,6 +95,8 @@ private:
     void cmdNovo_Click();
     void cmdSalvar_Click();
     void cmdExcluir_Click();
+    // "Concluir": with "Nota Eletronica " chosen, the stored quote handed to a new invoice.
+    void cmdconcluir_Click();
     void txtPed_Enter();
     void GeraParcelas();
     void GRIDPARCELA_DblClick();

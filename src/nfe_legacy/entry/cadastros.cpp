@@ -1,5 +1,6 @@
 #include "cadastros.h"
 
+#include "entradasnotafisc.h"
 #include "frmdeclaracaoimportacao.h"
 #include "frmnotafisc.h"
 
@@ -12,6 +13,7 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FrmNotaFisc"), [](QWidget* parent) { return new FrmNotaFisc(parent); });
     core::registraFormulario(QStringLiteral("frmDeclaracaoImportacao"),
                              [](QWidget* parent) { return new frmDeclaracaoImportacao(parent); });
+    instalaEntradasNotaFisc();
 }
 
 } // namespace nfe_legacy::entry

@@ -811,7 +811,6 @@ void FrmNotaFisc::ConfiguraGradeVeiculos()
 
 // ---------------------------------------------------------------- parts built with their issues
 
-void FrmNotaFisc::mostra_chamado(const QString&, const QString&) {}
 
 // ---------------------------------------------------------------- tabs and keys
 
@@ -964,8 +963,9 @@ void FrmNotaFisc::teclaF6()
         if (b != Button::Yes)
             return;
     }
-    mostra_chamado(numero, codigoEmitente());
-    lblos->setText(numero);
+    // A call that brought nothing is not related to the note.
+    if (mostra_chamado(numero, codigoEmitente()))
+        lblos->setText(numero);
     GravaNotaQueda();
 }
 

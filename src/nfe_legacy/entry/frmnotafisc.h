@@ -34,6 +34,8 @@ class MascaraEdit;
 
 namespace nfe_legacy::entry {
 
+struct ItemOrigemNotaFisc;
+
 // The older NF-e window "NOTA FISCAL ELETRONICA": the typing of a note (tab
 // 0), the notes being typed and the register buttons (tab 1) and the
 // transmission side (tab 2). No menu opens it: other forms hand a note to it
@@ -177,7 +179,18 @@ public:
     void MarcaVeiculo(int linha);
     // F9 and "F9-IPI": the IPI frame shown or hidden.
     void MostraQuadroIpi();
-    virtual void mostra_chamado(const QString& numero, const QString& emitente);
+    // A new note filled from a stored quote (the issuer's CFOPs) or from the
+    // firm's service call: the customer as recipient, one item row per product
+    // above the rows already there, their ICMS cells and the totals, then the
+    // check message. False, with "OS NÃO ENCONTRADA OU HÁ APENAS SERVICOS NA
+    // OS", when nothing came: the form keeps what it had.
+    bool mostra_pedido(const QString& codigo, const QString& emitente);
+    bool mostra_chamado(const QString& numero, const QString& emitente);
+    // The hand-offs of the quote form and of a closed call: the firm as
+    // issuer (without one the form says so and brings nothing), then the quote
+    // with its number after the additional text, or the call on tab 0.
+    void recebeOrcamento(const QString& empresa, const QString& codigo);
+    void recebeChamado(const QString& empresa, const QString& codigo);
 
     // The item taken out of the grid for editing, as the grid's double-click
     // sets them: its taxation cells (what the taxation dialog starts from;
@@ -389,6 +402,9 @@ private:
     void protegeBotoes();
 
     void habilitaQuadrosDaNota();
+    void poeItensDaOrigem(const QVector<ItemOrigemNotaFisc>& itens);
+    void confiraTributacaoDaOrigem();
+    bool emitenteDaEntrega(const QString& empresa);
     void propoeNaturezaPeloEstado();
     void esvaziaNatureza();
     bool enderecoDoDestinatario(const QString& nome, const QString& endereco, const QString& bairro, const QString& uf,

@@ -562,16 +562,19 @@ TEST_F(NotaFisc, F6ComLetraPerguntaENaoDeixaUmaNotaEmBranco)
     }
 }
 
-TEST_F(NotaFisc, F6ComNumeroGuardaAOs)
+// A number of no call of the issuer's firm brings nothing and relates nothing.
+TEST_F(NotaFisc, F6ComNumeroSemChamadoNaoGuardaAOs)
 {
     firma({1, "padaria estrela", "11.222.333/0001-81", "123456", "S"});
+    cx().executa("DELETE FROM CHAMADOS");
     ScriptedInteraction roteiro;
     ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
         aba(0);
         roteiro.expectInput("Digite o número da ordem de servico", QString("120"));
+        roteiro.expect(Icon::Critical, "Atenção", "OS NÃO ENCONTRADA OU HÁ APENAS SERVICOS NA OS", Button::Ok);
         form.txtPedidoNfe->setFocus();
         QTest::keyClick(form.txtPedidoNfe, Qt::Key_F6);
-        EXPECT_EQ(rotulo("lblos"), "120");
+        EXPECT_EQ(rotulo("lblos"), "");
     }));
     roteiro.verifyDone();
 }

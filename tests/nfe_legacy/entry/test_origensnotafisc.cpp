@@ -16,7 +16,7 @@ const QString CONFIRA = "Confira a tributação dos produtos e os demais dados d
 struct OrigensNotaFisc : ItensNotaFisc {
     OrigensNotaFisc()
     {
-        for (const char* t : {"ORCAMENTO", "ITEM_ORCAMENTO", "CHAMADOS", "PRODUTOS_CHAMADO", "QUEDA_NFE", "ITEM_NFE"})
+        for (const char* t : {"ORCAMENTO", "ITEM_ORCAMENTO", "CHAMADOS", "PRODUTOS_CHAMADO", "QUEDA_NFE", "ITEM_NFE", "ITEM_NFE_DI", "ITEM_NFE_DI_AD", "CUPOM_NFE", "DUPLICATA_NFE", "TRANSPORTADORA", "NOTA_FISCAL_CHAVES_NFE_VINCULADAS", "NOTA_FISCAL_CHAVES_CTE_VINCULADAS", "NOTA_FISCAL_NF_VINCULADAS", "NOTA_FISCAL_NFP_VINCULADAS"})
             cx().executa(QString("DELETE FROM ") + t);
         // The quote's firm by default: code 2, another CNPJ and name.
         firma({2, "loja dois", "22.333.444/0001-05", "654321"});
@@ -107,6 +107,18 @@ struct OrigensNotaFisc : ItensNotaFisc {
         return l;
     }
     QString info(FrmNotaFisc& form) { return form.TXTINFOADICIONAL->toPlainText(); }
+    void poeNaModalidade(FrmNotaFisc& form) { escolhe(form.CMBMODALIDADEFRETE, "9 - Sem Frete"); }
+    QString notas() { return valor("SELECT CONCAT(COUNT(*)) FROM NOTA_FISCAL_ELETRONICA"); }
+    // "SALVAR" refused with its message; nothing written.
+    void recusa(ScriptedInteraction& roteiro, FrmNotaFisc& form, const QString& titulo, const QString& texto)
+    {
+        const QString antes = notas();
+        roteiro.expect(Icon::Critical, titulo, texto, Button::Ok);
+        clica(form.cmdConfirmar);
+        roteiro.verifyDone();
+        EXPECT_EQ(notas(), antes);
+        EXPECT_EQ(valor("SELECT CONCAT(COUNT(*)) FROM ITEM_NFE"), "0");
+    }
 };
 
 // A quote of items 1, 2, 3 (stored out of order, one of an unregistered
@@ -308,6 +320,64 @@ TEST_F(OrigensNotaFisc, F6TrazOChamadoDoEmitente)
         EXPECT_EQ(form.lblos->text(), "");
     }));
     roteiro.verifyDone();
+}
+
+// F6 then "SALVAR": the note keeps the call number and its items the type of
+// the brought rows.
+TEST_F(OrigensNotaFisc, F6ESalvarGuardaAOsEOTipoDosItens)
+{
+    chamado(1, 120, 7, {{"2", "P2", "PORCA", "3", "2", "6"}, {"1", "P1", "PARAFUSO", "1", "10", "10"}});
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        roteiro.expectInput("Digite o número da ordem de servico", QString("120"));
+        confira(roteiro);
+        QTest::keyClick(form.txtPedidoNfe, Qt::Key_F6);
+        roteiro.verifyDone();
+        const QString numero = form.txtNumeroNFe->text();
+        roteiro.expect(Icon::Critical, "ATENÇÃO", "DESEJA SALVAR ESSA NOTA ?", Button::Yes, Button::No);
+        roteiro.expect(Icon::Information, "ATENÇÃO", "DADOS SALVOS COM SUCESSO", Button::Ok);
+        roteiro.expect(Icon::Question, "Atenção", "Deseja criar outra nota?", Button::No, Button::No);
+        clica(form.cmdConfirmar);
+        roteiro.verifyDone();
+        EXPECT_EQ(valor("SELECT CONCAT(NFE_OSRELACIONADA, '|', NFE_DESTINATARIO, '|', NFE_MODFRETE) FROM "
+                        "NOTA_FISCAL_ELETRONICA WHERE NFE_EMITENTE = 1 AND NFE_NUMERO = ?",
+                        {numero.toLongLong()}),
+                  "120|7|9 - Sem Frete");
+        EXPECT_EQ(valor("SELECT GROUP_CONCAT(CONCAT(ITEMNFE_ITEM, ':', ITEMNFE_PRODCOD, ':', ITEMNFE_TIPO) "
+                        "ORDER BY ITEMNFE_PRODCOD SEPARATOR ' ') FROM ITEM_NFE WHERE ITEMNFE_EMI = 1"),
+                  "1:P1:ORDEM DE SERVICO 2:P2:ORDEM DE SERVICO");
+    }));
+    roteiro.verifyDone();
+}
+
+// A quote item without a taxation row keeps its CFOP cells empty: "SALVAR"
+// names it; a customer the recipient checks refused leaves the note without
+// recipient, which "SALVAR" refuses.
+TEST_F(OrigensNotaFisc, SalvarRecusaOItemSemCfopEONotaSemDestinatario)
+{
+    cx().executa("DELETE FROM PRODUTOS_TRIBUTACAO WHERE COD_PROD = 'P3'");
+    cx().executa("INSERT INTO CLIENTES (CLICOD, CLICPF, CLICNPJ, CLIRAZ, CLIEND, CLIBAI, CLIUF, CLICID) "
+                 "VALUES (8, '___.___.___-__', '', 'SEM DOC', 'RUA B, 2', 'CENTRO', 'SP', 'SAO PAULO')");
+    ASSERT_TRUE(platform::Instalacao::setValor(nfe_legacy::entry::CHAVE_EMPRESA_ORCAMENTO_NOTAFISC, "1"));
+    orcamento("40", 7, {{"1", "P1", "1", "10", "10"}, {"2", "P3", "1", "4", "4"}});
+    orcamento("41", 8, {{"1", "P1", "1", "10", "10"}});
+    ScriptedInteraction roteiro;
+    confira(roteiro);
+    ASSERT_TRUE(abreOrcamento(roteiro, "40", [&](FrmNotaFisc& form) {
+        poeNaModalidade(form);
+        EXPECT_EQ(celula(form, 1, "CFOP DENTRO") + "/" + celula(form, 1, "CFOP FORA"), "/");
+        recusa(roteiro, form, "ATENÇÃO", "O CFOP DO ITEM NÚMERO2 NÃO CONFERE COM O TIPO DE DOCUMENTO, VERIFIQUE");
+    }));
+    roteiro.verifyDone();
+    ScriptedInteraction outro;
+    outro.expect(Icon::Critical, "CAMPO OBRIGATÓRIO", "ESTE CLIENTE NÃO TEM CPF/CNPJ, VERIFIQUE", Button::Ok);
+    confira(outro);
+    ASSERT_TRUE(abreOrcamento(outro, "41", [&](FrmNotaFisc& form) {
+        poeNaModalidade(form);
+        EXPECT_EQ(itens(form), "1:P1");
+        recusa(outro, form, "CAMPOS OBRIGATÓRIOS", "DESTINATARIO NÃO SELECIONADO, VERIFIQUE");
+    }));
+    outro.verifyDone();
 }
 
 } // namespace

@@ -51,6 +51,8 @@ struct OrigensNotaFisc : ItensNotaFisc {
     // what the hand-off shows before the window itself.
     bool abreOrcamento(ScriptedInteraction& roteiro, const QString& codigo, const std::function<void(FrmNotaFisc&)>& acoes)
     {
+        if (!mantemCopia)
+            apagaCopiaDoTerminal();
         bool aberta = false;
         roteiro.expectModal("FrmNotaFisc", [&](QDialog* d) {
             aberta = true;
@@ -66,6 +68,8 @@ struct OrigensNotaFisc : ItensNotaFisc {
     bool abreChamado(ScriptedInteraction& roteiro, const QString& empresa, const QString& codigo,
                      const std::function<void(FrmNotaFisc&)>& acoes)
     {
+        if (!mantemCopia)
+            apagaCopiaDoTerminal();
         bool aberta = false;
         roteiro.expectModal("FrmNotaFisc", [&](QDialog* d) {
             aberta = true;
@@ -378,6 +382,32 @@ TEST_F(OrigensNotaFisc, SalvarRecusaOItemSemCfopEONotaSemDestinatario)
         recusa(outro, form, "CAMPOS OBRIGATÓRIOS", "DESTINATARIO NÃO SELECIONADO, VERIFIQUE");
     }));
     outro.verifyDone();
+}
+
+// A crash copy left on the terminal is restored first; the quote's issuer and
+// items are then loaded over it, its items above the restored one.
+TEST_F(OrigensNotaFisc, CopiaDeQuedaRestauradaAntesDoOrcamento)
+{
+    orcamento("50", 7, {{"1", "P1", "1", "10", "10"}});
+    ScriptedInteraction primeira;
+    ASSERT_TRUE(abre(primeira, [&](FrmNotaFisc& form) {
+        poeItem(form, {{"ITEM", "1"}, {"CÓDIGO.", "P4"}, {"DESCRICAO", "PREGO"}, {"VAL.TOTAL", "3,00"}});
+        form.GravaNotaQueda();
+    }));
+    primeira.verifyDone();
+    mantemCopia = true;
+    ScriptedInteraction roteiro;
+    roteiro.expect(Icon::Information, "Atenção",
+                   "Ocorreu um fechamento forçado do sistema. Os dados que estavam sendo preenchidos serão carregados da "
+                   "maneira que estavam no ultimo ponto de salvamento de segurança.",
+                   Button::Ok);
+    confira(roteiro);
+    ASSERT_TRUE(abreOrcamento(roteiro, "50", [&](FrmNotaFisc& form) {
+        EXPECT_EQ(emitente(), "LOJA DOIS|22.333.444/0001-05|654321");
+        EXPECT_EQ(itens(form), "1:P1 1:P4");
+        EXPECT_EQ(form.lblRazaoNome->text(), "MERCADO BOM");
+    }));
+    roteiro.verifyDone();
 }
 
 } // namespace

@@ -84,10 +84,11 @@ void criaDados()
     for (int i = 1; i <= 4; ++i)
         notas.append(nota(QStringLiteral("2"), 3, i, "N"));
     core::InsereVarios(cx(), QStringLiteral("NOTA_FISCAL_ELETRONICA"), COLUNAS_NOTA, notas);
-    // The copy of the floor: the same notes, an index on issuer and status
-    // (and none on the status alone).
+    // The copy of the floor: the same notes, one index on issuer and status in
+    // place of the declared ones led by the issuer.
     cx().executa(QStringLiteral("CREATE TABLE NFE_INDEXADA LIKE NOTA_FISCAL_ELETRONICA"));
-    cx().executa(QStringLiteral("ALTER TABLE NFE_INDEXADA DROP INDEX NFE_STATUS, ADD INDEX (NFE_EMITENTE, NFE_STATUS)"));
+    cx().executa(QStringLiteral("ALTER TABLE NFE_INDEXADA DROP INDEX NFE_EMITENTE, DROP INDEX NFE_EMITENTE_2, "
+                                "ADD INDEX (NFE_EMITENTE, NFE_STATUS)"));
 }
 
 // The transmitted notes grow to n: the first issuer's one after another in

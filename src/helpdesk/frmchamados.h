@@ -31,6 +31,8 @@ class Registros;
 
 namespace helpdesk {
 
+struct FiltrosConsulta;
+
 // The helpdesk form: one issuing firm at a time and its calls in four tabs
 // (opening and changing calls, closing, the search, and the reference data
 // with the technicians' settings).
@@ -72,6 +74,7 @@ public:
     // urgent open calls (Timer2, every 1.5 s) and the caption clock (Timer1,
     // every 3 s).
     void PesquisaChamados();
+    std::optional<FiltrosConsulta> FiltrosDaTela();
     void AjustaOpcoesPesquisa();
     void Timer2_Timer();
     void Timer1_Timer();

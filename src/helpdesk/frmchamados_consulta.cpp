@@ -165,13 +165,10 @@ void FRMCHAMADOS::AjustaOpcoesPesquisa()
     m_ajustando = false;
 }
 
-void FRMCHAMADOS::PesquisaChamados()
+// The search tab's filters as the operator left them; nothing when the
+// customer code is not a number (the operator is told and taken to it).
+std::optional<FiltrosConsulta> FRMCHAMADOS::FiltrosDaTela()
 {
-    // A search runs only for a visible form, outside an adjustment, and only
-    // while the operator may use "Consultar (F5)".
-    if (!isVisible() || m_ajustando || !Command3->isEnabled())
-        return;
-    Timer2->stop();
     FiltrosConsulta f;
     f.empresa = codigoEmpresa();
     f.hoje = platform::hoje();
@@ -212,10 +209,23 @@ void FRMCHAMADOS::PesquisaChamados()
             platform::aviso(this, QStringLiteral("CÓDIGO DO CLIENTE INVÁLIDO, VERIFIQUE"), Icon::Critical,
                             QStringLiteral("ATENÇÃO"));
             TXTCODIGOCLIENTE3->setFocus();
-            return;
+            return std::nullopt;
         }
     }
-    core::Registros rs = ConsultaChamados(f);
+    return f;
+}
+
+void FRMCHAMADOS::PesquisaChamados()
+{
+    // A search runs only for a visible form, outside an adjustment, and only
+    // while the operator may use "Consultar (F5)".
+    if (!isVisible() || m_ajustando || !Command3->isEnabled())
+        return;
+    Timer2->stop();
+    const std::optional<FiltrosConsulta> filtros = FiltrosDaTela();
+    if (!filtros)
+        return;
+    core::Registros rs = ConsultaChamados(*filtros);
     const bool naConsulta = TABCHAMADOS->currentIndex() == 2;
     if (rs.eof()) {
         platform::aviso(this, QStringLiteral("NÃO FOI ENCONTRADO NENHUM REGISTRO PARA ESTA PESQUISA"), Icon::Critical,

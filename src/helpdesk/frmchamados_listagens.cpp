@@ -40,45 +40,15 @@ void FRMCHAMADOS::Command1_Click()
 
 void FRMCHAMADOS::ListaGrid()
 {
-    FiltrosConsulta f;
-    f.empresa = codigoEmpresa();
-    f.hoje = platform::hoje();
-    using S = FiltrosConsulta::Situacao;
-    using D = FiltrosConsulta::DataDoPeriodo;
-    using O = FiltrosConsulta::Ordem;
-    f.situacao = OPTFECHADAS->isChecked()     ? S::Fechados
-               : OPTTODAS->isChecked()        ? S::Todos
-               : OPTCANCELADAS->isChecked()   ? S::Excluidos
-               : optAtraso->isChecked()       ? S::EmAtraso
-                                              : S::Abertos;
-    f.dataDoPeriodo = OPTABERTURA->isChecked()     ? D::Abertura
-                    : OPTFECHAMENTO->isChecked()   ? D::Fechamento
-                    : optDataPrev->isChecked()     ? D::Previsao
-                                                   : D::Nenhuma;
-    f.ordem = OPTABERTURAORDEM->isChecked()     ? O::Abertura
-            : OPTFECHAMENTOORDEM->isChecked()   ? O::Fechamento
-            : OPTPREVISAO->isChecked()          ? O::Previsao
-                                                : O::Nenhuma;
-    f.inicio = core::LeData(TXTPERIODO1->text());
-    f.fim = core::LeData(TXTPERIODOFINAL->text());
-    f.tipo = cmbdescr->currentText();
-    f.urgente = chkUrgentePesquisa->isChecked();
-    f.deslocamento = chkdeslocamento->isChecked();
-    f.trabalhando = chktrab->isChecked();
-    f.atendente = cmbatendenteconsulta->currentText();
-    f.tecnico = cmbtecnicoconsulta->currentText();
-    f.localizacao = cmblocalizacaoconsulta->currentText();
-    f.cidade = CMBCIDADES->currentText();
-    if (const QString cliente = TXTCODIGOCLIENTE3->text().trimmed(); !cliente.isEmpty()) {
-        f.cliente = core::InteiroDigitado(cliente);
-        if (!f.cliente) {
-            platform::aviso(this, QStringLiteral("CÓDIGO DO CLIENTE INVÁLIDO, VERIFIQUE"), Icon::Critical,
-                            QStringLiteral("ATENÇÃO"));
-            TXTCODIGOCLIENTE3->setFocus();
-            return;
-        }
-    }
-    core::Registros rs = ListaGridChamados(f);
+    std::optional<FiltrosConsulta> f = FiltrosDaTela();
+    if (!f)
+        return;
+    // The listing takes neither the free text nor the sub-type, on-duty and PABX marks.
+    f->texto.clear();
+    f->subtipo.clear();
+    f->plantao = false;
+    f->pabx = false;
+    core::Registros rs = ListaGridChamados(*f);
     if (rs.eof()) {
         platform::aviso(this, QStringLiteral("Nenhuma informação encontrada."), Icon::Information, ATENCAO_LISTAGEM);
         return;

@@ -22,6 +22,25 @@ bool cabeNaTabelaConsulta(const QString& texto)
 
 } // namespace
 
+void AcrescentaCondicoesComuns(const FiltrosConsulta& f, QStringList& cond, QVariantList& v)
+{
+    const std::pair<const QString*, const char*> operadores[] = {
+        {&f.atendente, "CH_ATENDENTE"}, {&f.tecnico, "CH_TECNICO"}, {&f.localizacao, "CH_LOCALIZACAO"},
+        {&f.cidade, "CH_CIDADECLIENTE"}};
+    for (const auto& [valor, coluna] : operadores)
+        if (!valor->isEmpty()) {
+            cond << QStringLiteral("H.%1 = ?").arg(QLatin1String(coluna));
+            v << *valor;
+        }
+    if (f.cliente) {
+        cond << QStringLiteral("H.CH_CODIGOCLIENTE = ?");
+        v << *f.cliente;
+    }
+    if (f.trabalhando)
+        cond << QStringLiteral("H.CH_DATINITRAB IS NOT NULL AND LEFT(H.CH_DATINITRAB, 10) <> '0000-00-00' "
+                               "AND (H.CH_DATFIMTRAB IS NULL OR LEFT(H.CH_DATFIMTRAB, 10) = '0000-00-00')");
+}
+
 ConsultaMontada MontaConsultaChamados(const FiltrosConsulta& f)
 {
     using S = FiltrosConsulta::Situacao;
@@ -103,21 +122,7 @@ ConsultaMontada MontaConsultaChamados(const FiltrosConsulta& f)
         cond << QStringLiteral("H.CH_PLANTAO = 'S'");
     if (f.deslocamento)
         cond << QStringLiteral("H.CH_DESLOCAMENTO = 'S'");
-    const std::pair<const QString*, const char*> operadores[] = {
-        {&f.atendente, "CH_ATENDENTE"}, {&f.tecnico, "CH_TECNICO"}, {&f.localizacao, "CH_LOCALIZACAO"},
-        {&f.cidade, "CH_CIDADECLIENTE"}};
-    for (const auto& [valor, coluna] : operadores)
-        if (!valor->isEmpty()) {
-            cond << QStringLiteral("H.%1 = ?").arg(QLatin1String(coluna));
-            v << *valor;
-        }
-    if (f.cliente) {
-        cond << QStringLiteral("H.CH_CODIGOCLIENTE = ?");
-        v << *f.cliente;
-    }
-    if (f.trabalhando)
-        cond << QStringLiteral("H.CH_DATINITRAB IS NOT NULL AND LEFT(H.CH_DATINITRAB, 10) <> '0000-00-00' "
-                               "AND (H.CH_DATFIMTRAB IS NULL OR LEFT(H.CH_DATFIMTRAB, 10) = '0000-00-00')");
+    AcrescentaCondicoesComuns(f, cond, v);
     if (f.pabx)
         cond << QStringLiteral("EXISTS (SELECT 1 FROM LIGACOES L WHERE L.LIG_CHAMADO = H.CH_CODIGO)");
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <optional>
@@ -34,6 +35,9 @@ struct ConsultaMontada {
     QVariantList valores;
 };
 ConsultaMontada MontaConsultaChamados(const FiltrosConsulta& f);
+// The conditions the search and the grid listing share: the attendant, technician,
+// location and city chosen, the customer, and only the calls being worked on.
+void AcrescentaCondicoesComuns(const FiltrosConsulta& f, QStringList& cond, QVariantList& v);
 core::Registros ConsultaChamados(const FiltrosConsulta& f);
 
 // The text colour of a search row (columns 0 to 8 on black); none for a row

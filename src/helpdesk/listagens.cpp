@@ -272,21 +272,7 @@ core::Registros ListaGridChamados(const FiltrosConsulta& f)
         cond << QStringLiteral("H.CH_URGENTE = 'S'");
     if (f.deslocamento)
         cond << QStringLiteral("H.CH_DESLOCAMENTO = 'S'");
-    const std::pair<const QString*, const char*> pessoas[] = {
-        {&f.atendente, "CH_ATENDENTE"}, {&f.tecnico, "CH_TECNICO"}, {&f.localizacao, "CH_LOCALIZACAO"},
-        {&f.cidade, "CH_CIDADECLIENTE"}};
-    for (const auto& [valor, coluna] : pessoas)
-        if (!valor->isEmpty()) {
-            cond << QStringLiteral("H.%1 = ?").arg(QLatin1String(coluna));
-            v << *valor;
-        }
-    if (f.cliente) {
-        cond << QStringLiteral("H.CH_CODIGOCLIENTE = ?");
-        v << *f.cliente;
-    }
-    if (f.trabalhando)
-        cond << QStringLiteral("H.CH_DATINITRAB IS NOT NULL AND LEFT(H.CH_DATINITRAB, 10) <> '0000-00-00' "
-                               "AND (H.CH_DATFIMTRAB IS NULL OR LEFT(H.CH_DATFIMTRAB, 10) = '0000-00-00')");
+    AcrescentaCondicoesComuns(f, cond, v);
     QString ordem;
     switch (f.ordem) {
     case FiltrosConsulta::Ordem::Fechamento: ordem = QStringLiteral("H.CH_DATAFECHAMENTO DESC"); break;

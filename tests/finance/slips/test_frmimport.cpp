@@ -286,7 +286,8 @@ TEST_F(Importacao, DuasEstacoesNoExtrato)
         [&] {
             ASSERT_TRUE(naTela([&](Frmimport& f) {
                 ScriptedInteraction r;
-                r.expect(Icon::Information, titulo(), testsupport::contendo(CONCLUIDO), Button::Ok);
+                r.expect(Icon::Information, titulo(), CONCLUIDO + "\n1 linha(s) sem valor numérico não foram importadas.",
+                         Button::Ok);
                 importa(f, extrato, "Impextrato", r);
             }));
         });

@@ -5,10 +5,21 @@
 
 #include "nfe_legacy/entry/chavenotafisc.h"
 
+#include "core/decimal.h"
 #include "core/filtros.h"
 #include "platform/caminhos.h"
+#include "platform/instalacao.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <libxml/xmlwriter.h>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace nfe_legacy::transmission {
 
@@ -74,9 +85,782 @@ QString OCXNFe::GerarChave(const QString& codigoUf, const QString& data, const Q
     return chave.size() == 44 ? chave : recusaChaveOcx(QStringLiteral("partes inválidas"), data);
 }
 
-QString OCXNFe::GerarNFe(DadosNFeControle&)
+namespace {
+
+// The text of the layout: characters from "!" to "ÿ" and inner blanks only,
+// no blank at either end, cut to its maximum length.
+QString textoLeiauteOcx(const QString& valor, int maximo)
 {
-    return QString::fromUtf8(RespostaNaoDisponivel);
+    QString t;
+    t.reserve(valor.size());
+    for (QChar c : valor) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            t += u' ';
+        else if (u <= 0xFF)
+            t += c;
+        else if (u == 0x2018 || u == 0x2019 || u == 0x00B4)
+            t += u'\'';
+        else if (u == 0x201C || u == 0x201D)
+            t += u'"';
+        else if (u == 0x2013 || u == 0x2014)
+            t += u'-';
+        else {
+            // A letter with a mark outside the range keeps its base letter.
+            const QString base = QString(c).normalized(QString::NormalizationForm_KD);
+            if (!base.isEmpty() && base.at(0).unicode() > 0x20 && base.at(0).unicode() < 0x7F)
+                t += base.at(0);
+        }
+    }
+    t = t.trimmed();
+    if (maximo > 0 && t.size() > maximo)
+        t = t.left(maximo).trimmed();
+    return t;
+}
+
+bool ehZeroOcx(const QString& valor)
+{
+    const std::optional<core::Decimal> d = core::Decimal::leSql(valor.trimmed());
+    return !d || *d == core::Decimal();
+}
+
+// A decimal text with a point, of that many decimals; a text that is no
+// number counts as zero.
+QString decimalOcx(const QString& valor, int casas)
+{
+    return core::Decimal::leSql(valor.trimmed()).value_or(core::Decimal()).paraSql(casas);
+}
+
+// The entries of a list cell ("a;b;c;"), the empty last one left out.
+QStringList listaOcx(const QString& celula)
+{
+    QStringList l = celula.split(u';');
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+// The element writer of one note: libxml2's text writer into memory. An
+// empty required value is kept as the note's refusal (the first one found).
+class EscritorNFeOcx {
+public:
+    EscritorNFeOcx() : m_buffer(xmlBufferCreate()), m_w(m_buffer ? xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
+    {
+        if (!m_w)
+            m_erro = QStringLiteral("sem memória para o XML");
+    }
+    ~EscritorNFeOcx()
+    {
+        if (m_w)
+            xmlFreeTextWriter(m_w);
+        if (m_buffer)
+            xmlBufferFree(m_buffer);
+    }
+    EscritorNFeOcx(const EscritorNFeOcx&) = delete;
+    EscritorNFeOcx& operator=(const EscritorNFeOcx&) = delete;
+
+    void inicio()
+    {
+        confere(xmlTextWriterStartDocument(m_w, "1.0", "UTF-8", nullptr));
+    }
+    void fim()
+    {
+        confere(xmlTextWriterEndDocument(m_w));
+        xmlTextWriterFlush(m_w);
+    }
+    void abre(const char* nome) { confere(xmlTextWriterStartElement(m_w, BAD_CAST nome)); m_caminho.append(nome); }
+    void fecha()
+    {
+        confere(xmlTextWriterEndElement(m_w));
+        if (!m_caminho.isEmpty())
+            m_caminho.removeLast();
+    }
+    void atributo(const char* nome, const QString& valor)
+    {
+        confere(xmlTextWriterWriteAttribute(m_w, BAD_CAST nome, BAD_CAST valor.toUtf8().constData()));
+    }
+    // Written whatever it holds (already a layout value).
+    void elemento(const char* nome, const QString& valor)
+    {
+        confere(xmlTextWriterWriteElement(m_w, BAD_CAST nome, BAD_CAST valor.toUtf8().constData()));
+    }
+    // A required text: cleaned and cut; empty refuses the note.
+    void texto(const char* nome, const QString& valor, int maximo = 60)
+    {
+        const QString t = textoLeiauteOcx(valor, maximo);
+        if (t.isEmpty())
+            falta(nome);
+        elemento(nome, t);
+    }
+    // An optional text: left out when empty.
+    void opcional(const char* nome, const QString& valor, int maximo = 60)
+    {
+        const QString t = textoLeiauteOcx(valor, maximo);
+        if (!t.isEmpty())
+            elemento(nome, t);
+    }
+    // An optional amount that the layout takes only when not zero.
+    void naoZero(const char* nome, const QString& valor)
+    {
+        if (!valor.trimmed().isEmpty() && !ehZeroOcx(valor))
+            elemento(nome, valor.trimmed());
+    }
+    void falta(const char* nome)
+    {
+        if (m_erro.isEmpty())
+            m_erro = QStringLiteral("%1/%2 vazio").arg(QStringList(m_prefixo).join(u'/') + m_caminho.mid(1).join(u'/').prepend(m_caminho.size() > 1 ? QStringLiteral("/") : QString()), QString::fromLatin1(nome));
+    }
+    // The group being written, as a refusal names it ("det[3]"); the path
+    // below it follows the elements opened after it.
+    void contexto(const QString& c)
+    {
+        m_prefixo = c;
+        m_caminho.clear();
+    }
+
+    const QString& erro() const { return m_erro; }
+    QByteArray conteudo() const
+    {
+        return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(m_buffer)), xmlBufferLength(m_buffer));
+    }
+
+private:
+    void confere(int r)
+    {
+        if (r < 0 && m_erro.isEmpty())
+            m_erro = QStringLiteral("falha ao escrever o XML");
+    }
+
+    xmlBufferPtr m_buffer;
+    xmlTextWriterPtr m_w;
+    QString m_erro;
+    QString m_prefixo;
+    QStringList m_caminho;
+};
+
+// Digits only.
+QString digitosOcx(const QString& t) { return core::Digitos(t); }
+
+// A GTIN as the layout takes it, "SEM GTIN" for none or one of another size.
+QString gtinOcx(const QString& celula)
+{
+    const QString g = celula.trimmed();
+    const bool valido = core::SoDigitos(g) && (g.size() == 8 || (g.size() >= 12 && g.size() <= 14));
+    return valido ? g : QStringLiteral("SEM GTIN");
+}
+
+void documentoOcx(EscritorNFeOcx& x, const QString& celula, bool obrigatorio)
+{
+    const QString d = digitosOcx(celula);
+    if (d.size() == 11)
+        x.elemento("CPF", d);
+    else if (d.size() == 14 || obrigatorio)
+        x.elemento("CNPJ", d);
+}
+
+// The payment type of a payment form: an installation setting per form.
+QString tipoPagamentoOcx(const QString& forma)
+{
+    static const char* const padroes[] = {"01", "15", "99"};
+    const int i = forma == u"1" ? 1 : forma == u"2" ? 2 : 0;
+    const QString t = platform::Instalacao::valor(QStringLiteral("NFE_LEGADO_TPAG_%1").arg(i),
+                                                  QString::fromLatin1(padroes[i]))
+                          .trimmed();
+    return t.size() == 2 && core::SoDigitos(t) ? t : QString::fromLatin1(padroes[i]);
+}
+
+void localOcx(EscritorNFeOcx& x, const char* grupo, const QStringList& c, int de)
+{
+    bool algum = false;
+    for (int i = de; i < de + 8; ++i)
+        algum = algum || !c.value(i).trimmed().isEmpty();
+    if (!algum)
+        return;
+    x.abre(grupo);
+    documentoOcx(x, c.value(de), true);
+    x.texto("xLgr", c.value(de + 1));
+    x.texto("nro", c.value(de + 2));
+    x.opcional("xCpl", c.value(de + 3));
+    x.texto("xBairro", c.value(de + 4));
+    x.elemento("cMun", digitosOcx(c.value(de + 5)));
+    x.texto("xMun", c.value(de + 6));
+    x.texto("UF", c.value(de + 7), 2);
+    x.fecha();
+}
+
+void referenciasOcx(EscritorNFeOcx& x, const QStringList& ide)
+{
+    for (const QString& k : listaOcx(ide.value(13))) {
+        x.abre("NFref");
+        x.elemento("refNFe", digitosOcx(k));
+        x.fecha();
+    }
+    const QStringList nfUf = listaOcx(ide.value(21));
+    for (int i = 0; i < nfUf.size(); ++i) {
+        x.abre("NFref");
+        x.abre("refNF");
+        x.elemento("cUF", nfUf.at(i).trimmed());
+        x.elemento("AAMM", listaOcx(ide.value(22)).value(i).trimmed());
+        x.elemento("CNPJ", digitosOcx(listaOcx(ide.value(23)).value(i)));
+        x.elemento("mod", listaOcx(ide.value(24)).value(i).trimmed());
+        x.elemento("serie", listaOcx(ide.value(25)).value(i).trimmed());
+        x.elemento("nNF", listaOcx(ide.value(26)).value(i).trimmed());
+        x.fecha();
+        x.fecha();
+    }
+    const QStringList nfpUf = listaOcx(ide.value(27));
+    for (int i = 0; i < nfpUf.size(); ++i) {
+        x.abre("NFref");
+        x.abre("refNFP");
+        x.elemento("cUF", nfpUf.at(i).trimmed());
+        x.elemento("AAMM", listaOcx(ide.value(28)).value(i).trimmed());
+        documentoOcx(x, listaOcx(ide.value(29)).value(i), true);
+        const QString ie = digitosOcx(listaOcx(ide.value(30)).value(i));
+        x.elemento("IE", ie.isEmpty() ? QStringLiteral("ISENTO") : ie);
+        x.elemento("mod", listaOcx(ide.value(31)).value(i).trimmed());
+        x.elemento("serie", listaOcx(ide.value(32)).value(i).trimmed());
+        x.elemento("nNF", listaOcx(ide.value(33)).value(i).trimmed());
+        x.fecha();
+        x.fecha();
+    }
+    for (const QString& k : listaOcx(ide.value(20))) {
+        x.abre("NFref");
+        x.elemento("refCTe", digitosOcx(k));
+        x.fecha();
+    }
+    const QStringList ecfMod = listaOcx(ide.value(17));
+    for (int i = 0; i < ecfMod.size(); ++i) {
+        x.abre("NFref");
+        x.abre("refECF");
+        x.elemento("mod", ecfMod.at(i).trimmed());
+        x.elemento("nECF", listaOcx(ide.value(18)).value(i).trimmed());
+        x.elemento("nCOO", listaOcx(ide.value(19)).value(i).trimmed());
+        x.fecha();
+        x.fecha();
+    }
+}
+
+// The substitution part of an ICMS group: cells 46 to 51.
+void substituicaoOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i)
+{
+    x.texto("modBCST", d.det(46, i), 1);
+    x.naoZero("pMVAST", d.det(47, i));
+    x.naoZero("pRedBCST", d.det(48, i));
+    x.elemento("vBCST", decimalOcx(d.det(49, i), 2));
+    x.elemento("pICMSST", d.det(50, i).trimmed().isEmpty() ? QStringLiteral("0.00") : d.det(50, i).trimmed());
+    x.elemento("vICMSST", decimalOcx(d.det(51, i), 2));
+}
+
+void propriaOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, bool reducao, bool reducaoOpcional)
+{
+    x.texto("modBC", d.det(19, i), 1);
+    if (reducao && !reducaoOpcional)
+        x.elemento("pRedBC", d.det(52, i).trimmed().isEmpty() ? QStringLiteral("0.00") : d.det(52, i).trimmed());
+    x.elemento("vBC", decimalOcx(d.det(20, i), 2));
+    if (reducaoOpcional)
+        x.naoZero("pRedBC", d.det(52, i));
+    x.elemento("pICMS", d.det(21, i).trimmed().isEmpty() ? QStringLiteral("0.00") : d.det(21, i).trimmed());
+    x.elemento("vICMS", decimalOcx(d.det(22, i), 2));
+}
+
+bool algumOcx(const DadosNFeControle& d, int i, std::initializer_list<int> celulas)
+{
+    for (int c : celulas)
+        if (!d.det(c, i).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+// The item's ICMS group by its code (cell 18); an empty ICMS element when the
+// code is none the layout knows (the edit after generation rebuilds it from
+// the item's row, or refuses the note). Adds the exempted ICMS to desonerado.
+void icmsOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, core::Decimal& desonerado)
+{
+    const QString cst = d.det(18, i).trimmed();
+    const QString orig = d.det(17, i).trimmed().isEmpty() ? QStringLiteral("0") : d.det(17, i).trimmed();
+    auto grupo = [&](const char* nome, const char* campo) {
+        x.abre(nome);
+        x.elemento("orig", orig);
+        x.elemento(campo, cst);
+    };
+    x.abre("ICMS");
+    if (cst == u"00") {
+        grupo("ICMS00", "CST");
+        propriaOcx(x, d, i, false, false);
+        x.fecha();
+    } else if (cst == u"10") {
+        grupo("ICMS10", "CST");
+        propriaOcx(x, d, i, false, false);
+        substituicaoOcx(x, d, i);
+        x.fecha();
+    } else if (cst == u"20") {
+        grupo("ICMS20", "CST");
+        propriaOcx(x, d, i, true, false);
+        x.fecha();
+    } else if (cst == u"30") {
+        grupo("ICMS30", "CST");
+        substituicaoOcx(x, d, i);
+        x.fecha();
+    } else if (cst == u"40" || cst == u"41" || cst == u"50") {
+        grupo("ICMS40", "CST");
+        const QString motivo = d.det(85, i).trimmed();
+        if (!motivo.isEmpty()) {
+            const QString valor = decimalOcx(d.det(22, i), 2);
+            x.elemento("vICMSDeson", valor);
+            x.elemento("motDesICMS", motivo);
+            desonerado += core::Decimal::leSql(valor).value_or(core::Decimal());
+        }
+        x.fecha();
+    } else if (cst == u"51") {
+        grupo("ICMS51", "CST");
+        x.opcional("modBC", d.det(19, i), 1);
+        x.opcional("pRedBC", d.det(52, i));
+        x.opcional("vBC", d.det(20, i));
+        x.opcional("pICMS", d.det(21, i));
+        x.opcional("vICMS", d.det(22, i));
+        x.fecha();
+    } else if (cst == u"60") {
+        // The retained values go with the consumer's rate, which the item
+        // does not carry: the group gives origin and code.
+        grupo("ICMS60", "CST");
+        x.fecha();
+    } else if (cst == u"70") {
+        grupo("ICMS70", "CST");
+        propriaOcx(x, d, i, true, false);
+        substituicaoOcx(x, d, i);
+        x.fecha();
+    } else if (cst == u"90") {
+        grupo("ICMS90", "CST");
+        if (!d.det(19, i).trimmed().isEmpty())
+            propriaOcx(x, d, i, true, true);
+        if (!d.det(46, i).trimmed().isEmpty())
+            substituicaoOcx(x, d, i);
+        x.fecha();
+    } else if (cst == u"101") {
+        grupo("ICMSSN101", "CSOSN");
+        x.elemento("pCredSN", d.det(77, i).trimmed().isEmpty() ? QStringLiteral("0.00") : d.det(77, i).trimmed());
+        x.elemento("vCredICMSSN", decimalOcx(d.det(78, i), 2));
+        x.fecha();
+    } else if (cst == u"102" || cst == u"103" || cst == u"300" || cst == u"400") {
+        grupo("ICMSSN102", "CSOSN");
+        x.fecha();
+    } else if (cst == u"201") {
+        grupo("ICMSSN201", "CSOSN");
+        substituicaoOcx(x, d, i);
+        x.elemento("pCredSN", d.det(77, i).trimmed().isEmpty() ? QStringLiteral("0.00") : d.det(77, i).trimmed());
+        x.elemento("vCredICMSSN", decimalOcx(d.det(78, i), 2));
+        x.fecha();
+    } else if (cst == u"202" || cst == u"203") {
+        grupo("ICMSSN202", "CSOSN");
+        substituicaoOcx(x, d, i);
+        x.fecha();
+    } else if (cst == u"500") {
+        grupo("ICMSSN500", "CSOSN");
+        x.fecha();
+    } else if (cst == u"900") {
+        grupo("ICMSSN900", "CSOSN");
+        if (!d.det(19, i).trimmed().isEmpty() && algumOcx(d, i, {20, 21, 22, 52}))
+            propriaOcx(x, d, i, true, true);
+        if (!d.det(46, i).trimmed().isEmpty() && algumOcx(d, i, {47, 48, 49, 50, 51}))
+            substituicaoOcx(x, d, i);
+        if (algumOcx(d, i, {77, 78})) {
+            x.elemento("pCredSN", d.det(77, i).trimmed().isEmpty() ? QStringLiteral("0.00") : d.det(77, i).trimmed());
+            x.elemento("vCredICMSSN", decimalOcx(d.det(78, i), 2));
+        }
+        x.fecha();
+    }
+    x.fecha();
+}
+
+void ipiOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i)
+{
+    const QString cst = d.det(23, i).trimmed();
+    if (cst.isEmpty())
+        return;
+    x.abre("IPI");
+    x.texto("cEnq", d.det(91, i).trimmed().isEmpty() ? QStringLiteral("999") : d.det(91, i), 3);
+    if (cst == u"00" || cst == u"49" || cst == u"50" || cst == u"99") {
+        x.abre("IPITrib");
+        x.elemento("CST", cst);
+        if (!d.det(102, i).trimmed().isEmpty() || !d.det(103, i).trimmed().isEmpty()) {
+            x.elemento("qUnid", decimalOcx(d.det(103, i), 4));
+            x.elemento("vUnid", decimalOcx(d.det(102, i), 4));
+        } else {
+            x.elemento("vBC", decimalOcx(d.det(24, i), 2));
+            x.elemento("pIPI", decimalOcx(d.det(25, i), 4));
+        }
+        x.elemento("vIPI", decimalOcx(d.det(26, i), 2));
+        x.fecha();
+    } else {
+        x.abre("IPINT");
+        x.elemento("CST", cst);
+        x.fecha();
+    }
+    x.fecha();
+}
+
+// PIS (cells 31 to 34) or COFINS (35 to 38): the layout's group of the code.
+void contribuicaoOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, int de, const char* nome)
+{
+    const QString cst = d.det(de, i).trimmed().isEmpty() ? QStringLiteral("99") : d.det(de, i).trimmed();
+    const QByteArray n(nome);
+    x.abre(nome);
+    if (cst == u"01" || cst == u"02") {
+        x.abre(QByteArray(n + "Aliq").constData());
+        x.elemento("CST", cst);
+        x.elemento("vBC", decimalOcx(d.det(de + 1, i), 2));
+        x.elemento(QByteArray("p" + n).constData(), decimalOcx(d.det(de + 2, i), 2));
+        x.elemento(QByteArray("v" + n).constData(), decimalOcx(d.det(de + 3, i), 2));
+    } else if (QStringList{"04", "05", "06", "07", "08", "09"}.contains(cst)) {
+        x.abre(QByteArray(n + "NT").constData());
+        x.elemento("CST", cst);
+    } else {
+        x.abre(QByteArray(n + "Outr").constData());
+        x.elemento("CST", cst);
+        x.elemento("vBC", decimalOcx(d.det(de + 1, i), 2));
+        x.elemento(QByteArray("p" + n).constData(), decimalOcx(d.det(de + 2, i), 2));
+        x.elemento(QByteArray("v" + n).constData(), decimalOcx(d.det(de + 3, i), 2));
+    }
+    x.fecha();
+    x.fecha();
+}
+
+void itemOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, core::Decimal& desonerado)
+{
+    x.contexto(QStringLiteral("det[%1]").arg(i + 1));
+    x.abre("det");
+    x.atributo("nItem", QString::number(i + 1));
+    x.abre("prod");
+    x.texto("cProd", d.det(0, i));
+    x.elemento("cEAN", gtinOcx(d.det(1, i)));
+    x.texto("xProd", d.det(2, i), 120);
+    // The CEST the generation marks in the NCM cell: NCM + "CEST" + code + "CEST".
+    QString ncm = d.det(3, i).trimmed(), cest;
+    const qsizetype marca = ncm.indexOf(QLatin1String("CEST"));
+    if (marca >= 0) {
+        cest = ncm.mid(marca + 4);
+        if (cest.endsWith(QLatin1String("CEST")))
+            cest.chop(4);
+        ncm = ncm.left(marca);
+    }
+    x.texto("NCM", digitosOcx(ncm), 8);
+    if (!digitosOcx(cest).isEmpty())
+        x.elemento("CEST", digitosOcx(cest));
+    x.opcional("EXTIPI", d.det(4, i), 3);
+    x.texto("CFOP", digitosOcx(d.det(5, i)), 4);
+    x.texto("uCom", d.det(6, i), 6);
+    x.elemento("qCom", decimalOcx(d.det(7, i), 4));
+    x.elemento("vUnCom", decimalOcx(d.det(8, i), 10));
+    x.elemento("vProd", decimalOcx(d.det(9, i), 2));
+    x.elemento("cEANTrib", gtinOcx(d.det(10, i)));
+    x.texto("uTrib", d.det(11, i), 6);
+    x.elemento("qTrib", decimalOcx(d.det(12, i), 4));
+    x.elemento("vUnTrib", decimalOcx(d.det(13, i), 10));
+    x.naoZero("vFrete", d.det(14, i));
+    x.naoZero("vSeg", d.det(15, i));
+    x.naoZero("vDesc", d.det(16, i));
+    x.naoZero("vOutro", d.det(96, i));
+    x.elemento("indTot", d.det(76, i).trimmed() == u"0" ? QStringLiteral("0") : QStringLiteral("1"));
+    x.opcional("xPed", d.det(83, i), 15);
+    x.opcional("nItemPed", digitosOcx(d.det(84, i)), 6);
+    const QString anp = digitosOcx(d.det(92, i));
+    if (!anp.isEmpty()) {
+        x.abre("comb");
+        x.elemento("cProdANP", anp);
+        x.texto("descANP", d.det(2, i), 95);
+        x.texto("UFCons", d.det(95, i), 2);
+        x.fecha();
+    }
+    x.fecha();
+    x.abre("imposto");
+    x.naoZero("vTotTrib", d.det(104, i));
+    icmsOcx(x, d, i, desonerado);
+    ipiOcx(x, d, i);
+    if (algumOcx(d, i, {27, 28, 29, 30})) {
+        x.abre("II");
+        x.elemento("vBC", decimalOcx(d.det(27, i), 2));
+        x.elemento("vDespAdu", decimalOcx(d.det(28, i), 2));
+        x.elemento("vII", decimalOcx(d.det(29, i), 2));
+        x.elemento("vIOF", decimalOcx(d.det(30, i), 2));
+        x.fecha();
+    }
+    contribuicaoOcx(x, d, i, 31, "PIS");
+    contribuicaoOcx(x, d, i, 35, "COFINS");
+    x.fecha();
+    x.fecha();
+}
+
+void transporteOcx(EscritorNFeOcx& x, const QStringList& t)
+{
+    x.contexto(QStringLiteral("transp"));
+    x.abre("transp");
+    x.elemento("modFrete", t.value(0).trimmed().isEmpty() ? QStringLiteral("9") : t.value(0).trimmed());
+    bool transportadora = false;
+    for (int c = 1; c <= 6; ++c)
+        transportadora = transportadora || !t.value(c).trimmed().isEmpty();
+    if (transportadora) {
+        x.abre("transporta");
+        documentoOcx(x, t.value(1), false);
+        x.opcional("xNome", t.value(2));
+        const QString ie = t.value(3).trimmed();
+        x.opcional("IE", ie == u"ISENTO" ? ie : digitosOcx(ie), 14);
+        x.opcional("xEnder", t.value(4));
+        x.opcional("xMun", t.value(5));
+        x.opcional("UF", t.value(6), 2);
+        x.fecha();
+    }
+    const QString placa = textoLeiauteOcx(t.value(7), 8).remove(u'-').remove(u' ').toUpper();
+    if (!placa.isEmpty()) {
+        x.abre("veicTransp");
+        x.elemento("placa", placa);
+        x.opcional("UF", t.value(8), 2);
+        x.opcional("RNTC", t.value(15), 20);
+        x.fecha();
+    }
+    QList<QStringList> volumes;
+    int quantos = 0;
+    for (int c = 9; c <= 14; ++c) {
+        volumes.append(listaOcx(t.value(c)));
+        quantos = std::max(quantos, int(volumes.last().size()));
+    }
+    for (int v = 0; v < quantos; ++v) {
+        const QString qVol = digitosOcx(core::Decimal::leSql(volumes[0].value(v).trimmed())
+                                            .value_or(core::Decimal())
+                                            .parteInteira()
+                                            .paraSql(0));
+        const QString esp = textoLeiauteOcx(volumes[1].value(v), 60), marca = textoLeiauteOcx(volumes[2].value(v), 60),
+                      nVol = textoLeiauteOcx(volumes[3].value(v), 60);
+        const QString pesoL = volumes[4].value(v).trimmed(), pesoB = volumes[5].value(v).trimmed();
+        const bool temQtd = !volumes[0].value(v).trimmed().isEmpty();
+        if (!temQtd && esp.isEmpty() && marca.isEmpty() && nVol.isEmpty() && pesoL.isEmpty() && pesoB.isEmpty())
+            continue;
+        x.abre("vol");
+        if (temQtd)
+            x.elemento("qVol", qVol);
+        x.opcional("esp", esp);
+        x.opcional("marca", marca);
+        x.opcional("nVol", nVol);
+        if (!pesoL.isEmpty())
+            x.elemento("pesoL", decimalOcx(pesoL, 3));
+        if (!pesoB.isEmpty())
+            x.elemento("pesoB", decimalOcx(pesoB, 3));
+        x.fecha();
+    }
+    x.fecha();
+}
+
+} // namespace
+
+QString OCXNFe::GerarNFe(DadosNFeControle& d)
+{
+    const QString destino = platform::caminho(ArquivoXml);
+    const auto recusa = [](const QString& por) { return QStringLiteral("Erro: NF-e não gerada, ") + por; };
+    if (ArquivoXml.trimmed().isEmpty())
+        return recusa(QStringLiteral("arquivo de saída não informado"));
+    // A file left by an earlier generation must never be taken for this one.
+    if (QFile::exists(destino) && !QFile::remove(destino))
+        return recusa(QStringLiteral("o arquivo anterior não pôde ser apagado: ") + destino);
+    const QString chave = ChaveNFe.trimmed();
+    if (chave.size() != 47 || !chave.startsWith(QLatin1String("NFe")) || !core::SoDigitos(chave.mid(3)))
+        return recusa(QStringLiteral("chave de acesso inválida: \"%1\"").arg(ChaveNFe));
+    const int itens = d.itens();
+    if (itens < 1 || itens > DadosNFeControle::ItensMaximos || itens != int(IndiceUltimoItem) + 1)
+        return recusa(QStringLiteral("%1 itens para o índice do último item %2").arg(itens).arg(IndiceUltimoItem));
+
+    const QStringList& ide = d.VETOR_IDE;
+    const QStringList& emi = d.VETOR_EMIT;
+    const QStringList& dest = d.VETOR_DEST;
+    const QStringList& tot = d.VETOR_TOTAL;
+    EscritorNFeOcx x;
+    x.inicio();
+    x.abre("NFe");
+    x.atributo("xmlns", QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
+    x.abre("infNFe");
+    x.atributo("versao", QStringLiteral("4.00"));
+    x.atributo("Id", chave);
+
+    x.contexto(QStringLiteral("ide"));
+    x.abre("ide");
+    x.elemento("cUF", ide.value(0).trimmed().isEmpty() ? UnidadeFederadaCodigo.trimmed() : ide.value(0).trimmed());
+    x.elemento("cNF", chave.mid(3 + 35, 8));
+    x.texto("natOp", ide.value(2));
+    x.elemento("mod", QStringLiteral("55"));
+    x.elemento("serie", ide.value(5).trimmed());
+    x.elemento("nNF", ide.value(6).trimmed());
+    x.elemento("dhEmi", ide.value(7).trimmed());
+    x.opcional("dhSaiEnt", ide.value(8));
+    x.elemento("tpNF", ide.value(9).trimmed());
+    x.elemento("idDest", ide.value(34).trimmed().isEmpty() ? QStringLiteral("1") : ide.value(34).trimmed());
+    x.elemento("cMunFG", digitosOcx(ide.value(10)));
+    x.elemento("tpImp", TipoDanfe.trimmed() == u"2" ? QStringLiteral("2") : QStringLiteral("1"));
+    x.elemento("tpEmis", ide.value(11).trimmed());
+    x.elemento("cDV", chave.right(1));
+    x.elemento("tpAmb", Ambiente.trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("2"));
+    const QString finalidade = ide.value(12).trimmed();
+    x.elemento("finNFe", finalidade);
+    x.elemento("indFinal", ide.value(14).trimmed().isEmpty() ? QStringLiteral("1") : ide.value(14).trimmed());
+    const QString presenca = ide.value(35).trimmed().isEmpty() ? QStringLiteral("1") : ide.value(35).trimmed();
+    x.elemento("indPres", presenca);
+    // Sales away from the shop name whether an intermediary took part: none does.
+    if (presenca == u"2" || presenca == u"3" || presenca == u"4" || presenca == u"9")
+        x.elemento("indIntermed", QStringLiteral("0"));
+    x.elemento("procEmi", QStringLiteral("0"));
+    x.texto("verProc", ide.value(36), 20);
+    referenciasOcx(x, ide);
+    x.fecha();
+
+    x.contexto(QStringLiteral("emit"));
+    x.abre("emit");
+    x.elemento("CNPJ", digitosOcx(CNPJ));
+    x.texto("xNome", emi.value(0));
+    x.opcional("xFant", emi.value(1));
+    x.abre("enderEmit");
+    x.texto("xLgr", emi.value(2));
+    x.texto("nro", emi.value(3));
+    x.opcional("xCpl", emi.value(4));
+    x.texto("xBairro", emi.value(5));
+    x.elemento("cMun", digitosOcx(emi.value(6)));
+    x.texto("xMun", emi.value(7));
+    x.texto("UF", UnidadeFederada, 2);
+    x.elemento("CEP", digitosOcx(emi.value(8)));
+    x.elemento("cPais", QStringLiteral("1058"));
+    x.elemento("xPais", QStringLiteral("BRASIL"));
+    x.opcional("fone", digitosOcx(emi.value(9)), 14);
+    x.fecha();
+    const QString ieEmit = emi.value(10).trimmed().toUpper() == u"ISENTO" ? QStringLiteral("ISENTO")
+                                                                            : digitosOcx(emi.value(10));
+    x.texto("IE", ieEmit, 14);
+    const QString im = textoLeiauteOcx(emi.value(11), 15);
+    if (!im.isEmpty()) {
+        x.elemento("IM", im);
+        x.opcional("CNAE", digitosOcx(emi.value(12)), 7);
+    }
+    x.elemento("CRT", emi.value(14).trimmed().isEmpty() ? QStringLiteral("1") : emi.value(14).trimmed());
+    x.fecha();
+
+    x.contexto(QStringLiteral("dest"));
+    x.abre("dest");
+    documentoOcx(x, dest.value(0), true);
+    // In homologation the authority takes only its own text as the name.
+    x.texto("xNome", Ambiente.trimmed() == u"1"
+                         ? dest.value(1)
+                         : QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"));
+    x.abre("enderDest");
+    x.texto("xLgr", dest.value(2));
+    x.texto("nro", dest.value(3).trimmed().isEmpty() ? QStringLiteral("S/N") : dest.value(3));
+    x.opcional("xCpl", dest.value(4));
+    x.texto("xBairro", dest.value(5));
+    x.elemento("cMun", digitosOcx(dest.value(6)));
+    x.texto("xMun", dest.value(7));
+    x.texto("UF", dest.value(8), 2);
+    x.opcional("CEP", digitosOcx(dest.value(9)), 8);
+    x.opcional("cPais", digitosOcx(dest.value(10)), 4);
+    x.opcional("xPais", dest.value(11));
+    x.opcional("fone", digitosOcx(dest.value(12)), 14);
+    x.fecha();
+    const QString indIe = dest.value(37).trimmed().isEmpty() ? QStringLiteral("9") : dest.value(37).trimmed();
+    x.elemento("indIEDest", indIe);
+    if (indIe == u"1")
+        x.opcional("IE", digitosOcx(dest.value(13)), 14);
+    x.fecha();
+    x.contexto(QStringLiteral("retirada"));
+    localOcx(x, "retirada", dest, 21);
+    x.contexto(QStringLiteral("entrega"));
+    localOcx(x, "entrega", dest, 29);
+
+    core::Decimal desonerado;
+    for (int i = 0; i < itens; ++i)
+        itemOcx(x, d, i, desonerado);
+
+    x.contexto(QStringLiteral("total"));
+    x.abre("total");
+    x.abre("ICMSTot");
+    const auto total = [&](const char* nome, int celula) { x.elemento(nome, decimalOcx(tot.value(celula), 2)); };
+    total("vBC", 0);
+    total("vICMS", 1);
+    x.elemento("vICMSDeson", desonerado.paraSql(2));
+    x.elemento("vFCP", QStringLiteral("0.00"));
+    total("vBCST", 2);
+    total("vST", 3);
+    x.elemento("vFCPST", QStringLiteral("0.00"));
+    x.elemento("vFCPSTRet", QStringLiteral("0.00"));
+    total("vProd", 4);
+    total("vFrete", 5);
+    total("vSeg", 6);
+    total("vDesc", 7);
+    total("vII", 8);
+    total("vIPI", 9);
+    x.elemento("vIPIDevol", QStringLiteral("0.00"));
+    total("vPIS", 10);
+    total("vCOFINS", 11);
+    total("vOutro", 12);
+    total("vNF", 13);
+    x.naoZero("vTotTrib", decimalOcx(tot.value(26), 2));
+    x.fecha();
+    x.fecha();
+
+    transporteOcx(x, d.VETOR_TRANSP);
+
+    x.contexto(QStringLiteral("cobr"));
+    const QString nFat = textoLeiauteOcx(d.VETOR_COBR.value(0).value(0), 60);
+    if (!nFat.isEmpty() || d.ULTIMA_DUPLICATA >= 0) {
+        x.abre("cobr");
+        x.abre("fat");
+        x.opcional("nFat", nFat);
+        x.elemento("vOrig", decimalOcx(d.VETOR_COBR.value(1).value(0), 2));
+        x.elemento("vDesc", QStringLiteral("0.00"));
+        x.elemento("vLiq", decimalOcx(d.VETOR_COBR.value(2).value(0), 2));
+        x.fecha();
+        for (int k = 0; k <= d.ULTIMA_DUPLICATA && k < DadosNFeControle::DuplicatasMaximas; ++k) {
+            x.abre("dup");
+            x.elemento("nDup", QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0')));
+            x.elemento("dVenc", d.VETOR_COBR.value(4).value(k).trimmed());
+            x.elemento("vDup", decimalOcx(d.VETOR_COBR.value(5).value(k), 2));
+            x.fecha();
+        }
+        x.fecha();
+    }
+
+    x.contexto(QStringLiteral("pag"));
+    x.abre("pag");
+    x.abre("detPag");
+    const QString forma = ide.value(3).trimmed();
+    if (finalidade == u"3" || finalidade == u"4") {
+        x.elemento("tPag", QStringLiteral("90"));
+        x.elemento("vPag", QStringLiteral("0.00"));
+    } else {
+        if (forma == u"0" || forma == u"1")
+            x.elemento("indPag", forma);
+        const QString tipo = tipoPagamentoOcx(forma);
+        x.elemento("tPag", tipo);
+        if (tipo == u"99")
+            x.elemento("xPag", QStringLiteral("Outros"));
+        x.elemento("vPag", decimalOcx(tot.value(13), 2));
+    }
+    x.fecha();
+    x.fecha();
+
+    x.contexto(QStringLiteral("infAdic"));
+    const QString fisco = textoLeiauteOcx(d.VETOR_INFADIC.value(0), 2000),
+                  complementar = textoLeiauteOcx(d.VETOR_INFADIC.value(1), 5000);
+    if (!fisco.isEmpty() || !complementar.isEmpty()) {
+        x.abre("infAdic");
+        x.opcional("infAdFisco", fisco, 2000);
+        x.opcional("infCpl", complementar, 5000);
+        x.fecha();
+    }
+    x.fecha();
+    x.fecha();
+    x.fim();
+    if (!x.erro().isEmpty())
+        return recusa(x.erro());
+
+    QSaveFile arquivo(destino);
+    const QByteArray conteudo = x.conteudo();
+    if (!QDir().mkpath(QFileInfo(destino).absolutePath()) || !arquivo.open(QIODevice::WriteOnly)
+        || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
+        return recusa(QStringLiteral("o arquivo não pôde ser gravado: ") + destino);
+    return QStringLiteral("OK");
 }
 
 } // namespace nfe_legacy::transmission

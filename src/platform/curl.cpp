@@ -38,10 +38,51 @@ SessaoCurl::SessaoCurl(int segundosConexao, int segundosTotal)
 
 SessaoCurl::~SessaoCurl()
 {
+    m_senhaCertificado.fill('\0');
     if (m_handle)
         curl_easy_cleanup(m_handle);
     if (m_cabecalhos)
         curl_slist_free_all(m_cabecalhos);
+}
+
+void SessaoCurl::confiaSomenteEm(const QString& arquivoCa)
+{
+    if (!m_handle)
+        return;
+    curl_easy_setopt(m_handle, CURLOPT_CAINFO, QFile::encodeName(arquivoCa).constData());
+    curl_easy_setopt(m_handle, CURLOPT_CAPATH, nullptr);
+}
+
+void SessaoCurl::certificadoCliente(const QByteArray& pkcs12, const QString& senha)
+{
+    if (!m_handle)
+        return;
+    m_pkcs12 = pkcs12;
+    m_senhaCertificado.fill('\0');
+    m_senhaCertificado = senha.toUtf8();
+    curl_blob blob {};
+    blob.data = m_pkcs12.data();
+    blob.len = static_cast<size_t>(m_pkcs12.size());
+    blob.flags = CURL_BLOB_NOCOPY;   // kept alive by the session
+    curl_easy_setopt(m_handle, CURLOPT_SSLCERT_BLOB, &blob);
+    curl_easy_setopt(m_handle, CURLOPT_SSLCERTTYPE, "P12");
+    curl_easy_setopt(m_handle, CURLOPT_KEYPASSWD, m_senhaCertificado.constData());
+}
+
+bool SessaoCurl::falhaTls() const
+{
+    switch (m_codigo) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CLIENTCERT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SessaoCurl::limitaProtocolos(const char* protocolos)

@@ -37,6 +37,15 @@ public:
     // it ends the exchange (excedeuMaximo()) and is dropped.
     void recebeNaMemoria(qint64 maximo = 0);
     bool excedeuMaximo() const { return m_excedeu; }
+    // Only the authorities of this PEM file vouch for the peer (not the
+    // system's store, nor ARQUIVO_CA_TLS); the checks stay on.
+    void confiaSomenteEm(const QString& arquivoCa);
+    // A TLS client certificate with its key: the bytes of a PKCS#12 file and
+    // its password, kept in memory only (no file is written).
+    void certificadoCliente(const QByteArray& pkcs12, const QString& senha);
+    // Whether the last executa() failed in the TLS handshake (a certificate
+    // refused by either side, no common protocol).
+    bool falhaTls() const;
     // Headers sent with the request; kept until the session ends.
     void adicionaCabecalho(const QByteArray& linha);
     // Runs the exchange. Empty on success, else the error's description
@@ -58,6 +67,8 @@ public:
 private:
     static size_t guarda(char* dados, size_t tamanho, size_t quantos, void* sessao);
     CURL* m_handle = nullptr;
+    QByteArray m_pkcs12;
+    QByteArray m_senhaCertificado;
     curl_slist* m_cabecalhos = nullptr;
     QByteArray m_recebido;
     qint64 m_maximo = 0;

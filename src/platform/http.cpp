@@ -13,7 +13,7 @@ int segundos(const char* chave, int padrao)
 }
 
 RespostaHttp trocaHttp(const QString& endereco, const QByteArray* corpoPost, const QList<QByteArray>& cabecalhos,
-                       const LimitesHttp& limites = {})
+                       const LimitesHttp& limites = {}, const TlsHttp& tls = {})
 {
     RespostaHttp resposta;
     resposta.erro = MotivoEnderecoInvalido(endereco);
@@ -32,6 +32,10 @@ RespostaHttp trocaHttp(const QString& endereco, const QByteArray* corpoPost, con
         curl_easy_setopt(h, CURLOPT_DEFAULT_PROTOCOL, "http");
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
         sessao.recebeNaMemoria(limites.maximoBytes);
+        if (!tls.arquivoCa.isEmpty())
+            sessao.confiaSomenteEm(tls.arquivoCa);
+        if (!tls.certificadoPkcs12.isEmpty())
+            sessao.certificadoCliente(tls.certificadoPkcs12, tls.senhaCertificado);
         bool temTipo = false;
         for (const QByteArray& linha : cabecalhos) {
             if (linha.contains('\r') || linha.contains('\n'))
@@ -57,6 +61,9 @@ RespostaHttp trocaHttp(const QString& endereco, const QByteArray* corpoPost, con
         resposta.erroGeral = resposta.erro;
     } else if (!resposta.erro.isEmpty()) {
         resposta.erroGeral = sessao.descricaoGeral();
+        resposta.semRede = sessao.semConexao() || sessao.falhaTls() || sessao.codigo() == CURLE_OPERATION_TIMEDOUT
+                           || sessao.codigo() == CURLE_RECV_ERROR || sessao.codigo() == CURLE_SEND_ERROR
+                           || sessao.codigo() == CURLE_GOT_NOTHING;
     }
     resposta.respondeu = resposta.erro.isEmpty();
     resposta.status = sessao.codigoResposta();
@@ -69,6 +76,12 @@ RespostaHttp trocaHttp(const QString& endereco, const QByteArray* corpoPost, con
 RespostaHttp PostHttp(const QString& endereco, const QByteArray& corpo, const QList<QByteArray>& cabecalhos)
 {
     return trocaHttp(endereco, &corpo, cabecalhos);
+}
+
+RespostaHttp PostHttp(const QString& endereco, const QByteArray& corpo, const QList<QByteArray>& cabecalhos,
+                      const LimitesHttp& limites, const TlsHttp& tls)
+{
+    return trocaHttp(endereco, &corpo, cabecalhos, limites, tls);
 }
 
 RespostaHttp GetHttp(const QString& endereco, const QList<QByteArray>& cabecalhos)

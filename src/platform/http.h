@@ -26,6 +26,10 @@ struct RespostaHttp {
     QString erroGeral;
     // The answer grew past LimitesHttp::maximoBytes and was dropped.
     bool grandeDemais = false;
+    // No answer for want of a connection (host not found, refused, no answer
+    // in time), a TLS refusal (either side's certificate) or the total time
+    // running out, as opposed to an answer dropped for its size.
+    bool semRede = false;
 };
 
 // Limits a caller sets for one exchange: seconds to wait for the connection
@@ -35,6 +39,17 @@ struct LimitesHttp {
     int segundosConexao = 0;
     int segundosTotal = 0;
     qint64 maximoBytes = 0;
+};
+
+// The TLS side of one exchange: a client certificate with its key (the bytes
+// of a PKCS#12 file and its password; none when empty), and a file of
+// certificate authorities (PEM) that alone vouch for the server (empty: the
+// installation's ARQUIVO_CA_TLS, else the system's store). The server's
+// certificate and name are checked either way.
+struct TlsHttp {
+    QByteArray certificadoPkcs12;
+    QString senhaCertificado;
+    QString arquivoCa;
 };
 
 // Synchronous HTTP and HTTPS exchanges through libcurl, as the system makes
@@ -47,6 +62,8 @@ RespostaHttp PostHttp(const QString& endereco, const QByteArray& corpo = {},
                       const QList<QByteArray>& cabecalhos = {});
 RespostaHttp GetHttp(const QString& endereco, const QList<QByteArray>& cabecalhos = {});
 RespostaHttp GetHttp(const QString& endereco, const LimitesHttp& limites, const QList<QByteArray>& cabecalhos = {});
+RespostaHttp PostHttp(const QString& endereco, const QByteArray& corpo, const QList<QByteArray>& cabecalhos,
+                      const LimitesHttp& limites, const TlsHttp& tls = {});
 
 // A base address followed by a page: duplicate slashes of the base's path
 // become one, the scheme's "//" stays, and exactly one "/" lies between the

@@ -7,7 +7,7 @@ KORVANTO_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev libqt6sql6-odbc qt6-translations-l10n libgl-dev fontconfig fonts-dejavu-core
     mariadb-server mariadb-client odbc-mariadb unixodbc unixodbc-dev galera-4 rsync
-    libboost-dev libsodium-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libssl-dev
+    libboost-dev libsodium-dev libcurl4-openssl-dev libxml2-dev libxmlsec1-dev libssl-dev libxml2-utils xmlsec1
     libxlsxwriter-dev zlib1g-dev libzint-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev libmariadb-dev
     python3 python3-stdnum python3-aiosmtpd python3-pyftpdlib poppler-utils zbar-tools xvfb xauth

@@ -1,23 +1,238 @@
 #include "nfe_legacy/transmission/ocxnfe.h"
 
+#include "nfe_legacy/transmission/assinaturanfe.h"
+#include "nfe_legacy/transmission/registronfe.h"
+#include "nfe_legacy/transmission/soapnfe.h"
+
+#include "platform/caminhos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
 namespace nfe_legacy::transmission {
+namespace {
 
-QString OCXNFe::EnviarLote(const QString&)
+const QString ERRO_SERVICO = QStringLiteral("Erro: ");
+const QString SEM_REDE = QStringLiteral("Erro 94");
+
+// The words an answer begins with, by the status of the note (or of the lot
+// while it is being processed).
+QString palavrasDoStatus(int cStat)
 {
-    m_resposta = RespostaAutoridade{};
-    return QString();
+    switch (cStat) {
+    case 105:
+        return QStringLiteral("LOTE EM PROCESSAMENTO");
+    case 100:
+    case 150:
+        return QStringLiteral("AUTORIZADO");
+    case 110:
+    case 301:
+    case 302:
+    case 303:
+        return QStringLiteral("USO DENEGADO");
+    case 204:
+        return QStringLiteral("DUPLICIDADE DE NF-E");
+    case 101:
+    case 151:
+    case 155:
+        return QStringLiteral("CANCELAMENTO DE NF-E HOMOLOGADO");
+    default:
+        return QStringLiteral("REJEICAO");
+    }
 }
 
-QString OCXNFe::ConsultarRecibo(const QString&)
+bool autorizaNota(int cStat) { return cStat == 100 || cStat == 150; }
+
+QString respostaDoStatus(int cStat, const QString& xMotivo, const QString& final)
 {
-    m_resposta = RespostaAutoridade{};
-    return QString::fromUtf8(RespostaNaoDisponivel);
+    QString t = palavrasDoStatus(cStat) + u' ' + QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+    if (!final.isEmpty())
+        t += u' ' + final;
+    return t;
 }
 
-QString OCXNFe::ConsultarChave(const QString&)
+QString ambienteServico(const QString& propriedade)
+{
+    const QString a = propriedade.trimmed().isEmpty() ? LeRegistroNfe(registronfe::Ambiente).trimmed()
+                                                      : propriedade.trimmed();
+    return a == u"1" || a == u"2" ? a : QString();
+}
+
+QString cnpjServico(const QString& propriedade)
+{
+    return propriedade.trimmed().isEmpty() ? LeRegistroNfe(registronfe::Cnpj) : propriedade;
+}
+
+QString chave44Servico(const QString& texto)
+{
+    QString k = texto.trimmed();
+    if (k.startsWith(QLatin1String("NFe")))
+        k = k.mid(3);
+    static const QRegularExpression digitos(QStringLiteral("^\\d{44}$"));
+    return digitos.match(k).hasMatch() ? k : QString();
+}
+
+void copiaRetorno(RespostaAutoridade& r, const RetornoSefaz& ret)
+{
+    r.respondeu = ret.respondeu;
+    r.erro = ret.erro;
+    r.cStat = ret.cStat;
+    r.xMotivo = ret.xMotivo;
+    r.recibo = ret.nRec;
+}
+
+// An authorising protocol of the note whose key is chave (when the caller
+// named one) is kept beside the signed XML.
+void guardaProtocolo(const ProtocoloSefaz& p, const QString& chaveEsperada)
+{
+    const QString k = chave44Servico(p.chNFe);
+    if (!autorizaNota(p.cStat) || k.isEmpty() || (!chaveEsperada.isEmpty() && k != chaveEsperada) || p.xml.isEmpty()
+        || LeRegistroNfe(registronfe::PathPrincipal).trimmed().isEmpty())
+        return;
+    const QString destino = CaminhoProtocoloGuardado(k);
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    QSaveFile s(destino);
+    if (s.open(QIODevice::WriteOnly) && s.write(p.xml) == p.xml.size())
+        s.commit();
+}
+
+QByteArray semDeclaracaoServico(QByteArray xml)
+{
+    if (xml.startsWith("\xEF\xBB\xBF"))
+        xml.remove(0, 3);
+    xml = xml.trimmed();
+    if (xml.startsWith("<?xml")) {
+        const qsizetype fim = xml.indexOf("?>");
+        xml = fim < 0 ? QByteArray() : xml.mid(fim + 2).trimmed();
+    }
+    return xml;
+}
+
+} // namespace
+
+QString OCXNFe::EnviarLote(const QString& caminhoLote)
 {
     m_resposta = RespostaAutoridade{};
-    return QString::fromUtf8(RespostaNaoDisponivel);
+    QFile f(platform::caminho(caminhoLote));
+    if (caminhoLote.trimmed().isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024 * 1024) {
+        m_resposta.erro = QStringLiteral("O lote %1 não pôde ser aberto.").arg(QFileInfo(platform::caminho(caminhoLote)).fileName());
+        return {};
+    }
+    const QByteArray lote = semDeclaracaoServico(f.readAll());
+    const QString motivo = MotivoXmlRecusado(lote);
+    if (!motivo.isEmpty() || !lote.startsWith("<enviNFe")) {
+        m_resposta.erro = motivo.isEmpty() ? QStringLiteral("O arquivo não é um lote de NF-e.") : motivo;
+        return {};
+    }
+    LeituraCertificadoEmitente cert = CarregaCertificadoEmitente(cnpjServico(CNPJ));
+    if (!cert.certificado) {
+        m_resposta.erro = cert.erro;
+        return {};
+    }
+    const RetornoSefaz ret = TrocaSefaz(ServicoSefaz::Autorizacao, lote, *cert.certificado);
+    cert.certificado->senha.fill(QChar(u'\0'));
+    copiaRetorno(m_resposta, ret);
+    if (ret.semRede)
+        return SEM_REDE;
+    static const QRegularExpression recibo(QStringLiteral("^\\d{15}$"));
+    // Only a lot taken with its receipt is an answer the sending goes on
+    // with; a refusal of the lot leaves the reason in the result.
+    if (!ret.respondeu || ret.cStat != 103 || !recibo.match(ret.nRec).hasMatch())
+        return {};
+    return QStringLiteral("LOTE RECEBIDO ") + QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo
+           + u' ' + ret.nRec;
+}
+
+QString OCXNFe::ConsultarRecibo(const QString& recibo)
+{
+    m_resposta = RespostaAutoridade{};
+    static const QRegularExpression quinze(QStringLiteral("^\\d{15}$"));
+    const QString nRec = recibo.trimmed();
+    if (!quinze.match(nRec).hasMatch()) {
+        m_resposta.erro = QStringLiteral("O recibo %1 não tem 15 dígitos.").arg(nRec.left(40));
+        return ERRO_SERVICO + m_resposta.erro;
+    }
+    const QString tpAmb = ambienteServico(Ambiente);
+    if (tpAmb.isEmpty()) {
+        m_resposta.erro = QStringLiteral("O ambiente da NFe (1 ou 2) não foi informado.");
+        return ERRO_SERVICO + m_resposta.erro;
+    }
+    LeituraCertificadoEmitente cert = CarregaCertificadoEmitente(cnpjServico(CNPJ));
+    if (!cert.certificado) {
+        m_resposta.erro = cert.erro;
+        return ERRO_SERVICO + m_resposta.erro;
+    }
+    const QByteArray msg = "<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>"
+                           + tpAmb.toLatin1() + "</tpAmb><nRec>" + nRec.toLatin1() + "</nRec></consReciNFe>";
+    const RetornoSefaz ret = TrocaSefaz(ServicoSefaz::RetAutorizacao, msg, *cert.certificado);
+    cert.certificado->senha.fill(QChar(u'\0'));
+    copiaRetorno(m_resposta, ret);
+    if (ret.semRede)
+        return SEM_REDE;
+    if (!ret.respondeu)
+        return ERRO_SERVICO + ret.erro;
+    if (m_resposta.recibo.isEmpty())
+        m_resposta.recibo = nRec;
+    // A processed lot answers for its note through the note's protocol.
+    if (ret.protNFe && ret.protNFe->cStat != 0) {
+        m_resposta.cStat = ret.protNFe->cStat;
+        m_resposta.xMotivo = ret.protNFe->xMotivo;
+        m_resposta.protocolo = ret.protNFe->nProt;
+        m_resposta.protNFe = ret.protNFe->xml;
+        guardaProtocolo(*ret.protNFe, chave44Servico(ChaveNFe));
+    }
+    return respostaDoStatus(m_resposta.cStat, m_resposta.xMotivo,
+                            autorizaNota(m_resposta.cStat) ? m_resposta.protocolo : QString());
+}
+
+QString OCXNFe::ConsultarChave(const QString& chave)
+{
+    m_resposta = RespostaAutoridade{};
+    const QString k = chave44Servico(chave);
+    if (k.isEmpty()) {
+        m_resposta.erro = QStringLiteral("A chave de acesso não tem 44 dígitos.");
+        return ERRO_SERVICO + m_resposta.erro;
+    }
+    const QString tpAmb = ambienteServico(Ambiente);
+    if (tpAmb.isEmpty()) {
+        m_resposta.erro = QStringLiteral("O ambiente da NFe (1 ou 2) não foi informado.");
+        return ERRO_SERVICO + m_resposta.erro;
+    }
+    LeituraCertificadoEmitente cert = CarregaCertificadoEmitente(cnpjServico(CNPJ));
+    if (!cert.certificado) {
+        m_resposta.erro = cert.erro;
+        return ERRO_SERVICO + m_resposta.erro;
+    }
+    const QByteArray msg = "<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>"
+                           + tpAmb.toLatin1() + "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + k.toLatin1()
+                           + "</chNFe></consSitNFe>";
+    const RetornoSefaz ret = TrocaSefaz(ServicoSefaz::ConsultaProtocolo, msg, *cert.certificado);
+    cert.certificado->senha.fill(QChar(u'\0'));
+    copiaRetorno(m_resposta, ret);
+    if (ret.semRede)
+        return SEM_REDE;
+    if (!ret.respondeu)
+        return ERRO_SERVICO + ret.erro;
+    // An answer about another note is no answer about this one.
+    if (ret.protNFe && chave44Servico(ret.protNFe->chNFe) != k) {
+        m_resposta = RespostaAutoridade{};
+        m_resposta.erro = QStringLiteral("A resposta do serviço NfeConsultaProtocolo traz o protocolo de outra chave "
+                                         "de acesso.");
+        return ERRO_SERVICO + m_resposta.erro;
+    }
+    if (ret.protNFe) {
+        m_resposta.protocolo = ret.protNFe->nProt;
+        m_resposta.protNFe = ret.protNFe->xml;
+        guardaProtocolo(*ret.protNFe, k);
+    }
+    const bool cancelada = ret.cStat == 101 || ret.cStat == 151 || ret.cStat == 155;
+    if (cancelada && ret.retEvento && !ret.retEvento->nProt.isEmpty())
+        m_resposta.protocolo = ret.retEvento->nProt;
+    return respostaDoStatus(ret.cStat, ret.xMotivo,
+                            autorizaNota(ret.cStat) || cancelada ? m_resposta.protocolo : QString());
 }
 
 QString OCXNFe::CancelarNota(const QString&, const QString&, const QString&, const QString&, const QString&)

@@ -71,15 +71,20 @@ struct Celulas {
     }
 };
 
-void leReferencias(core::Conexao& cx, NotaGravadaNFe& nota, const QVariantList& chave)
+} // namespace
+
+bool LeReferenciasNFe(core::Conexao& cx, qint64 serie, qint64 numero, const QString& emitente,
+                      MatrizTexto& referenciadas, MatrizTexto& produtorNotas)
 {
+    const QVariantList chave {QString::number(serie), QString::number(numero), emitente};
+    bool cortadas = false;
     int linha = 0;
     const auto cabe = [&]() {
         if (linha < MaximoReferenciasNFe) {
             ++linha;
             return true;
         }
-        nota.referenciasCortadas = true;
+        cortadas = true;
         return false;
     };
     core::Registros r = cx.consulta(
@@ -88,7 +93,7 @@ void leReferencias(core::Conexao& cx, NotaGravadaNFe& nota, const QVariantList& 
                        "AND VINC_NF_EMITENTE = ?"),
         chave);
     for (; !r.eof() && cabe(); r.proximo()) {
-        MatrizTexto& m = nota.referenciadas;
+        MatrizTexto& m = referenciadas;
         m.setCelula(0, linha, QStringLiteral("Nota Fiscal"));
         m.setCelula(2, linha, SiglaUF(r.texto(0)));
         m.setCelula(3, linha, r.texto(1));
@@ -110,8 +115,8 @@ void leReferencias(core::Conexao& cx, NotaGravadaNFe& nota, const QVariantList& 
                                             .arg(QString::fromLatin1(k.tabela), p),
                                         chave);
         for (; !c.eof() && cabe(); c.proximo()) {
-            nota.referenciadas.setCelula(0, linha, QString::fromLatin1(k.tipo));
-            nota.referenciadas.setCelula(1, linha, c.texto(0));
+            referenciadas.setCelula(0, linha, QString::fromLatin1(k.tipo));
+            referenciadas.setCelula(1, linha, c.texto(0));
         }
     }
 
@@ -123,18 +128,24 @@ void leReferencias(core::Conexao& cx, NotaGravadaNFe& nota, const QVariantList& 
     int produtor = 0;
     for (; !p.eof(); p.proximo()) {
         if (produtor == MaximoReferenciasNFe) {
-            nota.referenciasCortadas = true;
+            cortadas = true;
             break;
         }
         ++produtor;
-        MatrizTexto& m = nota.produtor;
+        MatrizTexto& m = produtorNotas;
         m.setCelula(0, produtor, SiglaUF(p.texto(0)));
         for (int c = 1; c <= 4; ++c)
             m.setCelula(c, produtor, p.texto(c));
         m.setCelula(5, produtor, comZeros(p.texto(5), 9));
         m.setCelula(6, produtor, comZeros(p.texto(6), 3));
     }
+    return cortadas;
+}
 
+namespace {
+
+void leEnderecos(core::Conexao& cx, NotaGravadaNFe& nota, const QVariantList& chave)
+{
     for (int lugar = 1; lugar <= 2; ++lugar) {
         const QString prefixo = lugar == 1 ? QStringLiteral("RETIRADA_") : QStringLiteral("ENTREGA_");
         const QString tabela = lugar == 1 ? QStringLiteral("NOTA_FISCAL_ELETRONICA_RETIRADA")
@@ -202,14 +213,9 @@ void leItens(core::Conexao& cx, NotaGravadaNFe& nota, const QString& codigo, con
         const QString quantidade = t("ITEMNFE_QTD");
         c.poe(u"QTD", quantidade);
         const QString total = t("ITEMNFE_PRODVALTOT");
-        const bool calcula = modo == LeituraNFe::Edicao ? total.isEmpty() : !numeroDiferenteDeZero(total);
-        if (calcula) {
-            const core::Decimal produtoValor = numero(unitario).value_or(core::Decimal())
-                * numero(quantidade).value_or(core::Decimal());
-            c.poe(u"VAL.TOTAL", normalizado(produtoValor.arredonda(casas).formata(casas), casas));
-        } else {
-            c.poe(u"VAL.TOTAL", normalizado(total, casas));
-        }
+        c.poe(u"VAL.TOTAL", modo == LeituraNFe::Copia || total.isEmpty()
+                                ? ValorTotalCopiadoNFe(total, unitario, quantidade, casas)
+                                : normalizado(total, casas));
         c.poe(u"NÃO COMPÕE TOTAL", t("ITEMNFE_COMPOE"));
         if (modo == LeituraNFe::Copia) {
             QString digitos;
@@ -325,18 +331,10 @@ void leTransporte(core::Conexao& cx, NotaGravadaNFe& nota)
     }
 
     const QString transportadora = nota.campo(QStringLiteral("NFE_TRANS"));
-    const core::Registros t = cx.consulta(
-        QStringLiteral("SELECT trans_razao FROM TRANSPORTADORA WHERE trans_cod = ? LIMIT 1"), {transportadora});
-    nota.transportadora = t.eof() ? QString() : t.texto(0).toUpper();
-    const QString marcado = nota.campo(QStringLiteral("NFE_PLACA")) + QLatin1Char('-')
-        + nota.campo(QStringLiteral("NFE_UF_PLACA"));
-    core::Registros v = cx.consulta(QStringLiteral("SELECT veic_placa, veic_uf FROM TRANSPORTADORA_VEICULOS "
-                                                   "WHERE veic_trans = ? AND veic_status = 'A'"),
-                                    {transportadora});
-    for (; !v.eof(); v.proximo()) {
-        const QString veiculo = v.texto(0) + QLatin1Char('-') + v.texto(1);
-        nota.veiculos.append({veiculo == marcado ? QStringLiteral("X") : QString(), veiculo});
-    }
+    nota.transportadora = RazaoTransportadoraNFe(cx, transportadora);
+    nota.veiculos = VeiculosAtivosNFe(cx, transportadora,
+                                      nota.campo(QStringLiteral("NFE_PLACA")) + QLatin1Char('-')
+                                          + nota.campo(QStringLiteral("NFE_UF_PLACA")));
 }
 
 } // namespace
@@ -351,9 +349,37 @@ std::optional<CodigoNotaNFe> LeCodigoNotaNFe(const QString& codigo)
     return CodigoNotaNFe {codigo.left(3).toLongLong(), codigo.right(9).toLongLong()};
 }
 
-std::optional<NotaGravadaNFe> LeNotaGravadaNFe(core::Conexao& cx, qint64 serie, qint64 numero,
-                                               const QString& emitente, const QString& cstPadrao, LeituraNFe modo,
-                                               int casas)
+QString RazaoTransportadoraNFe(core::Conexao& cx, const QString& codigo)
+{
+    const core::Registros t =
+        cx.consulta(QStringLiteral("SELECT trans_razao FROM TRANSPORTADORA WHERE trans_cod = ? LIMIT 1"), {codigo});
+    return t.eof() ? QString() : t.texto(0).toUpper();
+}
+
+QVector<VeiculoNFe> VeiculosAtivosNFe(core::Conexao& cx, const QString& transportadora, const QString& marcado)
+{
+    QVector<VeiculoNFe> veiculos;
+    core::Registros v = cx.consulta(QStringLiteral("SELECT veic_placa, veic_uf FROM TRANSPORTADORA_VEICULOS "
+                                                   "WHERE veic_trans = ? AND veic_status = 'A'"),
+                                    {transportadora});
+    for (; !v.eof(); v.proximo()) {
+        const QString veiculo = v.texto(0) + QLatin1Char('-') + v.texto(1);
+        veiculos.append({veiculo == marcado ? QStringLiteral("X") : QString(), veiculo});
+    }
+    return veiculos;
+}
+
+QString ValorTotalCopiadoNFe(const QString& total, const QString& unitario, const QString& quantidade, int casas)
+{
+    if (numeroDiferenteDeZero(total))
+        return normalizado(total, casas);
+    const core::Decimal produtoValor =
+        numero(unitario).value_or(core::Decimal()) * numero(quantidade).value_or(core::Decimal());
+    return normalizado(produtoValor.arredonda(casas).formata(casas), casas);
+}
+
+std::optional<NotaGravadaNFe> LeCabecalhoGravadoNFe(core::Conexao& cx, qint64 serie, qint64 numero,
+                                                    const QString& emitente)
 {
     const core::Registros h = cx.consulta(QStringLiteral("SELECT *, DATE_FORMAT(NFE_DTEMISS, '%Y-%m-%d %H:%i:%s') "
                                                          "AS KV_CARIMBO_NFE FROM NOTA_FISCAL_ELETRONICA "
@@ -375,9 +401,20 @@ std::optional<NotaGravadaNFe> LeNotaGravadaNFe(core::Conexao& cx, qint64 serie, 
     nota.cabecalho.insert(QStringLiteral("NFE_HORASAIDAENTRADA"),
                           hora.typeId() == QMetaType::QTime ? hora.toTime().toString(QStringLiteral("HH:mm:ss"))
                                                             : core::NuloParaVazio(hora));
+    nota.referenciasCortadas = LeReferenciasNFe(cx, serie, numero, emitente, nota.referenciadas, nota.produtor);
+    return nota;
+}
 
+std::optional<NotaGravadaNFe> LeNotaGravadaNFe(core::Conexao& cx, qint64 serie, qint64 numero,
+                                               const QString& emitente, const QString& cstPadrao, LeituraNFe modo,
+                                               int casas)
+{
+    std::optional<NotaGravadaNFe> lida = LeCabecalhoGravadoNFe(cx, serie, numero, emitente);
+    if (!lida)
+        return std::nullopt;
+    NotaGravadaNFe& nota = *lida;
     const QString emitenteNota = nota.campo(QStringLiteral("NFE_EMITENTE"));
-    leReferencias(cx, nota, {QString::number(serie), QString::number(numero), emitente});
+    leEnderecos(cx, nota, {QString::number(serie), QString::number(numero), emitente});
     leItens(cx, nota, SerieComZeros(serie) + NumeroComZeros(numero), emitenteNota, cstPadrao, modo, casas);
     leArmas(cx, nota, serie, numero, emitente);
     leTransporte(cx, nota);

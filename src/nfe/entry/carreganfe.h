@@ -55,6 +55,25 @@ struct NotaGravadaNFe {
     QVector<DuplicataNFe> duplicatas;   // DUP_NUMERO, DUP_VENC and DUP_VALOR as stored
 };
 
+// The header of the note of this series, number and issuer code (EMP_COD):
+// every column, the stamp, the exit date as dd/MM/yyyy and the time as
+// HH:mm:ss ("" when none), with its referenced documents and producer notes
+// (the other parts stay empty); empty when it is not stored.
+std::optional<NotaGravadaNFe> LeCabecalhoGravadoNFe(core::Conexao& cx, qint64 serie, qint64 numero,
+                                                    const QString& emitente);
+// The referenced documents (paper notes, then NF-e keys, then CT-e keys, from
+// row 1) and producer notes (from row 1) of a stored note into the two arrays,
+// at most MaximoReferenciasNFe of each; true when more were stored.
+bool LeReferenciasNFe(core::Conexao& cx, qint64 serie, qint64 numero, const QString& emitente,
+                      MatrizTexto& referenciadas, MatrizTexto& produtor);
+// The carrier's name in upper case; empty when there is none.
+QString RazaoTransportadoraNFe(core::Conexao& cx, const QString& codigo);
+// The carrier's active vehicles as "plate-UF", the one equal to marcado marked "X".
+QVector<VeiculoNFe> VeiculosAtivosNFe(core::Conexao& cx, const QString& transportadora, const QString& marcado);
+// The total of a copied item: the stored total when it is a number other than
+// zero, else unit value times quantity; in the screen form with casas decimals.
+QString ValorTotalCopiadoNFe(const QString& total, const QString& unitario, const QString& quantidade, int casas);
+
 // Reads the note of this series, number and issuer code (EMP_COD); empty when
 // it is not stored. cstPadrao is the firm's default CST; casas the decimals of
 // the amounts.

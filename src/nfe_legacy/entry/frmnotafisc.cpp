@@ -604,6 +604,7 @@ void FrmNotaFisc::liga()
     ligaTributos();
     ligaTransporte();
     ligaDuplicatasECupons();
+    ligaCarga();
 
     connect(txtNaturezaOperacao, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNaturezaOperacao_Change);
     connect(txtNumeroNFe, &QLineEdit::textChanged, this, &FrmNotaFisc::txtNumeroNFe_Change);
@@ -849,7 +850,7 @@ bool FrmNotaFisc::eventFilter(QObject* objeto, QEvent* evento)
     if (filtraLinhaItem(objeto, evento))
         return true;
     if (filtraTributos(objeto, evento) || filtraTotais(objeto, evento) || filtraTransporte(objeto, evento)
-        || filtraDuplicatasECupons(objeto, evento) || filtraEdicaoItem(objeto, evento))
+        || filtraDuplicatasECupons(objeto, evento) || filtraEdicaoItem(objeto, evento) || filtraCarga(objeto, evento))
         return true;
     if (evento->type() == QEvent::KeyPress && isEnabled()) {
         const auto* k = static_cast<QKeyEvent*>(evento);

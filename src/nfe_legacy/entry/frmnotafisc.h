@@ -116,6 +116,18 @@ public:
     void ExcluiCupom();
     const QVector<nfe::entry::CupomNFe>& cuponsNovos() const { return m_cuponsNovos; }
 
+    // The double click on the list of notes being typed: after the question,
+    // the note of its current row back on the typing side as the note in
+    // edit (its stored emission stamp kept for the save); a note with
+    // installments gets the term payment, on screen and in its header row.
+    // The frames end enabled and the crash copy rewritten in every case.
+    void GRIDNOTAMANUTENCAO_DblClick();
+    // "Duplicar NFe": the one marked rejected, authorised or cancelled note of
+    // the transmitted list, after the question, copied into a new note under
+    // its series and the issuer's next number, its installments held on the
+    // screen under that number until the save.
+    void CMDDUPLICARNFE_Click();
+
     // This terminal's crash copy: rewritten from the screen, deleted (the
     // seven tables); both do nothing while the window is hidden.
     virtual void GravaNotaQueda();
@@ -402,6 +414,18 @@ private:
     void protegeBotoes();
 
     void habilitaQuadrosDaNota();
+    void ligaCarga();
+    bool filtraCarga(QObject* objeto, QEvent* evento);
+    // The stored note of this code (of the issuer shown) on the emptied
+    // typing side, opened again or as a copy; false when it is not stored.
+    bool carregaNotaGravada(const QString& codigo, bool copia);
+    // The installment frame open unless the payment is "0", the transport
+    // frame unless the freight mode is "9", each with its look.
+    void abreQuadrosPelaNota();
+    // A combo shows the text even when it is none of its entries.
+    static void poeNaCaixa(QComboBox* caixa, const QString& texto);
+    // The background of a box or grid of a frame that is open or closed.
+    static void pintaAberto(QWidget* campo, bool aberto);
     void poeItensDaOrigem(const QVector<ItemOrigemNotaFisc>& itens);
     void confiraTributacaoDaOrigem();
     bool emitenteDaEntrega(const QString& empresa);

@@ -35,13 +35,6 @@ namespace {
 constexpr int FUNDO_ABERTO_RECUPERA_NOTAFISC = 0;
 constexpr int FUNDO_FECHADO_RECUPERA_NOTAFISC = 2;
 
-// A combo gets the text even when it is none of its entries.
-void poeNaCaixaRecuperaNotaFisc(QComboBox* c, const QString& texto)
-{
-    c->setCurrentIndex(c->findText(texto));
-    c->setEditText(texto);
-}
-
 void poeDataRecuperaNotaFisc(core::MascaraEdit* caixa, const QString& texto, const QString& mascara)
 {
     if (texto.isEmpty())
@@ -49,13 +42,19 @@ void poeDataRecuperaNotaFisc(core::MascaraEdit* caixa, const QString& texto, con
     caixa->setText(texto);
 }
 
-void fundoRecuperaNotaFisc(QWidget* w, bool aberto)
+} // namespace
+
+void FrmNotaFisc::poeNaCaixa(QComboBox* caixa, const QString& texto)
 {
-    core::pintaCampo(w, aberto ? FUNDO_ABERTO_RECUPERA_NOTAFISC : FUNDO_FECHADO_RECUPERA_NOTAFISC,
-                     core::corTextoDoCampo(w));
+    caixa->setCurrentIndex(caixa->findText(texto));
+    caixa->setEditText(texto);
 }
 
-} // namespace
+void FrmNotaFisc::pintaAberto(QWidget* campo, bool aberto)
+{
+    core::pintaCampo(campo, aberto ? FUNDO_ABERTO_RECUPERA_NOTAFISC : FUNDO_FECHADO_RECUPERA_NOTAFISC,
+                     core::corTextoDoCampo(campo));
+}
 
 void FrmNotaFisc::RecuperaNotaQueda()
 {
@@ -90,19 +89,19 @@ void FrmNotaFisc::RecuperaNotaQueda()
     txtNumeroNFe->setText(c.numero);
     poeDataRecuperaNotaFisc(mskDtEmissao, c.dataEmissao, QStringLiteral("##/##/####"));
     txtNaturezaOperacao->setText(c.natureza);
-    poeNaCaixaRecuperaNotaFisc(cmbTipoDucumento, c.tipoDocumentoNota);
+    poeNaCaixa(cmbTipoDucumento, c.tipoDocumentoNota);
     poeDataRecuperaNotaFisc(mskSaidaEntrada, c.dataSaidaEntrada, QStringLiteral("##/##/####"));
     poeDataRecuperaNotaFisc(MSKHORASAIDAENTRADA, c.dataSaidaEntrada.isEmpty() ? QString() : c.horaSaidaEntrada,
                             QStringLiteral("##:##:##"));
-    poeNaCaixaRecuperaNotaFisc(cmbFormaPag, c.formaPagamento);
-    poeNaCaixaRecuperaNotaFisc(cmbFormaEmiss, c.formaEmissao);
-    poeNaCaixaRecuperaNotaFisc(cmbFinalidadeEmiss, c.finalidade);
-    poeNaCaixaRecuperaNotaFisc(cmbUF, c.ufNota);
+    poeNaCaixa(cmbFormaPag, c.formaPagamento);
+    poeNaCaixa(cmbFormaEmiss, c.formaEmissao);
+    poeNaCaixa(cmbFinalidadeEmiss, c.finalidade);
+    poeNaCaixa(cmbUF, c.ufNota);
     // The cities of that state, as choosing it lists them.
     cmbUF_Click();
-    poeNaCaixaRecuperaNotaFisc(CMBCIDADES, c.municipioNota);
-    poeNaCaixaRecuperaNotaFisc(cmbTipoVenda, c.tipoVenda);
-    poeNaCaixaRecuperaNotaFisc(cmbTipoConsumidor, c.tipoConsumidor);
+    poeNaCaixa(CMBCIDADES, c.municipioNota);
+    poeNaCaixa(cmbTipoVenda, c.tipoVenda);
+    poeNaCaixa(cmbTipoConsumidor, c.tipoConsumidor);
     const nfe::entry::TotaisNota& v = c.totais;
     TXTTOTALPRODUTOS->setText(v.produtos);
     TXTVALORSEGURO->setText(v.seguro);
@@ -115,7 +114,7 @@ void FrmNotaFisc::RecuperaNotaQueda()
     TXTBASECALCULOICMSST->setText(v.bcIcmsSt);
     TXTVALORICMSST->setText(v.icmsSt);
     TXTTOTALNOTA->setText(v.totalNota);
-    poeNaCaixaRecuperaNotaFisc(CMBMODALIDADEFRETE, c.modalidadeFrete);
+    poeNaCaixa(CMBMODALIDADEFRETE, c.modalidadeFrete);
     TXTINFOADICIONAL->setPlainText(c.infoAdicional);
     txttotduplic->setText(c.totalDuplicatas);
     lblRazaoTransp->setText(c.transportadora);
@@ -171,16 +170,16 @@ void FrmNotaFisc::RecuperaNotaQueda()
     const bool aPrazo = cmbFormaPag->currentText() == QStringLiteral("1-À Prazo");
     for (QWidget* w : std::initializer_list<QWidget*> {FrameDuplicatas, btnduplc, CMDZERADUPL})
         w->setEnabled(aPrazo);
-    fundoRecuperaNotaFisc(txttotduplic, aPrazo);
-    fundoRecuperaNotaFisc(GRIDDUPLICATAS, aPrazo);
+    pintaAberto(txttotduplic, aPrazo);
+    pintaAberto(GRIDDUPLICATAS, aPrazo);
     // Freight: the transport frame open only in the modes that carry it.
     const QString modo = CMBMODALIDADEFRETE->currentText();
     const bool comFrete = modo.startsWith(u'0') || modo.startsWith(u'1') || modo.startsWith(u'2');
     for (QWidget* w : std::initializer_list<QWidget*> {frmVolumes, txtQtd, txtEspecie, txtMarca, txtNumero,
                                                        txtPesoBruto, txtPesoLiquido})
         w->setEnabled(comFrete);
-    fundoRecuperaNotaFisc(lblRazaoTransp, comFrete);
-    fundoRecuperaNotaFisc(GRIDVEICULOS, comFrete);
+    pintaAberto(lblRazaoTransp, comFrete);
+    pintaAberto(GRIDVEICULOS, comFrete);
     if (!comFrete)
         TXTVALORFRETE->setText(core::Decimal().formata(casas));
 

@@ -1,12 +1,467 @@
 #include "ajustaxmlnotafisc.h"
 
+#include "textonfeocx.h"
 #include "vetoresnotafisc.h"
 
-namespace nfe_legacy::transmission {
+#include "core/conexao.h"
+#include "core/decimal.h"
+#include "core/filtros.h"
+#include "core/registros.h"
+#include "platform/caminhos.h"
 
-QString AjustaXmlGeradoOCX(const QString&, const QString&, const QString&, const DadosNFeControle&)
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+#include <vector>
+
+namespace nfe_legacy::transmission {
+namespace {
+
+struct LiberaDocAjuste {
+    void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
+};
+using DocAjuste = std::unique_ptr<xmlDoc, LiberaDocAjuste>;
+
+bool ehAjuste(xmlNodePtr n, const char* nome)
 {
-    return QStringLiteral("Erro: não disponível");
+    return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST nome);
+}
+
+xmlNodePtr filhoAjuste(xmlNodePtr pai, const char* nome)
+{
+    for (xmlNodePtr c = pai ? pai->children : nullptr; c; c = c->next)
+        if (ehAjuste(c, nome))
+            return c;
+    return nullptr;
+}
+
+bool temFilhoElementoAjuste(xmlNodePtr n)
+{
+    for (xmlNodePtr c = n->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            return true;
+    return false;
+}
+
+QString textoAjuste(xmlNodePtr n)
+{
+    if (!n)
+        return {};
+    xmlChar* t = xmlNodeGetContent(n);
+    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(t));
+    xmlFree(t);
+    return s;
+}
+
+// Every element of that name under n, in document order.
+void juntaAjuste(xmlNodePtr n, const char* nome, std::vector<xmlNodePtr>& l)
+{
+    for (xmlNodePtr c = n->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) {
+            if (xmlStrEqual(c->name, BAD_CAST nome))
+                l.push_back(c);
+            juntaAjuste(c, nome, l);
+        }
+}
+
+std::vector<xmlNodePtr> todosAjuste(xmlNodePtr n, const char* nome)
+{
+    std::vector<xmlNodePtr> l;
+    juntaAjuste(n, nome, l);
+    return l;
+}
+
+// A new element of the note's namespace holding a text (escaped when written).
+xmlNodePtr novoAjuste(xmlNodePtr modelo, const char* nome, const QString& texto = {})
+{
+    xmlNodePtr e = xmlNewDocNode(modelo->doc, modelo->ns, BAD_CAST nome, nullptr);
+    if (!texto.isEmpty())
+        xmlNodeAddContent(e, BAD_CAST texto.toUtf8().constData());
+    return e;
+}
+
+void removeAjuste(xmlNodePtr n)
+{
+    xmlUnlinkNode(n);
+    xmlFreeNode(n);
+}
+
+// The element of the det that holds n.
+xmlNodePtr detDeAjuste(xmlNodePtr n)
+{
+    while (n && !ehAjuste(n, "det"))
+        n = n->parent;
+    return n;
+}
+
+QString decimalAjuste(double v, int casas) { return core::Decimal::deDouble(v).paraSql(casas); }
+
+// The note's item rows in item-number order: what the edit reads of them.
+struct LinhaItemAjuste {
+    QString item, produto, cst, motivo;
+    double valorIcms = 0, reducaoSt = 0;
+    bool temValorIcms = false, temReducaoSt = false;
+};
+
+class ItensAjuste {
+public:
+    ItensAjuste(const QString& codigoNota, const QString& emitente)
+    {
+        const core::Registros r = core::CONEXAO_GERAL().consulta(
+            QStringLiteral("SELECT ITEMNFE_ITEM, ITEMNFE_PRODCOD, ITEMNFE_CST, ITEMNFE_MOTIVO, ITEMNFE_VALOR_ICMS, "
+                           "ITEMNFE_REDUCAO_BC_ICMS_ST FROM ITEM_NFE WHERE ITEMNFE_COD = ? AND ITEMNFE_EMI = ? "
+                           "ORDER BY CAST(ITEMNFE_ITEM AS UNSIGNED)"),
+            {codigoNota, emitente});
+        for (int i = 0; i < r.quantidade(); ++i) {
+            LinhaItemAjuste l;
+            const auto campo = [&](int c) { return r.linha(i).value(c); };
+            l.item = campo(0).toString().trimmed();
+            l.produto = campo(1).toString();
+            l.cst = campo(2).toString();
+            l.motivo = campo(3).toString();
+            l.temValorIcms = !campo(4).isNull();
+            l.valorIcms = campo(4).toDouble();
+            l.temReducaoSt = !campo(5).isNull();
+            l.reducaoSt = campo(5).toDouble();
+            m_linhas.push_back(l);
+        }
+    }
+    // The row of the det at that position (0-based) whose cProd is produto:
+    // the row at the same position when its product agrees, else the first
+    // row of that product; none when the note has no such product.
+    const LinhaItemAjuste* doItem(int posicao, const QString& produto) const
+    {
+        if (posicao >= 0 && posicao < int(m_linhas.size()) && m_linhas[posicao].produto == produto)
+            return &m_linhas[posicao];
+        for (const LinhaItemAjuste& l : m_linhas)
+            if (l.produto == produto)
+                return &l;
+        return nullptr;
+    }
+    // The position (0-based) of the row whose ITEMNFE_ITEM is item, or -1.
+    int posicaoDe(const QString& item) const
+    {
+        for (int i = 0; i < int(m_linhas.size()); ++i)
+            if (m_linhas[i].item == item.trimmed())
+                return i;
+        return -1;
+    }
+
+private:
+    std::vector<LinhaItemAjuste> m_linhas;
+};
+
+int posicaoDetAjuste(xmlNodePtr det)
+{
+    xmlChar* a = xmlGetProp(det, BAD_CAST "nItem");
+    const int n = a ? QString::fromUtf8(reinterpret_cast<const char*>(a)).toInt() : 0;
+    xmlFree(a);
+    return n - 1;
+}
+
+QString produtoDoDetAjuste(xmlNodePtr det) { return textoAjuste(filhoAjuste(filhoAjuste(det, "prod"), "cProd")); }
+
+// The CEST marked in the NCM element moves to its own element after it.
+void cestAjuste(xmlNodePtr raiz)
+{
+    for (xmlNodePtr ncm : todosAjuste(raiz, "NCM")) {
+        const QString t = textoAjuste(ncm);
+        const qsizetype marca = t.indexOf(QLatin1String("CEST"));
+        if (marca < 0)
+            continue;
+        QString cest = t.mid(marca + 4);
+        if (cest.endsWith(QLatin1String("CEST")))
+            cest.chop(4);
+        xmlNodeSetContent(ncm, nullptr);
+        xmlNodeAddContent(ncm, BAD_CAST core::Digitos(t.left(marca)).toUtf8().constData());
+        if (!core::Digitos(cest).isEmpty() && !ehAjuste(xmlNextElementSibling(ncm), "CEST"))
+            xmlAddNextSibling(ncm, novoAjuste(ncm, "CEST", core::Digitos(cest)));
+    }
+}
+
+// Optional elements the layout takes only with a value: left out empty (and
+// the rates, zero).
+void vaziosAjuste(xmlNodePtr raiz)
+{
+    for (const char* nome : {"pMVAST", "pRedBCST", "fone"})
+        for (xmlNodePtr e : todosAjuste(raiz, nome)) {
+            const QString t = textoAjuste(e).trimmed();
+            const bool taxa = qstrcmp(nome, "fone") != 0;
+            const std::optional<core::Decimal> v = core::Decimal::leSql(t);
+            if (t.isEmpty() || (taxa && (!v || *v == core::Decimal())))
+                removeAjuste(e);
+        }
+}
+
+// Blanks between elements go: every text of blanks alone beside elements.
+void brancosAjuste(xmlNodePtr n)
+{
+    for (xmlNodePtr c = n->children; c;) {
+        xmlNodePtr proximo = c->next;
+        if (c->type == XML_TEXT_NODE && xmlIsBlankNode(c) && temFilhoElementoAjuste(n))
+            removeAjuste(c);
+        else if (c->type == XML_ELEMENT_NODE)
+            brancosAjuste(c);
+        c = proximo;
+    }
+}
+
+// The code of a row as a number's text ("040" gives "40"), or as it is.
+QString codigoAjuste(const QString& cst)
+{
+    const QString t = cst.left(3).trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok ? QString::number(n) : t;
+}
+
+QString adicionaAjuste(xmlNodePtr total, const char* nome, const core::Decimal& mais)
+{
+    xmlNodePtr e = filhoAjuste(total, nome);
+    if (!e)
+        return {};
+    const core::Decimal v = core::Decimal::leSql(textoAjuste(e).trimmed()).value_or(core::Decimal()) + mais;
+    xmlNodeSetContent(e, nullptr);
+    xmlNodeAddContent(e, BAD_CAST v.paraSql(2).toUtf8().constData());
+    return v.paraSql(2);
+}
+
+// The ICMS groups the control left empty, rebuilt from the item's row; an
+// item whose row gives no code of those groups refuses the note.
+QString icmsVazioAjuste(xmlNodePtr raiz, const ItensAjuste& itens)
+{
+    core::Decimal desonerado;
+    for (xmlNodePtr icms : todosAjuste(raiz, "ICMS")) {
+        if (temFilhoElementoAjuste(icms))
+            continue;
+        xmlNodePtr det = detDeAjuste(icms);
+        const QString produto = produtoDoDetAjuste(det);
+        const int posicao = det ? posicaoDetAjuste(det) : -1;
+        const LinhaItemAjuste* l = itens.doItem(posicao, produto);
+        const QString codigo = l ? codigoAjuste(l->cst) : QString();
+        QString motivo;
+        if (l && l->motivo.contains(u'-'))
+            motivo = l->motivo.section(u'-', 0, 0).trimmed();
+        const bool temValor = l && l->temValorIcms && l->valorIcms > 0;
+        xmlNodeSetContent(icms, nullptr);
+        if (codigo == u"103" || codigo == u"300" || codigo == u"400") {
+            xmlNodePtr g = xmlAddChild(icms, novoAjuste(icms, "ICMSSN102"));
+            xmlAddChild(g, novoAjuste(icms, "orig", QStringLiteral("0")));
+            xmlAddChild(g, novoAjuste(icms, "CSOSN", codigo));
+        } else if (codigo == u"40" || codigo == u"41" || codigo == u"50") {
+            xmlNodePtr g = xmlAddChild(icms, novoAjuste(icms, "ICMS40"));
+            xmlAddChild(g, novoAjuste(icms, "orig", QStringLiteral("0")));
+            xmlAddChild(g, novoAjuste(icms, "CST", codigo));
+            if (!motivo.isEmpty()) {
+                const QString valor = temValor ? decimalAjuste(l->valorIcms, 2) : QStringLiteral("0.00");
+                xmlAddChild(g, novoAjuste(icms, "vICMSDeson", valor));
+                xmlAddChild(g, novoAjuste(icms, "motDesICMS", motivo));
+                desonerado += core::Decimal::leSql(valor).value_or(core::Decimal());
+            }
+        } else {
+            return QStringLiteral("O item %1 (produto %2) tem o código de ICMS \"%3\", com o qual o grupo de ICMS "
+                                  "da NF-e não pode ser montado. A nota não foi gerada.")
+                .arg(posicao + 1)
+                .arg(produto, codigo);
+        }
+    }
+    if (desonerado != core::Decimal())
+        adicionaAjuste(filhoAjuste(filhoAjuste(filhoAjuste(raiz, "infNFe"), "total"), "ICMSTot"), "vICMSDeson",
+                       desonerado);
+    return {};
+}
+
+// The substitution base reduction of CST 30 from the item's row.
+void reducaoStAjuste(xmlNodePtr raiz, const ItensAjuste& itens)
+{
+    for (xmlNodePtr g : todosAjuste(raiz, "ICMS30")) {
+        xmlNodePtr vbcst = filhoAjuste(g, "vBCST");
+        if (!vbcst || filhoAjuste(g, "pRedBCST"))
+            continue;
+        xmlNodePtr det = detDeAjuste(g);
+        const LinhaItemAjuste* l = itens.doItem(det ? posicaoDetAjuste(det) : -1, produtoDoDetAjuste(det));
+        if (l && l->temReducaoSt && l->reducaoSt > 0)
+            xmlAddPrevSibling(vbcst, novoAjuste(g, "pRedBCST", decimalAjuste(l->reducaoSt, 2)));
+    }
+}
+
+core::Decimal valorOuZeroAjuste(const QString& t)
+{
+    return core::Decimal::leSql(t.trimmed()).value_or(core::Decimal());
+}
+
+// The destination-state share: per item from the generation's arrays, and
+// the three sums in the totals (zero when no item has a share).
+void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados)
+{
+    xmlNodePtr inf = filhoAjuste(raiz, "infNFe");
+    QHash<int, xmlNodePtr> dets;
+    for (xmlNodePtr c = inf ? inf->children : nullptr; c; c = c->next)
+        if (ehAjuste(c, "det"))
+            dets.insert(posicaoDetAjuste(c), c);
+    const DadosNFeControle::Partilha& p = dados.partilha;
+    core::Decimal fcp, destino, remetente;
+    for (int i = 0; i < dados.itens(); ++i) {
+        if (p.vBCUFDest.value(i).isEmpty())
+            continue;
+        fcp += valorOuZeroAjuste(p.vFCPUFDest.value(i));
+        destino += valorOuZeroAjuste(p.vICMSUFDest.value(i));
+        remetente += valorOuZeroAjuste(p.vICMSUFRemet.value(i));
+        xmlNodePtr imposto = filhoAjuste(dets.value(i), "imposto");
+        if (!imposto || filhoAjuste(imposto, "ICMSUFDest"))
+            continue;
+        xmlNodePtr g = xmlAddChild(imposto, novoAjuste(imposto, "ICMSUFDest"));
+        const std::pair<const char*, const QStringList*> campos[] = {
+            {"vBCUFDest", &p.vBCUFDest},     {"pFCPUFDest", &p.pFCPUFDest},   {"pICMSUFDest", &p.pICMSUFDest},
+            {"pICMSInter", &p.pICMSInter},   {"pICMSInterPart", &p.pICMSInterPart},
+            {"vFCPUFDest", &p.vFCPUFDest},   {"vICMSUFDest", &p.vICMSUFDest}, {"vICMSUFRemet", &p.vICMSUFRemet}};
+        for (const auto& [nome, celulas] : campos)
+            xmlAddChild(g, novoAjuste(imposto, nome, celulas->value(i)));
+    }
+    xmlNodePtr tot = filhoAjuste(filhoAjuste(inf, "total"), "ICMSTot");
+    if (!tot || filhoAjuste(tot, "vFCPUFDest"))
+        return;
+    // After vICMSDeson, where the layout has them.
+    xmlNodePtr antes = filhoAjuste(tot, "vICMSDeson");
+    xmlNodePtr depois = antes ? nullptr : (filhoAjuste(tot, "vFCP") ? filhoAjuste(tot, "vFCP") : filhoAjuste(tot, "vBCST"));
+    const std::pair<const char*, core::Decimal> somas[] = {
+        {"vFCPUFDest", fcp}, {"vICMSUFDest", destino}, {"vICMSUFRemet", remetente}};
+    for (const auto& [nome, soma] : somas) {
+        xmlNodePtr e = novoAjuste(tot, nome, soma.paraSql(2));
+        if (antes)
+            antes = xmlAddNextSibling(antes, e);
+        else if (depois)
+            xmlAddPrevSibling(depois, e);
+        else
+            xmlAddChild(tot, e);
+    }
+}
+
+QString antesDoTracoAjuste(const QString& t)
+{
+    return t.contains(u'-') ? t.section(u'-', 0, 0).trimmed() : t.trimmed();
+}
+
+// The import declarations of the note's items, in each item's prod after indTot.
+void declaracoesAjuste(xmlNodePtr raiz, const QString& codigoNota, const QString& emitente, const ItensAjuste& itens)
+{
+    core::Conexao& cx = core::CONEXAO_GERAL();
+    const core::Registros di = cx.consulta(
+        QStringLiteral("SELECT ITEMNFEDI_ITEM, ITEMNFEDI_ITEMDI, ITEMNFEDI_NUMEDI, DATE_FORMAT(ITEMNFEDI_DATRDI, "
+                       "'%Y-%m-%d'), ITEMNFEDI_LODEDI, ITEMNFEDI_UFDEDI, DATE_FORMAT(ITEMNFEDI_DATDDI, '%Y-%m-%d'), "
+                       "ITEMNFEDI_VIATDI, ITEMNFEDI_TIPODI, ITEMNFEDI_CNPJDI, ITEMNFEDI_UFADDI, ITEMNFEDI_EXPODI, "
+                       "ITEMNFEDI_VALADI FROM ITEM_NFE_DI WHERE ITEMNFEDI_EMI = ? AND ITEMNFEDI_COD = ? "
+                       "ORDER BY CAST(ITEMNFEDI_ITEM AS UNSIGNED), ITEMNFEDI_ITEM, "
+                       "CAST(ITEMNFEDI_ITEMDI AS UNSIGNED), ITEMNFEDI_ITEMDI"),
+        {emitente, codigoNota});
+    if (di.vazio())
+        return;
+    const core::Registros adicoes = cx.consulta(
+        QStringLiteral("SELECT ITEMNFEDIAD_ITEM, ITEMNFEDIAD_ITEMDI, ITEMNFEDIAD_ITEMAD, ITEMNFEDIAD_NUMEAD, "
+                       "ITEMNFEDIAD_FABRAD, ITEMNFEDIAD_DESCAD, ITEMNFEDIAD_DRAWAD FROM ITEM_NFE_DI_AD "
+                       "WHERE ITEMNFEDIAD_EMI = ? AND ITEMNFEDIAD_COD = ? "
+                       "ORDER BY CAST(ITEMNFEDIAD_ITEMAD AS UNSIGNED), ITEMNFEDIAD_ITEMAD"),
+        {emitente, codigoNota});
+    xmlNodePtr inf = filhoAjuste(raiz, "infNFe");
+    QHash<int, xmlNodePtr> dets;
+    for (xmlNodePtr c = inf ? inf->children : nullptr; c; c = c->next)
+        if (ehAjuste(c, "det"))
+            dets.insert(posicaoDetAjuste(c), c);
+    for (int r = 0; r < di.quantidade(); ++r) {
+        const QVector<QVariant>& d = di.linha(r);
+        const auto txt = [&](int c) { return d.value(c).toString(); };
+        int posicao = itens.posicaoDe(txt(0));
+        if (posicao < 0)
+            posicao = txt(0).trimmed().toInt() - 1;
+        xmlNodePtr prod = filhoAjuste(dets.value(posicao), "prod");
+        xmlNodePtr indTot = filhoAjuste(prod, "indTot");
+        if (!indTot)
+            continue;
+        // After indTot and any declaration already placed there.
+        xmlNodePtr depoisDe = indTot;
+        while (ehAjuste(xmlNextElementSibling(depoisDe), "DI"))
+            depoisDe = xmlNextElementSibling(depoisDe);
+        xmlNodePtr g = xmlAddNextSibling(depoisDe, novoAjuste(prod, "DI"));
+        const auto filho = [&](const char* nome, const QString& valor) { xmlAddChild(g, novoAjuste(prod, nome, valor)); };
+        filho("nDI", TextoLeiauteNFe(txt(2), 15));
+        filho("dDI", txt(3));
+        filho("xLocDesemb", TextoLeiauteNFe(txt(4), 60));
+        filho("UFDesemb", TextoLeiauteNFe(txt(5), 2));
+        filho("dDesemb", txt(6));
+        const QString via = antesDoTracoAjuste(txt(7));
+        filho("tpViaTransp", via);
+        const double afrmm = d.value(12).toDouble();
+        if (!d.value(12).isNull() && (afrmm > 0 || via == u"1"))
+            filho("vAFRMM", decimalAjuste(afrmm, 2));
+        filho("tpIntermedio", antesDoTracoAjuste(txt(8)));
+        const QString cnpj = core::Digitos(txt(9));
+        if (cnpj.size() == 14)
+            filho("CNPJ", cnpj);
+        if (!txt(10).trimmed().isEmpty())
+            filho("UFTerceiro", TextoLeiauteNFe(txt(10), 2));
+        filho("cExportador", TextoLeiauteNFe(txt(11), 60));
+        for (int a = 0; a < adicoes.quantidade(); ++a) {
+            const QVector<QVariant>& ad = adicoes.linha(a);
+            if (ad.value(0).toString().trimmed() != txt(0).trimmed() || ad.value(1).toString() != txt(1))
+                continue;
+            xmlNodePtr adi = xmlAddChild(g, novoAjuste(prod, "adi"));
+            const auto campo = [&](const char* nome, const QString& valor) {
+                xmlAddChild(adi, novoAjuste(prod, nome, valor));
+            };
+            campo("nAdicao", ad.value(3).toString().trimmed());
+            campo("nSeqAdic", ad.value(2).toString().trimmed());
+            campo("cFabricante", TextoLeiauteNFe(ad.value(4).toString(), 60));
+            if (ad.value(5).toDouble() > 0)
+                campo("vDescDI", decimalAjuste(ad.value(5).toDouble(), 2));
+            if (!ad.value(6).toString().trimmed().isEmpty())
+                campo("nDraw", TextoLeiauteNFe(ad.value(6).toString(), 20));
+        }
+    }
+}
+
+} // namespace
+
+QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota, const QString& emitente,
+                           const DadosNFeControle& dados)
+{
+    const QString arquivo = platform::caminho(caminhoXml);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("O XML da nota não pôde ser lido: ") + arquivo;
+    const QByteArray conteudo = f.readAll();
+    f.close();
+    // No entities substituted, no external subset, nothing from the network.
+    DocAjuste doc(xmlReadMemory(conteudo.constData(), int(conteudo.size()), nullptr, "UTF-8",
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (!raiz || doc->intSubset || !ehAjuste(raiz, "NFe"))
+        return QStringLiteral("O XML da nota não é uma NF-e legível: ") + arquivo;
+
+    const ItensAjuste itens(codigoNota, emitente);
+    cestAjuste(raiz);
+    vaziosAjuste(raiz);
+    brancosAjuste(raiz);
+    const QString recusa = icmsVazioAjuste(raiz, itens);
+    if (!recusa.isEmpty())
+        return recusa;
+    reducaoStAjuste(raiz, itens);
+    partilhaAjuste(raiz, dados);
+    declaracoesAjuste(raiz, codigoNota, emitente, itens);
+
+    xmlChar* saida = nullptr;
+    int tamanho = 0;
+    xmlDocDumpMemoryEnc(doc.get(), &saida, &tamanho, "UTF-8");
+    const QByteArray novo(reinterpret_cast<const char*>(saida), tamanho);
+    xmlFree(saida);
+    QSaveFile s(arquivo);
+    if (novo.isEmpty() || !s.open(QIODevice::WriteOnly) || s.write(novo) != novo.size() || !s.commit())
+        return QStringLiteral("O XML da nota não pôde ser gravado: ") + arquivo;
+    return {};
 }
 
 } // namespace nfe_legacy::transmission

@@ -1,6 +1,7 @@
 #include "nfe_legacy/transmission/ocxnfe.h"
 
 #include "nfe_legacy/transmission/registronfe.h"
+#include "nfe_legacy/transmission/textonfeocx.h"
 #include "nfe_legacy/transmission/vetoresnotafisc.h"
 
 #include "nfe_legacy/entry/chavenotafisc.h"
@@ -22,6 +23,35 @@
 #include <initializer_list>
 
 namespace nfe_legacy::transmission {
+
+QString TextoLeiauteNFe(const QString& valor, int maximo)
+{
+    QString t;
+    t.reserve(valor.size());
+    for (QChar c : valor) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            t += u' ';
+        else if (u <= 0xFF)
+            t += c;
+        else if (u == 0x2018 || u == 0x2019)
+            t += u'\'';
+        else if (u == 0x201C || u == 0x201D)
+            t += u'"';
+        else if (u == 0x2013 || u == 0x2014)
+            t += u'-';
+        else {
+            // A letter with a mark outside the range keeps its base letter.
+            const QString base = QString(c).normalized(QString::NormalizationForm_KD);
+            if (!base.isEmpty() && base.at(0).unicode() > 0x20 && base.at(0).unicode() < 0x7F)
+                t += base.at(0);
+        }
+    }
+    t = t.trimmed();
+    if (maximo > 0 && t.size() > maximo)
+        t = t.left(maximo).trimmed();
+    return t;
+}
 
 QString CaminhoProtocoloGuardado(const QString& chave44)
 {
@@ -86,37 +116,6 @@ QString OCXNFe::GerarChave(const QString& codigoUf, const QString& data, const Q
 }
 
 namespace {
-
-// The text of the layout: characters from "!" to "ÿ" and inner blanks only,
-// no blank at either end, cut to its maximum length.
-QString textoLeiauteOcx(const QString& valor, int maximo)
-{
-    QString t;
-    t.reserve(valor.size());
-    for (QChar c : valor) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            t += u' ';
-        else if (u <= 0xFF)
-            t += c;
-        else if (u == 0x2018 || u == 0x2019 || u == 0x00B4)
-            t += u'\'';
-        else if (u == 0x201C || u == 0x201D)
-            t += u'"';
-        else if (u == 0x2013 || u == 0x2014)
-            t += u'-';
-        else {
-            // A letter with a mark outside the range keeps its base letter.
-            const QString base = QString(c).normalized(QString::NormalizationForm_KD);
-            if (!base.isEmpty() && base.at(0).unicode() > 0x20 && base.at(0).unicode() < 0x7F)
-                t += base.at(0);
-        }
-    }
-    t = t.trimmed();
-    if (maximo > 0 && t.size() > maximo)
-        t = t.left(maximo).trimmed();
-    return t;
-}
 
 bool ehZeroOcx(const QString& valor)
 {
@@ -187,7 +186,7 @@ public:
     // A required text: cleaned and cut; empty refuses the note.
     void texto(const char* nome, const QString& valor, int maximo = 60)
     {
-        const QString t = textoLeiauteOcx(valor, maximo);
+        const QString t = TextoLeiauteNFe(valor, maximo);
         if (t.isEmpty())
             falta(nome);
         elemento(nome, t);
@@ -195,7 +194,7 @@ public:
     // An optional text: left out when empty.
     void opcional(const char* nome, const QString& valor, int maximo = 60)
     {
-        const QString t = textoLeiauteOcx(valor, maximo);
+        const QString t = TextoLeiauteNFe(valor, maximo);
         if (!t.isEmpty())
             elemento(nome, t);
     }
@@ -609,7 +608,7 @@ void transporteOcx(EscritorNFeOcx& x, const QStringList& t)
         x.opcional("UF", t.value(6), 2);
         x.fecha();
     }
-    const QString placa = textoLeiauteOcx(t.value(7), 8).remove(u'-').remove(u' ').toUpper();
+    const QString placa = TextoLeiauteNFe(t.value(7), 8).remove(u'-').remove(u' ').toUpper();
     if (!placa.isEmpty()) {
         x.abre("veicTransp");
         x.elemento("placa", placa);
@@ -628,8 +627,8 @@ void transporteOcx(EscritorNFeOcx& x, const QStringList& t)
                                             .value_or(core::Decimal())
                                             .parteInteira()
                                             .paraSql(0));
-        const QString esp = textoLeiauteOcx(volumes[1].value(v), 60), marca = textoLeiauteOcx(volumes[2].value(v), 60),
-                      nVol = textoLeiauteOcx(volumes[3].value(v), 60);
+        const QString esp = TextoLeiauteNFe(volumes[1].value(v), 60), marca = TextoLeiauteNFe(volumes[2].value(v), 60),
+                      nVol = TextoLeiauteNFe(volumes[3].value(v), 60);
         const QString pesoL = volumes[4].value(v).trimmed(), pesoB = volumes[5].value(v).trimmed();
         const bool temQtd = !volumes[0].value(v).trimmed().isEmpty();
         if (!temQtd && esp.isEmpty() && marca.isEmpty() && nVol.isEmpty() && pesoL.isEmpty() && pesoB.isEmpty())
@@ -730,7 +729,7 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     const QString ieEmit = emi.value(10).trimmed().toUpper() == u"ISENTO" ? QStringLiteral("ISENTO")
                                                                             : digitosOcx(emi.value(10));
     x.texto("IE", ieEmit, 14);
-    const QString im = textoLeiauteOcx(emi.value(11), 15);
+    const QString im = TextoLeiauteNFe(emi.value(11), 15);
     if (!im.isEmpty()) {
         x.elemento("IM", im);
         x.opcional("CNAE", digitosOcx(emi.value(12)), 7);
@@ -802,7 +801,7 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     transporteOcx(x, d.VETOR_TRANSP);
 
     x.contexto(QStringLiteral("cobr"));
-    const QString nFat = textoLeiauteOcx(d.VETOR_COBR.value(0).value(0), 60);
+    const QString nFat = TextoLeiauteNFe(d.VETOR_COBR.value(0).value(0), 60);
     if (!nFat.isEmpty() || d.ULTIMA_DUPLICATA >= 0) {
         x.abre("cobr");
         x.abre("fat");
@@ -841,8 +840,8 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     x.fecha();
 
     x.contexto(QStringLiteral("infAdic"));
-    const QString fisco = textoLeiauteOcx(d.VETOR_INFADIC.value(0), 2000),
-                  complementar = textoLeiauteOcx(d.VETOR_INFADIC.value(1), 5000);
+    const QString fisco = TextoLeiauteNFe(d.VETOR_INFADIC.value(0), 2000),
+                  complementar = TextoLeiauteNFe(d.VETOR_INFADIC.value(1), 5000);
     if (!fisco.isEmpty() || !complementar.isEmpty()) {
         x.abre("infAdic");
         x.opcional("infAdFisco", fisco, 2000);

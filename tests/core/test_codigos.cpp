@@ -586,14 +586,18 @@ TEST_P(OitoTerminaisEmTransacao, NaoRepetemCodigoNemPerdemLinhaNemDeixamMetade)
             cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, ?)", {codigo, origem});
             cx.executa("INSERT INTO CODIGOS_FILHOS (COD, ORIGEM) VALUES (?, ?)", {codigo, origem});
         };
-        Transacao t(cx);
-        const QString codigo = comTrava ? GravaComNovoCodigo(cx, "CODIGOS_CHAVE", "COD", grava)
-                               : caso.proposto ? InsereComCodigoProposto(cx, "CODIGOS_CHAVE", "COD", proposto, grava)
-                                               : InsereComNovoCodigo(cx, "CODIGOS_CHAVE", "COD", grava);
-        if (desfaz)
-            return "-" + codigo;   // rolled back
-        t.commit();
-        return codigo;
+        // The server may end the transaction to break a deadlock between
+        // two saves: nothing of it stays and the save runs again whole, as
+        // a save that commits through EmTransacao does.
+        QString codigo;
+        EmTransacao(cx, [&](Transacao& t) {
+            codigo = comTrava ? GravaComNovoCodigo(cx, "CODIGOS_CHAVE", "COD", grava)
+                     : caso.proposto ? InsereComCodigoProposto(cx, "CODIGOS_CHAVE", "COD", proposto, grava)
+                                     : InsereComNovoCodigo(cx, "CODIGOS_CHAVE", "COD", grava);
+            if (!desfaz)
+                t.commit();
+        });
+        return desfaz ? "-" + codigo : codigo;   // "-": rolled back
     });
     QSet<QString> todos;
     int desfeitas = 0;

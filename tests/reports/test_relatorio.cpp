@@ -291,6 +291,47 @@ TEST_F(RelatorioTest, ImprimeNaImpressoraDadaOuNadaQuandoCancelada)
     EXPECT_FALSE(r.escolheEImprime());
 }
 
+// A named printer's job goes to the installed destination; a name it does not
+// know fails naming it; the page count drawn nothing equals the pages printed.
+TEST_F(RelatorioTest, ImpressoraPeloNomeVaiAoDestinoEPaginasContadasAntes)
+{
+    struct Destino final : reports::DestinoImpressao {
+        QString pdf;
+        QStringList pedidas;
+        std::unique_ptr<QPrinter> impressora(const QString& nome) override
+        {
+            pedidas << nome;
+            if (nome != u"LASER-2")
+                return nullptr;
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(pdf);
+            return p;
+        }
+    } destino;
+    destino.pdf = arquivo("laser.pdf");
+    reports::instalaDestinoImpressao(&destino);
+    struct Repoe {
+        ~Repoe() { reports::instalaDestinoImpressao(nullptr); }
+    } repoe;
+    const Listagem dados;
+    Relatorio r = listagem(dados.regs);
+    const int contadas = r.contaPaginas();
+    EXPECT_GE(contadas, 2);
+    EXPECT_FALSE(QFile::exists(destino.pdf));
+    ASSERT_TRUE(r.imprime(QStringLiteral("LASER-2")));
+    EXPECT_EQ(testsupport::paginasPdf(destino.pdf).size(), contadas);
+    EXPECT_EQ(r.paginas(), contadas);
+    try {
+        r.imprime(QStringLiteral("OUTRA"));
+        ADD_FAILURE() << "an unknown printer printed";
+    } catch (const reports::ErroRelatorio& e) {
+        EXPECT_TRUE(e.texto().endsWith(QStringLiteral("impressora \"OUTRA\" não encontrada"))) << e.texto().toStdString();
+    }
+    EXPECT_EQ(destino.pedidas, QStringList({"LASER-2", "OUTRA"}));
+    EXPECT_EQ(Relatorio(reports::Layout::carrega(amostra("AmostraListagem.json"))).contaPaginas(), 0);
+}
+
 TEST_F(RelatorioTest, PlanilhaTrazLinhasDoDetalheComoImpressas)
 {
     const Listagem dados;

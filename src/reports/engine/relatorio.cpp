@@ -50,7 +50,23 @@ QPageLayout paginaQt(const PaginaLayout& p)
                        QMarginsF(0, 0, 0, 0));
 }
 
+class DestinoImpressaoReal final : public DestinoImpressao {
+public:
+    std::unique_ptr<QPrinter> impressora(const QString& nome) override
+    {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(nome);
+        if (info.isNull())
+            return nullptr;
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+};
+
+DestinoImpressaoReal g_destinoReal;
+DestinoImpressao* g_destino = nullptr;
+
 } // namespace
+
+void instalaDestinoImpressao(DestinoImpressao* substituto) { g_destino = substituto; }
 
 // What one run sends its pages to.
 struct Alvo {
@@ -669,11 +685,20 @@ bool Relatorio::imprime(const QString& nomeImpressora, QWidget* pai)
 {
     if (!temDados(pai))
         return false;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(nomeImpressora);
-    if (info.isNull())
+    DestinoImpressao& destino = g_destino ? *g_destino : g_destinoReal;
+    const std::unique_ptr<QPrinter> impressora = destino.impressora(nomeImpressora);
+    if (!impressora)
         falha(QObject::tr("impressora \"%1\" não encontrada").arg(nomeImpressora));
-    QPrinter impressora(info, QPrinter::HighResolution);
-    return imprime(impressora, pai);
+    return imprime(*impressora, pai);
+}
+
+int Relatorio::contaPaginas()
+{
+    if (!m_layout.semDados && m_registros.vazio())
+        return 0;
+    Layout l = iniciado();
+    Alvo alvo;
+    return Execucao(*this, l, alvo).executa();
 }
 
 bool Relatorio::escolheEImprime(QWidget* pai)

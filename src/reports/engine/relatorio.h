@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -43,6 +44,16 @@ private:
 };
 
 using Gancho = std::function<void(Formatacao&)>;
+
+// Where imprime(nome) draws a job: the installed printer of that name. Tests
+// install a substitute that hands out a printer writing each job to a file.
+class DestinoImpressao {
+public:
+    virtual ~DestinoImpressao() = default;
+    // The printer of one job; null when no printer has that name.
+    virtual std::unique_ptr<QPrinter> impressora(const QString& nome) = 0;
+};
+void instalaDestinoImpressao(DestinoImpressao* substituto);   // nullptr restores the real one
 
 // One report: a layout fed a row set, with the code hooks of that report, sent to a
 // modal preview, a printer, a PDF file or a spreadsheet of its detail rows.
@@ -82,6 +93,9 @@ public:
     static QString nomePlanilha(const QString& arquivo);
 
     int paginas() const { return m_paginas; }   // pages of the last run
+    // The pages a run would produce, hooks included, drawing nothing (for
+    // "page n of N" texts set before the real run); 0 without rows.
+    int contaPaginas();
 
 private:
     friend class Execucao;

@@ -15,7 +15,8 @@ root element decides):
   consSitNFe   -> retConsSitNFe   100 with protNFe for a note it authorised,
                                   else 217
   envEvento    -> retEnvEvento    event schema checked (215), signature (297);
-                                  cancellation (110111) 135 by default
+                                  cancellation (110111) 135 by default, after
+                                  which the note's consultation answers 101
 
 Scripts, one list per operation ("autorizacao", "retAutorizacao",
 "consultaProtocolo", "evento"), taken step by step; when a list is used up
@@ -33,7 +34,7 @@ Control (plain HTTP on another loopback port, printed as "controle: N"):
   POST /_roteiro   JSON {operation: [steps]}: replaces those lists
   POST /_limpa     forgets scripts, lots, notes and the log
   GET  /_registro  JSON list of the requests: operation, path, client CN,
-                   the status answered (or the action)
+                   the status answered (or the action), an event's xJust
 
 Prints "controle: N" then "porta: N" when it listens.
 """
@@ -124,6 +125,7 @@ class Estado:
         self.roteiros = {}
         self.lotes = {}      # receipt -> [(key, digest)]
         self.notas = {}      # key -> protocol
+        self.canceladas = {}  # key -> the cancellation event's protocol
         self.registro = []
         self.contador = 0
 
@@ -238,8 +240,11 @@ class SefazSimulada:
         chave = msg.findtext("{%s}chNFe" % NFE) or ""
         with self.estado.trava:
             nota = self.estado.notas.get(chave)
+            cancelada = self.estado.canceladas.get(chave)
         if passo and "cStat" in passo:
             cstat = int(passo["cStat"])
+        elif cancelada:
+            cstat = 101
         else:
             cstat = nota[0] if nota else 217
         corpo = ('<retConsSitNFe xmlns="%s" versao="4.00"><tpAmb>%s</tpAmb><verAplic>SEFAZ-SIMULADA</verAplic>'
@@ -256,7 +261,7 @@ class SefazSimulada:
             cs_prot = 100 if cstat in (101, 151, 155) else cstat
             corpo += self.prot_nfe(tp_amb, chave, cs_prot, esc(MOTIVOS[cs_prot]), nprot, digest)
             if cstat in (101, 151, 155):
-                nevento = self.estado.numero("135")
+                nevento = cancelada or self.estado.numero("135")
                 corpo += ('<procEventoNFe versao="1.00"><retEvento versao="1.00"><infEvento><tpAmb>%s</tpAmb>'
                           '<verAplic>SEFAZ-SIMULADA</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>'
                           '<xMotivo>%s</xMotivo><chNFe>%s</chNFe><tpEvento>110111</tpEvento>'
@@ -280,6 +285,9 @@ class SefazSimulada:
         else:
             cstat = int(passo["cStat"]) if passo and "cStat" in passo else 135
         nprot = self.estado.numero("135") if cstat in (135, 136, 155) else ""
+        if nprot and tipo == "110111":
+            with self.estado.trava:
+                self.estado.canceladas[chave] = nprot
         prot = "<nProt>%s</nProt>" % nprot if nprot else ""
         motivo = self.motivo(passo if cstat not in (215, 297) else None, cstat)
         corpo = ('<retEnvEvento xmlns="%s" versao="1.00"><idLote>%s</idLote><tpAmb>%s</tpAmb>'
@@ -374,6 +382,8 @@ def manipulador(sim, contexto):
                 self.responde(b"operacao desconhecida", 404)
                 return
             entrada["resposta"] = cstat
+            if operacao == "evento":
+                entrada["xJust"] = msg.findtext(".//{%s}xJust" % NFE) or ""
             sim.estado.registro.append(entrada)
             self.responde(SefazSimulada.envelope(servico, resposta))
 

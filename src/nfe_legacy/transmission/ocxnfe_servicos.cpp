@@ -3,8 +3,10 @@
 #include "nfe_legacy/transmission/assinaturanfe.h"
 #include "nfe_legacy/transmission/registronfe.h"
 #include "nfe_legacy/transmission/soapnfe.h"
+#include "nfe_legacy/transmission/vetoresnotafisc.h"
 
 #include "platform/caminhos.h"
+#include "platform/relogio.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,10 +237,93 @@ QString OCXNFe::ConsultarChave(const QString& chave)
                             autorizaNota(ret.cStat) || cancelada ? m_resposta.protocolo : QString());
 }
 
-QString OCXNFe::CancelarNota(const QString&, const QString&, const QString&, const QString&, const QString&)
+QString OCXNFe::CancelarNota(const QString&, const QString& chave, const QString& sequencia, const QString& protocolo,
+                             const QString& justificativa)
 {
     m_resposta = RespostaAutoridade{};
-    return QString::fromUtf8(RespostaNaoDisponivel);
+    const auto recusa = [this](const QString& motivo) {
+        m_resposta.erro = motivo;
+        return ERRO_SERVICO + motivo;
+    };
+    const QString k = chave44Servico(chave);
+    if (k.isEmpty())
+        return recusa(QStringLiteral("A chave de acesso não tem 44 dígitos."));
+    static const QRegularExpression quinze(QStringLiteral("^\\d{15}$"));
+    const QString nProt = protocolo.trimmed();
+    if (!quinze.match(nProt).hasMatch())
+        return recusa(QStringLiteral("O protocolo de autorização não tem 15 dígitos."));
+    static const QRegularExpression seq(QStringLiteral("^([1-9]|1[0-9]|20)$"));
+    const QString nSeq = sequencia.trimmed();
+    if (!seq.match(nSeq).hasMatch())
+        return recusa(QStringLiteral("A sequência do evento deve ser de 1 a 20."));
+    const QString xJust = justificativa.trimmed();
+    if (xJust.size() < 15 || xJust.size() > 255)
+        return recusa(QStringLiteral("O motivo do cancelamento deve ter de 15 a 255 caracteres."));
+    for (QChar c : xJust)
+        if (c.unicode() < 0x20 || c.unicode() > 0xFF)
+            return recusa(QStringLiteral("O motivo do cancelamento tem caracteres que a NF-e não aceita (quebras de "
+                                         "linha, tabulações, símbolos fora do português)."));
+    const QString tpAmb = ambienteServico(Ambiente);
+    if (tpAmb.isEmpty())
+        return recusa(QStringLiteral("O ambiente da NFe (1 ou 2) não foi informado."));
+
+    const QDateTime agora = platform::agora();
+    const QString id = QStringLiteral("ID110111") + k + QStringLiteral("%1").arg(nSeq.toInt(), 2, 10, QLatin1Char('0'));
+    const QByteArray evento =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+        "versao=\"1.00\"><idLote>"
+        + agora.toString(QStringLiteral("yyMMddHHmmss")).toLatin1() + "</idLote><evento versao=\"1.00\"><infEvento Id=\""
+        + id.toLatin1() + "\"><cOrgao>" + k.left(2).toLatin1() + "</cOrgao><tpAmb>" + tpAmb.toLatin1()
+        + "</tpAmb><CNPJ>" + k.mid(6, 14).toLatin1() + "</CNPJ><chNFe>" + k.toLatin1() + "</chNFe><dhEvento>"
+        + (agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + FusoHorario(agora)).toLatin1()
+        + "</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>" + nSeq.toLatin1()
+        + "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
+          "<nProt>"
+        + nProt.toLatin1() + "</nProt><xJust>" + xJust.toHtmlEscaped().toUtf8()
+        + "</xJust></detEvento></infEvento></evento></envEvento>";
+
+    LeituraCertificadoEmitente cert = CarregaCertificadoEmitente(cnpjServico(CNPJ));
+    if (!cert.certificado)
+        return recusa(cert.erro);
+    const XmlAssinado assinado = AssinaElementoXml(evento, QStringLiteral("infEvento"), *cert.certificado);
+    if (!assinado.erro.isEmpty()) {
+        cert.certificado->senha.fill(QChar(u'\0'));
+        return recusa(assinado.erro);
+    }
+    const QStringList erros =
+        ErrosDeEsquema(assinado.xml, ArquivoEsquemaNfe(QStringLiteral("envEventoCancNFe_v1.00.xsd")));
+    if (!erros.isEmpty()) {
+        cert.certificado->senha.fill(QChar(u'\0'));
+        return recusa(erros.join(u'\n'));
+    }
+    const RetornoSefaz ret =
+        TrocaSefaz(ServicoSefaz::RecepcaoEvento, semDeclaracaoServico(assinado.xml), *cert.certificado);
+    cert.certificado->senha.fill(QChar(u'\0'));
+    copiaRetorno(m_resposta, ret);
+    if (ret.semRede)
+        return SEM_REDE;
+    if (!ret.respondeu)
+        return ERRO_SERVICO + ret.erro;
+    if (ret.retEvento && !ret.retEvento->chNFe.isEmpty() && chave44Servico(ret.retEvento->chNFe) != k) {
+        m_resposta = RespostaAutoridade{};
+        return recusa(QStringLiteral("A resposta do serviço NfeRecepcaoEvento traz o evento de outra chave de acesso."));
+    }
+    // The event's own status decides; a lot refused whole has none.
+    if (ret.retEvento && ret.retEvento->cStat != 0) {
+        m_resposta.cStat = ret.retEvento->cStat;
+        m_resposta.xMotivo = ret.retEvento->xMotivo;
+        m_resposta.protocolo = ret.retEvento->nProt;
+        m_resposta.protNFe = ret.retEvento->xml;
+    }
+    QString palavras = QStringLiteral("REJEIÇÃO");
+    if (m_resposta.cStat == 135)
+        palavras = QStringLiteral("EVENTO REGISTRADO E VINCULADO A NF-E");
+    else if (m_resposta.cStat == 155)
+        palavras = QStringLiteral("Cancelamento homologado fora de prazo");
+    QString texto = palavras + u' ' + QString::number(m_resposta.cStat) + QStringLiteral(" - ") + m_resposta.xMotivo;
+    if ((m_resposta.cStat == 135 || m_resposta.cStat == 155) && !m_resposta.protocolo.isEmpty())
+        texto += u' ' + m_resposta.protocolo;
+    return texto;
 }
 
 QString OCXNFe::RegistrarEvento(const QString&, const QString&, const QString&, const QString&, const QString&)

@@ -557,4 +557,89 @@ TEST_F(OcxSefaz, CertificadoRecusadoNaoChegaAAutoridadeESenhaNaoVazaEmLugarNenhu
     }
 }
 
+TEST_F(OcxSefaz, CancelamentoAssinadoRegistraOEventoEANotaPassaACancelada)
+{
+    comSefaz();
+    const QString protocolo = QStringLiteral("135000000000001");
+    const QString motivo = QStringLiteral("DADOS INCORRETOS NA NFE");
+    OCXNFe ocx;
+    const QString r = ocx.CancelarNota("1", CHAVE, "1", protocolo, motivo);
+    const auto m = QRegularExpression("^EVENTO REGISTRADO E VINCULADO A NF-E 135 - Evento registrado e vinculado a "
+                                      "NF-e (\\d{15})$")
+                       .match(r);
+    ASSERT_TRUE(m.hasMatch()) << r.toStdString();
+    EXPECT_EQ(ocx.UltimaResposta().cStat, 135);
+    EXPECT_EQ(ocx.UltimaResposta().protocolo, m.captured(1));
+    EXPECT_TRUE(ocx.UltimaResposta().protNFe.contains("<retEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
+    // The authority now answers the note's consultation with the cancellation.
+    EXPECT_EQ(ocx.ConsultarChave(CHAVE), "CANCELAMENTO DE NF-E HOMOLOGADO 101 - Cancelamento de NF-e homologado "
+                                             + m.captured(1));
+
+    struct Caso {
+        int cStat;
+        QString resposta;
+    };
+    for (const Caso& c : {Caso{155, "Cancelamento homologado fora de prazo 155 - Cancelamento homologado fora de prazo "},
+                          Caso{573, "REJEIÇÃO 573 - Rejeição: Duplicidade de evento"},
+                          Caso{656, "REJEIÇÃO 656 - Rejeição: Consumo Indevido"}}) {
+        SCOPED_TRACE(c.cStat);
+        sefaz->roteiro({{"evento", QJsonArray{QJsonObject{{"cStat", c.cStat}}}}});
+        OCXNFe o;
+        const QString t = o.CancelarNota("1", "NFe" + CHAVE, "1", protocolo, motivo);
+        if (c.cStat == 155) {
+            EXPECT_TRUE(t.startsWith(c.resposta)) << t.toStdString();
+            EXPECT_EQ(t, c.resposta + o.UltimaResposta().protocolo);
+            EXPECT_EQ(o.UltimaResposta().protocolo.size(), 15);
+        } else {
+            EXPECT_EQ(t, c.resposta);
+            EXPECT_TRUE(o.UltimaResposta().protocolo.isEmpty());
+        }
+        EXPECT_EQ(o.UltimaResposta().cStat, c.cStat);
+    }
+
+    // Quotes, "<" and "&" travel escaped and come back as typed; the event
+    // passed the authority's schema and signature checks (135).
+    const QString especial = QStringLiteral("Cliente \"A & B\" <devolveu> 100% d'água");
+    sefaz->limpa();
+    EXPECT_TRUE(ocx.CancelarNota("1", CHAVE, "1", protocolo, especial)
+                    .startsWith("EVENTO REGISTRADO E VINCULADO A NF-E 135 - "));
+    ASSERT_EQ(sefaz->registro().size(), 1);
+    EXPECT_EQ(sefaz->registro()[0].toObject()["xJust"].toString(), especial);
+
+    // Refused before anything is sent.
+    struct Recusa {
+        const char* nome;
+        QString chave, sequencia, protocolo, motivo, resposta;
+    };
+    const QString FORA = "Erro: O motivo do cancelamento tem caracteres que a NF-e não aceita (quebras de linha, "
+                         "tabulações, símbolos fora do português).";
+    const std::vector<Recusa> recusas {
+        {"motivo_curto", CHAVE, "1", protocolo, "CURTO 123", "Erro: O motivo do cancelamento deve ter de 15 a 255 caracteres."},
+        {"motivo_300", CHAVE, "1", protocolo, QString(300, u'x'),
+         "Erro: O motivo do cancelamento deve ter de 15 a 255 caracteres."},
+        {"chave_com_letras", "4318091122233300018155001000000026100001030A", "1", protocolo, motivo,
+         "Erro: A chave de acesso não tem 44 dígitos."},
+        {"chave_43", CHAVE.left(43), "1", protocolo, motivo, "Erro: A chave de acesso não tem 44 dígitos."},
+        {"protocolo", CHAVE, "1", "13500000000000'", motivo, "Erro: O protocolo de autorização não tem 15 dígitos."},
+        {"sequencia", CHAVE, "21", protocolo, motivo, "Erro: A sequência do evento deve ser de 1 a 20."},
+        {"quebra_de_linha", CHAVE, "1", protocolo, "MOTIVO COM\nQUEBRA DE LINHA", FORA},
+        {"emoji", CHAVE, "1", protocolo, QStringLiteral("MOTIVO COM SÍMBOLO \U0001F600"), FORA},
+    };
+    sefaz->limpa();
+    for (const Recusa& c : recusas) {
+        SCOPED_TRACE(c.nome);
+        OCXNFe o;
+        const QString t = o.CancelarNota("1", c.chave, c.sequencia, c.protocolo, c.motivo);
+        EXPECT_EQ(t, c.resposta);
+        EXPECT_EQ(o.UltimaResposta().cStat, 0);
+    }
+    EXPECT_TRUE(sefaz->registro().isEmpty());
+
+    grava("NoSerieCertificado", SERIE_VENCIDO);
+    OCXNFe vencido;
+    EXPECT_EQ(vencido.CancelarNota("1", CHAVE, "1", protocolo, motivo),
+              "Erro: Certificado digital vencido em " + QDate::currentDate().addDays(-1).toString("dd/MM/yyyy") + ".");
+    EXPECT_TRUE(sefaz->registro().isEmpty());
+}
+
 } // namespace

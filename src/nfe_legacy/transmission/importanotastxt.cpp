@@ -1327,7 +1327,7 @@ void ImportaNotasTxt(FrmNotaFisc& form)
                                                      "é permitida para restaurar uma nota excluida. Deseja continuar ?"),
                                       ATENCAO_TXT))
             return;
-        const QString texto = ImportaNotaXmlEmitida(&form, caminho);
+        const QString texto = ImportaNotaXmlEmitida(form, caminho);
         if (texto.startsWith(QLatin1String("ERRO:")))
             platform::aviso(&form, texto, Icon::Critical, ATENCAO_TXT);
         else

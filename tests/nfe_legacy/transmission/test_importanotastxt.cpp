@@ -570,7 +570,7 @@ TEST_F(ImportaTxt, ArquivoEscolhidoErradoVazioOuXml)
         importa(r, xml, [&](ScriptedInteraction& q) {
             q.expect(Icon::Question, QStringLiteral("Atenção"), pergunta, Button::Yes, Button::No);
             q.expect(Icon::Critical, QStringLiteral("Atenção"),
-                     QStringLiteral("ERRO: restauração de XML ainda não disponível."), Button::Ok);
+                     QStringLiteral("ERRO: O arquivo não é o XML de uma NF-e (nfeProc ou NFe). Nada foi gravado."), Button::Ok);
         });
         r.verifyDone();
     }));

@@ -153,6 +153,8 @@ void colheErroEsquema(void* lista, ErroEsquemaXml* e)
 
 } // namespace
 
+bool IniciaXmlSecNFe(QString& erro) { return iniciaXmlsecUmaVez(erro); }
+
 QString PastaEsquemasNfe()
 {
     const QString p = platform::Instalacao::valor(QString::fromLatin1(ChavePastaEsquemasNfe)).trimmed();

@@ -41,6 +41,10 @@ struct LeituraCertificadoEmitente {
 // password is in no reason.
 LeituraCertificadoEmitente CarregaCertificadoEmitente(const QString& cnpj);
 
+// libxml2 and xmlsec1 started once for the program (signing and checking
+// signatures alike); false, with the reason in erro, when they could not be.
+bool IniciaXmlSecNFe(QString& erro);
+
 // An XML document that came from outside (a file, an answer): refused with a
 // reason when it is not well formed, holds a DOCTYPE or an entity
 // declaration, or is empty. Nothing is fetched from the network.

@@ -1,11 +1,12 @@
 #include "assinaturaxmlnfe.h"
 
+#include "assinaturanfe.h"
+
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/crypto.h>
-#include <xmlsec/errors.h>
 #include <xmlsec/keysmngr.h>
 #include <xmlsec/transforms.h>
 #include <xmlsec/xmldsig.h>
@@ -15,24 +16,6 @@
 
 namespace nfe_legacy::transmission {
 namespace {
-
-// The library and its cryptography, once for the program; false when it
-// could not be started.
-bool iniciaXmlSecNFe()
-{
-    static const bool pronto = [] {
-        if (xmlSecInit() < 0)
-            return false;
-        if (xmlSecCheckVersion() != 1)
-            return false;
-        // Its messages go nowhere: the caller tells the operator why.
-        xmlSecErrorsDefaultCallbackEnableOutput(0);
-        if (xmlSecCryptoAppInit(nullptr) < 0)
-            return false;
-        return xmlSecCryptoInit() >= 0;
-    }();
-    return pronto;
-}
 
 bool ehElementoAssinaturaNFe(xmlNodePtr n)
 {
@@ -56,7 +39,8 @@ QString ConfereAssinaturaNFe(_xmlDoc* documento, _xmlNode* infNFe)
 {
     if (!documento || !infNFe || !infNFe->parent)
         return QStringLiteral("o XML não traz a nota (infNFe)");
-    if (!iniciaXmlSecNFe())
+    QString erro;
+    if (!IniciaXmlSecNFe(erro))
         return QStringLiteral("a biblioteca de assinaturas digitais não pôde ser iniciada");
 
     xmlAttrPtr atributo = xmlHasProp(infNFe, BAD_CAST "Id");

@@ -44,7 +44,8 @@ const QString SERIE = QStringLiteral("0a 1b 2c ");
 const QString SERIE_VENCIDO = QStringLiteral("0e 0e ");
 const QString SERIE_OUTRA_RAIZ = QStringLiteral("0f 0f ");
 const QString SERIE_OUTRA_CA = QStringLiteral("0d 0d ");
-const QString CHAVE = QStringLiteral("43180911222333000181550010000000261000010301");
+// The sample's key with the firm's CNPJ, its check digit worked out again.
+const QString CHAVE = QStringLiteral("43180911222333000181550010000000261000010306");
 
 void grava(const char* nome, const QString& v) { core::GravaRegistro(core::RaizRegistro::UsuarioAtual, "nfe", nome, v); }
 
@@ -93,6 +94,8 @@ QByteArray notaDeTeste()
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray xml = f.readAll();
     xml.replace("06929383000163", CNPJ.toLatin1());
+    xml.replace("NFe43180911222333000181550010000000261000010301", "NFe" + CHAVE.toLatin1());
+    xml.replace("<cDV>1</cDV>", "<cDV>6</cDV>");
     const qsizetype i = xml.indexOf("<Signature"), fim = xml.indexOf("</Signature>");
     if (i > 0 && fim > i)
         xml.remove(i, fim + qsizetype(sizeof("</Signature>")) - 1 - i);
@@ -345,6 +348,14 @@ TEST_F(OcxSefaz, RoteirosDaAutoridadeDaoResultadoERespostaInteiros)
     EXPECT_TRUE(guardado.contains("<chNFe>" + CHAVE.toLatin1() + "</chNFe>"));
     EXPECT_TRUE(guardado.contains("<nProt>" + p.captured(1).toLatin1() + "</nProt>"));
     prot.close();
+    // The authorised document is made of the signed note and this protocol.
+    const QString autorizadoXml = ocx.XmlAutorizado(CHAVE);
+    ASSERT_FALSE(autorizadoXml.isEmpty());
+    QFile proc(platform::caminho(autorizadoXml));
+    ASSERT_TRUE(proc.open(QIODevice::ReadOnly));
+    const QByteArray nfeProc = proc.readAll();
+    EXPECT_TRUE(nfeProc.contains("<nfeProc")) << nfeProc.left(200).toStdString();
+    EXPECT_TRUE(nfeProc.contains("<nProt>" + p.captured(1).toLatin1() + "</nProt>"));
 
     // The key consultation of the authorised note ends in the same protocol.
     OCXNFe outro;

@@ -434,6 +434,15 @@ TEST_F(OcxSefaz, UmByteMudadoDepoisDaAssinaturaFazAAutoridadeRecusarAAssinatura)
     EXPECT_EQ(ocx.EnviarLote(caminhoLote), QString());
     EXPECT_EQ(ocx.UltimaResposta().cStat, 297);
     EXPECT_EQ(ocx.UltimaResposta().xMotivo, "Rejeição: Assinatura difere do calculado");
+
+    // A lot edited out of its schema: the authority's schema rejection.
+    xml.replace("<indSinc>0</indSinc>", "<indSinc>7</indSinc>");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml);
+    f.close();
+    EXPECT_EQ(ocx.EnviarLote(caminhoLote), QString());
+    EXPECT_EQ(ocx.UltimaResposta().cStat, 225);
+    EXPECT_EQ(ocx.UltimaResposta().xMotivo, "Rejeição: Falha no Schema XML do lote de NFe");
 }
 
 TEST_F(OcxSefaz, SemConexaoRecusaTlsETempoEsgotadoDaoErro94)

@@ -58,22 +58,37 @@ QString textoAjuste(xmlNodePtr n)
     return s;
 }
 
-// Every element of that name under n, in document order.
-void juntaAjuste(xmlNodePtr n, const char* nome, std::vector<xmlNodePtr>& l)
-{
-    for (xmlNodePtr c = n->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) {
-            if (xmlStrEqual(c->name, BAD_CAST nome))
-                l.push_back(c);
-            juntaAjuste(c, nome, l);
-        }
-}
+// The elements the edit works on, gathered in one walk of the tree (in
+// document order), which also drops the blanks between elements: every text
+// of blanks alone beside elements.
+struct NosAjuste {
+    std::vector<xmlNodePtr> ncm, vazios, icms, icms30;
+};
 
-std::vector<xmlNodePtr> todosAjuste(xmlNodePtr n, const char* nome)
+void juntaAjuste(xmlNodePtr n, NosAjuste& nos)
 {
-    std::vector<xmlNodePtr> l;
-    juntaAjuste(n, nome, l);
-    return l;
+    bool elementos = false;
+    for (xmlNodePtr c = n->children; c && !elementos; c = c->next)
+        elementos = c->type == XML_ELEMENT_NODE;
+    for (xmlNodePtr c = n->children; c;) {
+        xmlNodePtr proximo = c->next;
+        if (c->type == XML_ELEMENT_NODE) {
+            const char* nome = reinterpret_cast<const char*>(c->name);
+            if (!qstrcmp(nome, "NCM"))
+                nos.ncm.push_back(c);
+            else if (!qstrcmp(nome, "pMVAST") || !qstrcmp(nome, "pRedBCST") || !qstrcmp(nome, "fone"))
+                nos.vazios.push_back(c);
+            else if (!qstrcmp(nome, "ICMS"))
+                nos.icms.push_back(c);
+            else if (!qstrcmp(nome, "ICMS30"))
+                nos.icms30.push_back(c);
+            juntaAjuste(c, nos);
+        } else if (elementos && c->type == XML_TEXT_NODE && xmlIsBlankNode(c)) {
+            xmlUnlinkNode(c);
+            xmlFreeNode(c);
+        }
+        c = proximo;
+    }
 }
 
 // A new element of the note's namespace holding a text (escaped when written).
@@ -167,9 +182,9 @@ int posicaoDetAjuste(xmlNodePtr det)
 QString produtoDoDetAjuste(xmlNodePtr det) { return textoAjuste(filhoAjuste(filhoAjuste(det, "prod"), "cProd")); }
 
 // The CEST marked in the NCM element moves to its own element after it.
-void cestAjuste(xmlNodePtr raiz)
+void cestAjuste(const NosAjuste& nos)
 {
-    for (xmlNodePtr ncm : todosAjuste(raiz, "NCM")) {
+    for (xmlNodePtr ncm : nos.ncm) {
         const QString t = textoAjuste(ncm);
         const qsizetype marca = t.indexOf(QLatin1String("CEST"));
         if (marca < 0)
@@ -186,28 +201,15 @@ void cestAjuste(xmlNodePtr raiz)
 
 // Optional elements the layout takes only with a value: left out empty (and
 // the rates, zero).
-void vaziosAjuste(xmlNodePtr raiz)
+void vaziosAjuste(const NosAjuste& nos)
 {
-    for (const char* nome : {"pMVAST", "pRedBCST", "fone"})
-        for (xmlNodePtr e : todosAjuste(raiz, nome)) {
-            const QString t = textoAjuste(e).trimmed();
-            const bool taxa = qstrcmp(nome, "fone") != 0;
-            const std::optional<core::Decimal> v = core::Decimal::leSql(t);
-            if (t.isEmpty() || (taxa && (!v || *v == core::Decimal())))
-                removeAjuste(e);
-        }
-}
-
-// Blanks between elements go: every text of blanks alone beside elements.
-void brancosAjuste(xmlNodePtr n)
-{
-    for (xmlNodePtr c = n->children; c;) {
-        xmlNodePtr proximo = c->next;
-        if (c->type == XML_TEXT_NODE && xmlIsBlankNode(c) && temFilhoElementoAjuste(n))
-            removeAjuste(c);
-        else if (c->type == XML_ELEMENT_NODE)
-            brancosAjuste(c);
-        c = proximo;
+    for (xmlNodePtr e : nos.vazios) {
+        const QString t = textoAjuste(e).trimmed();
+        bool zero = true;
+        for (QChar c : t)
+            zero = zero && (c == u'0' || c == u'.');
+        if (t.isEmpty() || (!ehAjuste(e, "fone") && (zero || !core::Decimal::leSql(t))))
+            removeAjuste(e);
     }
 }
 
@@ -233,10 +235,10 @@ QString adicionaAjuste(xmlNodePtr total, const char* nome, const core::Decimal& 
 
 // The ICMS groups the control left empty, rebuilt from the item's row; an
 // item whose row gives no code of those groups refuses the note.
-QString icmsVazioAjuste(xmlNodePtr raiz, const ItensAjuste& itens)
+QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste& itens)
 {
     core::Decimal desonerado;
-    for (xmlNodePtr icms : todosAjuste(raiz, "ICMS")) {
+    for (xmlNodePtr icms : nos.icms) {
         if (temFilhoElementoAjuste(icms))
             continue;
         xmlNodePtr det = detDeAjuste(icms);
@@ -277,9 +279,9 @@ QString icmsVazioAjuste(xmlNodePtr raiz, const ItensAjuste& itens)
 }
 
 // The substitution base reduction of CST 30 from the item's row.
-void reducaoStAjuste(xmlNodePtr raiz, const ItensAjuste& itens)
+void reducaoStAjuste(const NosAjuste& nos, const ItensAjuste& itens)
 {
-    for (xmlNodePtr g : todosAjuste(raiz, "ICMS30")) {
+    for (xmlNodePtr g : nos.icms30) {
         xmlNodePtr vbcst = filhoAjuste(g, "vBCST");
         if (!vbcst || filhoAjuste(g, "pRedBCST"))
             continue;
@@ -443,13 +445,14 @@ QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota,
         return QStringLiteral("O XML da nota não é uma NF-e legível: ") + arquivo;
 
     const ItensAjuste itens(codigoNota, emitente);
-    cestAjuste(raiz);
-    vaziosAjuste(raiz);
-    brancosAjuste(raiz);
-    const QString recusa = icmsVazioAjuste(raiz, itens);
+    NosAjuste nos;
+    juntaAjuste(raiz, nos);
+    cestAjuste(nos);
+    vaziosAjuste(nos);
+    const QString recusa = icmsVazioAjuste(raiz, nos, itens);
     if (!recusa.isEmpty())
         return recusa;
-    reducaoStAjuste(raiz, itens);
+    reducaoStAjuste(nos, itens);
     partilhaAjuste(raiz, dados);
     declaracoesAjuste(raiz, codigoNota, emitente, itens);
 

@@ -117,8 +117,32 @@ QString OCXNFe::GerarChave(const QString& codigoUf, const QString& data, const Q
 
 namespace {
 
+// Whether a text is already a decimal text with exactly that many decimals
+// (digits, a point when casas > 0, no sign): the arrays' usual form.
+bool jaDecimalOcx(const QString& t, int casas)
+{
+    const qsizetype n = t.size();
+    if (n == 0 || (casas > 0 && (n < casas + 2 || t.at(n - casas - 1) != u'.')))
+        return false;
+    const qsizetype inteiros = casas > 0 ? n - casas - 1 : n;
+    if (inteiros > 1 && t.at(0) == u'0')
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (i != inteiros && !t.at(i).isDigit())
+            return false;
+    return true;
+}
+
 bool ehZeroOcx(const QString& valor)
 {
+    bool soZeros = true;
+    for (QChar c : valor)
+        if (c != u'0' && c != u'.' && c != u' ') {
+            soZeros = false;
+            break;
+        }
+    if (soZeros)
+        return true;
     const std::optional<core::Decimal> d = core::Decimal::leSql(valor.trimmed());
     return !d || *d == core::Decimal();
 }
@@ -127,6 +151,8 @@ bool ehZeroOcx(const QString& valor)
 // number counts as zero.
 QString decimalOcx(const QString& valor, int casas)
 {
+    if (jaDecimalOcx(valor, casas))
+        return valor;
     return core::Decimal::leSql(valor.trimmed()).value_or(core::Decimal()).paraSql(casas);
 }
 
@@ -510,7 +536,7 @@ void contribuicaoOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, int de
         x.elemento("vBC", decimalOcx(d.det(de + 1, i), 2));
         x.elemento(QByteArray("p" + n).constData(), decimalOcx(d.det(de + 2, i), 2));
         x.elemento(QByteArray("v" + n).constData(), decimalOcx(d.det(de + 3, i), 2));
-    } else if (QStringList{"04", "05", "06", "07", "08", "09"}.contains(cst)) {
+    } else if (cst.size() == 2 && cst.at(0) == u'0' && cst.at(1) >= u'4' && cst.at(1) <= u'9') {
         x.abre(QByteArray(n + "NT").constData());
         x.elemento("CST", cst);
     } else {

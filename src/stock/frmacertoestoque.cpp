@@ -135,7 +135,7 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
         linhaAcerto(g, 0, 0,
                     {{QStringLiteral("Nº Nota"), txtNota},
                      {QStringLiteral("Dt. Emissão"), mskdtemiss},
-                     {QStringLiteral("F4 - Fornecedor"), txtForn},
+                     {QStringLiteral("F4 - Pesquisa Fornecedor"), txtForn},
                      {QStringLiteral("Nome do Fornecedor"), lblForn},
                      {QStringLiteral("Natureza da Operação"), txtNatOPer},
                      {QStringLiteral("Chave NF-e"), TXTCHAVE}});
@@ -247,7 +247,7 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
         g->addWidget(core::ComLegenda(QStringLiteral("Pacotes"), TxtPct));
         g->addWidget(core::ComLegenda(QStringLiteral("Qtd Pct"), txtQtdPct));
     }
-    auto* item = nomeado(new QGroupBox(QStringLiteral("F3 - Produto")), "FrameItem");
+    auto* item = nomeado(new QGroupBox(QStringLiteral("F3 - Pesquisa Produto")), "FrameItem");
     {
         auto* g = new QGridLayout(item);
         g->setContentsMargins(4, 2, 4, 2);
@@ -284,6 +284,7 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
         pacote->setSpacing(0);
         pacote->addWidget(chkitembonif);
         pacote->addWidget(chkverificacst);
+        pacote->addWidget(nomeado(new QLabel(QStringLiteral("F5 - Embalagem/Unitário")), "lblTeclaEmbalagem"));
         pacote->addWidget(OptUnid);
         pacote->addWidget(OptEmb);
         g->addLayout(pacote, 1, 10);
@@ -423,6 +424,10 @@ QWidget* FrmAcertoEstoque::montaAbaEntrada()
         raiz->addLayout(meio, 3);
         raiz->addLayout(baixo, 1);
     }
+    raiz->addWidget(nomeado(new QLabel(QStringLiteral("F6 - Cadastro de Fornecedores | F7 - Vincula produto | F8 - "
+                                                      "Cadastro de produtos | F9 - Contas a pagar | F12 - Consulta de "
+                                                      "XML")),
+                            "lblTeclasEntrada"));
     gridDuplicata->setMinimumHeight(50);
     grid->setMinimumHeight(80);
     return aba;
@@ -475,11 +480,11 @@ QWidget* FrmAcertoEstoque::montaAbaHistorico()
         g->setVerticalSpacing(2);
         g->addWidget(operacoes, 0, 0, 1, 4);
         linhaAcerto(g, 1, 0,
-                    {{QStringLiteral("Fornecedor"), Text2},
+                    {{QStringLiteral("F4 - Pesquisa Fornecedor"), Text2},
                      {QString(), Label19},
-                     {QStringLiteral("Produto"), txtprod},
+                     {QStringLiteral("F3 - Pesquisa Produto"), txtprod},
                      {QString(), lblprod},
-                     {QStringLiteral("Operador"), txtoper},
+                     {QStringLiteral("F5 - Pesquisa Operador"), txtoper},
                      {QString(), lbloper},
                      {QStringLiteral("Nº Nota"), Text1},
                      {QStringLiteral("Motivo"), cmbmotivo2}});
@@ -526,6 +531,9 @@ QWidget* FrmAcertoEstoque::montaAbaHistorico()
             l->addWidget(b, i / 6, i % 6);
             ++i;
         }
+        l->addWidget(nomeado(new QLabel(QStringLiteral("F6 - Cadastro de Fornecedores | F8 -Cadastro de produtos")),
+                             "lblTeclasHistorico"),
+                     2, 0, 1, 6);
         raiz->addLayout(l);
     }
     gridoperacoes = gradeAcerto("gridoperacoes");

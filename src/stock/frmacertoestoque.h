@@ -4,6 +4,7 @@
 #include "historico.h"
 
 #include "shell/formularioprotegido.h"
+#include "widgets/campos.h"
 
 #include <QHash>
 #include <QSet>
@@ -254,6 +255,11 @@ public:
     // Load step 10: the CST-rule and CFOP-conversion lists of the item line.
     virtual void CarregaListasTributacao();
 
+    // The key preview: every key pressed in the window, before the control
+    // that has the focus; the key code set to 0 when the window consumed it.
+    // True when the window acted on the key.
+    bool Form_KeyDown(int& tecla);
+
     // The controls other parts of the program reach.
     core::Grade* grid = nullptr;
     core::Grade* GridImportaItens = nullptr;
@@ -332,6 +338,10 @@ private:
     void habilitaAcoesHistorico(bool habilitadas);
     void ligaRelatorios();
     void RelatorioMotivo(AgrupamentoMotivo agrupamento);
+    void teclaEsc();
+    bool teclaEntrada(int& tecla);
+    bool teclaHistorico(int& tecla);
+    void teclaCadastroProdutos();
 
     // Tab 0: header.
     QLineEdit *txtNota, *txtForn, *TXTCHAVE, *txtNatOPer, *TxtObs, *txtTotalPredef;
@@ -376,6 +386,7 @@ private:
     QHash<QWidget*, Foco> m_foco;
     QSet<QWidget*> m_comCores;
     bool m_carregando = false;
+    core::PreviaDeTeclas m_previa;
 };
 
 } // namespace stock

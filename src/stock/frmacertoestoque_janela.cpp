@@ -506,6 +506,8 @@ bool FrmAcertoEstoque::eventFilter(QObject* objeto, QEvent* evento)
     auto* w = qobject_cast<QWidget*>(objeto);
     if (!w || w->window() != this)
         return shell::FormularioProtegido::eventFilter(objeto, evento);
+    if (m_previa.filtra(this, objeto, evento, [this](int& tecla) { return Form_KeyDown(tecla); }))
+        return true;
     if (tipo == QEvent::FocusIn && m_foco.contains(w)) {
         entrouNoCampo(w);
     } else if (tipo == QEvent::FocusOut && m_foco.contains(w)) {

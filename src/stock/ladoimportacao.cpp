@@ -55,6 +55,10 @@ bool LadoImportacao::PodeFecharImportacao(FrmAcertoEstoque& form)
         == Button::Yes;
 }
 
+LadoImportacao::Esc LadoImportacao::EscImportacao(FrmAcertoEstoque&) { return Esc::Sair; }
+void LadoImportacao::ConsultaXmlImportados(FrmAcertoEstoque&) {}
+bool LadoImportacao::TeclaImportacao(FrmAcertoEstoque&, int&) { return false; }
+
 void instalaLadoImportacao(std::unique_ptr<LadoImportacao> lado) { ladoInstalado() = std::move(lado); }
 
 LadoImportacao& ladoImportacao()

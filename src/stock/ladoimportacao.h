@@ -31,6 +31,19 @@ public:
     // default, with items in the import grid, "Importação de XML em
     // andamento, deseja realmente sair?" answered Yes.
     virtual bool PodeFecharImportacao(FrmAcertoEstoque& form);
+
+    // The keys of the window that belong to the import. Esc first closes the
+    // import's comparison or link frame, or asks about an import in progress;
+    // the answer says whether the window goes on to ask about leaving. By
+    // default there is nothing of the import to close.
+    enum class Esc { Tratada, Sair, Fica };
+    virtual Esc EscImportacao(FrmAcertoEstoque& form);
+    // F12: the imported notes browser and what its choice starts. Nothing by
+    // default.
+    virtual void ConsultaXmlImportados(FrmAcertoEstoque& form);
+    // A key pressed on tab 2; set to 0 when the import consumed it; true when
+    // the import acted on it. Nothing by default.
+    virtual bool TeclaImportacao(FrmAcertoEstoque& form, int& tecla);
 };
 
 // The side the window uses; null puts the default back.

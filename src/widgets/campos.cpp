@@ -302,6 +302,41 @@ bool paraUmaLista(const QFocusEvent* e)
     return e->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget() != nullptr;
 }
 
+int TeclaDaJanela(const QWidget* form, const QObject* objeto, const QEvent* evento)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return 0;
+    const auto* w = qobject_cast<const QWidget*>(objeto);
+    if (!w || w->window() != form || !form->isEnabled())
+        return 0;
+    return static_cast<const QKeyEvent*>(evento)->key();
+}
+
+bool PreviaDeTeclas::filtra(const QWidget* form, QObject* objeto, QEvent* evento,
+                            const std::function<bool(int& tecla)>& trata)
+{
+    if (m_reentregando)
+        return false;
+    int tecla = TeclaDaJanela(form, objeto, evento);
+    if (tecla == 0)
+        return false;
+    QPointer<QWidget> alvo = static_cast<QWidget*>(objeto);
+    if (!trata(tecla))
+        return false;
+    if (tecla == 0 || !alvo)
+        return true;
+    // The key once more, as it came, for the control and its parents only.
+    const auto* k = static_cast<const QKeyEvent*>(evento);
+    QKeyEvent copia(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                    k->nativeModifiers(), k->text(), k->isAutoRepeat(), quint16(k->count()));
+    m_reentregando = true;
+    QCoreApplication::sendEvent(alvo, &copia);
+    m_reentregando = false;
+    // Delivered: the original goes no further up.
+    evento->accept();
+    return true;
+}
+
 int codigoDaTecla(const QKeyEvent* e)
 {
     switch (e->key()) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+
+#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -96,6 +98,26 @@ QString TipoObjeto(const QObject* controle);
 int codigoDaTecla(const QKeyEvent* e);
 // A focus change towards a drop-down list or a context menu: the field is not being left.
 bool paraUmaLista(const QFocusEvent* e);
+
+// The key code of a key press for a control of the form's own window while
+// the form is enabled; 0 for every other event (keys of a dialog or message
+// shown over the form among them).
+int TeclaDaJanela(const QWidget* form, const QObject* objeto, const QEvent* evento);
+
+// A form's key preview: the form's handler sees every key pressed in the form
+// before the control that has the focus. Called from the form's event filter
+// on the application; trata gets the key code and answers whether it acted on
+// the key, setting the code to 0 to take it. A key taken stops there; a key
+// acted on but not taken goes on to the control once (and to its parents when
+// the control ignores it) without reaching the handler again; any other key
+// goes its usual way. True when the event is to stop at the filter.
+class PreviaDeTeclas {
+public:
+    bool filtra(const QWidget* form, QObject* objeto, QEvent* evento, const std::function<bool(int& tecla)>& trata);
+
+private:
+    bool m_reentregando = false;
+};
 
 // Key strokes for the program's own focused widget.
 class cSendKeys {

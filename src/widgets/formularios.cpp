@@ -5,6 +5,7 @@
 
 #include "platform/interaction.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHash>
 
@@ -94,6 +95,14 @@ bool abreFormularioProtegidoCom(const QString& nome, const QString& titulo, QWid
                                 const std::function<void(QDialog* form)>& prepara)
 {
     return abreProtegido(nome, titulo, parent, true, false, prepara);
+}
+
+bool formularioAberto(const QString& nome)
+{
+    for (const QWidget* janela : QApplication::topLevelWidgets())
+        if (janela->isVisible() && janela->objectName().compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void registraRotina(const QString& nome, std::function<void()> rotina)

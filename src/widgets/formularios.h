@@ -37,6 +37,9 @@ bool abreFormularioProtegido(const QString& nome, const QString& titulo, QWidget
 bool abreFormularioProtegidoCom(const QString& nome, const QString& titulo, QWidget* parent,
                                 const std::function<void(QDialog* form)>& prepara);
 
+// True when a window of this name (its objectName, any letter case) is shown.
+bool formularioAberto(const QString& nome);
+
 // Maintenance routines reached by name (the schema repair); until their area
 // registers them a placeholder window says they are not available.
 void registraRotina(const QString& nome, std::function<void()> rotina);

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -300,4 +302,68 @@ TEST(TipoObjeto, NomesDosControles)
     EXPECT_EQ(core::TipoObjeto(&combo), "COMBOBOX");
     EXPECT_EQ(core::TipoObjeto(&grade), "MSFLEXGRID");
     EXPECT_EQ(core::TipoObjeto(&forma), "SHAPE");
+}
+
+namespace {
+
+// A form whose key preview takes F2, acts on F3 without taking it and knows
+// no other key; it counts what its handler and its field receive.
+struct FormComPrevia : QObject {
+    QDialog janela;
+    QLineEdit* campo = new QLineEdit(&janela);
+    core::PreviaDeTeclas previa;
+    QList<int> vistas;
+    QList<int> noCampo;
+    struct Campo : QObject {
+        QList<int>* teclas;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                teclas->append(static_cast<QKeyEvent*>(e)->key());
+            return false;
+        }
+    } sonda;
+
+    FormComPrevia()
+    {
+        sonda.teclas = &noCampo;
+        campo->installEventFilter(&sonda);
+        qApp->installEventFilter(this);
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        campo->setFocus();
+    }
+    ~FormComPrevia() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        return previa.filtra(&janela, objeto, evento, [this](int& tecla) {
+            vistas.append(tecla);
+            if (tecla == Qt::Key_F2)
+                tecla = 0;
+            return tecla == 0 || tecla == Qt::Key_F3;
+        });
+    }
+};
+
+} // namespace
+
+// Taken keys stop at the form; a key acted on but not taken reaches the field
+// once and the handler once, although the field ignores it and it travels up
+// to the form; other keys go their way; keys of another window never reach
+// the handler.
+TEST(PreviaDeTeclas, TomadaRepassadaOuIgnorada)
+{
+    FormComPrevia f;
+    QTest::keyClick(f.campo, Qt::Key_F2);
+    QTest::keyClick(f.campo, Qt::Key_F3);
+    QTest::keyClick(f.campo, Qt::Key_A);
+    EXPECT_EQ(f.noCampo, QList<int>({Qt::Key_F3, Qt::Key_A}));
+    EXPECT_EQ(f.campo->text(), "a");
+    EXPECT_EQ(f.vistas, QList<int>({Qt::Key_F2, Qt::Key_F3, Qt::Key_A}));
+    QDialog outra;
+    auto* c = new QLineEdit(&outra);
+    outra.show();
+    QTest::keyClick(c, Qt::Key_F2);
+    EXPECT_EQ(f.vistas.size(), 3);
+    EXPECT_EQ(c->text(), "");
 }

@@ -974,24 +974,21 @@ bool FrmNotaFiscalEletronica::eventFilter(QObject* objeto, QEvent* evento)
         return true;
     if (filtraTransporte(objeto, evento))
         return true;
-    if (evento->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(objeto);
-        if (w && w->window() == this && isEnabled()) {
-            const auto* k = static_cast<QKeyEvent*>(evento);
-            const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-            if (objeto == txtPedidoNfe && enter) {
-                cmdAdicionar->setFocus();
-                return true;
-            }
-            // Enter on a button presses it.
-            if (auto* b = qobject_cast<QPushButton*>(objeto); b && enter) {
-                b->click();
-                return true;
-            }
-            if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier)
-                if (trataTecla(k->key()))
-                    return true;
+    if (const int tecla = core::TeclaDaJanela(this, objeto, evento)) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+        if (objeto == txtPedidoNfe && enter) {
+            cmdAdicionar->setFocus();
+            return true;
         }
+        // Enter on a button presses it.
+        if (auto* b = qobject_cast<QPushButton*>(objeto); b && enter) {
+            b->click();
+            return true;
+        }
+        if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier)
+            if (trataTecla(tecla))
+                return true;
     } else if (evento->type() == QEvent::FocusOut) {
         const auto* f = static_cast<QFocusEvent*>(evento);
         if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason)

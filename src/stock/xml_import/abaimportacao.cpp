@@ -234,6 +234,9 @@ AbaImportacao::AbaImportacao(FrmAcertoEstoque& f, QWidget* aba) : QObject(&f), f
     for (QPushButton* b : {BtnImportaXML, BTNsalva, BtnCancelarnota, CMDSALVASAI})
         botoes->addWidget(b);
     raiz->addLayout(botoes);
+    raiz->addWidget(nomeado(new QLabel(QStringLiteral("F6 - Cadastro de Fornecedores | F7 - Vincula produto  | F8 "
+                                                      "-Cadastro de produtos | F12 - Consulta de XML")),
+                            "lblTeclasImportacao"));
     for (QPushButton* b : {BTNsalva, BtnCancelarnota, CMDSALVASAI})
         b->setEnabled(false);
 

@@ -141,6 +141,18 @@ public:
     // The load of the saved note into the entry tab (after the entry question
     // of "Salvar").
     virtual void EntraNotaImportada(FrmAcertoEstoque& form);
+    // cmbNFE given the note as its list writes it: number, supplier code and
+    // the supplier's name joined by " - ".
+    void PoeNotaNoCombo(FrmAcertoEstoque& form, const QString& numero, const QString& fornecedor);
+
+    // The keys of the window that belong to the import: Esc's frames and the
+    // import question, F12's browser, the keys of tab 2.
+    Esc EscImportacao(FrmAcertoEstoque& form) override;
+    void ConsultaXmlImportados(FrmAcertoEstoque& form) override;
+    bool TeclaImportacao(FrmAcertoEstoque& form, int& tecla) override;
+    // F8 on tab 2: the product register, pre-filled from the item of the link
+    // frame when it is open.
+    void CadastroProdutoDaNota(AbaImportacao& a);
 
     // The text of the note's node row whose path ends so (and of this name,
     // when given); empty when none.

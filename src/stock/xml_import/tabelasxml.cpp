@@ -797,20 +797,7 @@ void LadoImportacaoXml::BTNsalva_Click(AbaImportacao& a)
         if (auto* nota = form.findChild<QLineEdit*>(QStringLiteral("txtNota")))
             nota->clear();
         form.LimpaAcerto();
-        const QString nome =
-            tabPrimeiro(cx.consulta(QStringLiteral("SELECT FORNOM FROM FORNECEDORES WHERE FORCOD = ?"), {fornecedor}));
-        QComboBox* combo = form.cmbNFE;
-        const QString texto = numero + QStringLiteral(" - ") + fornecedor + QStringLiteral(" - ") + nome;
-        if (combo->isEditable())
-            combo->setEditText(texto);
-        else {
-            int i = combo->findText(texto);
-            if (i < 0) {
-                combo->addItem(texto);
-                i = combo->count() - 1;
-            }
-            combo->setCurrentIndex(i);
-        }
+        PoeNotaNoCombo(form, numero, fornecedor);
         EntraNotaImportada(form);
     }
     // 10.
@@ -822,6 +809,24 @@ void LadoImportacaoXml::BTNsalva_Click(AbaImportacao& a)
 }
 
 void LadoImportacaoXml::EntraNotaImportada(FrmAcertoEstoque& form) { form.CarregaNotaImportada(); }
+
+void LadoImportacaoXml::PoeNotaNoCombo(FrmAcertoEstoque& form, const QString& numero, const QString& fornecedor)
+{
+    const QString nome = tabPrimeiro(
+        banco().consulta(QStringLiteral("SELECT FORNOM FROM FORNECEDORES WHERE FORCOD = ?"), {fornecedor}));
+    QComboBox* combo = form.cmbNFE;
+    const QString texto = numero + QStringLiteral(" - ") + fornecedor + QStringLiteral(" - ") + nome;
+    if (combo->isEditable())
+        combo->setEditText(texto);
+    else {
+        int i = combo->findText(texto);
+        if (i < 0) {
+            combo->addItem(texto);
+            i = combo->count() - 1;
+        }
+        combo->setCurrentIndex(i);
+    }
+}
 
 void LadoImportacaoXml::CarregaNFesPendentes(FrmAcertoEstoque& form)
 {

@@ -818,3 +818,23 @@ TEST_F(XmlOcxNFe, NovecentosENoventaItens)
     EXPECT_EQ(x.valor("//n:det[990]/@nItem"), "990");
     EXPECT_EQ(x.valor("//n:ICMSTot/n:vProd"), "19800.00");
 }
+
+// A file that is missing, not XML, or brings its own document type (entities)
+// is refused and left untouched.
+TEST_F(XmlOcxNFe, ArquivoIlegivelOuComTipoDeDocumentoRecusado)
+{
+    insere("NOTA_FISCAL_ELETRONICA", notaBase());
+    insere("ITEM_NFE", itemBase());
+    const DadosNFeControle d = gera();
+    const QString caminho = platform::caminho(ARQUIVO);
+    EXPECT_EQ(AjustaXmlGeradoOCX(ARQUIVO, CODIGO, "1", d), "O XML da nota não pôde ser lido: " + caminho);
+    for (const QByteArray& conteudo :
+         {QByteArray("<NFe><infNFe>"), QByteArray("<outro/>"),
+          QByteArray("<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+                     "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe>&x;</infNFe></NFe>")}) {
+        amb.escreve(ARQUIVO, conteudo);
+        EXPECT_EQ(AjustaXmlGeradoOCX(ARQUIVO, CODIGO, "1", d), "O XML da nota não é uma NF-e legível: " + caminho)
+            << conteudo.data();
+        EXPECT_EQ(amb.le(ARQUIVO), conteudo);
+    }
+}

@@ -94,7 +94,7 @@ void DanfePdf990(benchmark::State& st)
         bool ok = false;
         const QString resposta = ocx.ImprimirDanfe(xml, pdf, 2, 0, ok);
         if (!ok) {
-            st.SkipWithError(resposta.toStdString());
+            st.SkipWithError(resposta.toStdString().c_str());
             return;
         }
     }
@@ -109,7 +109,7 @@ void PaginasDaMemoria990(benchmark::State& st)
     QFile f(arquivoNota());
     f.open(QIODevice::ReadOnly);
     if (!LeDanfe(f.readAll(), dados, erro)) {
-        st.SkipWithError(erro.toStdString());
+        st.SkipWithError(erro.toStdString().c_str());
         return;
     }
     reports::Relatorio r = MontaDanfe(dados, QString(), false);

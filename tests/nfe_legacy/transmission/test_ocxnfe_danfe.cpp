@@ -283,6 +283,38 @@ TEST_F(Danfe, LogoDoRegistroOuNenhumQuandoOArquivoFalta)
     EXPECT_TRUE(sem[0].contains(CHAVE_GRUPOS));
 }
 
+// The preview's document: the generated note (not signed) in an nfeProc of
+// version 3.10 on one line with the made-up protocol block, printed with the
+// no-fiscal-value picture (a JPEG) as the logo.
+TEST_F(Danfe, DocumentoDaPrevia)
+{
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(QDir().mkpath(amb.pastaPrograma()));
+    ASSERT_TRUE(logo.save(amb.pastaPrograma() + "/LOGO_SEM_VALOR_FISCAL.JPG", "JPG"));
+    grava("DanfeLogo", amb.pastaPrograma() + "/LOGO_SEM_VALOR_FISCAL.JPG");
+    QByteArray nota = leArquivo(DADOS + "/nfe-samples/nfe_layout4.xml");
+    nota.remove(nota.indexOf("<Signature"), nota.indexOf("</Signature>") + 12 - nota.indexOf("<Signature"));
+    nota = nota.mid(nota.indexOf("<NFe")).replace("\n", "");
+    const QByteArray previa = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+                              "versao=\"3.10\">" + nota + "<protNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+                              "versao=\"3.10\"><infProt xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>1</tpAmb>"
+                              "<verAplic>SP_NFE_PL_008f</verAplic><chNFe>" + CHAVE.toUtf8() + "</chNFe>"
+                              "<dhRecbto>2026-12-20T23:59:59</dhRecbto><nProt>999999999999999</nProt>"
+                              "<digVal>Z3jTHlzBhIhYhUsiNmcbJZrBNBA=</digVal><cStat>100</cStat>"
+                              "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>";
+    ASSERT_FALSE(previa.contains('\n'));
+    const QString arquivo = pasta.filePath("previa.pdf");
+    const QStringList paginas = pdf(xml(previa, CHAVE + "-procNFe-visualizacao.xml"), "previa.pdf");
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains("999999999999999 - 20/12/2026 23:59:59"));
+    EXPECT_TRUE(paginas[0].contains(CHAVE_GRUPOS));
+    EXPECT_TRUE(paginas[0].contains("UM PRODUTO TESTE QUALQUER"));
+    grava("DanfeLogo", "");
+    pdf(xml(previa, "sem-logo.xml"), "sem-logo.pdf");
+    EXPECT_EQ(imagensDoPdf(arquivo), imagensDoPdf(pasta.filePath("sem-logo.pdf")) + 1);
+}
+
 // Sixty items go on over the pages: every item once, the header of the
 // emitter and the key on every page with its sheet number, the receipt stub
 // and the recipient only on the first, the item captions again where the

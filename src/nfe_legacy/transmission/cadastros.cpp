@@ -1,5 +1,6 @@
 #include "cadastros.h"
 
+#include "frmclientesparanota.h"
 #include "frmdadosregistro.h"
 #include "ladonotafisc.h"
 
@@ -12,6 +13,8 @@ void registraFormularios()
     nfe_legacy::entry::instalaLadoTransmissaoNotaFisc(std::make_unique<LadoTransmissaoLegado>());
     core::registraFormulario(QStringLiteral("frmDadosRegistro"),
                              [](QWidget* parent) { return new frmDadosRegistro(parent); });
+    core::registraFormulario(QStringLiteral("FRMCLIENTESPARANOTA"),
+                             [](QWidget* parent) { return new FRMCLIENTESPARANOTA(parent); });
 }
 
 } // namespace nfe_legacy::transmission

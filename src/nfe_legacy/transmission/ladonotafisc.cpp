@@ -1,5 +1,6 @@
 #include "ladonotafisc.h"
 
+#include "acaonotasmes.h"
 #include "importanotastxt.h"
 #include "listasnotafisc.h"
 
@@ -199,6 +200,8 @@ void LadoTransmissaoLegado::montaAbas(FrmNotaFisc& form)
     for (QWidget* w : std::initializer_list<QWidget*> {form.MSKDTINICIO, form.MSKDTFINAL, form.txtcodclipesq, mskdtini,
                                                        MSKDTFIM, txtnatuoperpesq})
         w->installEventFilter(eventos);
+
+    InstalaAcaoNotasMes(form);
 
     ConfiguraGradeNotasNaoTransmitidas(form);
     ConfiguraGradeNotasTransmitidas(form);

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -516,7 +517,16 @@ QWidget* FrmNotaFisc::montaAbaManutencao()
     }
     lado->addWidget(Frame7);
     lado->addStretch();
-    layout->addLayout(lado, 0, 1, 2, 1);
+    // The column scrolls when the screen is lower than its frames.
+    auto* colunaLado = new QWidget;
+    colunaLado->setLayout(lado);
+    auto* rolagemLado = new QScrollArea;
+    rolagemLado->setObjectName(QStringLiteral("rolagemLadoManutencao"));
+    rolagemLado->setWidgetResizable(true);
+    rolagemLado->setFrameShape(QFrame::NoFrame);
+    rolagemLado->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagemLado->setWidget(colunaLado);
+    layout->addWidget(rolagemLado, 0, 1, 2, 1);
     layout->setColumnStretch(0, 1);
     return aba;
 }
@@ -628,6 +638,9 @@ void FrmNotaFisc::liga()
 
 void FrmNotaFisc::carrega()
 {
+    // The tab-1 column as wide as its frames, the transmission side's included.
+    if (auto* rolagem = findChild<QScrollArea*>(QStringLiteral("rolagemLadoManutencao")))
+        rolagem->setMinimumWidth(rolagem->widget()->sizeHint().width() + rolagem->verticalScrollBar()->sizeHint().width());
     const bool brundela = core::ini().INI_EMPRESA == QLatin1String("BRUNDELA");
     Frame11->setVisible(brundela);
     Frame11->setEnabled(brundela);

@@ -1,5 +1,6 @@
 #include "ladonotafisc.h"
 
+#include "acoesnotafisc.h"
 #include "acaonotasmes.h"
 #include "importanotastxt.h"
 #include "listasnotafisc.h"
@@ -207,6 +208,8 @@ void LadoTransmissaoLegado::montaAbas(FrmNotaFisc& form)
     ConfiguraGradeNotasTransmitidas(form);
     ConfiguraGradeNotasEmDigitacao(form);
     ConfiguraGradeNotasExportadas(form);
+    // The marks, the action buttons and the generation run of tab 2.
+    new AcoesNotaFisc(form);
 }
 
 void LadoTransmissaoLegado::ConfiguraGradeNotasNaoTransmitidas(FrmNotaFisc& form)
@@ -229,12 +232,7 @@ void LadoTransmissaoLegado::ConfiguraGradeNotasExportadas(FrmNotaFisc& form)
     montaGradeLadoNotaFisc(form.gridexportados, COLUNAS_EM_DIGITACAO);
 }
 
-void LadoTransmissaoLegado::HabilitaAcoesPorSituacao(FrmNotaFisc& form)
-{
-    for (QPushButton* b : {form.cmdconsultar, form.cmdimprimirdanfe, form.CmdCancelarnota, form.CMDDUPLICARNFE,
-                           form.CMDXML})
-        b->setEnabled(false);
-}
+void LadoTransmissaoLegado::HabilitaAcoesPorSituacao(FrmNotaFisc& form) { AcoesNotaFisc::HabilitaAcoesPorSituacao(form); }
 
 void LadoTransmissaoLegado::ListaNotasNaoTransmitidas(FrmNotaFisc& form, const QString& cnpj)
 {

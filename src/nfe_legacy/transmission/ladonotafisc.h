@@ -36,8 +36,7 @@ public:
     static void ConfiguraGradeNotasTransmitidas(nfe_legacy::entry::FrmNotaFisc& form);
     static void ConfiguraGradeNotasEmDigitacao(nfe_legacy::entry::FrmNotaFisc& form);
     static void ConfiguraGradeNotasExportadas(nfe_legacy::entry::FrmNotaFisc& form);
-    // The action buttons of the transmitted list by the marked rows: until
-    // the marks are built, none is marked and all stay disabled.
+    // The action buttons of the transmitted list by the marked rows.
     static void HabilitaAcoesPorSituacao(nfe_legacy::entry::FrmNotaFisc& form);
     // The transmitted notes (in the query's order) under the header of
     // gridtransmitidas, each as if inserted at row 1, with its building colour.

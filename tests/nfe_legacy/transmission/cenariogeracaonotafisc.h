@@ -17,6 +17,7 @@
 #include "programa/ligacao.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
+#include "support/impressao.h"
 
 #include <QMap>
 #include <QString>
@@ -28,8 +29,6 @@
 #include <ostream>
 #include <ctime>
 
-// Texts shown as texts in a failure.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace cenariogeracaonotafisc {
 

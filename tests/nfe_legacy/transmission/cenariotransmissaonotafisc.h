@@ -153,7 +153,11 @@ struct TransmissaoNotaFisc : NotaFisc {
         GravaRegistroNfe(registronfe::TipoDanfe, "1");
         GravaRegistroNfe(registronfe::DanfeLogo, "C:\\LOGO.JPG");
         qputenv("TZ", "America/Sao_Paulo");
+#ifdef Q_OS_WIN
+        _tzset();
+#else
         tzset();
+#endif
         ControleGeracaoNotaFisc c;
         c.gerarNFe = [this](OCXNFe& o, DadosNFeControle& d) {
             geradas.append({platform::caminho(o.ArquivoXml), o.ChaveNFe, o.UnidadeFederada, o.UnidadeFederadaCodigo, o.Ambiente, o.CNPJ,

@@ -7,6 +7,7 @@
 #include "nfe_legacy/entry/cenarionotafisc.h"
 #include "nfe_legacy/transmission/cenariogeracaonotafisc.h"
 
+#include "nfe_legacy/transmission/ajustaxmlnotafisc.h"
 #include "nfe_legacy/transmission/geracaonotafisc.h"
 #include "nfe_legacy/transmission/ocxnfe.h"
 
@@ -129,7 +130,7 @@ struct TransmissaoNotaFisc : NotaFisc {
     // What the generation writes for a note (by its number); a complete NFe when absent.
     QMap<QString, QByteArray> conteudo;
     QMap<QString, QString> respostaGeracao;
-    // The control's own generation instead.
+    // The control's own generation and the program's post-edit instead.
     bool geracaoReal = false;
 
     TransmissaoNotaFisc()
@@ -174,8 +175,11 @@ struct TransmissaoNotaFisc : NotaFisc {
                                                + o.ChaveNFe.toLatin1() + "\" versao=\"4.00\"/></NFe>\n"));
             return QString();
         };
-        c.ajustaXml = [this](const QString& caminho, const QString& codigo, const QString&, const DadosNFeControle&) {
+        c.ajustaXml = [this](const QString& caminho, const QString& codigo, const QString& emitente,
+                             const DadosNFeControle& d) {
             ajustadas << codigo;
+            if (geracaoReal)
+                return nfe_legacy::transmission::AjustaXmlGeradoOCX(caminho, codigo, emitente, d);
             return QFile::exists(platform::caminho(caminho)) ? QString() : QStringLiteral("Erro: sem arquivo");
         };
         c.imprimirDanfe = [this](OCXNFe&, const QString& xml, const QString& pdf, int modo, int, bool& ok) {

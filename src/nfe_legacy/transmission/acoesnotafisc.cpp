@@ -115,14 +115,9 @@ void AcoesNotaFisc::monta()
     Timer2->setInterval(100);
 
     cmdGerarnota = core::BotaoSemPadrao("cmdGerarnota", QStringLiteral("GERADOR DE NOTAS"));
-    // Beside "TRANSMISSÃO", so the tab's column keeps its height.
-    if (auto* v = f.frameAcoes ? qobject_cast<QBoxLayout*>(f.frameAcoes->layout()) : nullptr) {
-        const int onde = v->indexOf(f.cmdImportExport);
-        auto* h = new QHBoxLayout;
-        v->insertLayout(onde, h);
-        h->addWidget(f.cmdImportExport);
-        h->addWidget(cmdGerarnota);
-    }
+    // In the frame's own layout, which places the controls it does not name at its top.
+    if (QLayout* l = f.frameAcoes ? f.frameAcoes->layout() : nullptr)
+        l->addWidget(cmdGerarnota);
     CMDRELNOTAS = core::BotaoSemPadrao("CMDRELNOTAS", QStringLiteral("RELATORIO DE NOTAS"));
     if (auto* g = f.Frame7 ? qobject_cast<QGridLayout*>(f.Frame7->layout()) : nullptr)
         g->addWidget(CMDRELNOTAS, 3, 2);

@@ -190,6 +190,26 @@ namespace {
 // deDouble() reads gives them.
 void algarismosDoDouble(double d, Algarismos& a)
 {
+    // A whole number of thousandths below 10^12 (a stored amount of three
+    // decimals): the double nearest to it is d, and within the rounding of a
+    // double of that size no other number of at most three decimals lies, so
+    // the thousandths are the digits, read without building the text.
+    if (std::abs(d) < 1e12) {
+        const long long milesimos = std::llround(d * 1000.0);
+        if (milesimos != 0 && double(milesimos) / 1000.0 == d) {
+            unsigned long long u = milesimos < 0 ? 0ULL - static_cast<unsigned long long>(milesimos)
+                                                 : static_cast<unsigned long long>(milesimos);
+            char invertidos[20];
+            int n = 0;
+            for (; u != 0; u /= 10)
+                invertidos[n++] = char('0' + u % 10);
+            a.negativo = milesimos < 0;
+            for (int i = n - 1; i >= 0; --i)
+                a.digitos[a.quantos++] = invertidos[i];
+            a.ponto = n - 3;
+            return;
+        }
+    }
     char curto[64];
     const auto [fim, erro] = std::to_chars(curto, curto + sizeof curto, d, std::chars_format::scientific);
     std::string_view t(curto, erro == std::errc() ? size_t(fim - curto) : 0);

@@ -192,6 +192,30 @@ TEST(Decimal, FormasRapidasComoONumero)
     EXPECT_EQ(Decimal::textoDeDouble(0.1 + 0.2), "0,3");
     EXPECT_EQ(Decimal::textoDeDouble(-1234.5), "-1234,5");
     EXPECT_EQ(Decimal::formataDouble(2.675, 2), "2,68");   // 2,67499999999999982236431605997495353221893310546875
+    // stored amounts of three decimals: the half goes away from zero, a carry runs through every nine
+    const struct {
+        double valor;
+        int casas;
+        const char* tela;
+        const char* sql;
+    } milesimos[] = {
+        {1.005, 2, "1,01", "1.01"},          // 1,00499999999999989341858963598497211933135986328125
+        {-2.675, 2, "-2,68", "-2.68"},
+        {-0.004, 2, "0,00", "0.00"},
+        {-0.005, 2, "-0,01", "-0.01"},
+        {999999999999.995, 2, "1.000.000.000.000,00", "1000000000000.00"},
+        {123456.5, 0, "123.457", "123457"},
+        {0.001, 4, "0,0010", "0.0010"},
+        {0.0005, 3, "0,001", "0.001"},       // not a whole number of thousandths
+        {1234.5678, 2, "1.234,57", "1234.57"},
+        {1e12, 2, "1.000.000.000.000,00", "1000000000000.00"},
+    };
+    for (const auto& c : milesimos) {
+        EXPECT_EQ(Decimal::formataDouble(c.valor, c.casas), c.tela) << c.valor;
+        EXPECT_EQ(Decimal::formataDouble(c.valor, c.casas, true, false), c.sql) << c.valor;
+    }
+    EXPECT_EQ(Decimal::textoDeDouble(17.5), "17,5");
+    EXPECT_EQ(Decimal::textoDeDouble(-0.125), "-0,125");
 }
 
 } // namespace

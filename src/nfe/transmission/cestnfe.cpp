@@ -53,7 +53,8 @@ QString BuscaCestPorNcm(const TabelaCest& tabela, const QString& ncm, const QStr
     for (int k = 7; k >= 1; --k) {
         if (ncm.size() < k)
             continue;
-        cest = tabela.primeiroCest(ncm.left(k));
+        // the first k characters looked up in place, no text built
+        cest = tabela.primeiroCest(QString::fromRawData(ncm.constData(), k));
         if (!cest.isNull())
             return cest;
     }

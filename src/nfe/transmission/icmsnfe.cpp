@@ -17,9 +17,10 @@ namespace {
 
 const QString Zero2 = QStringLiteral("0.00");
 
-QString Chave(const QString& origem, const QString& destino)
+// A state as the table keys it (no text built when it already is so).
+QString ChaveUf(const QString& uf)
 {
-    return origem.trimmed().toUpper() + QLatin1Char('|') + destino.trimmed().toUpper();
+    return uf.trimmed().toUpper();
 }
 
 // A stored amount only when it is a number other than zero; else empty.
@@ -134,14 +135,19 @@ TabelaAliquotas TabelaAliquotas::Le()
 
 void TabelaAliquotas::define(const QString& origem, const QString& destino, const core::Decimal& aliquota)
 {
-    const QString k = Chave(origem, destino);
-    if (!m_celulas.contains(k))   // the first row of an origin, as a lookup would find it
-        m_celulas.insert(k, aliquota);
+    QHash<QString, core::Decimal>& linha = m_celulas[ChaveUf(origem)];
+    const QString k = ChaveUf(destino);
+    if (!linha.contains(k))   // the first row of an origin, as a lookup would find it
+        linha.insert(k, aliquota.arredonda(2));   // kept rounded: each look-up gives it as it is
 }
 
 core::Decimal TabelaAliquotas::aliquota(const QString& origem, const QString& destino) const
 {
-    return m_celulas.value(Chave(origem, destino), core::Decimal(0)).arredonda(2);
+    const auto linha = m_celulas.constFind(ChaveUf(origem));
+    if (linha == m_celulas.cend())
+        return core::Decimal(0);
+    const auto c = linha->constFind(ChaveUf(destino));
+    return c == linha->cend() ? core::Decimal(0) : *c;
 }
 
 QString MontanteNFe(const QVariant& valor, int casas)

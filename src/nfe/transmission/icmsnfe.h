@@ -26,7 +26,8 @@ public:
     // The rate, rounded to two decimals; 0 when the row or the column is missing or Null.
     core::Decimal aliquota(const QString& origem, const QString& destino) const;
 private:
-    QHash<QString, core::Decimal> m_celulas;   // "ORIGEM|DESTINO"
+    // origin state -> destination state -> the rate rounded to two decimals
+    QHash<QString, QHash<QString, core::Decimal>> m_celulas;
 };
 
 // The amount form of a stored value: rounded to `casas` decimals, decimal

@@ -18,6 +18,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 
 namespace nfe::transmission {
 
@@ -43,6 +44,25 @@ core::Decimal NumeroDaColuna(const ItemNFe& item, const QString& coluna)
 
 // ---- Item rows ---------------------------------------------------------------------------
 
+// The rows' upper-case column names with their places (a name given twice:
+// its last place), and a number no other set of names has had.
+struct ItemNFe::Nomes {
+    QHash<QString, int> lugares;
+    quint64 serie = 0;
+
+    static quint64 novaSerie()
+    {
+        static std::atomic<quint64> ultima {0};
+        return ++ultima;
+    }
+};
+
+namespace {
+const QVariant SemColunaItemNFe;
+} // namespace
+
+ItemNFe::Coluna::Coluna(const QString& nome) : m_chave(ItemNFe::chave(nome)) {}
+
 QString ItemNFe::chave(const QString& coluna)
 {
     for (const QChar c : coluna)
@@ -51,7 +71,74 @@ QString ItemNFe::chave(const QString& coluna)
     return coluna;
 }
 
+int ItemNFe::lugar(const QString& chave) const
+{
+    if (!m_nomes)
+        return -1;
+    const int i = m_nomes->lugares.value(chave, -1);
+    return i < m_valores.size() ? i : -1;
+}
+
+QList<ItemNFe> ItemNFe::DasLinhas(const QStringList& nomes, const QVector<QVector<QVariant>>& linhas)
+{
+    auto n = std::make_shared<Nomes>();
+    n->lugares.reserve(nomes.size());
+    for (int c = 0; c < nomes.size(); ++c)
+        n->lugares.insert(chave(nomes[c]), c);
+    n->serie = Nomes::novaSerie();
+    QList<ItemNFe> itens;
+    itens.reserve(linhas.size());
+    for (const QVector<QVariant>& linha : linhas) {
+        ItemNFe item;
+        item.m_nomes = n;
+        item.m_valores = linha;
+        if (item.m_valores.size() != nomes.size())
+            item.m_valores.resize(nomes.size());
+        itens.append(std::move(item));
+    }
+    return itens;
+}
+
+QVariant ItemNFe::valor(const QString& coluna) const
+{
+    const int i = lugar(chave(coluna));
+    return i < 0 ? QVariant() : m_valores[i];
+}
+
+const QVariant& ItemNFe::valor(const Coluna& coluna) const
+{
+    if (!m_nomes)
+        return SemColunaItemNFe;
+    if (coluna.m_nomes != m_nomes->serie) {
+        coluna.m_lugar = m_nomes->lugares.value(coluna.m_chave, -1);
+        coluna.m_nomes = m_nomes->serie;
+    }
+    const int i = coluna.m_lugar;
+    return i >= 0 && i < m_valores.size() ? m_valores[i] : SemColunaItemNFe;
+}
+
+void ItemNFe::define(const QString& coluna, const QVariant& valor)
+{
+    const QString k = chave(coluna);
+    const int i = lugar(k);
+    if (i >= 0) {
+        m_valores[i] = valor;
+        return;
+    }
+    // a column these rows lack: the item takes names of its own
+    auto n = m_nomes ? std::make_shared<Nomes>(*m_nomes) : std::make_shared<Nomes>();
+    n->lugares.insert(k, int(m_valores.size()));
+    n->serie = Nomes::novaSerie();
+    m_valores.append(valor);
+    m_nomes = std::move(n);
+}
+
 QString ItemNFe::operator[](const QString& coluna) const
+{
+    return core::NuloParaVazio(valor(coluna));
+}
+
+QString ItemNFe::operator[](const Coluna& coluna) const
 {
     return core::NuloParaVazio(valor(coluna));
 }
@@ -81,17 +168,7 @@ QList<ItemNFe> LeItensNFe(const QString& codigoNota, const QString& emitente, co
                        "ORDER BY CAST(I.ITEMNFE_ITEM AS UNSIGNED)")
             .arg(produto),
         {codigoNota, emitente});
-    QList<ItemNFe> itens;
-    itens.reserve(r.quantidade());
-    const QStringList& nomes = r.nomesColunas();
-    for (const auto& linha : r.linhas()) {
-        ItemNFe item;
-        item.reserva(nomes.size());
-        for (int c = 0; c < nomes.size(); ++c)
-            item.define(nomes[c], linha[c]);
-        itens.append(item);
-    }
-    return itens;
+    return ItemNFe::DasLinhas(r.nomesColunas(), r.linhas());
 }
 
 // ---- Section writers -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 // The item sections of the NF-e data file: for each item of the note, in item
@@ -25,24 +26,51 @@ class NotaNFe;
 class ExecucaoItensNFe;
 
 // An item row of ITEM_NFE as the query gave it: each column's value, looked
-// up without regard to letter case. Number columns keep their numbers.
+// up without regard to letter case. Number columns keep their numbers. The
+// rows one query gave share their column names, so that a column's place,
+// found once (ItemNFe::Coluna), serves every row of them.
 class ItemNFe {
 public:
+    // A column named once: its place in the rows is kept from the last row
+    // read through it and found again only for a row of other columns. An
+    // object of this type serves one thread.
+    class Coluna {
+    public:
+        explicit Coluna(const QString& nome);
+        explicit Coluna(const char* nome) : Coluna(QString::fromLatin1(nome)) {}
+        const QString& nome() const { return m_chave; }
+    private:
+        friend class ItemNFe;
+        QString m_chave;
+        mutable quint64 m_nomes = 0;   // the names whose place is kept (0: none)
+        mutable int m_lugar = -1;
+    };
+
     ItemNFe() = default;
-    QVariant valor(const QString& coluna) const { return m_colunas.value(chave(coluna)); }
+    // The rows of one query (each row's values in the order of the names).
+    static QList<ItemNFe> DasLinhas(const QStringList& nomes, const QVector<QVector<QVariant>>& linhas);
+
+    QVariant valor(const QString& coluna) const;
+    // The column's value; an invalid value when the row has no such column.
+    const QVariant& valor(const Coluna& coluna) const;
     // The column's text ("" for Null, numbers with a decimal comma).
     QString operator[](const QString& coluna) const;
+    QString operator[](const Coluna& coluna) const;
     // The number a number column holds; empty for Null.
     std::optional<core::Decimal> numero(const QString& coluna) const;
-    void define(const QString& coluna, const QVariant& valor) { m_colunas.insert(chave(coluna), valor); }
-    void reserva(qsizetype colunas) { m_colunas.reserve(colunas); }
+    void define(const QString& coluna, const QVariant& valor);
+    void reserva(qsizetype colunas) { m_valores.reserve(colunas); }
     // ITEMNFE_ITEM as a number (0 when it holds none).
     int numeroItem() const;
+
 private:
+    struct Nomes;
     // The column's upper-case name: the name itself when it already is (the
     // program's and the server's spelling), so that no text is built.
     static QString chave(const QString& coluna);
-    QHash<QString, QVariant> m_colunas;
+    int lugar(const QString& chave) const;
+    std::shared_ptr<const Nomes> m_nomes;   // shared by the rows of one query; never changed once shared
+    QVector<QVariant> m_valores;
 };
 
 // The items of a note (12-digit note code and issuer) in item-number order,

@@ -60,9 +60,12 @@ constexpr std::array<Par, 27> Estados{{
 template <std::size_t N>
 QString procura(const std::array<Par, N>& tabela, const QString& texto, Qt::CaseSensitivity caso)
 {
-    for (const Par& p : tabela)
-        if (QStringView(texto).compare(QStringView(p.chave), caso) == 0)
-            return QString::fromUtf16(p.valor);
+    // (case folding keeps the length: a text of another length is no match)
+    for (const Par& p : tabela) {
+        const QStringView chave(p.chave);
+        if (chave.size() == texto.size() && QStringView(texto).compare(chave, caso) == 0)
+            return QString::fromRawData(reinterpret_cast<const QChar*>(p.valor), QStringView(p.valor).size());
+    }
     return {};
 }
 

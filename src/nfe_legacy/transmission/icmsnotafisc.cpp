@@ -18,6 +18,25 @@ namespace nfe_legacy::transmission {
 
 namespace {
 
+using Coluna = ItemNFe::Coluna;
+
+// The item columns the steps read, each found once for the rows of a query.
+struct ColunasIcmsNotaFisc {
+    Coluna cst {"ITEMNFE_CST"}, cstProduto {"PROD_CST"}, modalidade {"ITEMNFE_MODALIDADE_ICMS"},
+        modalidadeSt {"ITEMNFE_MODALIDADE_ICMS_ST"}, motivo {"ITEMNFE_MOTIVO"}, origem {"PROD_ORIGEM"},
+        bc {"ITEMNFE_BC_ICMS"}, aliquota {"ITEMNFE_ALIQUOTA_ICMS"}, valor {"ITEMNFE_VALOR_ICMS"},
+        margem {"ITEMNFE_MARGEM_VALOR_ADIC"}, reducaoSt {"ITEMNFE_REDUCAO_BC_ICMS_ST"}, bcSt {"ITEMNFE_BC_ICMS_ST"},
+        aliquotaSt {"ITEMNFE_ALIQUOTA_ICMS_ST"}, valorSt {"ITEMNFE_VALOR_ICMS_ST"},
+        bcRetido {"ITEMNFE_BC_ICMS_ST_RETIDO"}, retido {"ITEMNFE_ICMS_ST_RETIDO"},
+        aplicavel {"ITEMNFE_ALIQUOTA_APLICAVEL"}, credito {"ITEMNFE_CREDITO_ICMS"}, reducao {"ITEMNFE_REDUCAO_BC_ICMS"};
+};
+
+const ColunasIcmsNotaFisc& colunasIcmsNotaFisc()
+{
+    thread_local const ColunasIcmsNotaFisc c;
+    return c;
+}
+
 // Digits filling a mask of "@" from the right (the digits padded with zeros to its length first).
 QString mascaradoIcmsNotaFisc(const QString& digitos, const QString& mascara)
 {
@@ -31,6 +50,12 @@ QString mascaradoIcmsNotaFisc(const QString& digitos, const QString& mascara)
     return t;
 }
 
+// The digits of a cell (the cell itself when it holds nothing else).
+QString digitosIcmsNotaFisc(const QString& celula)
+{
+    return core::SoDigitos(celula) ? celula : core::Digitos(celula);
+}
+
 // The text before the first "-", trimmed; empty without one.
 QString antesDoTracoIcmsNotaFisc(const QString& texto)
 {
@@ -39,9 +64,9 @@ QString antesDoTracoIcmsNotaFisc(const QString& texto)
 }
 
 // Adds a stored number column's value (double(19,3); Null adds nothing) to a total.
-void somaIcmsNotaFisc(TotaisIcmsNotaFisc& t, TotaisIcmsNotaFisc::Qual q, const ItemNFe& linha, const QString& coluna)
+void somaIcmsNotaFisc(TotaisIcmsNotaFisc& t, TotaisIcmsNotaFisc::Qual q, const ItemNFe& linha, const Coluna& coluna)
 {
-    const QVariant v = linha.valor(coluna);
+    const QVariant& v = linha.valor(coluna);
     if (v.typeId() == QMetaType::Double) {
         // three decimals at most: the thousandths are exact
         const double d = v.toDouble();
@@ -55,23 +80,35 @@ void somaIcmsNotaFisc(TotaisIcmsNotaFisc& t, TotaisIcmsNotaFisc::Qual q, const I
 }
 
 // The value with that many decimals, a point and no grouping ("0.00" for Null).
-QString formatadoIcmsNotaFisc(const ItemNFe& linha, const QString& coluna, int casas)
+QString formatadoIcmsNotaFisc(const ItemNFe& linha, const Coluna& coluna, int casas)
 {
-    const QVariant v = linha.valor(coluna);
+    const QVariant& v = linha.valor(coluna);
     if (v.typeId() == QMetaType::Double)
         return core::Decimal::formataDouble(v.toDouble(), casas, true, false);
     return core::NumeroDoValor(v).value_or(core::Decimal()).paraSql(casas);
 }
 
 // Whether the stored column holds exactly zero (Null counts as zero).
-bool zeroIcmsNotaFisc(const ItemNFe& linha, const QString& coluna)
+bool zeroIcmsNotaFisc(const ItemNFe& linha, const Coluna& coluna)
 {
-    const QVariant v = linha.valor(coluna);
+    const QVariant& v = linha.valor(coluna);
     if (v.typeId() == QMetaType::Double)
         return v.toDouble() == 0.0;
     return core::NumeroDoValor(v).value_or(core::Decimal()).ehZero();
 }
 
+// Whether a value written above ("-0.00", "12.5000") is zero: its digits all zeros.
+bool textoZeroIcmsNotaFisc(const QString& t)
+{
+    bool algum = false;
+    for (const QChar ch : t) {
+        if (ch == u'0')
+            algum = true;
+        else if (ch != u'.' && ch != u'-')
+            return false;
+    }
+    return algum;
+}
 
 // The cents of a cell the group wrote ("-123.45": an optional sign, digits, a
 // point and two decimals; an empty cell is zero); empty for any other text or
@@ -110,13 +147,21 @@ long long divideArredondadoIcmsNotaFisc(long long a, long long b)
 // Hundredths as "-12.34" (zero without a sign).
 QString textoCentesimosIcmsNotaFisc(long long v)
 {
-    const long long a = v < 0 ? -v : v;
-    QString out = v < 0 ? QStringLiteral("-") : QString();
-    out += QString::number(a / 100);
-    out += u'.';
-    out += QChar(u'0' + int(a % 100 / 10));
-    out += QChar(u'0' + int(a % 10));
-    return out;
+    unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    char16_t t[24];
+    int i = 24;
+    t[--i] = char16_t(u'0' + a % 10);
+    a /= 10;
+    t[--i] = char16_t(u'0' + a % 10);
+    a /= 10;
+    t[--i] = u'.';
+    do {
+        t[--i] = char16_t(u'0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (v < 0)
+        t[--i] = u'-';
+    return QString(reinterpret_cast<const QChar*>(t + i), 24 - i);
 }
 
 // A rate read with two decimals as hundredths; empty when it does not fit
@@ -142,12 +187,16 @@ std::optional<long long> centesimosIcmsNotaFisc(const core::Decimal& d)
     return r;
 }
 
-// The part of the share for the note's issue date, the last date's kept.
-QString parteIcmsNotaFisc(const QString& data)
+// The part of the share for the note's issue date (the first ten characters
+// of the cell), the last date's kept.
+QString parteIcmsNotaFisc(const QString& celula)
 {
     thread_local std::optional<std::pair<QString, QString>> ultima;
-    if (!ultima || ultima->first != data)
-        ultima = std::pair(data, nfe::transmission::PartePartilha(data));
+    const QStringView data = QStringView(celula).left(10);
+    if (!ultima || ultima->first != data) {
+        const QString texto = data.toString();
+        ultima = std::pair(texto, nfe::transmission::PartePartilha(texto));
+    }
     return ultima->second;
 }
 
@@ -196,11 +245,12 @@ QString CstPadraoDoEmitenteNotaFisc()
 
 std::optional<EntradasIcmsNotaFisc> EntradasIcmsDoItem(const ItemNFe& linha, const QString& cstPadrao)
 {
-    QString codigo = linha[QStringLiteral("ITEMNFE_CST")].left(3).trimmed();
+    const ColunasIcmsNotaFisc& k = colunasIcmsNotaFisc();
+    QString codigo = linha[k.cst].left(3).trimmed();
     if (codigo.isEmpty())
         codigo = cstPadrao.left(3).trimmed();
     if (codigo.isEmpty())
-        codigo = linha[QStringLiteral("PROD_CST")].left(3).trimmed();
+        codigo = linha[k.cstProduto].left(3).trimmed();
     if (codigo.isEmpty())
         return std::nullopt;
     // as a number and back: 00 gives 0, 060 gives 60
@@ -209,10 +259,10 @@ std::optional<EntradasIcmsNotaFisc> EntradasIcmsDoItem(const ItemNFe& linha, con
 
     EntradasIcmsNotaFisc e;
     e.codigo = codigo;
-    e.modBC = nfe::transmission::CodigoModBC(linha[QStringLiteral("ITEMNFE_MODALIDADE_ICMS")]);
-    e.modBCST = nfe::transmission::CodigoModBCST(linha[QStringLiteral("ITEMNFE_MODALIDADE_ICMS_ST")]);
-    e.motivo = antesDoTracoIcmsNotaFisc(linha[QStringLiteral("ITEMNFE_MOTIVO")]);
-    const QString origem = linha[QStringLiteral("PROD_ORIGEM")];
+    e.modBC = nfe::transmission::CodigoModBC(linha[k.modalidade]);
+    e.modBCST = nfe::transmission::CodigoModBCST(linha[k.modalidadeSt]);
+    e.motivo = antesDoTracoIcmsNotaFisc(linha[k.motivo]);
+    const QString origem = linha[k.origem];
     e.origem = origem.contains(u'-') ? antesDoTracoIcmsNotaFisc(origem) : origem.trimmed();
     if (e.origem.isEmpty())
         e.origem = QStringLiteral("0");
@@ -225,23 +275,24 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     const int i = item - 1;
     if (i < 0 || i >= d.itens())
         return;
+    const ColunasIcmsNotaFisc& k = colunasIcmsNotaFisc();
     const auto c = [&d, i](int celula) -> QString& { return d.det(celula, i); };
-    const auto dois = [&linha](const QString& coluna) { return formatadoIcmsNotaFisc(linha, coluna, 2); };
-    const auto quatro = [&linha](const QString& coluna) { return formatadoIcmsNotaFisc(linha, coluna, 4); };
+    const auto dois = [&linha](const Coluna& coluna) { return formatadoIcmsNotaFisc(linha, coluna, 2); };
+    const auto quatro = [&linha](const Coluna& coluna) { return formatadoIcmsNotaFisc(linha, coluna, 4); };
 
     const auto proprio = [&] {
-        c(20) = dois(QStringLiteral("ITEMNFE_BC_ICMS"));
-        c(21) = dois(QStringLiteral("ITEMNFE_ALIQUOTA_ICMS"));
-        c(22) = dois(QStringLiteral("ITEMNFE_VALOR_ICMS"));
+        c(20) = dois(k.bc);
+        c(21) = dois(k.aliquota);
+        c(22) = dois(k.valor);
     };
     const auto proprioVazio = [&] { c(20).clear(); c(21).clear(); c(22).clear(); };
     const auto st = [&] {
         c(46) = modBCST;
-        c(47) = dois(QStringLiteral("ITEMNFE_MARGEM_VALOR_ADIC"));
-        c(48) = dois(QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS_ST"));
-        c(49) = dois(QStringLiteral("ITEMNFE_BC_ICMS_ST"));
-        c(50) = dois(QStringLiteral("ITEMNFE_ALIQUOTA_ICMS_ST"));
-        c(51) = dois(QStringLiteral("ITEMNFE_VALOR_ICMS_ST"));
+        c(47) = dois(k.margem);
+        c(48) = dois(k.reducaoSt);
+        c(49) = dois(k.bcSt);
+        c(50) = dois(k.aliquotaSt);
+        c(51) = dois(k.valorSt);
     };
     const auto stVazio = [&] {
         for (int k = 46; k <= 51; ++k)
@@ -249,21 +300,21 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     };
     const auto retido = [&] {
         stVazio();
-        c(49) = dois(QStringLiteral("ITEMNFE_BC_ICMS_ST_RETIDO"));
-        c(51) = dois(QStringLiteral("ITEMNFE_ICMS_ST_RETIDO"));
+        c(49) = dois(k.bcRetido);
+        c(51) = dois(k.retido);
     };
     const auto credito = [&] {
-        c(77) = dois(QStringLiteral("ITEMNFE_ALIQUOTA_APLICAVEL"));
-        c(78) = dois(QStringLiteral("ITEMNFE_CREDITO_ICMS"));
+        c(77) = dois(k.aplicavel);
+        c(78) = dois(k.credito);
     };
     TotaisIcmsNotaFisc& t = d.totaisIcms;
     const auto somaProprio = [&] {
-        somaIcmsNotaFisc(t, t.BC, linha, QStringLiteral("ITEMNFE_BC_ICMS"));
-        somaIcmsNotaFisc(t, t.ICMS, linha, QStringLiteral("ITEMNFE_VALOR_ICMS"));
+        somaIcmsNotaFisc(t, t.BC, linha, k.bc);
+        somaIcmsNotaFisc(t, t.ICMS, linha, k.valor);
     };
     const auto somaSt = [&] {
-        somaIcmsNotaFisc(t, t.BCST, linha, QStringLiteral("ITEMNFE_BC_ICMS_ST"));
-        somaIcmsNotaFisc(t, t.ST, linha, QStringLiteral("ITEMNFE_VALOR_ICMS_ST"));
+        somaIcmsNotaFisc(t, t.BCST, linha, k.bcSt);
+        somaIcmsNotaFisc(t, t.ST, linha, k.valorSt);
     };
     const QString zero = QStringLiteral("0.00");
 
@@ -297,7 +348,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     } else if (eh({20})) {
         inicio(QStringLiteral("20"));
         c(19) = modBC;
-        c(52) = dois(QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
+        c(52) = dois(k.reducao);
         proprio();
         stVazio();
         c(106) = zero;
@@ -319,7 +370,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
             retido();
         } else {
             // an exempted value that rounds to zero sends neither it nor the reason
-            const QString desonerado = dois(QStringLiteral("ITEMNFE_VALOR_ICMS"));
+            const QString desonerado = dois(k.valor);
             const bool temValor = desonerado != zero && desonerado != QLatin1String("-0.00");
             c(22) = temValor ? desonerado : QString();
             c(19) = temValor ? motivo : QString();
@@ -329,15 +380,13 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     } else if (eh({51})) {
         inicio(QStringLiteral("51"));
         c(19) = QStringLiteral("0");
-        c(52) = quatro(QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
-        c(20) = dois(QStringLiteral("ITEMNFE_BC_ICMS"));
-        c(21) = quatro(QStringLiteral("ITEMNFE_ALIQUOTA_ICMS"));
-        c(22) = dois(QStringLiteral("ITEMNFE_VALOR_ICMS"));
+        c(52) = quatro(k.reducao);
+        c(20) = dois(k.bc);
+        c(21) = quatro(k.aliquota);
+        c(22) = dois(k.valor);
         bool todosZero = true;
-        for (int k : {52, 20, 21, 22}) {
-            const std::optional<core::Decimal> v = core::Decimal::leSql(c(k));
-            todosZero = todosZero && v && v->ehZero();
-        }
+        for (int k : {52, 20, 21, 22})
+            todosZero = todosZero && textoZeroIcmsNotaFisc(c(k));
         if (todosZero)
             for (int k : {52, 20, 21, 22})
                 c(k).clear();
@@ -349,7 +398,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     } else if (eh({70, 90})) {
         inicio(QString::number(n));
         c(19) = modBC;
-        c(52) = dois(QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
+        c(52) = dois(k.reducao);
         proprio();
         st();
         c(106) = zero;
@@ -379,21 +428,21 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
         inicio(QStringLiteral("900"));
         c(19) = modBC;
         // each value empty when its column holds exactly zero
-        const auto seNaoZero = [&](int celula, const QString& coluna) {
+        const auto seNaoZero = [&](int celula, const Coluna& coluna) {
             c(celula) = zeroIcmsNotaFisc(linha, coluna) ? QString() : dois(coluna);
         };
-        seNaoZero(52, QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS"));
-        seNaoZero(20, QStringLiteral("ITEMNFE_BC_ICMS"));
-        seNaoZero(21, QStringLiteral("ITEMNFE_ALIQUOTA_ICMS"));
-        seNaoZero(22, QStringLiteral("ITEMNFE_VALOR_ICMS"));
+        seNaoZero(52, k.reducao);
+        seNaoZero(20, k.bc);
+        seNaoZero(21, k.aliquota);
+        seNaoZero(22, k.valor);
         c(46) = modBCST;
-        seNaoZero(47, QStringLiteral("ITEMNFE_MARGEM_VALOR_ADIC"));
-        seNaoZero(48, QStringLiteral("ITEMNFE_REDUCAO_BC_ICMS_ST"));
-        seNaoZero(49, QStringLiteral("ITEMNFE_BC_ICMS_ST"));
-        seNaoZero(50, QStringLiteral("ITEMNFE_ALIQUOTA_ICMS_ST"));
-        seNaoZero(51, QStringLiteral("ITEMNFE_VALOR_ICMS_ST"));
-        seNaoZero(77, QStringLiteral("ITEMNFE_ALIQUOTA_APLICAVEL"));
-        seNaoZero(78, QStringLiteral("ITEMNFE_CREDITO_ICMS"));
+        seNaoZero(47, k.margem);
+        seNaoZero(48, k.reducaoSt);
+        seNaoZero(49, k.bcSt);
+        seNaoZero(50, k.aliquotaSt);
+        seNaoZero(51, k.valorSt);
+        seNaoZero(77, k.aplicavel);
+        seNaoZero(78, k.credito);
         c(106) = zero;
         somaProprio();
         somaSt();
@@ -418,10 +467,10 @@ void MontaIcmsUfDestItemOCX(DadosNFeControle& d, int item, const nfe::transmissi
     // 3. the item's code
     static const QStringList semGrupo = {QStringLiteral("40"), QStringLiteral("41"), QStringLiteral("103"),
                                          QStringLiteral("300"), QStringLiteral("400")};
-    if (semGrupo.contains(core::Digitos(d.det(18, i)).trimmed()))
+    if (semGrupo.contains(digitosIcmsNotaFisc(d.det(18, i))))
         return;
     // 4. the item's CFOP
-    if (nfe::transmission::CfopsSemPartilha().contains(core::Digitos(d.det(5, i)).trimmed()))
+    if (nfe::transmission::CfopsSemPartilha().contains(digitosIcmsNotaFisc(d.det(5, i))))
         return;
     // 5. the states
     const QString ufEmitente = DADOS_EMITENTE_NFE().EMIT_UF;
@@ -429,7 +478,7 @@ void MontaIcmsUfDestItemOCX(DadosNFeControle& d, int item, const nfe::transmissi
     if (ufDestino == ufEmitente)
         return;
 
-    const QString parte = parteIcmsNotaFisc(ide.value(7).left(10));
+    const QString parte = parteIcmsNotaFisc(ide.value(7));
     const core::Decimal interna = aliquotas.aliquota(ufDestino, ufDestino);
     static const QStringList importados = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"),
                                            QStringLiteral("7")};

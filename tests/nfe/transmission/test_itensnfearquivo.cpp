@@ -81,6 +81,62 @@ NotaNFe NotaDe(const QString& pedido, const QString& zera, const QString& emissa
 
 // ---- Pure rules --------------------------------------------------------------------------
 
+// One column object read on rows of different queries, on a row built in
+// memory and on a row that gained a column: each row gives its own value,
+// whatever row the object read last.
+TEST(LinhaItemNFe, ColunaLidaEmLinhasDeConsultasDiferentes)
+{
+    const QList<ItemNFe> primeira = ItemNFe::DasLinhas(
+        {"ITEMNFE_COD", "ITEMNFE_CST", "PROD_CST"}, {{"A1", "60", "10"}, {"A2", "00", QVariant()}});
+    // the same names at other places, and a name given twice (its last value counts)
+    const QList<ItemNFe> segunda = ItemNFe::DasLinhas(
+        {"PROD_CST", "itemnfe_cst", "ITEMNFE_COD", "ITEMNFE_CST"}, {{"20", "x", "B1", "500"}});
+    const ItemNFe memoria = Item({{"ITEMNFE_COD", "C1"}});
+    ItemNFe ganhou = primeira[0];
+    ganhou.define("itemnfe_novo", 7.5);
+    ganhou.define("ITEMNFE_CST", "101");
+
+    const ItemNFe::Coluna cst("ITEMNFE_CST"), minuscula("prod_cst"), nova("ITEMNFE_NOVO");
+    const struct {
+        const ItemNFe* linha;
+        const char* cst;
+        const char* prodCst;
+        QVariant nova;
+    } casos[] = {
+        {&primeira[0], "60", "10", {}},
+        {&segunda[0], "500", "20", {}},
+        {&primeira[1], "00", "", {}},
+        {&memoria, "", "", {}},
+        {&ganhou, "101", "10", 7.5},
+        {&primeira[0], "60", "10", {}},   // the row it was taken from keeps its values and names
+        {&segunda[0], "500", "20", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha->valor(QStringLiteral("ITEMNFE_COD")).toString().toStdString());
+        EXPECT_EQ((*c.linha)[cst], QString::fromLatin1(c.cst));
+        EXPECT_EQ((*c.linha)[QStringLiteral("Itemnfe_Cst")], QString::fromLatin1(c.cst));
+        EXPECT_EQ((*c.linha)[minuscula], QString::fromLatin1(c.prodCst));
+        EXPECT_EQ(c.linha->valor(nova), c.nova);
+        EXPECT_EQ(c.linha->valor(QStringLiteral("ITEMNFE_NOVO")), c.nova);
+    }
+    EXPECT_FALSE(memoria.valor(cst).isValid()) << "a column the row lacks";
+}
+
+// The rates come rounded to two decimals, half away from zero; the first row of an origin counts.
+TEST(PartilhaNFe, AliquotaArredondadaADuasCasas)
+{
+    TabelaAliquotas a;
+    a.define("MG", "MG", *core::Decimal::leSql(u"17.505"));
+    a.define("MG", "MG", core::Decimal(4));
+    a.define("SP", "MG", *core::Decimal::leSql(u"12.344"));
+    a.define("RS", "MG", *core::Decimal::leSql(u"-0.125"));
+    EXPECT_EQ(DecimalTexto(a.aliquota("MG", "MG")), "17.51");
+    EXPECT_EQ(DecimalTexto(a.aliquota(" mg", "mg ")), "17.51");
+    EXPECT_EQ(DecimalTexto(a.aliquota("SP", "MG")), "12.34");
+    EXPECT_EQ(DecimalTexto(a.aliquota("RS", "MG")), "-0.13");
+    EXPECT_EQ(DecimalTexto(a.aliquota("MG", "SP")), "0");
+}
+
 TEST(ProdutoNFe, GtinPeloValorNumerico)
 {
     const struct {

@@ -50,6 +50,35 @@ QString mascaradoIcmsNotaFisc(const QString& digitos, const QString& mascara)
     return t;
 }
 
+// The code as a number (QString::toLongLong of the trimmed text), a code of
+// a few digits read as it is.
+long long numeroIcmsNotaFisc(const QString& codigo, bool& numero)
+{
+    if (!codigo.isEmpty() && codigo.size() <= 9) {
+        long long n = 0;
+        bool digitos = true;
+        for (const QChar ch : codigo) {
+            if (ch < u'0' || ch > u'9') {
+                digitos = false;
+                break;
+            }
+            n = n * 10 + (ch.unicode() - u'0');
+        }
+        if (digitos) {
+            numero = true;
+            return n;
+        }
+    }
+    return codigo.trimmed().toLongLong(&numero);
+}
+
+// A cell of a one-dimensional array (an empty text past its end), not copied.
+const QString& celulaIcmsNotaFisc(const QStringList& vetor, int celula)
+{
+    static const QString vazia;
+    return celula >= 0 && celula < vetor.size() ? vetor.at(celula) : vazia;
+}
+
 // The digits of a cell (the cell itself when it holds nothing else).
 QString digitosIcmsNotaFisc(const QString& celula)
 {
@@ -164,14 +193,18 @@ QString textoCentesimosIcmsNotaFisc(long long v)
     return QString(reinterpret_cast<const QChar*>(t + i), 24 - i);
 }
 
-// A rate read with two decimals as hundredths; empty when it does not fit
-// (above 1000 %, so that no product below leaves 64 bits).
-std::optional<long long> centesimosIcmsNotaFisc(const core::Decimal& d)
+// A rate read with two decimals as hundredths, with its text ("18.00");
+// empty when it does not fit (above 1000 %, so that no product below leaves 64 bits).
+struct TaxaIcmsNotaFisc {
+    long long centesimos = 0;
+    QString texto;
+};
+std::optional<TaxaIcmsNotaFisc> centesimosIcmsNotaFisc(const core::Decimal& d)
 {
     // a note's items share their two rates: the last four conversions kept by value
     struct Conversao {
         core::Decimal taxa;
-        std::optional<long long> centesimos;
+        std::optional<TaxaIcmsNotaFisc> centesimos;
     };
     thread_local std::array<std::optional<Conversao>, 4> feitas;
     thread_local std::size_t proxima = 0;
@@ -179,9 +212,11 @@ std::optional<long long> centesimosIcmsNotaFisc(const core::Decimal& d)
         if (f && f->taxa == d)
             return f->centesimos;
     const core::Decimal c = d * core::Decimal(100);
-    std::optional<long long> r;
-    if (!(c.abs() > core::Decimal(100000LL)) && c.trunca(0) == c)
-        r = c.paraInteiro();
+    std::optional<TaxaIcmsNotaFisc> r;
+    if (!(c.abs() > core::Decimal(100000LL)) && c.trunca(0) == c) {
+        const long long n = c.paraInteiro();
+        r = TaxaIcmsNotaFisc {n, textoCentesimosIcmsNotaFisc(n)};
+    }
     feitas[proxima] = Conversao{d, r};
     proxima = (proxima + 1) % feitas.size();
     return r;
@@ -208,13 +243,17 @@ std::optional<nfe::transmission::ValoresICMSUFDest> PartilhaInteiraIcmsNotaFisc(
 {
     const std::optional<long long> base = centavosIcmsNotaFisc(vBC);
     const std::optional<long long> p = centavosIcmsNotaFisc(parte);
-    const std::optional<long long> ri = centesimosIcmsNotaFisc(interna);
-    const std::optional<long long> re = centesimosIcmsNotaFisc(interestadual);
+    const std::optional<TaxaIcmsNotaFisc> taxaInterna = centesimosIcmsNotaFisc(interna);
+    const std::optional<TaxaIcmsNotaFisc> taxaInterestadual = centesimosIcmsNotaFisc(interestadual);
+    const std::optional<long long> ri =
+        taxaInterna ? std::optional<long long>(taxaInterna->centesimos) : std::nullopt;
+    const std::optional<long long> re =
+        taxaInterestadual ? std::optional<long long>(taxaInterestadual->centesimos) : std::nullopt;
     if (!base || !p || !ri || !re || *p < 0 || *p > 10000)
         return std::nullopt;
     nfe::transmission::ValoresICMSUFDest s;
-    s.pICMSUFDest = textoCentesimosIcmsNotaFisc(*ri);
-    s.pICMSInter = textoCentesimosIcmsNotaFisc(*re);
+    s.pICMSUFDest = taxaInterna->texto;
+    s.pICMSInter = taxaInterestadual->texto;
     s.pICMSInterPart = parte;
     const QString zero = QStringLiteral("0.00");
     if (*base > 0) {
@@ -253,8 +292,8 @@ std::optional<EntradasIcmsNotaFisc> EntradasIcmsDoItem(const ItemNFe& linha, con
         codigo = linha[k.cstProduto].left(3).trimmed();
     if (codigo.isEmpty())
         return std::nullopt;
-    // as a number and back: 00 gives 0, 060 gives 60
-    if (core::SoDigitos(codigo))
+    // as a number and back: 00 gives 0, 060 gives 60 (a code without a leading zero stays as it is)
+    if (core::SoDigitos(codigo) && codigo.size() > 1 && codigo.front() == u'0')
         codigo = QString::number(codigo.toLongLong());
 
     EntradasIcmsNotaFisc e;
@@ -320,7 +359,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
 
     // Codes compared as numbers, but 900 as its text; a code that is no number matches none of them.
     bool numero = false;
-    const long long n = codigo.trimmed().toLongLong(&numero);
+    const long long n = numeroIcmsNotaFisc(codigo, numero);
     const auto eh = [&](std::initializer_list<long long> codigos) {
         return numero && std::find(codigos.begin(), codigos.end(), n) != codigos.end();
     };
@@ -456,13 +495,13 @@ void MontaIcmsUfDestItemOCX(DadosNFeControle& d, int item, const nfe::transmissi
         return;
     const QStringList& ide = d.VETOR_IDE;
     // 1. an interstate sale to a final consumer who does not contribute ICMS
-    if (ide.value(34) != QLatin1String("2") || ide.value(14) != QLatin1String("1")
-        || d.VETOR_DEST.value(37) != QLatin1String("9"))
+    if (celulaIcmsNotaFisc(ide, 34) != QLatin1String("2") || celulaIcmsNotaFisc(ide, 14) != QLatin1String("1")
+        || celulaIcmsNotaFisc(d.VETOR_DEST, 37) != QLatin1String("9"))
         return;
     // 2. not a complementary, adjustment or return note, not an entry
-    const QString finalidade = ide.value(12);
+    const QString& finalidade = celulaIcmsNotaFisc(ide, 12);
     if (finalidade == QLatin1String("2") || finalidade == QLatin1String("3") || finalidade == QLatin1String("4")
-        || ide.value(9) == QLatin1String("0"))
+        || celulaIcmsNotaFisc(ide, 9) == QLatin1String("0"))
         return;
     // 3. the item's code
     static const QStringList semGrupo = {QStringLiteral("40"), QStringLiteral("41"), QStringLiteral("103"),
@@ -478,7 +517,7 @@ void MontaIcmsUfDestItemOCX(DadosNFeControle& d, int item, const nfe::transmissi
     if (ufDestino == ufEmitente)
         return;
 
-    const QString parte = parteIcmsNotaFisc(ide.value(7));
+    const QString parte = parteIcmsNotaFisc(celulaIcmsNotaFisc(ide, 7));
     const core::Decimal interna = aliquotas.aliquota(ufDestino, ufDestino);
     static const QStringList importados = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"),
                                            QStringLiteral("7")};

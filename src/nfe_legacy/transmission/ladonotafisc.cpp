@@ -2,6 +2,7 @@
 
 #include "acoesnotafisc.h"
 #include "acaonotasmes.h"
+#include "impressaonotafisc.h"
 #include "importanotastxt.h"
 #include "listasnotafisc.h"
 
@@ -210,6 +211,8 @@ void LadoTransmissaoLegado::montaAbas(FrmNotaFisc& form)
     ConfiguraGradeNotasExportadas(form);
     // The marks, the action buttons and the generation run of tab 2.
     new AcoesNotaFisc(form);
+    // The DANFE print and the XML/PDF export of the transmitted notes.
+    LigaImpressaoExportacaoNotaFisc(form);
 }
 
 void LadoTransmissaoLegado::ConfiguraGradeNotasNaoTransmitidas(FrmNotaFisc& form)

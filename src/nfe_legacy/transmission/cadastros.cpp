@@ -1,5 +1,6 @@
 #include "cadastros.h"
 
+#include "etiquetastransp.h"
 #include "frmclientesparanota.h"
 #include "frmdadosregistro.h"
 #include "ladonotafisc.h"
@@ -15,6 +16,7 @@ void registraFormularios()
                              [](QWidget* parent) { return new frmDadosRegistro(parent); });
     core::registraFormulario(QStringLiteral("FRMCLIENTESPARANOTA"),
                              [](QWidget* parent) { return new FRMCLIENTESPARANOTA(parent); });
+    core::registraFormulario(QStringLiteral("frmEtiq_Trans"), [](QWidget* parent) { return new frmEtiq_Trans(parent); });
 }
 
 } // namespace nfe_legacy::transmission

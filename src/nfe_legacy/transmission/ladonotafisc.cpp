@@ -5,6 +5,7 @@
 #include "impressaonotafisc.h"
 #include "importanotastxt.h"
 #include "listasnotafisc.h"
+#include "visualizadanfe.h"
 
 #include "nfe_legacy/entry/frmnotafisc.h"
 
@@ -204,6 +205,7 @@ void LadoTransmissaoLegado::montaAbas(FrmNotaFisc& form)
         w->installEventFilter(eventos);
 
     InstalaAcaoNotasMes(form);
+    MontaBotoesDanfeEtiquetas(form);
 
     ConfiguraGradeNotasNaoTransmitidas(form);
     ConfiguraGradeNotasTransmitidas(form);

@@ -742,7 +742,7 @@ bool Relatorio::visualiza(QWidget* pai)
             falhou = std::current_exception();   // never through Qt's event loop
         }
     });
-    platform::interaction().runModal(&janela);
+    m_resultadoVisualizacao = platform::interaction().runModal(&janela);
     if (falhou)
         std::rethrow_exception(falhou);
     return true;

@@ -93,6 +93,9 @@ public:
     static QString nomePlanilha(const QString& arquivo);
 
     int paginas() const { return m_paginas; }   // pages of the last run
+    // How the last preview window was closed (QDialog::Accepted when the operator
+    // printed from it, QDialog::Rejected when it was closed without printing).
+    int resultadoVisualizacao() const { return m_resultadoVisualizacao; }
     // The pages a run would produce, hooks included, drawing nothing (for
     // "page n of N" texts set before the real run); 0 without rows.
     int contaPaginas();
@@ -109,6 +112,7 @@ private:
     std::function<void(Layout&)> m_inicio;
     QHash<QString, Gancho> m_ganchos;
     int m_paginas = 0;
+    int m_resultadoVisualizacao = 0;
 };
 
 } // namespace reports

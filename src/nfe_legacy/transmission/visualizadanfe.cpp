@@ -1,5 +1,6 @@
 #include "visualizadanfe.h"
 
+#include "acoesnotafisc.h"
 #include "etiquetastransp.h"
 
 #include "nfe_legacy/entry/frmnotafisc.h"
@@ -16,8 +17,6 @@
 #include "widgets/grade.h"
 #include "widgets/modgrade.h"
 
-#include <QBoxLayout>
-#include <QGroupBox>
 #include <QPushButton>
 
 namespace nfe_legacy::transmission {
@@ -286,12 +285,9 @@ void MontaBotoesDanfeEtiquetas(FrmNotaFisc& form)
 {
     auto* Command10 = core::BotaoSemPadrao("Command10", QStringLiteral("Visualizar"));
     auto* btnetiqtransp = core::BotaoSemPadrao("btnetiqtransp", QStringLiteral("Etiq. Transp."));
-    // Beside the other actions on the transmitted notes, before the row's stretch.
-    if (auto* v = qobject_cast<QBoxLayout*>(form.Frame9->layout()))
-        if (auto* h = qobject_cast<QBoxLayout*>(v->itemAt(v->count() - 1)->layout())) {
-            h->insertWidget(h->count() - 1, Command10);
-            h->insertWidget(h->count() - 1, btnetiqtransp);
-        }
+    // Beside the other actions on the transmitted notes.
+    AcoesNotaFisc::PoeBotaoNotasTransmitidas(form, Command10);
+    AcoesNotaFisc::PoeBotaoNotasTransmitidas(form, btnetiqtransp);
     QObject::connect(Command10, &QPushButton::clicked, &form, [&form] { VisualizaDanfeNotaFisc(form); });
     QObject::connect(btnetiqtransp, &QPushButton::clicked, &form, [&form] { AbreEtiquetasTransp(form); });
 }

@@ -84,13 +84,18 @@ struct DanfeEtiquetas : NotaFisc {
         aba(2);
         return f->gridtransmitidas;
     }
-    // Marks a transmitted note as the operator does, by its row's SELEC cell.
+    // Marks (or unmarks) a transmitted note as the operator does: a double
+    // click on its row.
     void marca(const QString& codigo)
     {
         core::Grade* g = transmitidas();
         for (int l = 1; l < g->Rows() - 1; ++l)
             if (g->TextMatrix(l, 1) == codigo) {
-                g->setTextMatrix(l, 0, "X");
+                const QModelIndex indice = g->model()->index(l - g->FixedRows(), 2);
+                g->scrollTo(indice);
+                const QPoint ponto = g->visualRect(indice).center();
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
+                QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
                 return;
             }
         ADD_FAILURE() << "no row " << codigo.toStdString();
@@ -255,8 +260,7 @@ TEST_F(DanfeEtiquetas, SemClienteOuSemItensNaoHaPrevia)
                 r.expect(Icon::Critical, ATENCAO, QStringLiteral("Cliente não localizado"), Button::Ok);
             },
             false);
-        for (int l = 1; l < transmitidas()->Rows() - 1; ++l)
-            transmitidas()->setTextMatrix(l, 0, "");
+        marca("001000000123");   // off again
         marca("001000000124");
         visualiza({}, false);   // no item: nothing shown, no message
     }));
@@ -478,19 +482,16 @@ TEST_F(Etiquetas, SemMarcaSemNotaOuSemClienteNaoImprime)
                  "NFE_DTEMISS, NFE_DESTINATARIO) VALUES (1, 1, 125, 'S', 'AUTORIZADO', '2026-03-01 10:00:00', '99')");
     ScriptedInteraction roteiro;
     ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc&) {
+        // Without an authorised note marked the button waits.
         transmitidas();
-        emite("50", "100", [](ScriptedInteraction& q) {
-            q.expect(Icon::None, platform::programTitle(), QStringLiteral("Escolha uma nota fiscal."), Button::Ok);
-        });
+        EXPECT_FALSE(botao("btnetiqtransp")->isEnabled());
         // A note without customer: the message, not labelled.
         marca("001000000125");
         emite("50", "100", [](ScriptedInteraction& q) {
             q.expect(Icon::None, platform::programTitle(), QStringLiteral("Cliente nao encontrado."), Button::Ok);
         });
         // A note deleted meanwhile.
-        transmitidas();
-        for (int l = 1; l < f->gridtransmitidas->Rows() - 1; ++l)
-            f->gridtransmitidas->setTextMatrix(l, 0, "");
+        marca("001000000125");   // off again
         marca("001000000124");
         cx().executa("DELETE FROM NOTA_FISCAL_ELETRONICA WHERE NFE_NUMERO = 124");
         emite("50", "100", [](ScriptedInteraction& q) {

@@ -1,7 +1,8 @@
 // The NF-e XML of the older NF-e window's control for a 990-item note: the
-// control writes it from the data arrays and the edit before signing reads it
-// back, looks up the item rows and import declarations, rebuilds the groups,
-// adds the destination-state share and writes it again. Floor: the same final
+// control builds the tree from the data arrays and writes it, and the edit
+// before signing takes the tree it kept, looks up the item rows and import
+// declarations, rebuilds the groups, adds the destination-state share and
+// writes it again. Floor: the same final
 // tree serialised once and written to the same file. Goal: at most 3x.
 //
 // Needs a server: bench/com-servidor.sh bench_xml_notafisc starts a private one.
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -154,7 +157,8 @@ void GeraEAjusta990(benchmark::State& st)
     }
 }
 
-// The two halves apart: the control's writing, and the edit of its file.
+// The two halves apart: the control's writing, and the edit after it; and
+// the edit of a file the control did not keep (read back and parsed).
 void SoGera990(benchmark::State& st)
 {
     DadosNFeControle d = Arrays();
@@ -167,12 +171,28 @@ void SoGera990(benchmark::State& st)
 void SoAjusta990(benchmark::State& st)
 {
     DadosNFeControle d = Arrays();
-    OCXNFe o = Controle();
-    o.GerarNFe(d);
-    QFile f(platform::caminho(Arquivo));
-    f.open(QIODevice::ReadOnly);
-    const QByteArray gerado = f.readAll();
-    f.close();
+    std::optional<OCXNFe> o;
+    for (auto _ : st) {
+        st.PauseTiming();
+        o.reset();
+        o.emplace(Controle());
+        o->GerarNFe(d);
+        st.ResumeTiming();
+        benchmark::DoNotOptimize(AjustaXmlGeradoOCX(o->ArquivoXml, Nota, QStringLiteral("1"), d));
+    }
+}
+
+void AjustaDoArquivo990(benchmark::State& st)
+{
+    DadosNFeControle d = Arrays();
+    QByteArray gerado;
+    {
+        OCXNFe o = Controle();
+        o.GerarNFe(d);
+        QFile f(platform::caminho(Arquivo));
+        f.open(QIODevice::ReadOnly);
+        gerado = f.readAll();
+    }
     for (auto _ : st) {
         st.PauseTiming();
         QFile g(platform::caminho(Arquivo));
@@ -180,7 +200,7 @@ void SoAjusta990(benchmark::State& st)
         g.write(gerado);
         g.close();
         st.ResumeTiming();
-        benchmark::DoNotOptimize(AjustaXmlGeradoOCX(o.ArquivoXml, Nota, QStringLiteral("1"), d));
+        benchmark::DoNotOptimize(AjustaXmlGeradoOCX(Arquivo, Nota, QStringLiteral("1"), d));
     }
 }
 
@@ -220,6 +240,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("SerializaArvore990", &SerializaArvore990)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SoGera990", &SoGera990)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SoAjusta990", &SoAjusta990)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("AjustaDoArquivo990", &AjustaDoArquivo990)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_xml_notafisc", [&] {
         criaDados();

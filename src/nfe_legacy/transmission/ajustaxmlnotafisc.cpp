@@ -1,5 +1,6 @@
 #include "ajustaxmlnotafisc.h"
 
+#include "arvorenfeocx.h"
 #include "textonfeocx.h"
 #include "vetoresnotafisc.h"
 
@@ -17,6 +18,7 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace nfe_legacy::transmission {
@@ -437,9 +439,18 @@ QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota,
         return QStringLiteral("O XML da nota não pôde ser lido: ") + arquivo;
     const QByteArray conteudo = f.readAll();
     f.close();
-    // No entities substituted, no external subset, nothing from the network.
-    DocAjuste doc(xmlReadMemory(conteudo.constData(), int(conteudo.size()), nullptr, "UTF-8",
+    // The control's tree when the file is still what it wrote; else the file.
+    DocAjuste doc;
+    std::shared_ptr<ArvoreNFeOcx> arvore = ArvoreNFeOcxDe(arquivo);
+    if (arvore && arvore->gravado == conteudo)
+        doc.reset(std::exchange(arvore->doc, nullptr));
+    else
+        arvore.reset();
+    if (!doc) {
+        // No entities substituted, no external subset, nothing from the network.
+        doc.reset(xmlReadMemory(conteudo.constData(), int(conteudo.size()), nullptr, "UTF-8",
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    }
     xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!raiz || doc->intSubset || !ehAjuste(raiz, "NFe"))
         return QStringLiteral("O XML da nota não é uma NF-e legível: ") + arquivo;
@@ -464,6 +475,10 @@ QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota,
     QSaveFile s(arquivo);
     if (novo.isEmpty() || !s.open(QIODevice::WriteOnly) || s.write(novo) != novo.size() || !s.commit())
         return QStringLiteral("O XML da nota não pôde ser gravado: ") + arquivo;
+    if (arvore) {
+        arvore->doc = doc.release();
+        arvore->gravado = novo;
+    }
     return {};
 }
 

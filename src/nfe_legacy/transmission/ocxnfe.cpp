@@ -1,5 +1,6 @@
 #include "nfe_legacy/transmission/ocxnfe.h"
 
+#include "nfe_legacy/transmission/arvorenfeocx.h"
 #include "nfe_legacy/transmission/registronfe.h"
 #include "nfe_legacy/transmission/textonfeocx.h"
 #include "nfe_legacy/transmission/vetoresnotafisc.h"
@@ -17,10 +18,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <libxml/xmlwriter.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <mutex>
+#include <utility>
 
 namespace nfe_legacy::transmission {
 
@@ -165,49 +168,77 @@ QStringList listaOcx(const QString& celula)
     return l;
 }
 
-// The element writer of one note: libxml2's text writer into memory. An
-// empty required value is kept as the note's refusal (the first one found).
+// The element writer of one note: the document built as a libxml2 tree
+// (names from the document's dictionary), which the control keeps after
+// writing it for the edit that follows. An empty required value is kept as
+// the note's refusal (the first one found).
 class EscritorNFeOcx {
 public:
-    EscritorNFeOcx() : m_buffer(xmlBufferCreate()), m_w(m_buffer ? xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
+    EscritorNFeOcx() : m_doc(xmlNewDoc(BAD_CAST "1.0"))
     {
-        if (!m_w)
+        if (m_doc) {
+            m_doc->dict = xmlDictCreate();
+            m_doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
+        }
+        if (!m_doc || !m_doc->dict)
             m_erro = QStringLiteral("sem memória para o XML");
     }
     ~EscritorNFeOcx()
     {
-        if (m_w)
-            xmlFreeTextWriter(m_w);
-        if (m_buffer)
-            xmlBufferFree(m_buffer);
+        if (m_doc)
+            xmlFreeDoc(m_doc);
     }
     EscritorNFeOcx(const EscritorNFeOcx&) = delete;
     EscritorNFeOcx& operator=(const EscritorNFeOcx&) = delete;
 
-    void inicio()
+    void abre(const char* nome)
     {
-        confere(xmlTextWriterStartDocument(m_w, "1.0", "UTF-8", nullptr));
+        xmlNodePtr n = novo(nome);
+        if (n) {
+            if (m_atual)
+                xmlAddChild(m_atual, n);
+            else
+                xmlDocSetRootElement(m_doc, n);
+            m_atual = n;
+        }
+        m_caminho.append(nome);
     }
-    void fim()
-    {
-        confere(xmlTextWriterEndDocument(m_w));
-        xmlTextWriterFlush(m_w);
-    }
-    void abre(const char* nome) { confere(xmlTextWriterStartElement(m_w, BAD_CAST nome)); m_caminho.append(nome); }
     void fecha()
     {
-        confere(xmlTextWriterEndElement(m_w));
+        if (m_atual)
+            m_atual = m_atual->parent && m_atual->parent->type == XML_ELEMENT_NODE ? m_atual->parent : nullptr;
         if (!m_caminho.isEmpty())
             m_caminho.removeLast();
     }
+    // "xmlns" declares the note's namespace on the open element, which every
+    // element opened after it takes.
     void atributo(const char* nome, const QString& valor)
     {
-        confere(xmlTextWriterWriteAttribute(m_w, BAD_CAST nome, BAD_CAST valor.toUtf8().constData()));
+        if (!m_atual)
+            return;
+        const QByteArray v = valor.toUtf8();
+        if (!qstrcmp(nome, "xmlns")) {
+            m_ns = xmlNewNs(m_atual, BAD_CAST v.constData(), nullptr);
+            confere(m_ns != nullptr);
+            xmlSetNs(m_atual, m_ns);
+        } else {
+            confere(xmlNewProp(m_atual, BAD_CAST nome, BAD_CAST v.constData()) != nullptr);
+        }
     }
-    // Written whatever it holds (already a layout value).
+    // Written whatever it holds (already a layout value; escaped when saved).
     void elemento(const char* nome, const QString& valor)
     {
-        confere(xmlTextWriterWriteElement(m_w, BAD_CAST nome, BAD_CAST valor.toUtf8().constData()));
+        xmlNodePtr n = novo(nome);
+        if (!n || !m_atual)
+            return;
+        if (!valor.isEmpty()) {
+            const QByteArray v = valor.toUtf8();
+            xmlNodePtr t = xmlNewDocTextLen(m_doc, BAD_CAST v.constData(), int(v.size()));
+            confere(t != nullptr);
+            if (t)
+                xmlAddChild(n, t);
+        }
+        xmlAddChild(m_atual, n);
     }
     // A required text: cleaned and cut; empty refuses the note.
     void texto(const char* nome, const QString& valor, int maximo = 60)
@@ -244,20 +275,35 @@ public:
     }
 
     const QString& erro() const { return m_erro; }
+    // The document as saved: UTF-8 with its declaration.
     QByteArray conteudo() const
     {
-        return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(m_buffer)), xmlBufferLength(m_buffer));
+        xmlChar* saida = nullptr;
+        int tamanho = 0;
+        xmlDocDumpMemoryEnc(m_doc, &saida, &tamanho, "UTF-8");
+        const QByteArray c(reinterpret_cast<const char*>(saida), saida ? tamanho : 0);
+        xmlFree(saida);
+        return c;
     }
+    // The document, now the caller's.
+    xmlDocPtr solta() { return std::exchange(m_doc, nullptr); }
 
 private:
-    void confere(int r)
+    void confere(bool ok)
     {
-        if (r < 0 && m_erro.isEmpty())
+        if (!ok && m_erro.isEmpty())
             m_erro = QStringLiteral("falha ao escrever o XML");
     }
+    xmlNodePtr novo(const char* nome)
+    {
+        xmlNodePtr n = m_doc ? xmlNewDocNode(m_doc, m_ns, BAD_CAST nome, nullptr) : nullptr;
+        confere(n != nullptr);
+        return n;
+    }
 
-    xmlBufferPtr m_buffer;
-    xmlTextWriterPtr m_w;
+    xmlDocPtr m_doc;
+    xmlNodePtr m_atual = nullptr;
+    xmlNsPtr m_ns = nullptr;
     QString m_erro;
     QString m_prefixo;
     QStringList m_caminho;
@@ -676,8 +722,44 @@ void transporteOcx(EscritorNFeOcx& x, const QStringList& t)
 
 } // namespace
 
+namespace {
+
+std::mutex& travaArvoreNFeOcx()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::weak_ptr<ArvoreNFeOcx>& ultimaArvoreNFeOcx()
+{
+    static std::weak_ptr<ArvoreNFeOcx> a;
+    return a;
+}
+
+} // namespace
+
+ArvoreNFeOcx::~ArvoreNFeOcx()
+{
+    if (doc)
+        xmlFreeDoc(doc);
+}
+
+void GuardaArvoreNFeOcx(const std::shared_ptr<ArvoreNFeOcx>& arvore)
+{
+    const std::lock_guard<std::mutex> trava(travaArvoreNFeOcx());
+    ultimaArvoreNFeOcx() = arvore;
+}
+
+std::shared_ptr<ArvoreNFeOcx> ArvoreNFeOcxDe(const QString& arquivo)
+{
+    const std::lock_guard<std::mutex> trava(travaArvoreNFeOcx());
+    std::shared_ptr<ArvoreNFeOcx> a = ultimaArvoreNFeOcx().lock();
+    return a && a->doc && a->arquivo == arquivo ? a : nullptr;
+}
+
 QString OCXNFe::GerarNFe(DadosNFeControle& d)
 {
+    m_arvore.reset();
     const QString destino = platform::caminho(ArquivoXml);
     const auto recusa = [](const QString& por) { return QStringLiteral("Erro: NF-e não gerada, ") + por; };
     if (ArquivoXml.trimmed().isEmpty())
@@ -697,7 +779,6 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     const QStringList& dest = d.VETOR_DEST;
     const QStringList& tot = d.VETOR_TOTAL;
     EscritorNFeOcx x;
-    x.inicio();
     x.abre("NFe");
     x.atributo("xmlns", QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
     x.abre("infNFe");
@@ -876,15 +957,22 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     }
     x.fecha();
     x.fecha();
-    x.fim();
     if (!x.erro().isEmpty())
         return recusa(x.erro());
 
     QSaveFile arquivo(destino);
     const QByteArray conteudo = x.conteudo();
-    if (!QDir().mkpath(QFileInfo(destino).absolutePath()) || !arquivo.open(QIODevice::WriteOnly)
+    if (conteudo.isEmpty() || !QDir().mkpath(QFileInfo(destino).absolutePath()) || !arquivo.open(QIODevice::WriteOnly)
         || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
         return recusa(QStringLiteral("o arquivo não pôde ser gravado: ") + destino);
+    // Kept for the edit that follows, which takes it while the file still
+    // holds these bytes.
+    auto arvore = std::make_shared<ArvoreNFeOcx>();
+    arvore->doc = x.solta();
+    arvore->arquivo = destino;
+    arvore->gravado = conteudo;
+    m_arvore = arvore;
+    GuardaArvoreNFeOcx(m_arvore);
     return QStringLiteral("OK");
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 // The NF-e control of the older NF-e window: builds a note's NF-e 4.00 XML
 // from the control's data arrays, signs and validates it, puts it into a lot,
 // exchanges it with the tax authority, keeps the authorised document and
@@ -18,6 +20,7 @@
 namespace nfe_legacy::transmission {
 
 struct DadosNFeControle;
+struct ArvoreNFeOcx;
 
 // What the tax authority answered to one exchange.
 struct RespostaAutoridade {
@@ -52,6 +55,8 @@ public:
     QString GerarChave(const QString& codigoUf, const QString& data, const QString& cnpj, const QString& modelo,
                        const QString& serie, const QString& numero, const QString& tipoEmissao,
                        const QString& codigoNumerico);
+    // Writes ArquivoXml and keeps the document's tree for AjustaXmlGeradoOCX
+    // while this instance lives.
     QString GerarNFe(DadosNFeControle& dados);
 
     // Signature, schema and lot (ocxnfe_assinatura.cpp).
@@ -78,6 +83,8 @@ public:
 
 private:
     RespostaAutoridade m_resposta;
+    // The document GerarNFe last wrote, for the edit that follows it.
+    std::shared_ptr<ArvoreNFeOcx> m_arvore;
 };
 
 // Where an authorising answer's protNFe is kept, beside the signed XML:

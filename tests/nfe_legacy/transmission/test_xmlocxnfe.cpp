@@ -1,8 +1,8 @@
 // The NF-e XML of the older NF-e window's control and its edit before signing:
 // fixture notes on the test server built through the generation's steps,
-// written by the control, edited, then checked against the layout's schema
-// (with a stand-in signature, which the schema requires and the signing step
-// adds later) and read back by XPath.
+// written by the control, edited, signed with the firm's test certificate,
+// checked against the layout's schema by xmllint and read back by XPath.
+#include "assinaturadeteste.h"
 #include "cenariogeracaonotafisc.h"
 
 #include "nfe_legacy/transmission/ajustaxmlnotafisc.h"
@@ -14,9 +14,11 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlschemas.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -27,33 +29,11 @@ namespace {
 const QString CODIGO = "001000000123";
 const QString ARQUIVO = "C:\\nfe\\arquivos\\nota.xml";
 
-// The schema, parsed once.
-xmlSchemaPtr esquemaNFe()
-{
-    static xmlSchemaPtr s = [] {
-        xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(KORVANTO_DADOS_NFE "/nfe-xsd-4.00/nfe_v4.00.xsd");
-        xmlSchemaPtr e = xmlSchemaParse(pc);
-        xmlSchemaFreeParserCtxt(pc);
-        return e;
-    }();
-    return s;
-}
-
-void juntaErroEsquema(void* ctx, const char* msg, ...)
-{
-    va_list ap;
-    va_start(ap, msg);
-    char linha[1024];
-    vsnprintf(linha, sizeof linha, msg, ap);
-    va_end(ap);
-    static_cast<QString*>(ctx)->append(QString::fromUtf8(linha));
-}
-
-// A parsed note: its schema errors (with a stand-in signature appended, as
-// the schema wants one after infNFe) and XPath reads with the prefix "n".
+// A parsed note: its schema errors once signed, and XPath reads with the
+// prefix "n".
 class NotaXml {
 public:
-    explicit NotaXml(const QByteArray& conteudo)
+    explicit NotaXml(const QByteArray& conteudo) : m_conteudo(conteudo)
     {
         m_doc = xmlReadMemory(conteudo.constData(), int(conteudo.size()), nullptr, nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOBLANKS);
@@ -71,33 +51,28 @@ public:
     }
     bool lido() const { return m_doc != nullptr; }
 
-    // Empty when the note with a stand-in signature conforms to the schema.
+    // Empty when the note, signed by the control with the firm's test
+    // certificate, passes xmllint's check against the layout's schema; else
+    // the signing's refusal or xmllint's messages.
     QString errosDoEsquema() const
     {
         if (!m_doc)
             return "not well-formed";
-        xmlDocPtr copia = xmlCopyDoc(m_doc, 1);
-        const QString id = valorEm(copia, "/n:NFe/n:infNFe/@Id");
-        const QByteArray assinatura =
-            "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-            "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-            "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
-            "<Reference URI=\"#" + id.toUtf8() + "\"><Transforms>"
-            "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-            "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
-            "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"
-            "<DigestValue>AAAA</DigestValue></Reference></SignedInfo><SignatureValue>AAAA</SignatureValue>"
-            "<KeyInfo><X509Data><X509Certificate>AAAA</X509Certificate></X509Data></KeyInfo></Signature>";
-        xmlDocPtr sig = xmlReadMemory(assinatura.constData(), int(assinatura.size()), nullptr, nullptr, XML_PARSE_NONET);
-        xmlAddChild(xmlDocGetRootElement(copia), xmlDocCopyNode(xmlDocGetRootElement(sig), copia, 1));
-        xmlFreeDoc(sig);
-        QString erros;
-        xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(esquemaNFe());
-        xmlSchemaSetValidErrors(vc, juntaErroEsquema, juntaErroEsquema, &erros);
-        const int r = xmlSchemaValidateDoc(vc, copia);
-        xmlSchemaFreeValidCtxt(vc);
-        xmlFreeDoc(copia);
-        return r == 0 ? QString() : (erros.isEmpty() ? QString("invalid") : erros);
+        const QString arquivo = "C:\\NFEAPP\\conferencia\\nota.xml";
+        const QString local = platform::caminho(arquivo);
+        QDir().mkpath(QFileInfo(local).absolutePath());
+        QFile f(local);
+        if (!f.open(QIODevice::WriteOnly) || f.write(m_conteudo) != m_conteudo.size())
+            return "not written";
+        f.close();
+        testsupport::InstalaAssinaturaDeTeste("11222333000181");
+        GravaRegistroNfe(registronfe::PathPrincipal, "C:\\NFEAPP");
+        OCXNFe ocx;
+        ocx.CNPJ = "11222333000181";
+        const QString assinado = ocx.AssinarXml(arquivo, "infNFe");
+        if (assinado.startsWith("Erro"))
+            return assinado;
+        return testsupport::ErrosXmllint(assinado, KORVANTO_DADOS_NFE "/nfe-xsd-4.00/nfe_v4.00.xsd");
     }
 
     QString valor(const char* xpath) const { return valorEm(m_doc, xpath); }
@@ -134,6 +109,7 @@ private:
         return v;
     }
 
+    QByteArray m_conteudo;
     xmlDocPtr m_doc = nullptr;
     xmlXPathContextPtr m_xp = nullptr;
 };
@@ -586,6 +562,53 @@ TEST_F(XmlOcxNFe, CodigoDesconhecidoRecusaANota)
     ASSERT_EQ(g.resposta, "OK");
     EXPECT_EQ(g.ajuste, "O item 2 (produto P2) tem o código de ICMS \"61\", com o qual o grupo de ICMS da NF-e não "
                         "pode ser montado. A nota não foi gerada.");
+}
+
+// The edit right after the control works on the tree the control kept: a
+// refusal leaves the file as written and the next edit starts from that file
+// (not from the groups rebuilt before the refusal), and the edited file is
+// the one the edit of the same file read back gives.
+TEST_F(XmlOcxNFe, EdicaoAposOControleIgualAoArquivoRelidoEDepoisDeUmaRecusa)
+{
+    insere("NOTA_FISCAL_ELETRONICA", notaBase());
+    insere("ITEM_NFE", itemBase(1));
+    insere("ITEM_NFE", com(itemBase(2), {{"ITEMNFE_CST", "30"}, {"ITEMNFE_REDUCAO_BC_ICMS_ST", 12.5},
+                                         {"ITEMNFE_BC_ICMS_ST", 30}, {"ITEMNFE_ALIQUOTA_ICMS_ST", 18},
+                                         {"ITEMNFE_VALOR_ICMS_ST", 1.8}}));
+    insere("ITEM_NFE", com(itemBase(3), {{"ITEMNFE_CST", "61"}}));
+    insere("ITEM_NFE", com(itemBase(4), {{"ITEMNFE_CST", "61"}}));
+    DadosNFeControle d = gera();
+    OCXNFe ocx = controle(d);
+    ASSERT_EQ(ocx.GerarNFe(d), "OK");
+    const QByteArray gerado = amb.le(ARQUIVO);
+    ASSERT_EQ(NotaXml(gerado).conta("//n:ICMS[not(*)]"), 2);
+
+    // Item 3's group can be rebuilt from its row now, item 4's cannot.
+    cx().executa("UPDATE ITEM_NFE SET ITEMNFE_CST = '40', ITEMNFE_MOTIVO = '7 - SUFRAMA', ITEMNFE_VALOR_ICMS = 1.5 "
+                 "WHERE ITEMNFE_ITEM = '3'");
+    EXPECT_EQ(AjustaXmlGeradoOCX(ocx.ArquivoXml, CODIGO, "1", d),
+              "O item 4 (produto P1) tem o código de ICMS \"61\", com o qual o grupo de ICMS da NF-e não pode ser "
+              "montado. A nota não foi gerada.");
+    EXPECT_EQ(amb.le(ARQUIVO), gerado);
+
+    cx().executa("UPDATE ITEM_NFE SET ITEMNFE_CST = '41' WHERE ITEMNFE_ITEM = '4'");
+    ASSERT_EQ(AjustaXmlGeradoOCX(ocx.ArquivoXml, CODIGO, "1", d), "");
+    const QByteArray editado = amb.le(ARQUIVO);
+    const NotaXml x(editado);
+    EXPECT_EQ(x.errosDoEsquema(), "");
+    EXPECT_EQ(x.valor("concat(//n:det[@nItem='3']//n:ICMS40/n:orig, '|', //n:det[@nItem='3']//n:ICMS40/n:CST, '|', "
+                      "//n:det[@nItem='3']//n:ICMS40/n:vICMSDeson, '|', //n:det[@nItem='3']//n:ICMS40/n:motDesICMS)"),
+              "0|40|1.50|7");
+    EXPECT_EQ(x.filhos("//n:det[@nItem='4']//n:ICMS40"), "orig,CST");
+    EXPECT_EQ(x.valor("//n:ICMSTot/n:vICMSDeson"), "1.50");
+    EXPECT_EQ(x.valor("//n:det[@nItem='2']//n:ICMS30/n:pRedBCST"), "12.50");
+    EXPECT_EQ(x.conta("//n:ICMSUFDest"), 0);
+    EXPECT_EQ(x.conta("//n:ICMSTot/n:vFCPUFDest"), 1);
+
+    // The control's file edited again, read back this time: the same bytes.
+    amb.escreve(ARQUIVO, gerado);
+    ASSERT_EQ(AjustaXmlGeradoOCX(ocx.ArquivoXml, CODIGO, "1", d), "");
+    EXPECT_EQ(amb.le(ARQUIVO), editado);
 }
 
 // Each item's share in its own det, the three sums in the totals after vICMSDeson.

@@ -18,6 +18,7 @@
 #include "nfe_legacy/transmission/registronfe.h"
 #include "nfe_legacy/transmission/vetoresnotafisc.h"
 #include "platform/caminhos.h"
+#include "platform/interaction.h"
 #include "schema/criacao.h"
 
 #include <QCoreApplication>
@@ -72,7 +73,8 @@ void criaDados()
             itens.append({codigo, QStringLiteral("1"), QString::number(i), QStringLiteral("P1"),
                           QStringLiteral("ARROZ 5KG"), QStringLiteral("10063021"), QStringLiteral("00"),
                           QStringLiteral("1,5"), QStringLiteral("2"), QStringLiteral("3,00"), QStringLiteral("5102"),
-                          QStringLiteral("6102"), QStringLiteral("N"), 0.5, 3.0, 18.0, 0.54});
+                          QStringLiteral("6102"), QStringLiteral("N"), 0.5, 3.0, 18.0, 0.54,
+                          QStringLiteral("Valor da Operação")});
     }
     core::InsereVarios(cx(), QStringLiteral("NOTA_FISCAL_ELETRONICA"),
                        {"NFE_EMITENTE", "NFE_SERIE", "NFE_NUMERO", "NFE_STATUS", "NFE_DESTINATARIO", "NFE_DESTTIPO",
@@ -84,7 +86,7 @@ void criaDados()
                        {"ITEMNFE_COD", "ITEMNFE_EMI", "ITEMNFE_ITEM", "ITEMNFE_PRODCOD", "ITEMNFE_DESCRICAO",
                         "ITEMNFE_NCM", "ITEMNFE_CST", "ITEMNFE_PRODVALUNI", "ITEMNFE_QTD", "ITEMNFE_PRODVALTOT",
                         "ITEMNFE_CFOP", "ITEMNFE_CFOPFORA", "ITEMNFE_COMPOE", "ITEMNFE_FRETE", "ITEMNFE_BC_ICMS",
-                        "ITEMNFE_ALIQUOTA_ICMS", "ITEMNFE_VALOR_ICMS"},
+                        "ITEMNFE_ALIQUOTA_ICMS", "ITEMNFE_VALOR_ICMS", "ITEMNFE_MODALIDADE_ICMS"},
                        itens);
     for (const char* t : {"NOTA_FISCAL_ELETRONICA", "ITEM_NFE", "PRODUTOS", "EMPRESAS", "CLIENTES"})
         cx().executa(QStringLiteral("ANALYZE TABLE %1").arg(QString::fromLatin1(t)));
@@ -147,6 +149,8 @@ void ArquivosDaMemoria50x20(benchmark::State& st)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // No window: a message of the run goes to the error output.
+    platform::installDefault(nullptr);
     QTemporaryDir pasta;
     platform::setRaizDrives(pasta.path() + QStringLiteral("/drives"));
     core::setArquivoRegistro(pasta.path() + QStringLiteral("/registro.ini"));

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QProgressBar>
 #include <QSaveFile>
 
@@ -111,12 +112,29 @@ void gravaNaNotaFisc(const NotaNFe& nota, const QStringList& colunas, QVariantLi
                                   valores);
 }
 
-// The registry value rewritten only when the new one is not empty and differs.
-void alinhaRegistroNotaFisc(const char* nome, const QString& valor)
-{
-    if (!valor.isEmpty() && valor != LeRegistroNfe(nome))
-        GravaRegistroNfe(nome, valor);
-}
+// The registry values the run reads, read once per run; the run's own
+// writes keep them current.
+class RegistroDaGeracaoNotaFisc {
+public:
+    QString valor(const char* nome)
+    {
+        const QString chave = QString::fromLatin1(nome);
+        auto it = m_valores.constFind(chave);
+        if (it == m_valores.constEnd())
+            it = m_valores.insert(chave, LeRegistroNfe(nome));
+        return *it;
+    }
+    // Rewritten only when the new value is not empty and differs.
+    void alinha(const char* nome, const QString& novo)
+    {
+        if (novo.isEmpty() || novo == valor(nome))
+            return;
+        GravaRegistroNfe(nome, novo);
+        m_valores.insert(QString::fromLatin1(nome), novo);
+    }
+private:
+    QHash<QString, QString> m_valores;
+};
 
 // The progress frame of the transmission tab.
 struct AguardeNotaFisc {
@@ -235,6 +253,7 @@ private:
     OCXNFe m_controle;   // the key, the DANFE
     OCXNFe m_OCXNFe1;    // the properties and the generation
     nfe::transmission::ExecucaoItensNFe m_tabelas;
+    RegistroDaGeracaoNotaFisc m_registro;
     DadosNFeControle m_dados;
     // The XML generated for the note until its situation is written: a note
     // that stops after its generation leaves no file behind.
@@ -349,17 +368,17 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
     if (!PREENCHE_DADOS_EMITENTE(col("NFE_EMITENTE")))
         paraNotaFisc(m_pai, MENSAGEM_ERRO_NFE(), Icon::Critical);
     const QString uf = DADOS_EMITENTE_NFE().EMIT_UF;
-    alinhaRegistroNotaFisc(registronfe::UnidadeFederada, uf);
-    alinhaRegistroNotaFisc(registronfe::UnidadeFederadaCodigo, nfe::entry::CodigoUF(uf));
-    alinhaRegistroNotaFisc(registronfe::TipoEmissao, tipoEmissao);
+    m_registro.alinha(registronfe::UnidadeFederada, uf);
+    m_registro.alinha(registronfe::UnidadeFederadaCodigo, nfe::entry::CodigoUF(uf));
+    m_registro.alinha(registronfe::TipoEmissao, tipoEmissao);
 
     // 6. The control's properties.
-    m_OCXNFe1.UnidadeFederada = LeRegistroNfe(registronfe::UnidadeFederada);
-    m_OCXNFe1.UnidadeFederadaCodigo = LeRegistroNfe(registronfe::UnidadeFederadaCodigo);
-    m_OCXNFe1.Ambiente = LeRegistroNfe(registronfe::Ambiente);
-    m_OCXNFe1.VerProc = LeRegistroNfe(registronfe::VerProc);
-    m_OCXNFe1.CNPJ = LeRegistroNfe(registronfe::Cnpj);
-    m_OCXNFe1.TipoDanfe = LeRegistroNfe(registronfe::TipoDanfe);
+    m_OCXNFe1.UnidadeFederada = m_registro.valor(registronfe::UnidadeFederada);
+    m_OCXNFe1.UnidadeFederadaCodigo = m_registro.valor(registronfe::UnidadeFederadaCodigo);
+    m_OCXNFe1.Ambiente = m_registro.valor(registronfe::Ambiente);
+    m_OCXNFe1.VerProc = m_registro.valor(registronfe::VerProc);
+    m_OCXNFe1.CNPJ = m_registro.valor(registronfe::Cnpj);
+    m_OCXNFe1.TipoDanfe = m_registro.valor(registronfe::TipoDanfe);
 
     // 7. The numeric code (never the note's number) and the first key.
     const auto chaveDaNota = [&] {
@@ -458,7 +477,7 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
     const QString chave = QStringLiteral("NFe") + chave44;
     gravaNaNotaFisc(nota, {QStringLiteral("NFE_CHAVEACESSO")}, {chave});
     m_OCXNFe1.ChaveNFe = chave;
-    const QString pasta = LeRegistroNfe(registronfe::PathPrincipal);
+    const QString pasta = m_registro.valor(registronfe::PathPrincipal);
     // The control and the post-edit are given the Windows path; the run's own file work uses its local form.
     const QString arquivoWindows = pasta + QStringLiteral("\\nfe\\arquivos\\") + chave + QStringLiteral(".xml");
     const QString arquivo = platform::caminho(arquivoWindows);
@@ -504,7 +523,7 @@ void ExecucaoGeracaoNotaFisc::visualiza(const QString& arquivo, const QString& c
     if (documento.isEmpty())
         paraNotaFisc(m_pai, QStringLiteral("O XML gerado da nota não está completo: %1").arg(arquivo), Icon::Critical,
                      FimNotaFisc::SemLista);
-    const QString pasta = LeRegistroNfe(registronfe::PathPrincipal);
+    const QString pasta = m_registro.valor(registronfe::PathPrincipal);
     const QString caminhoWindows =
         pasta + QStringLiteral("\\nfe\\arquivos\\procNFe\\") + chave44 + QStringLiteral("-procNFe-visualizacao.xml");
     const QString caminho = platform::caminho(caminhoWindows);

@@ -16,7 +16,10 @@ root element decides):
                                   else 217
   envEvento    -> retEnvEvento    event schema checked (215), signature (297);
                                   cancellation (110111) 135 by default, after
-                                  which the note's consultation answers 101
+                                  which the note's consultation answers 101;
+                                  correction letter (110110, envCCe schema)
+                                  135 by default, 136 by script, each with
+                                  its protocol
 
 Scripts, one list per operation ("autorizacao", "retAutorizacao",
 "consultaProtocolo", "evento"), taken step by step; when a list is used up
@@ -34,7 +37,8 @@ Control (plain HTTP on another loopback port, printed as "controle: N"):
   POST /_roteiro   JSON {operation: [steps]}: replaces those lists
   POST /_limpa     forgets scripts, lots, notes and the log
   GET  /_registro  JSON list of the requests: operation, path, client CN,
-                   the status answered (or the action), an event's xJust
+                   the status answered (or the action); an event's
+                   tpEvento, nSeqEvento, xJust and xCorrecao
 
 Prints "controle: N" then "porta: N" when it listens.
 """
@@ -67,6 +71,7 @@ MOTIVOS = {
     106: "Lote não localizado",
     110: "Uso Denegado",
     135: "Evento registrado e vinculado a NF-e",
+    136: "Evento registrado, mas não vinculado a NF-e",
     150: "Autorizado o uso da NF-e, autorização fora de prazo",
     151: "Cancelamento de NF-e homologado fora de prazo",
     155: "Cancelamento homologado fora de prazo",
@@ -383,7 +388,8 @@ def manipulador(sim, contexto):
                 return
             entrada["resposta"] = cstat
             if operacao == "evento":
-                entrada["xJust"] = msg.findtext(".//{%s}xJust" % NFE) or ""
+                for campo in ("tpEvento", "nSeqEvento", "xJust", "xCorrecao"):
+                    entrada[campo] = msg.findtext(".//{%s}%s" % (NFE, campo)) or ""
             sim.estado.registro.append(entrada)
             self.responde(SefazSimulada.envelope(servico, resposta))
 

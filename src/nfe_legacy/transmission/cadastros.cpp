@@ -1,10 +1,12 @@
 #include "cadastros.h"
 
+#include "cartacorrecaonotafisc.h"
 #include "etiquetastransp.h"
 #include "frmclientesparanota.h"
 #include "frmdadosregistro.h"
 #include "ladonotafisc.h"
 
+#include "platform/interaction.h"
 #include "widgets/formularios.h"
 
 namespace nfe_legacy::transmission {
@@ -17,6 +19,12 @@ void registraFormularios()
     core::registraFormulario(QStringLiteral("FRMCLIENTESPARANOTA"),
                              [](QWidget* parent) { return new FRMCLIENTESPARANOTA(parent); });
     core::registraFormulario(QStringLiteral("frmEtiq_Trans"), [](QWidget* parent) { return new frmEtiq_Trans(parent); });
+    // The correction letter of either NF-e window is drawn on this path's layout.
+    nfe::transmission::defineExibeCartaCorrecao([](const nfe::transmission::DadosCCe& carta) {
+        const QString erro = GeraCartaCorrecao(carta);
+        if (!erro.isEmpty())
+            platform::aviso(nullptr, erro, platform::Icon::Critical, QStringLiteral("Atenção"));
+    });
 }
 
 } // namespace nfe_legacy::transmission

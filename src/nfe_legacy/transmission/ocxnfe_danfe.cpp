@@ -1,5 +1,6 @@
 #include "nfe_legacy/transmission/ocxnfe.h"
 
+#include "nfe_legacy/transmission/cartacorrecaonotafisc.h"
 #include "nfe_legacy/transmission/danfenfe.h"
 #include "nfe_legacy/transmission/registronfe.h"
 
@@ -261,10 +262,26 @@ QString OCXNFe::ImprimirDanfe(const QString& caminhoXml, const QString& caminhoP
     return QStringLiteral("OK");
 }
 
-QString OCXNFe::ImprimirDocumentoEvento(const QString&, const QString&, int, bool& ok)
+QString OCXNFe::ImprimirDocumentoEvento(const QString& caminhoXml, const QString& caminhoPdf, int modo, bool& ok)
 {
     ok = false;
-    return QString::fromUtf8(RespostaNaoDisponivel);
+    // The letter of a registered event, to a PDF only.
+    if (modo != 2)
+        return QStringLiteral("Erro: modo de impressão inválido: %1").arg(modo);
+    if (caminhoPdf.trimmed().isEmpty())
+        return QStringLiteral("Erro: caminho do PDF não informado");
+    if (!QFileInfo(platform::caminho(caminhoXml)).isFile())
+        return QStringLiteral("Erro: arquivo XML não encontrado: %1").arg(caminhoXml);
+    nfe::transmission::DadosCCe carta;
+    if (!nfe::transmission::LeDadosEventoCCe(caminhoXml, carta))
+        return QStringLiteral("Erro: o arquivo não é um evento de NF-e legível: %1").arg(caminhoXml);
+    carta.DIRETORIO_PDF = caminhoPdf;
+    carta.SOMENTE_PDF = true;
+    const QString erro = GeraCartaCorrecao(carta);
+    if (!erro.isEmpty())
+        return QStringLiteral("Erro: %1").arg(erro);
+    ok = true;
+    return QStringLiteral("OK");
 }
 
 } // namespace nfe_legacy::transmission

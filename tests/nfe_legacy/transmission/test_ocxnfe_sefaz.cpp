@@ -5,6 +5,8 @@
 
 #include "nfe_legacy/transmission/sefazsimulada.h"
 
+#include "nfe/transmission/cartacorrecao.h"
+
 #include "core/conexao.h"
 #include "core/globais.h"
 #include "core/registro.h"
@@ -16,12 +18,14 @@
 #include "shell/certificado.h"
 #include "support/ambiente.h"
 #include "support/bancodeteste.h"
+#include "support/documentosgerados.h"
 #include "support/procurasegredo.h"
 
 #include <QDate>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -660,6 +664,224 @@ TEST_F(OcxSefaz, CancelamentoAssinadoRegistraOEventoEANotaPassaACancelada)
     EXPECT_EQ(vencido.CancelarNota("1", CHAVE, "1", protocolo, motivo),
               "Erro: Certificado digital vencido em " + QDate::currentDate().addDays(-1).toString("dd/MM/yyyy") + ".");
     EXPECT_TRUE(sefaz->registro().isEmpty());
+}
+
+// The registered correction letter of the sample note (emitted 09/2018), as
+// the control writes it.
+QString eventoCCe()
+{
+    return platform::caminho("C:\\NFEAPP\\nfe\\arquivos\\procNFe\\201809\\110110-" + CHAVE + "-procEventoNfe.xml");
+}
+
+const QString CONDICAO_USO = QString::fromUtf8(
+    "A Carta de Correção é disciplinada pelo § 1º-A do art. 7º do Convênio S/N, de 15 de dezembro de 1970 e pode ser "
+    "utilizada para regularização de erro ocorrido na emissão de documento fiscal, desde que o erro não esteja "
+    "relacionado com: I - as variáveis que determinam o valor do imposto tais como: base de cálculo, alíquota, "
+    "diferença de preço, quantidade, valor da operação ou da prestação; II - a correção de dados cadastrais que "
+    "implique mudança do remetente ou do destinatário; III - a data de emissão ou de saída.");
+
+TEST_F(OcxSefaz, CartaDeCorrecaoRegistradaGravaOEventoAssinadoNaPastaDoMes)
+{
+    comSefaz();
+    // Quotes, "<", "&" and accents go escaped and come back as typed.
+    const QString correcao = QString::fromUtf8("Onde se lê \"Razão & Cia\" <ME>, leia-se Razão e Companhia");
+    OCXNFe ocx;
+    const QString r = ocx.RegistrarEvento(CHAVE, "1", "110110", "2019-02-07T10:15:00-03:00", correcao);
+    const auto m = QRegularExpression("^EVENTO REGISTRADO E VINCULADO A NF-E 135 - Evento registrado e vinculado a "
+                                      "NF-e (\\d{15})$")
+                       .match(r);
+    ASSERT_TRUE(m.hasMatch()) << r.toStdString();
+    EXPECT_EQ(ocx.UltimaResposta().cStat, 135);
+    EXPECT_EQ(ocx.UltimaResposta().protocolo, m.captured(1));
+    const QJsonArray enviados = sefaz->registro();
+    ASSERT_EQ(enviados.size(), 1);
+    EXPECT_EQ(enviados[0].toObject()["resposta"].toInt(), 135) << "schema and signature taken";
+    EXPECT_EQ(enviados[0].toObject()["tpEvento"].toString(), "110110");
+    EXPECT_EQ(enviados[0].toObject()["nSeqEvento"].toString(), "1");
+    EXPECT_EQ(enviados[0].toObject()["xCorrecao"].toString(), correcao);
+
+    // The event as signed with the authority's answer, in the emission month's folder.
+    QFile f(eventoCCe());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("<xCorrecao>Onde se lê \"Razão &amp; Cia\" &lt;ME&gt;, leia-se Razão e "
+                             "Companhia</xCorrecao>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<infEvento Id=\"ID110110" + CHAVE.toLatin1() + "01\"><cOrgao>43</cOrgao><tpAmb>2</tpAmb>"
+                             "<CNPJ>11222333000181</CNPJ><chNFe>" + CHAVE.toLatin1() + "</chNFe><dhEvento>"
+                             "2019-02-07T10:15:00-03:00</dhEvento><tpEvento>110110</tpEvento><nSeqEvento>1"
+                             "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>"
+                             + QString::fromUtf8("Carta de Correção").toUtf8() + "</descEvento>"));
+    const Saida esquemaProc = roda("xmllint", {"--noout", "--nonet", "--schema", esquema("procCCeNFe_v1.00.xsd"),
+                                               eventoCCe()});
+    EXPECT_EQ(esquemaProc.codigo, 0) << esquemaProc.texto.toStdString();
+    const Saida assinatura = roda("xmlsec1", {"--verify", "--id-attr:Id", "http://www.portalfiscal.inf.br/nfe:infEvento",
+                                              "--trusted-pem", certs.ca->certificado(), eventoCCe()});
+    EXPECT_EQ(assinatura.codigo, 0) << assinatura.texto.toStdString();
+
+    // Read back as the letter reads it.
+    nfe::transmission::DadosCCe d;
+    ASSERT_TRUE(nfe::transmission::LeDadosEventoCCe(eventoCCe(), d));
+    EXPECT_EQ(d.CCE_CHAVE_NFE, CHAVE);
+    EXPECT_EQ(d.CCE_SEQUENCIA, "1");
+    EXPECT_EQ(d.CCE_DATA, "2019-02-07T10:15:00-03:00");
+    EXPECT_EQ(d.CCE_CORRECAO, correcao);
+    EXPECT_EQ(d.CCE_CONDICAO_USO, CONDICAO_USO);
+    EXPECT_EQ(d.CCE_RESPOSTA, "135");
+    EXPECT_EQ(d.CCE_PROTOCOLO, m.captured(1));
+    EXPECT_EQ(d.CCE_STATUS, "Evento registrado e vinculado a NF-e");
+
+    // 136 is registered too; a rejection writes nothing. The second letter
+    // replaces the first's file.
+    struct Caso {
+        int cStat;
+        QString resposta;
+        bool registrada;
+    };
+    for (const Caso& c : {Caso{136, QString::fromUtf8("EVENTO REGISTRADO, MAS NÃO VINCULADO A NF-E 136 - Evento "
+                                                      "registrado, mas não vinculado a NF-e "), true},
+                          Caso{573, QString::fromUtf8("REJEIÇÃO 573 - Rejeição: Duplicidade de evento"), false},
+                          Caso{656, QString::fromUtf8("REJEIÇÃO 656 - Rejeição: Consumo Indevido"), false}}) {
+        SCOPED_TRACE(c.cStat);
+        QFile::remove(eventoCCe());
+        sefaz->roteiro({{"evento", QJsonArray{QJsonObject{{"cStat", c.cStat}}}}});
+        OCXNFe o;
+        const QString t = o.RegistrarEvento("NFe" + CHAVE, "2", "110110", "2019-02-07T10:20:00-03:00", correcao);
+        EXPECT_EQ(t, c.registrada ? c.resposta + o.UltimaResposta().protocolo : c.resposta);
+        EXPECT_EQ(o.UltimaResposta().cStat, c.cStat);
+        EXPECT_EQ(QFile::exists(eventoCCe()), c.registrada);
+        if (c.registrada) {
+            nfe::transmission::DadosCCe d2;
+            ASSERT_TRUE(nfe::transmission::LeDadosEventoCCe(eventoCCe(), d2));
+            EXPECT_EQ(d2.CCE_SEQUENCIA, "2");
+            EXPECT_EQ(d2.CCE_RESPOSTA, "136");
+            EXPECT_EQ(o.UltimaResposta().protocolo.size(), 15);
+        }
+    }
+}
+
+TEST_F(OcxSefaz, CartaDeCorrecaoForaDoLeiauteNaoEhEnviada)
+{
+    comSefaz();
+    const QString texto = QStringLiteral("Onde se le 10 caixas, leia-se 12 caixas");
+    const QString momento = QStringLiteral("2019-02-07T10:15:00-03:00");
+    const QString TAMANHO = QString::fromUtf8("Erro: A correção deve ter de 15 a 1000 caracteres.");
+    const QString CARACTERES = QString::fromUtf8("Erro: A correção tem caracteres que a NF-e não aceita (quebras de "
+                                                 "linha, tabulações, símbolos fora do português).");
+    const QString DATA = QString::fromUtf8("Erro: A data e hora do evento não estão na forma "
+                                           "aaaa-mm-ddThh:mm:ss-hh:mm.");
+    struct Recusa {
+        const char* nome;
+        QString chave, sequencia, tipo, dataHora, correcao, resposta;
+    };
+    const std::vector<Recusa> recusas {
+        {"correcao_14", CHAVE, "1", "110110", momento, QString(14, u'x'), TAMANHO},
+        {"correcao_1200", CHAVE, "1", "110110", momento, QString(1200, u'x'), TAMANHO},
+        {"so_brancos", CHAVE, "1", "110110", momento, QString(20, u' '), TAMANHO},
+        {"quebra_de_linha", CHAVE, "1", "110110", momento, "Onde se le A,\nleia-se B e C", CARACTERES},
+        {"emoji", CHAVE, "1", "110110", momento, QString::fromUtf8("Onde se le A, leia-se B \U0001F600"), CARACTERES},
+        {"sem_fuso", CHAVE, "1", "110110", "2019-02-07T10:15:00", texto, DATA},
+        {"data_brasileira", CHAVE, "1", "110110", "07/02/2019 10:15:00-03:00", texto, DATA},
+        {"dia_31_de_fevereiro", CHAVE, "1", "110110", "2019-02-31T10:15:00-03:00", texto, DATA},
+        {"sequencia_0", CHAVE, "0", "110110", momento, texto, "Erro: A sequência do evento deve ser de 1 a 20."},
+        {"sequencia_21", CHAVE, "21", "110110", momento, texto, "Erro: A sequência do evento deve ser de 1 a 20."},
+        {"cancelamento", CHAVE, "1", "110111", momento, texto,
+         QString::fromUtf8("Erro: O evento 110111 não é uma carta de correção (110110).")},
+        {"chave_43", CHAVE.left(43), "1", "110110", momento, texto, QString::fromUtf8("Erro: A chave de acesso não tem 44 dígitos.")},
+    };
+    for (const Recusa& c : recusas) {
+        SCOPED_TRACE(c.nome);
+        OCXNFe o;
+        EXPECT_EQ(o.RegistrarEvento(c.chave, c.sequencia, c.tipo, c.dataHora, c.correcao), c.resposta);
+        EXPECT_EQ(o.UltimaResposta().cStat, 0);
+    }
+    grava("PathPrincipal", "");
+    OCXNFe semPasta;
+    EXPECT_EQ(semPasta.RegistrarEvento(CHAVE, "1", "110110", momento, texto),
+              QString::fromUtf8("Erro: A pasta principal da NF-e (PathPrincipal) não foi informada."));
+    EXPECT_TRUE(sefaz->registro().isEmpty());
+    EXPECT_FALSE(QFile::exists(eventoCCe()));
+}
+
+// The letter of a registered event as a PDF: its fields with their accents,
+// the key as a barcode, the logo when the registry's file exists; the
+// current window's letter is drawn on the same layout.
+TEST_F(OcxSefaz, DocumentoDoEventoEhACartaEmPdf)
+{
+    comSefaz();
+    const QString correcao = QString::fromUtf8("Onde se lê Ação, leia-se Razão & Cia");
+    OCXNFe ocx;
+    const QString r = ocx.RegistrarEvento(CHAVE, "3", "110110", "2019-02-07T10:15:00-03:00", correcao);
+    ASSERT_TRUE(r.startsWith("EVENTO REGISTRADO")) << r.toStdString();
+    const QString protocolo = ocx.UltimaResposta().protocolo;
+
+    bool ok = false;
+    const QString pdf = "C:\\XML\\CCe\\CCE-" + CHAVE + ".pdf";
+    EXPECT_EQ(ocx.ImprimirDocumentoEvento(eventoCCe(), pdf, 2, ok), "OK");
+    EXPECT_TRUE(ok);
+    const QStringList paginas = testsupport::paginasPdf(platform::caminho(pdf));
+    ASSERT_EQ(paginas.size(), 1);
+    const QString pagina = QString::fromUtf8("Carta de Correção Eletrônica ") + CHAVE
+        + QString::fromUtf8(" Modelo: Série: Número da NF-e: 55 001 000000026 Condição de Uso: ") + CONDICAO_USO
+        + QString::fromUtf8(" Dados da Correção: Sequencial: Status Resposta: Data/Hora Evento: Protocolo: 3 135 "
+                            "2019-02-07T10:15:00-03:00 ")
+        + protocolo
+        + QString::fromUtf8(" Status da Solicitação: Evento registrado e vinculado a NF-e Correção Solicitada: ")
+        + correcao + QString::fromUtf8(" Observação: A carta de correção mais recente substitui as anteriores.");
+    // pdftotext gives the "fi" of the font as its ligature.
+    EXPECT_EQ(paginas[0].simplified().replace(QChar(0xFB01), "fi").toStdString(), pagina.toStdString());
+    const QString png = amb.raiz() + "/carta";
+    testsupport::rodaPrograma("pdftoppm", {"-png", "-r", "300", "-singlefile", platform::caminho(pdf), png});
+    EXPECT_EQ(QString::fromUtf8(testsupport::rodaPrograma("zbarimg", {"--quiet", png + ".png"}, true)).trimmed(),
+              "CODE-128:" + CHAVE);
+    const auto imagens = [](const QString& arquivo) {
+        return QString::fromUtf8(testsupport::rodaPrograma("pdfimages", {"-list", arquivo}))
+                   .split(u'\n', Qt::SkipEmptyParts)
+                   .size()
+            - 2;
+    };
+    EXPECT_EQ(imagens(platform::caminho(pdf)), 0) << "no CCeLogo: no picture";
+
+    // The registry's logo, when its file exists; a name of no file prints none.
+    QImage logo(120, 80, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(platform::caminho("C:\\NFEAPP\\logo.png")));
+    grava("CCeLogo", "C:\\NFEAPP\\logo.png");
+    EXPECT_EQ(ocx.ImprimirDocumentoEvento(eventoCCe(), pdf, 2, ok), "OK");
+    EXPECT_EQ(imagens(platform::caminho(pdf)), 1);
+    grava("CCeLogo", "C:\\NFEAPP\\nao-existe.png");
+    EXPECT_EQ(ocx.ImprimirDocumentoEvento(eventoCCe(), pdf, 2, ok), "OK");
+    EXPECT_EQ(imagens(platform::caminho(pdf)), 0);
+
+    // The current window's letter (its reading of an event) is this layout.
+    const QString outro = "C:\\XML\\outra.pdf";
+    nfe::transmission::LeEventoCCe(eventoCCe(), outro, true);
+    const QStringList daOutra = testsupport::paginasPdf(platform::caminho(outro));
+    ASSERT_EQ(daOutra.size(), 1);
+    EXPECT_EQ(daOutra[0], paginas[0]);
+    auto instalada = nfe::transmission::defineExibeCartaCorrecao({});
+    EXPECT_TRUE(instalada) << "the older path installs its letter";
+    nfe::transmission::defineExibeCartaCorrecao(instalada);
+
+    // Refusals, no PDF.
+    QFile::remove(platform::caminho(pdf));
+    amb.escreve("C:\\XML\\quebrado.xml", "<procEventoNFe><evento>");
+    struct Recusa {
+        QString xml, pdf;
+        int modo;
+        QString resposta;
+    };
+    for (const Recusa& c :
+         {Recusa{eventoCCe(), pdf, 3, QString::fromUtf8("Erro: modo de impressão inválido: 3")},
+          Recusa{eventoCCe(), " ", 2, QString::fromUtf8("Erro: caminho do PDF não informado")},
+          Recusa{"C:\\XML\\nao-existe.xml", pdf, 2, QString::fromUtf8("Erro: arquivo XML não encontrado: C:\\XML\\nao-existe.xml")},
+          Recusa{"C:\\XML\\quebrado.xml", pdf, 2,
+                 QString::fromUtf8("Erro: o arquivo não é um evento de NF-e legível: C:\\XML\\quebrado.xml")}}) {
+        SCOPED_TRACE(c.resposta.toStdString());
+        bool okRecusa = true;
+        EXPECT_EQ(ocx.ImprimirDocumentoEvento(c.xml, c.pdf, c.modo, okRecusa), c.resposta);
+        EXPECT_FALSE(okRecusa);
+        EXPECT_FALSE(QFile::exists(platform::caminho(pdf)));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "acoesnotafisc.h"
 
+#include "cartacorrecaonotafisc.h"
 #include "geracaonotafisc.h"
 
 #include "nfe_legacy/entry/frmnotafisc.h"
@@ -129,6 +130,7 @@ void AcoesNotaFisc::liga()
     connect(f.gridNotas, &QTableWidget::cellDoubleClicked, this, [this] { gridNotas_DblClick(); });
     connect(f.gridtransmitidas, &QTableWidget::cellDoubleClicked, this, [this] { gridtransmitidas_DblClick(); });
     connect(CMDSELECAO, &QPushButton::clicked, this, &AcoesNotaFisc::CMDSELECAO_Click);
+    connect(cmdCCE, &QPushButton::clicked, this, [this] { cmdCCE_Click(m_form); });
     connect(f.CMDEXPORT, &QPushButton::clicked, this, &AcoesNotaFisc::CMDEXPORT_Click);
     connect(f.CMDEXPORTASELEC, &QPushButton::clicked, this, &AcoesNotaFisc::CMDEXPORTASELEC_Click);
     connect(f.cmdvisualizadanfe, &QPushButton::clicked, this, &AcoesNotaFisc::cmdvisualizadanfe_Click);
@@ -177,8 +179,10 @@ void AcoesNotaFisc::gridtransmitidas_DblClick()
     const int linha = g->Row();
     if (g->Rows() == 2 || linha < 1 || linha > ultimaLinhaAcoesNotaFisc(g))
         return;
-    if (g->Col() == 7)   // "CCe": the note's last correction letter
+    if (g->Col() == 7) {   // "CCe": the note's last correction letter
+        VisualizaCCeNotaFisc(m_form, linha);
         return;
+    }
     const int coluna = core::ColunaPorTitulo(g, SELEC_ACOES_NOTAFISC).toInt();
     g->setTextMatrix(linha, coluna, g->TextMatrix(linha, coluna) == QLatin1String("X") ? QString() : QStringLiteral("X"));
     QStringList situacoes;

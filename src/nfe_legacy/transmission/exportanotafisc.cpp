@@ -120,6 +120,19 @@ private:
     QGroupBox* m_quadro;
 };
 
+const QString& condicaoPeriodoNotaFisc()
+{
+    static const QString c = QStringLiteral(
+        " FROM NOTA_FISCAL_ELETRONICA WHERE NFE_STATUS = 'S' AND NFE_SITUACAO = 'AUTORIZADO' AND "
+        "LEFT(NFE_DTEMISS, 10) BETWEEN ? AND ? AND NFE_EMITENTE = ?");
+    return c;
+}
+
+QVariantList valoresPeriodoNotaFisc(const QDate& di, const QDate& df, const QString& emitente)
+{
+    return {di.toString(Qt::ISODate), df.toString(Qt::ISODate), emitente};
+}
+
 void exportaPeriodoNotaFisc(entry::FrmNotaFisc& form, OCXNFe& controle, const QString& base)
 {
     const QString hoje = platform::hoje().toString(QStringLiteral("dd/MM/yyyy"));
@@ -135,13 +148,11 @@ void exportaPeriodoNotaFisc(entry::FrmNotaFisc& form, OCXNFe& controle, const QS
         return;
     const QDate df = dataExportaNotaFisc(*fim);
     const QString emitente = form.codigoEmitente();
-    const QString condicao = QStringLiteral(
-        " FROM NOTA_FISCAL_ELETRONICA WHERE NFE_STATUS = 'S' AND NFE_SITUACAO = 'AUTORIZADO' AND "
-        "LEFT(NFE_DTEMISS, 10) BETWEEN ? AND ? AND NFE_EMITENTE = ?");
-    const QVariantList valores {di.toString(Qt::ISODate), df.toString(Qt::ISODate), emitente};
-    core::Conexao& cx = core::CONEXAO_GERAL();
-    const qlonglong contagem =
-        cx.consulta(QStringLiteral("SELECT COUNT(*) AS contagem") + condicao, valores).campo(0).toLongLong();
+    const qlonglong contagem = core::CONEXAO_GERAL()
+                                   .consulta(QStringLiteral("SELECT COUNT(*) AS contagem") + condicaoPeriodoNotaFisc(),
+                                             valoresPeriodoNotaFisc(di, df, emitente))
+                                   .campo(0)
+                                   .toLongLong();
     if (contagem < 1) {
         avisoExportaNotaFisc(&form, QStringLiteral("Nenhuma nota para exportar desse periodo"), Icon::Information);
         return;
@@ -151,63 +162,17 @@ void exportaPeriodoNotaFisc(entry::FrmNotaFisc& form, OCXNFe& controle, const QS
         return;
 
     AguardeExportaNotaFisc aguarde(form);
-    const core::Registros notas = cx.consulta(
-        QStringLiteral("SELECT NFE_NUMERO, NFE_CHAVEACESSO, NFE_DTEMISS") + condicao, valores);
     // The folder's name comes from the two dates as validated, nothing typed.
     const QString pasta = base + QStringLiteral("\\XML de ") + QString(*inicio).remove(u'/') + QStringLiteral(" a ")
                         + QString(*fim).remove(u'/');
-    if (!notas.vazio() && !RefazPastaPeriodoNotaFisc(platform::caminho(pasta))) {
+    const ExportacaoPeriodoNotaFisc r = ExportaArquivosPeriodoNotaFisc(&form, controle, di, df, emitente, pasta);
+    if (!r.pastaFeita) {
         avisoExportaNotaFisc(&form, QStringLiteral("A pasta %1 não pôde ser criada.").arg(pasta), Icon::Critical);
         return;
     }
-    const QString raiz = LeRegistroNfe(registronfe::PathPrincipal);
-    QStringList faltando;
-    for (const QVector<QVariant>& linha : notas.linhas()) {
-        core::COPIA_INTERROMPIDA() = false;
-        const QString chave = core::NuloParaVazio(linha[1]);
-        if (chave.isEmpty())
-            continue;
-        const QString numero = QString::number(linha[0].toLongLong());
-        const QString k = chave.mid(3);
-        // Only a key of 44 digits names files: any other is a note whose XML is not found.
-        if (!ChaveNomeiaArquivo(k)) {
-            faltando << numero;
-            continue;
-        }
-        const QString codigo = k.mid(22, 12);
-        const ArquivosExportaNotaFisc a = arquivosExportaNotaFisc(raiz, k, linha[2].toDate(), codigo);
-        const bool plano = existeExportaNotaFisc(a.plano);
-        if (plano || existeExportaNotaFisc(a.doMes)) {
-            core::CopiaArquivo(plano ? a.plano : a.doMes, pasta);
-        } else {
-            const QString p = XmlAutorizadoNotaFisc(controle, k);
-            if (p.isEmpty() || p != a.doMes) {
-                faltando << numero;
-                continue;
-            }
-            core::CopiaArquivo(p, pasta);
-        }
-        if (paraDepoisDaCopiaNotaFisc(&form))
-            return;
-        if (existeExportaNotaFisc(a.pdf)) {
-            core::CopiaArquivo(a.pdf, pasta);
-        } else {
-            const QString p = XmlAutorizadoNotaFisc(controle, QString(chave).remove(QStringLiteral("NFe")));
-            if (p.isEmpty() || p != a.doMes)
-                continue;
-            bool ok = false;
-            const QString pdf = pdfDoXmlExportaNotaFisc(p, codigo);
-            const QString resposta = ImprimeDanfeNotaFisc(controle, p, pdf, 2, ok);
-            if (!ok) {
-                avisoExportaNotaFisc(&form, QStringLiteral("O PDF da nota %1 não foi gerado: %2").arg(numero, resposta),
-                                     Icon::Critical);
-                continue;
-            }
-            core::CopiaArquivo(pdf, pasta);
-        }
-        if (paraDepoisDaCopiaNotaFisc(&form))
-            return;
-    }
+    if (r.parada)
+        return;
+    const QStringList& faltando = r.faltando;
     if (!faltando.isEmpty()) {
         avisoExportaNotaFisc(&form,
                              QStringLiteral("Alguma XML não foi encontrada.\nIsso pode acontecer porque o XML só é gerado "
@@ -319,6 +284,72 @@ bool RefazPastaPeriodoNotaFisc(const QString& pastaLocal)
         QDir().rmdir(pastaLocal);
     }
     return QDir().mkpath(pastaLocal);
+}
+
+ExportacaoPeriodoNotaFisc ExportaArquivosPeriodoNotaFisc(QWidget* pai, OCXNFe& controle, const QDate& inicio,
+                                                         const QDate& fim, const QString& emitente, const QString& pasta)
+{
+    ExportacaoPeriodoNotaFisc r;
+    const core::Registros notas =
+        core::CONEXAO_GERAL().consulta(QStringLiteral("SELECT NFE_NUMERO, NFE_CHAVEACESSO, NFE_DTEMISS")
+                                           + condicaoPeriodoNotaFisc(),
+                                       valoresPeriodoNotaFisc(inicio, fim, emitente));
+    if (!notas.vazio() && !RefazPastaPeriodoNotaFisc(platform::caminho(pasta))) {
+        r.pastaFeita = false;
+        return r;
+    }
+    const QString raiz = LeRegistroNfe(registronfe::PathPrincipal);
+    for (const QVector<QVariant>& linha : notas.linhas()) {
+        core::COPIA_INTERROMPIDA() = false;
+        const QString chave = core::NuloParaVazio(linha[1]);
+        if (chave.isEmpty())
+            continue;
+        const QString numero = QString::number(linha[0].toLongLong());
+        const QString k = chave.mid(3);
+        // Only a key of 44 digits names files: any other is a note whose XML is not found.
+        if (!ChaveNomeiaArquivo(k)) {
+            r.faltando << numero;
+            continue;
+        }
+        const QString codigo = k.mid(22, 12);
+        const ArquivosExportaNotaFisc a = arquivosExportaNotaFisc(raiz, k, linha[2].toDate(), codigo);
+        const bool plano = existeExportaNotaFisc(a.plano);
+        if (plano || existeExportaNotaFisc(a.doMes)) {
+            core::CopiaArquivo(plano ? a.plano : a.doMes, pasta);
+        } else {
+            const QString p = XmlAutorizadoNotaFisc(controle, k);
+            if (p.isEmpty() || p != a.doMes) {
+                r.faltando << numero;
+                continue;
+            }
+            core::CopiaArquivo(p, pasta);
+        }
+        if (paraDepoisDaCopiaNotaFisc(pai)) {
+            r.parada = true;
+            return r;
+        }
+        if (existeExportaNotaFisc(a.pdf)) {
+            core::CopiaArquivo(a.pdf, pasta);
+        } else {
+            const QString p = XmlAutorizadoNotaFisc(controle, QString(chave).remove(QStringLiteral("NFe")));
+            if (p.isEmpty() || p != a.doMes)
+                continue;
+            bool ok = false;
+            const QString pdf = pdfDoXmlExportaNotaFisc(p, codigo);
+            const QString resposta = ImprimeDanfeNotaFisc(controle, p, pdf, 2, ok);
+            if (!ok) {
+                avisoExportaNotaFisc(pai, QStringLiteral("O PDF da nota %1 não foi gerado: %2").arg(numero, resposta),
+                                     Icon::Critical);
+                continue;
+            }
+            core::CopiaArquivo(pdf, pasta);
+        }
+        if (paraDepoisDaCopiaNotaFisc(pai)) {
+            r.parada = true;
+            return r;
+        }
+    }
+    return r;
 }
 
 void ExportaXmlPdfNotaFisc(entry::FrmNotaFisc& form)

@@ -1,6 +1,8 @@
 #include "ajustaxmlnotafisc.h"
 
 #include "arvorenfeocx.h"
+#include "notasmesnotafisc.h"
+#include "servicoxmlnotafisc.h"
 #include "textonfeocx.h"
 #include "vetoresnotafisc.h"
 
@@ -456,6 +458,11 @@ QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota,
         return QStringLiteral("O XML da nota não é uma NF-e legível: ") + arquivo;
 
     const ItensAjuste itens(codigoNota, emitente);
+    // The own firm's monthly service note in its own layout first: the steps
+    // below then work on its service item.
+    const QString servico = ReescreveServicoNotaMesXml(doc.get(), LeConfiguracaoNotasMes());
+    if (!servico.isEmpty())
+        return servico;
     NosAjuste nos;
     juntaAjuste(raiz, nos);
     cestAjuste(nos);

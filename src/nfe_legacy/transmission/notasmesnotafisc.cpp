@@ -26,7 +26,9 @@ ConfiguracaoNotasMes LeConfiguracaoNotasMes()
         return core::LeChaveConfig(arquivo, QString::fromLatin1(nome)).trimmed();
     };
     return {chave("NFE_NOTAS_MES_CNPJ:"), chave("NFE_NOTAS_MES_UF:"), chave("NFE_NOTAS_MES_MUNICIPIO:"),
-            chave("NFE_NOTAS_MES_SENHA:")};
+            chave("NFE_NOTAS_MES_SENHA:"), chave("NFE_NOTAS_MES_REESCREVE_XML:"),
+            core::LeChaveConfig(arquivo, QStringLiteral("NFE_NOTAS_MES_EMITENTE:")),
+            chave("NFE_NOTAS_MES_SERVICO:")};
 }
 
 bool SenhaNotasMesConfere(const QString& digitada, const QString& registro)
@@ -147,12 +149,14 @@ int GravaNotasMes(core::Conexao& cx, const QString& emitente, const Configuracao
                     cx.executa(QStringLiteral("INSERT INTO NOTA_FISCAL_ELETRONICA (%1) VALUES (%2)")
                                    .arg(colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
                                valores);
+                    // The item's total and outside CFOP too: the generation sums the
+                    // note from its items and takes that CFOP for another state.
                     cx.executa(QStringLiteral("INSERT INTO ITEM_NFE (ITEMNFE_COD, ITEMNFE_ITEM, ITEMNFE_EMI, "
-                                              "ITEMNFE_PRODCOD, ITEMNFE_CFOP, ITEMNFE_QTD, ITEMNFE_NCM, "
-                                              "ITEMNFE_PRODVALUNI, ITEMNFE_TIPO) VALUES (?, '1', ?, '999999999', ?, "
-                                              "'1', '99999999', ?, 'NORMAL')"),
+                                              "ITEMNFE_PRODCOD, ITEMNFE_CFOP, ITEMNFE_CFOPFORA, ITEMNFE_QTD, "
+                                              "ITEMNFE_NCM, ITEMNFE_PRODVALUNI, ITEMNFE_PRODVALTOT, ITEMNFE_TIPO) "
+                                              "VALUES (?, '1', ?, '999999999', ?, ?, '1', '99999999', ?, ?, 'NORMAL')"),
                                {nfe::entry::SerieComZeros(1) + nfe::entry::NumeroComZeros(numero.toLongLong()), emitente,
-                                cfop, valor.formata(3)});
+                                cfop, cfop, valor.formata(3), valor.formata(3)});
                 },
                 escolhe);
             ++gravadas;

@@ -18,6 +18,9 @@ struct ConfiguracaoNotasMes {
     QString uf;          // NFE_NOTAS_MES_UF:
     QString municipio;   // NFE_NOTAS_MES_MUNICIPIO:
     QString senha;       // NFE_NOTAS_MES_SENHA: a record of core::RegistroSenha
+    QString reescreveXml;   // NFE_NOTAS_MES_REESCREVE_XML: "S" rewrites the service notes' XML
+    QString emitenteXml;    // NFE_NOTAS_MES_EMITENTE: the own firm's emit element
+    QString servico;        // NFE_NOTAS_MES_SERVICO: the service item's description
 };
 ConfiguracaoNotasMes LeConfiguracaoNotasMes();
 

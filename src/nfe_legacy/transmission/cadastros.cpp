@@ -3,6 +3,7 @@
 #include "cartacorrecaonotafisc.h"
 #include "etiquetastransp.h"
 #include "frmclientesparanota.h"
+#include "emailnotafisc.h"
 #include "frmdadosregistro.h"
 #include "ladonotafisc.h"
 
@@ -25,6 +26,7 @@ void registraFormularios()
         if (!erro.isEmpty())
             platform::aviso(nullptr, erro, platform::Icon::Critical, QStringLiteral("Atenção"));
     });
+    core::registraFormulario(QStringLiteral("email"), [](QWidget* parent) { return new FrmEmailNotaFisc(parent); });
 }
 
 } // namespace nfe_legacy::transmission

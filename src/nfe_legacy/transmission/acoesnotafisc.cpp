@@ -1,6 +1,7 @@
 #include "acoesnotafisc.h"
 
 #include "cartacorrecaonotafisc.h"
+#include "emailnotafisc.h"
 #include "geracaonotafisc.h"
 
 #include "nfe_legacy/entry/frmnotafisc.h"
@@ -143,6 +144,7 @@ void AcoesNotaFisc::liga()
     });
     connect(cmdSair2, &QPushButton::clicked, this, [this] { m_form.CMDSAIR->click(); });
     connect(Timer2, &QTimer::timeout, this, &AcoesNotaFisc::Timer2_Timer);
+    connect(cmdemail, &QPushButton::clicked, this, [this] { EnviaEmailNotasTransmitidas(m_form); });
 }
 
 void AcoesNotaFisc::PoeBotaoNotasTransmitidas(FrmNotaFisc& form, QPushButton* botao)

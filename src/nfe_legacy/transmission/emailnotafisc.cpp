@@ -561,7 +561,9 @@ void EnviaEmailNotasTransmitidas(entry::FrmNotaFisc& form)
         const int numero = codigo.right(9).toInt();
         const NotaDoEmail nota = leNotaDoEmail(serie, numero, emitente);
 
-        FrmEmailNotaFisc email(&form);
+        // Unseen, and outside the window it disables while sending, so its
+        // buttons can be pressed.
+        FrmEmailNotaFisc email(nullptr);
         email.abreSemPortao();
         email.poeEmitente(form.lblEmitenteNome->text());
         // The note's own recipient, by its code and kind.

@@ -10,6 +10,7 @@
 #include "support/peersmtp.h"
 #include "support/procurasegredo.h"
 #include "widgets/frmpesquisaavancada.h"
+#include "widgets/modgrade.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -73,7 +74,7 @@ struct EmailNotaFisc : NotaFisc {
         // The NF-e root setting empty: the fall-back folder under C:\RAZ633\.
         cx().executa("DELETE FROM CONFIGURA");
         cx().executa("INSERT INTO CONFIGURA (CONF_DIRETORIO_NFE_APP) VALUES ('')");
-        firma({1, "padaria estrela"});
+        firma({1, "padaria estrela", "11.222.333/0001-81", "123456", "S"});
         cx().executa("UPDATE EMPRESAS SET EMP_MAIL = 'fiscal@padaria.test' WHERE EMP_COD = 1");
         firma({2, "doceria sem notas", "22.333.444/0001-90"});
         // Two customers of one name: each gets only its own notes.
@@ -119,8 +120,8 @@ struct EmailNotaFisc : NotaFisc {
     static void notaAutorizada(int numero, const QString& tipo, int destinatario, const QString& chave)
     {
         cx().executa("INSERT INTO NOTA_FISCAL_ELETRONICA (NFE_EMITENTE, NFE_SERIE, NFE_NUMERO, NFE_STATUS, "
-                     "NFE_DESTTIPO, NFE_DESTINATARIO, NFE_DTEMISS, NFE_SITUACAO, NFE_CHAVEACESSO) "
-                     "VALUES (1, 1, ?, 'S', ?, ?, '2026-03-01 10:00:00', 'AUTORIZADO', ?)",
+                     "NFE_DESTTIPO, NFE_DESTINATARIO, NFE_DTEMISS, NFE_SITUACAO, NFE_CHAVEACESSO, NFE_NOTA_IMPRESSA, "
+                     "NFE_ENVIO_EMAIL) VALUES (1, 1, ?, 'S', ?, ?, '2026-03-01 10:00:00', 'AUTORIZADO', ?, 'S', 'N')",
                      {numero, tipo, destinatario, "NFe" + chave});
     }
 
@@ -424,6 +425,160 @@ TEST_F(EmailNotaFisc, ServidorSemStartTlsNaoRecebeAuth)
     roteiro.verifyDone();
     EXPECT_EQ(aberto.autenticacoes(), "");
     EXPECT_TRUE(aberto.mensagens().isEmpty());
+}
+
+// The batch of the transmitted list: marks by double clicks, the button pressed.
+struct LoteEmailNotaFisc : EmailNotaFisc {
+    static void duploClique(core::Grade* g, int linha)
+    {
+        const QModelIndex indice = g->model()->index(linha - g->FixedRows(), 2);
+        g->scrollTo(indice);
+        const QPoint ponto = g->visualRect(indice).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
+    }
+    static int linhaDe(const core::Grade* g, const QString& codigo)
+    {
+        for (int l = 1; l < g->Rows() - 1; ++l)
+            if (g->TextMatrix(l, 1) == codigo)
+                return l;
+        ADD_FAILURE() << "no row " << codigo.toStdString();
+        return 1;
+    }
+    void marca(FrmNotaFisc& form, std::initializer_list<const char*> codigos)
+    {
+        aba(2);
+        for (const char* c : codigos)
+            duploClique(form.gridtransmitidas, linhaDe(form.gridtransmitidas, c));
+    }
+    QString enviada(FrmNotaFisc& form, const char* codigo)
+    {
+        return core::CelulaPorTitulo(form.gridtransmitidas, linhaDe(form.gridtransmitidas, codigo), "ENVIADA") + "/"
+            + valor("SELECT NFE_ENVIO_EMAIL FROM NOTA_FISCAL_ELETRONICA WHERE NFE_NUMERO = ?",
+                    {QString(codigo).right(9).toInt()});
+    }
+    static void perguntas(ScriptedInteraction& r, Button lote, Button escritorio)
+    {
+        r.expect(Icon::Question, ATENCAO, "Deseja enviar o email das notas selecionadas ?", lote, Button::No);
+        if (lote == Button::Yes)
+            r.expect(Icon::Question, titulo(), "Deseja enviar os email somente para o escritorio ?", escritorio,
+                     Button::No);
+    }
+};
+
+TEST_F(LoteEmailNotaFisc, EscritorioRecebeUmaMensagemPorNotaComSeusAnexosECartaComQuatro)
+{
+    // Note 6 has a correction letter: its event XML in the month folder, its PDF made before.
+    cx().executa("UPDATE NOTA_FISCAL_ELETRONICA SET NFE_ORDEM_CCE = '1' WHERE NFE_NUMERO = 6");
+    const QByteArray evento = "<procEventoNFe>" + K6.toLatin1() + "</procEventoNFe>";
+    amb.escreve(RAIZ + "\\nfe\\arquivos\\procNFe\\202603\\110110-" + K6 + "-procEventoNfe.xml", evento);
+    amb.escreve("C:\\XML\\CCe\\CCE-" + K6 + ".pdf", "%PDF-carta");
+    amb.escreve("C:\\XML\\CCe\\110110-" + K6 + "-procEventoNfe.xml", "copia antiga");
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        marca(form, {"001000000005", "001000000006", "001000000010"});
+        auto* botao = w<QPushButton>("cmdemail");
+        ASSERT_TRUE(botao->isEnabled());
+        perguntas(roteiro, Button::Yes, Button::Yes);
+        // An empty office address asked again, then typed.
+        roteiro.expectInput("Digite o e-mail do escritório abaixo:", QString());
+        roteiro.expect(Icon::Question, titulo(), "Email do escritório não digitado, Deseja verificar ?", Button::Yes,
+                       Button::No);
+        roteiro.expectInput("Digite o e-mail do escritório abaixo:", QString("contador@escritorio.test"));
+        roteiro.expect(Icon::Information, ATENCAO, "Processo efetuado com sucesso", Button::Ok);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        roteiro.verifyDone();
+        for (const char* c : {"001000000005", "001000000006", "001000000010"})
+            EXPECT_EQ(enviada(form, c), "S/S") << c;
+        EXPECT_TRUE(form.isEnabled());
+        EXPECT_FALSE(w<QGroupBox>("FRAMEAGUARDE")->isVisible());
+    }));
+    const auto ms = peer.mensagens();
+    ASSERT_EQ(ms.size(), 3);
+    // The list shows the last read first: 10, 6, 5.
+    QList<QList<std::pair<QString, QByteArray>>> esperados = {
+        {},
+        {{K6 + "-procNFe.XML", xml6}, {"110110-" + K6 + "-procEventoNfe.xml", evento}, {"CCE-" + K6 + ".pdf", "%PDF-carta"}},
+        {{"001000000005.pdf", pdf5}, {K5 + "-procNFe.xml", xml5}},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(textosDe(ms[i]), (QStringList{"contador@escritorio.test", "fiscal@padaria.test"}));
+        EXPECT_EQ(ms[i].value("assunto").toString(), "Nota Fiscal Eletronica enviada por PADARIA ESTRELA");
+        EXPECT_EQ(anexos(ms[i]), esperados[i]);
+    }
+}
+
+TEST_F(LoteEmailNotaFisc, DestinatarioDaPropriaNotaERecusaNaoMarcaEOLoteSegue)
+{
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        marca(form, {"001000000005", "001000000006"});
+        perguntas(roteiro, Button::Yes, Button::No);
+        // Note 6 first (row 1): customer 8, not customer 7 of the same name.
+        roteiro.expectInput("Confirme o email do destinatario 'MERCADO BOM FILIAL'", QString("filial@mercado.test"),
+                            QString("filial@mercado.test"));
+        // Note 5: an empty answer asked again, then an address that would add a header.
+        roteiro.expectInput("Confirme o email do destinatario 'MERCADO BOM LTDA'", QString(),
+                            QString("compras@mercado.test"));
+        roteiro.expect(Icon::Question, titulo(), "Email invalido, Deseja verificar ?", Button::Yes, Button::No);
+        roteiro.expectInput("Confirme o email do destinatario 'MERCADO BOM LTDA'",
+                            QString("compras@mercado.test\r\nBcc: y@x.test"), QString("compras@mercado.test"));
+        roteiro.expect(Icon::None, titulo(), "Endereço de e-mail inválido: \"compras@mercado.testBcc: y@x.test\"",
+                       Button::Ok);
+        roteiro.expect(Icon::Information, ATENCAO, "Processo efetuado com sucesso", Button::Ok);
+        QTest::mouseClick(w<QPushButton>("cmdemail"), Qt::LeftButton);
+        roteiro.verifyDone();
+        EXPECT_EQ(enviada(form, "001000000006"), "S/S");
+        EXPECT_EQ(enviada(form, "001000000005"), "N/N");
+    }));
+    ASSERT_EQ(peer.mensagens().size(), 1);
+    EXPECT_EQ(textosDe(peer.mensagens()[0]), (QStringList{"filial@mercado.test", "fiscal@padaria.test"}));
+}
+
+TEST_F(LoteEmailNotaFisc, CancelamentosENaoParaOManual)
+{
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        marca(form, {"001000000011"});
+        EXPECT_FALSE(w<QPushButton>("cmdemail")->isEnabled()) << "a cancelled note is not e-mailed";
+        marca(form, {"001000000011", "001000000005"});
+        auto* botao = w<QPushButton>("cmdemail");
+        ASSERT_TRUE(botao->isEnabled());
+        // No office address: the run cancelled, nothing sent.
+        perguntas(roteiro, Button::Yes, Button::Yes);
+        roteiro.expectInput("Digite o e-mail do escritório abaixo:", QString());
+        roteiro.expect(Icon::Question, titulo(), "Email do escritório não digitado, Deseja verificar ?", Button::No,
+                       Button::No);
+        roteiro.expect(Icon::Critical, titulo(), "Processo cancelado", Button::Ok);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        roteiro.verifyDone();
+        // The recipient's address refused: "Processo Cancelado", no closing message.
+        perguntas(roteiro, Button::Yes, Button::No);
+        roteiro.expectInput("Confirme o email do destinatario 'MERCADO BOM LTDA'", QString(),
+                            QString("compras@mercado.test"));
+        roteiro.expect(Icon::Question, titulo(), "Email invalido, Deseja verificar ?", Button::No, Button::No);
+        roteiro.expect(Icon::Critical, titulo(), "Processo Cancelado", Button::Ok);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        roteiro.verifyDone();
+        EXPECT_TRUE(form.isEnabled());
+        // No to the batch: the manual form offered; Yes shows it with the emitter.
+        perguntas(roteiro, Button::No, Button::No);
+        roteiro.expect(Icon::Question, titulo(), "Deseja enviar um email configurado manualmente ?", Button::Yes,
+                       Button::No);
+        QString emitente, copia;
+        roteiro.expectModal("email", [&](QDialog* d) {
+            emitente = d->findChild<QLabel*>("lblEmitenteNome")->text();
+            copia = d->findChild<QLineEdit*>("cc")->text();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(botao, Qt::LeftButton);
+        roteiro.verifyDone();
+        EXPECT_EQ(emitente, "PADARIA ESTRELA");
+        EXPECT_EQ(copia, "fiscal@padaria.test");
+        EXPECT_EQ(enviada(form, "001000000005"), "N/N");
+    }));
+    EXPECT_TRUE(peer.mensagens().isEmpty());
 }
 
 } // namespace

@@ -50,7 +50,8 @@ QBoxLayout* linhaDeBotoesNotaFisc(QGroupBox* quadro)
     auto* v = quadro ? qobject_cast<QBoxLayout*>(quadro->layout()) : nullptr;
     if (!v)
         return nullptr;
-    for (int i = 0; i < v->count(); ++i)
+    // the last row of buttons
+    for (int i = v->count() - 1; i >= 0; --i)
         if (auto* h = qobject_cast<QHBoxLayout*>(v->itemAt(i)->layout()))
             return h;
     return nullptr;
@@ -147,9 +148,27 @@ void AcoesNotaFisc::liga()
     connect(cmdemail, &QPushButton::clicked, this, [this] { EnviaEmailNotasTransmitidas(m_form); });
 }
 
+// At most this many buttons stand in one row under the transmitted notes, so
+// that the window keeps to the width of a shop's screen.
+constexpr int BotoesPorLinhaNotaFisc = 5;
+
 void AcoesNotaFisc::PoeBotaoNotasTransmitidas(FrmNotaFisc& form, QPushButton* botao)
 {
-    poeAntesDoFimNotaFisc(linhaDeBotoesNotaFisc(form.Frame9), botao);
+    QBoxLayout* linha = linhaDeBotoesNotaFisc(form.Frame9);
+    if (!linha)
+        return;
+    int botoes = 0;
+    for (int i = 0; i < linha->count(); ++i)
+        botoes += linha->itemAt(i)->widget() ? 1 : 0;
+    if (botoes >= BotoesPorLinhaNotaFisc) {
+        // a new row below the last one, closed by a stretch like the first
+        auto* quadro = qobject_cast<QBoxLayout*>(form.Frame9->layout());
+        auto* nova = new QHBoxLayout;
+        nova->addStretch();
+        quadro->addLayout(nova);
+        linha = nova;
+    }
+    poeAntesDoFimNotaFisc(linha, botao);
 }
 
 void AcoesNotaFisc::gridNotas_DblClick()

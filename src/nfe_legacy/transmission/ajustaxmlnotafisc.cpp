@@ -1,6 +1,7 @@
 #include "ajustaxmlnotafisc.h"
 
 #include "arvorenfeocx.h"
+#include "arvorexmlnotafisc.h"
 #include "notasmesnotafisc.h"
 #include "servicoxmlnotafisc.h"
 #include "textonfeocx.h"
@@ -26,24 +27,6 @@
 namespace nfe_legacy::transmission {
 namespace {
 
-struct LiberaDocAjuste {
-    void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
-};
-using DocAjuste = std::unique_ptr<xmlDoc, LiberaDocAjuste>;
-
-bool ehAjuste(xmlNodePtr n, const char* nome)
-{
-    return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST nome);
-}
-
-xmlNodePtr filhoAjuste(xmlNodePtr pai, const char* nome)
-{
-    for (xmlNodePtr c = pai ? pai->children : nullptr; c; c = c->next)
-        if (ehAjuste(c, nome))
-            return c;
-    return nullptr;
-}
-
 bool temFilhoElementoAjuste(xmlNodePtr n)
 {
     for (xmlNodePtr c = n->children; c; c = c->next)
@@ -52,15 +35,6 @@ bool temFilhoElementoAjuste(xmlNodePtr n)
     return false;
 }
 
-QString textoAjuste(xmlNodePtr n)
-{
-    if (!n)
-        return {};
-    xmlChar* t = xmlNodeGetContent(n);
-    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(t));
-    xmlFree(t);
-    return s;
-}
 
 // The elements the edit works on, gathered in one walk of the tree (in
 // document order), which also drops the blanks between elements: every text
@@ -113,7 +87,7 @@ void removeAjuste(xmlNodePtr n)
 // The element of the det that holds n.
 xmlNodePtr detDeAjuste(xmlNodePtr n)
 {
-    while (n && !ehAjuste(n, "det"))
+    while (n && !arvore::eh(n, "det"))
         n = n->parent;
     return n;
 }
@@ -183,13 +157,13 @@ int posicaoDetAjuste(xmlNodePtr det)
     return n - 1;
 }
 
-QString produtoDoDetAjuste(xmlNodePtr det) { return textoAjuste(filhoAjuste(filhoAjuste(det, "prod"), "cProd")); }
+QString produtoDoDetAjuste(xmlNodePtr det) { return arvore::texto(arvore::filho(arvore::filho(det, "prod"), "cProd")); }
 
 // The CEST marked in the NCM element moves to its own element after it.
 void cestAjuste(const NosAjuste& nos)
 {
     for (xmlNodePtr ncm : nos.ncm) {
-        const QString t = textoAjuste(ncm);
+        const QString t = arvore::texto(ncm);
         const qsizetype marca = t.indexOf(QLatin1String("CEST"));
         if (marca < 0)
             continue;
@@ -198,7 +172,7 @@ void cestAjuste(const NosAjuste& nos)
             cest.chop(4);
         xmlNodeSetContent(ncm, nullptr);
         xmlNodeAddContent(ncm, BAD_CAST core::Digitos(t.left(marca)).toUtf8().constData());
-        if (!core::Digitos(cest).isEmpty() && !ehAjuste(xmlNextElementSibling(ncm), "CEST"))
+        if (!core::Digitos(cest).isEmpty() && !arvore::eh(xmlNextElementSibling(ncm), "CEST"))
             xmlAddNextSibling(ncm, novoAjuste(ncm, "CEST", core::Digitos(cest)));
     }
 }
@@ -208,11 +182,11 @@ void cestAjuste(const NosAjuste& nos)
 void vaziosAjuste(const NosAjuste& nos)
 {
     for (xmlNodePtr e : nos.vazios) {
-        const QString t = textoAjuste(e).trimmed();
+        const QString t = arvore::texto(e).trimmed();
         bool zero = true;
         for (QChar c : t)
             zero = zero && (c == u'0' || c == u'.');
-        if (t.isEmpty() || (!ehAjuste(e, "fone") && (zero || !core::Decimal::leSql(t))))
+        if (t.isEmpty() || (!arvore::eh(e, "fone") && (zero || !core::Decimal::leSql(t))))
             removeAjuste(e);
     }
 }
@@ -228,10 +202,10 @@ QString codigoAjuste(const QString& cst)
 
 QString adicionaAjuste(xmlNodePtr total, const char* nome, const core::Decimal& mais)
 {
-    xmlNodePtr e = filhoAjuste(total, nome);
+    xmlNodePtr e = arvore::filho(total, nome);
     if (!e)
         return {};
-    const core::Decimal v = core::Decimal::leSql(textoAjuste(e).trimmed()).value_or(core::Decimal()) + mais;
+    const core::Decimal v = core::Decimal::leSql(arvore::texto(e).trimmed()).value_or(core::Decimal()) + mais;
     xmlNodeSetContent(e, nullptr);
     xmlNodeAddContent(e, BAD_CAST v.paraSql(2).toUtf8().constData());
     return v.paraSql(2);
@@ -277,7 +251,7 @@ QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste
         }
     }
     if (desonerado != core::Decimal())
-        adicionaAjuste(filhoAjuste(filhoAjuste(filhoAjuste(raiz, "infNFe"), "total"), "ICMSTot"), "vICMSDeson",
+        adicionaAjuste(arvore::filho(arvore::filho(arvore::filho(raiz, "infNFe"), "total"), "ICMSTot"), "vICMSDeson",
                        desonerado);
     return {};
 }
@@ -286,8 +260,8 @@ QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste
 void reducaoStAjuste(const NosAjuste& nos, const ItensAjuste& itens)
 {
     for (xmlNodePtr g : nos.icms30) {
-        xmlNodePtr vbcst = filhoAjuste(g, "vBCST");
-        if (!vbcst || filhoAjuste(g, "pRedBCST"))
+        xmlNodePtr vbcst = arvore::filho(g, "vBCST");
+        if (!vbcst || arvore::filho(g, "pRedBCST"))
             continue;
         xmlNodePtr det = detDeAjuste(g);
         const LinhaItemAjuste* l = itens.doItem(det ? posicaoDetAjuste(det) : -1, produtoDoDetAjuste(det));
@@ -305,10 +279,10 @@ core::Decimal valorOuZeroAjuste(const QString& t)
 // the three sums in the totals (zero when no item has a share).
 void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados)
 {
-    xmlNodePtr inf = filhoAjuste(raiz, "infNFe");
+    xmlNodePtr inf = arvore::filho(raiz, "infNFe");
     QHash<int, xmlNodePtr> dets;
     for (xmlNodePtr c = inf ? inf->children : nullptr; c; c = c->next)
-        if (ehAjuste(c, "det"))
+        if (arvore::eh(c, "det"))
             dets.insert(posicaoDetAjuste(c), c);
     const DadosNFeControle::Partilha& p = dados.partilha;
     core::Decimal fcp, destino, remetente;
@@ -318,8 +292,8 @@ void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados)
         fcp += valorOuZeroAjuste(p.vFCPUFDest.value(i));
         destino += valorOuZeroAjuste(p.vICMSUFDest.value(i));
         remetente += valorOuZeroAjuste(p.vICMSUFRemet.value(i));
-        xmlNodePtr imposto = filhoAjuste(dets.value(i), "imposto");
-        if (!imposto || filhoAjuste(imposto, "ICMSUFDest"))
+        xmlNodePtr imposto = arvore::filho(dets.value(i), "imposto");
+        if (!imposto || arvore::filho(imposto, "ICMSUFDest"))
             continue;
         xmlNodePtr g = xmlAddChild(imposto, novoAjuste(imposto, "ICMSUFDest"));
         const std::pair<const char*, const QStringList*> campos[] = {
@@ -329,12 +303,12 @@ void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados)
         for (const auto& [nome, celulas] : campos)
             xmlAddChild(g, novoAjuste(imposto, nome, celulas->value(i)));
     }
-    xmlNodePtr tot = filhoAjuste(filhoAjuste(inf, "total"), "ICMSTot");
-    if (!tot || filhoAjuste(tot, "vFCPUFDest"))
+    xmlNodePtr tot = arvore::filho(arvore::filho(inf, "total"), "ICMSTot");
+    if (!tot || arvore::filho(tot, "vFCPUFDest"))
         return;
     // After vICMSDeson, where the layout has them.
-    xmlNodePtr antes = filhoAjuste(tot, "vICMSDeson");
-    xmlNodePtr depois = antes ? nullptr : (filhoAjuste(tot, "vFCP") ? filhoAjuste(tot, "vFCP") : filhoAjuste(tot, "vBCST"));
+    xmlNodePtr antes = arvore::filho(tot, "vICMSDeson");
+    xmlNodePtr depois = antes ? nullptr : (arvore::filho(tot, "vFCP") ? arvore::filho(tot, "vFCP") : arvore::filho(tot, "vBCST"));
     const std::pair<const char*, core::Decimal> somas[] = {
         {"vFCPUFDest", fcp}, {"vICMSUFDest", destino}, {"vICMSUFRemet", remetente}};
     for (const auto& [nome, soma] : somas) {
@@ -373,10 +347,10 @@ void declaracoesAjuste(xmlNodePtr raiz, const QString& codigoNota, const QString
                        "WHERE ITEMNFEDIAD_EMI = ? AND ITEMNFEDIAD_COD = ? "
                        "ORDER BY CAST(ITEMNFEDIAD_ITEMAD AS UNSIGNED), ITEMNFEDIAD_ITEMAD"),
         {emitente, codigoNota});
-    xmlNodePtr inf = filhoAjuste(raiz, "infNFe");
+    xmlNodePtr inf = arvore::filho(raiz, "infNFe");
     QHash<int, xmlNodePtr> dets;
     for (xmlNodePtr c = inf ? inf->children : nullptr; c; c = c->next)
-        if (ehAjuste(c, "det"))
+        if (arvore::eh(c, "det"))
             dets.insert(posicaoDetAjuste(c), c);
     for (int r = 0; r < di.quantidade(); ++r) {
         const QVector<QVariant>& d = di.linha(r);
@@ -384,13 +358,13 @@ void declaracoesAjuste(xmlNodePtr raiz, const QString& codigoNota, const QString
         int posicao = itens.posicaoDe(txt(0));
         if (posicao < 0)
             posicao = txt(0).trimmed().toInt() - 1;
-        xmlNodePtr prod = filhoAjuste(dets.value(posicao), "prod");
-        xmlNodePtr indTot = filhoAjuste(prod, "indTot");
+        xmlNodePtr prod = arvore::filho(dets.value(posicao), "prod");
+        xmlNodePtr indTot = arvore::filho(prod, "indTot");
         if (!indTot)
             continue;
         // After indTot and any declaration already placed there.
         xmlNodePtr depoisDe = indTot;
-        while (ehAjuste(xmlNextElementSibling(depoisDe), "DI"))
+        while (arvore::eh(xmlNextElementSibling(depoisDe), "DI"))
             depoisDe = xmlNextElementSibling(depoisDe);
         xmlNodePtr g = xmlAddNextSibling(depoisDe, novoAjuste(prod, "DI"));
         const auto filho = [&](const char* nome, const QString& valor) { xmlAddChild(g, novoAjuste(prod, nome, valor)); };
@@ -442,7 +416,7 @@ QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota,
     const QByteArray conteudo = f.readAll();
     f.close();
     // The control's tree when the file is still what it wrote; else the file.
-    DocAjuste doc;
+    arvore::Doc doc;
     std::shared_ptr<ArvoreNFeOcx> arvore = ArvoreNFeOcxDe(arquivo);
     if (arvore && arvore->gravado == conteudo)
         doc.reset(std::exchange(arvore->doc, nullptr));
@@ -454,7 +428,7 @@ QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     }
     xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    if (!raiz || doc->intSubset || !ehAjuste(raiz, "NFe"))
+    if (!raiz || doc->intSubset || !arvore::eh(raiz, "NFe"))
         return QStringLiteral("O XML da nota não é uma NF-e legível: ") + arquivo;
 
     const ItensAjuste itens(codigoNota, emitente);

@@ -1,4 +1,5 @@
 #include "assinaturanfe.h"
+#include "arvorexmlnotafisc.h"
 
 #include "nfe_legacy/transmission/registronfe.h"
 
@@ -49,10 +50,6 @@ QString digitosAssinatura(const QString& t)
     return d;
 }
 
-struct LiberaDocumentoAssinatura {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-using DocumentoAssinatura = std::unique_ptr<xmlDoc, LiberaDocumentoAssinatura>;
 
 // libxml2 and xmlsec started once for the program; libxml2's own error output
 // is silenced (the callers collect what they need).
@@ -80,7 +77,7 @@ bool iniciaXmlsecUmaVez(QString& erro)
 
 // A document from outside: no network, no DTD loading, no entity
 // substitution; a DOCTYPE or an entity declaration is refused before parsing.
-DocumentoAssinatura leDocumentoSeguro(const QByteArray& xml, QString& erro)
+arvore::Doc leDocumentoSeguro(const QByteArray& xml, QString& erro)
 {
     if (xml.trimmed().isEmpty()) {
         erro = QStringLiteral("O documento XML está vazio.");
@@ -92,7 +89,7 @@ DocumentoAssinatura leDocumentoSeguro(const QByteArray& xml, QString& erro)
     }
     xmlSetGenericErrorFunc(nullptr, nadaDizAssinatura);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
-    DocumentoAssinatura doc(xmlReadMemory(xml.constData(), int(xml.size()), "documento.xml", nullptr,
+    arvore::Doc doc(xmlReadMemory(xml.constData(), int(xml.size()), "documento.xml", nullptr,
                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc || !xmlDocGetRootElement(doc.get())) {
         erro = QStringLiteral("O documento não é um XML bem formado.");
@@ -265,7 +262,7 @@ QString MotivoXmlRecusado(const QByteArray& xml)
 QStringList ErrosDeEsquema(const QByteArray& xml, const QString& arquivoEsquema)
 {
     QString erro;
-    DocumentoAssinatura doc = leDocumentoSeguro(xml, erro);
+    arvore::Doc doc = leDocumentoSeguro(xml, erro);
     if (!doc)
         return {erro};
     if (arquivoEsquema.isEmpty() || !QFileInfo(arquivoEsquema).isFile())
@@ -297,7 +294,7 @@ XmlAssinado AssinaElementoXml(const QByteArray& xml, const QString& elemento, co
     XmlAssinado saida;
     if (!iniciaXmlsecUmaVez(saida.erro))
         return saida;
-    DocumentoAssinatura doc = leDocumentoSeguro(xml, saida.erro);
+    arvore::Doc doc = leDocumentoSeguro(xml, saida.erro);
     if (!doc)
         return saida;
     const QByteArray nome = elemento.trimmed().toUtf8();

@@ -1,5 +1,7 @@
 #include "nfe_legacy/transmission/danfenfe.h"
 
+#include "nfe_legacy/transmission/arvorexmlnotafisc.h"
+
 #include "core/decimal.h"
 #include "core/filtros.h"
 #include "reports/engine/formato.h"
@@ -24,10 +26,6 @@ namespace {
 
 constexpr const char* NamespaceNFeDanfe = "http://www.portalfiscal.inf.br/nfe";
 
-struct LiberaDocDanfe {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-using DocDanfe = std::unique_ptr<xmlDoc, LiberaDocDanfe>;
 
 bool nomeDanfe(const xmlNode* no, const char* nome)
 {
@@ -186,7 +184,7 @@ QString ChaveEmGrupos(const QString& chave44)
 bool LeDanfe(const QByteArray& xml, DadosDanfe& d, QString& erro)
 {
     d = DadosDanfe {};
-    DocDanfe doc(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
+    arvore::Doc doc(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         erro = QStringLiteral("o XML não pôde ser lido (documento malformado)");

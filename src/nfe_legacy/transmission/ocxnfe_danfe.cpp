@@ -1,5 +1,7 @@
 #include "nfe_legacy/transmission/ocxnfe.h"
 
+#include "nfe_legacy/transmission/arvorexmlnotafisc.h"
+
 #include "nfe_legacy/transmission/cartacorrecaonotafisc.h"
 #include "nfe_legacy/transmission/danfenfe.h"
 #include "nfe_legacy/transmission/registronfe.h"
@@ -32,16 +34,12 @@ constexpr const char* NamespaceAssinaturaAutorizado = "http://www.w3.org/2000/09
 // No note's file comes near this; a bigger one is no note of this path.
 constexpr qint64 TamanhoMaximoXmlAutorizado = 64 * 1024 * 1024;
 
-struct LiberaDocAutorizado {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-using DocAutorizado = std::unique_ptr<xmlDoc, LiberaDocAutorizado>;
 
 // A document read without network, DTD or entities; null when it is not well
 // formed or declares a document type.
-DocAutorizado leDocAutorizado(const QByteArray& bytes)
+arvore::Doc leDocAutorizado(const QByteArray& bytes)
 {
-    DocAutorizado doc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
+    arvore::Doc doc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (doc && (doc->intSubset || doc->extSubset))
         doc.reset();
@@ -130,7 +128,7 @@ struct ProtocoloAutorizado {
 
 std::optional<ProtocoloAutorizado> protocoloAutorizado(const QByteArray& bytes)
 {
-    const DocAutorizado doc = leDocAutorizado(bytes);
+    const arvore::Doc doc = leDocAutorizado(bytes);
     if (!doc || !declaraUtf8Autorizado(doc.get()))
         return std::nullopt;
     const xmlNode* raiz = xmlDocGetRootElement(doc.get());
@@ -167,7 +165,7 @@ QString OCXNFe::XmlAutorizado(const QString& chave)
     const QByteArray assinado =
         leArquivoAutorizado(platform::caminho(raiz + QStringLiteral("\\nfe\\arquivos\\assinado\\NFe") + chave
                                               + QStringLiteral("-assinado.xml")));
-    const DocAutorizado doc = leDocAutorizado(assinado);
+    const arvore::Doc doc = leDocAutorizado(assinado);
     if (!doc || !declaraUtf8Autorizado(doc.get()))
         return {};
     const xmlNode* nfe = xmlDocGetRootElement(doc.get());

@@ -1,5 +1,6 @@
 #include "servicoxmlnotafisc.h"
 
+#include "arvorexmlnotafisc.h"
 #include "notasmesnotafisc.h"
 #include "textonfeocx.h"
 
@@ -14,33 +15,6 @@
 
 namespace nfe_legacy::transmission {
 namespace {
-
-struct LiberaDocServicoXml {
-    void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
-};
-
-bool ehServicoXml(xmlNodePtr n, const char* nome)
-{
-    return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST nome);
-}
-
-xmlNodePtr filhoServicoXml(xmlNodePtr pai, const char* nome)
-{
-    for (xmlNodePtr c = pai ? pai->children : nullptr; c; c = c->next)
-        if (ehServicoXml(c, nome))
-            return c;
-    return nullptr;
-}
-
-QString textoServicoXml(xmlNodePtr n)
-{
-    if (!n)
-        return {};
-    xmlChar* t = xmlNodeGetContent(n);
-    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(t));
-    xmlFree(t);
-    return s;
-}
 
 // An element of the note's namespace under pai, holding a text (escaped when written).
 xmlNodePtr poeServicoXml(xmlNodePtr pai, const char* nome, const QString& texto = {})
@@ -69,15 +43,15 @@ void namespaceServicoXml(xmlNodePtr n, xmlNsPtr ns)
 
 // The emit element of the setting, checked against the layout's order of its
 // children (the required ones present); nullptr when it is none.
-std::unique_ptr<xmlDoc, LiberaDocServicoXml> emitenteServicoXml(const QString& texto)
+std::unique_ptr<xmlDoc, arvore::LiberaDoc> emitenteServicoXml(const QString& texto)
 {
     const QByteArray bytes = texto.trimmed().toUtf8();
-    std::unique_ptr<xmlDoc, LiberaDocServicoXml> doc(
+    std::unique_ptr<xmlDoc, arvore::LiberaDoc> doc(
         bytes.isEmpty() ? nullptr
                         : xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS));
     xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    if (!raiz || doc->intSubset || !ehServicoXml(raiz, "emit"))
+    if (!raiz || doc->intSubset || !arvore::eh(raiz, "emit"))
         return nullptr;
     static const char* const ordem[] = {"CNPJ", "xNome", "xFant", "enderEmit", "IE", "IEST", "IM", "CNAE", "CRT"};
     static const char* const obrigatorios[] = {"CNPJ", "xNome", "enderEmit", "IE", "CRT"};
@@ -89,14 +63,14 @@ std::unique_ptr<xmlDoc, LiberaDocServicoXml> emitenteServicoXml(const QString& t
             return nullptr;
         int posicao = -1;
         for (int i = 0; i < int(std::size(ordem)); ++i)
-            if (ehServicoXml(c, ordem[i]))
+            if (arvore::eh(c, ordem[i]))
                 posicao = i;
         if (posicao <= ultimo)
             return nullptr;
         ultimo = posicao;
     }
     for (const char* nome : obrigatorios)
-        if (!filhoServicoXml(raiz, nome))
+        if (!arvore::filho(raiz, nome))
             return nullptr;
     return doc;
 }
@@ -107,16 +81,16 @@ QString ReescreveServicoNotaMesXml(_xmlDoc* doc, const ConfiguracaoNotasMes& con
 {
     if (configuracao.reescreveXml.trimmed() != QLatin1String("S"))
         return {};
-    xmlNodePtr inf = filhoServicoXml(xmlDocGetRootElement(doc), "infNFe");
-    xmlNodePtr ide = filhoServicoXml(inf, "ide");
-    if (!textoServicoXml(filhoServicoXml(ide, "natOp")).contains(QLatin1String("PRESTACAO DE SERVICO")))
+    xmlNodePtr inf = arvore::filho(xmlDocGetRootElement(doc), "infNFe");
+    xmlNodePtr ide = arvore::filho(inf, "ide");
+    if (!arvore::texto(arvore::filho(ide, "natOp")).contains(QLatin1String("PRESTACAO DE SERVICO")))
         return {};
-    xmlNodePtr emitNota = filhoServicoXml(inf, "emit");
-    xmlNodePtr det = filhoServicoXml(inf, "det");
-    xmlNodePtr total = filhoServicoXml(inf, "total");
+    xmlNodePtr emitNota = arvore::filho(inf, "emit");
+    xmlNodePtr det = arvore::filho(inf, "det");
+    xmlNodePtr total = arvore::filho(inf, "total");
     if (!emitNota || !det || !total)
         return {};
-    const std::unique_ptr<xmlDoc, LiberaDocServicoXml> proprio = emitenteServicoXml(configuracao.emitenteXml);
+    const std::unique_ptr<xmlDoc, arvore::LiberaDoc> proprio = emitenteServicoXml(configuracao.emitenteXml);
     if (!proprio)
         return QStringLiteral("A configuração NFE_NOTAS_MES_EMITENTE: não é um elemento emit da NF-e bem formado "
                               "(CNPJ, xNome, xFant, enderEmit, IE, IM, CNAE e CRT nessa ordem); a nota de serviço "
@@ -132,20 +106,20 @@ QString ReescreveServicoNotaMesXml(_xmlDoc* doc, const ConfiguracaoNotasMes& con
                               "serviço; a nota não foi alterada.");
 
     // What the control wrote: the reference, the states, the total, the date.
-    const QString informacao = textoServicoXml(filhoServicoXml(filhoServicoXml(inf, "infAdic"), "infCpl"));
+    const QString informacao = arvore::texto(arvore::filho(arvore::filho(inf, "infAdic"), "infCpl"));
     const QString marca = QStringLiteral("REFERENTE AO MES DE ");
     const QString referencia =
         informacao.startsWith(marca) ? marca + informacao.mid(marca.size()).section(u' ', 0, 0) : QString();
-    const QString ufEmitente = textoServicoXml(filhoServicoXml(filhoServicoXml(emitNota, "enderEmit"), "UF"));
+    const QString ufEmitente = arvore::texto(arvore::filho(arvore::filho(emitNota, "enderEmit"), "UF"));
     const QString ufDestino =
-        textoServicoXml(filhoServicoXml(filhoServicoXml(filhoServicoXml(inf, "dest"), "enderDest"), "UF"));
+        arvore::texto(arvore::filho(arvore::filho(arvore::filho(inf, "dest"), "enderDest"), "UF"));
     const QString cfop = ufEmitente == ufDestino ? QStringLiteral("5933") : QStringLiteral("6933");
     const core::Decimal valor =
-        core::Decimal::leSql(textoServicoXml(filhoServicoXml(filhoServicoXml(total, "ICMSTot"), "vNF")).trimmed())
+        core::Decimal::leSql(arvore::texto(arvore::filho(arvore::filho(total, "ICMSTot"), "vNF")).trimmed())
             .value_or(core::Decimal());
     const QString vNF = valor.paraSql(2);
     const QString dez = valor.paraSql(10);
-    const QString competencia = textoServicoXml(filhoServicoXml(ide, "dhEmi")).left(10);
+    const QString competencia = arvore::texto(arvore::filho(ide, "dhEmi")).left(10);
     const QString zero = QStringLiteral("0.00");
 
     // The emitter.
@@ -204,7 +178,7 @@ QString ReescreveServicoNotaMesXml(_xmlDoc* doc, const ConfiguracaoNotasMes& con
     xmlFreeNode(total);
     for (xmlNodePtr c = novoTotal->next; c;) {
         xmlNodePtr proximo = c->next;
-        if (!ehServicoXml(c, "pag")) {
+        if (!arvore::eh(c, "pag")) {
             xmlUnlinkNode(c);
             xmlFreeNode(c);
         }

@@ -1,4 +1,5 @@
 #include "soapnfe.h"
+#include "arvorexmlnotafisc.h"
 
 #include "nfe_legacy/transmission/registronfe.h"
 
@@ -35,9 +36,6 @@ const ServicoSoapNfe SERVICOS_SOAP[] = {
 
 const xmlChar* xs(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
-struct LiberaDocumentoSoap {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
 
 int inteiroSoap(const char* chave, int padrao)
 {
@@ -91,7 +89,7 @@ int statusSoap(const QString& t)
 // declared on it.
 QByteArray elementoSozinho(const xmlNode* n)
 {
-    std::unique_ptr<xmlDoc, LiberaDocumentoSoap> d(xmlNewDoc(xs("1.0")));
+    arvore::Doc d(xmlNewDoc(xs("1.0")));
     xmlNode* copia = xmlDocCopyNode(const_cast<xmlNode*>(n), d.get(), 1);
     if (!copia)
         return {};
@@ -174,7 +172,7 @@ RetornoSefaz TrocaSefaz(ServicoSefaz servico, const QByteArray& mensagem, const 
         r.erro = QStringLiteral("A resposta do serviço %1 não pôde ser lida: %2").arg(s->valorRegistro, motivo);
         return r;
     }
-    std::unique_ptr<xmlDoc, LiberaDocumentoSoap> doc(
+    arvore::Doc doc(
         xmlReadMemory(http.corpo.constData(), int(http.corpo.size()), "resposta.xml", nullptr,
                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     const xmlNode* raiz = doc ? procuraSoap(xmlDocGetRootElement(doc.get()), s->retorno) : nullptr;

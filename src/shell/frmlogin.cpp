@@ -4,6 +4,7 @@
 
 #include "core/configini.h"
 #include "core/conexao.h"
+#include "core/contasexcluidas.h"
 #include "widgets/dimensiona.h"
 #include "core/erros.h"
 #include "widgets/formularios.h"
@@ -358,10 +359,7 @@ void FrmLogin::concluiLogin(const QString& codigo, const QString& nivel, const Q
         } catch (const core::Erro&) {
         }
     };
-    semErro([&] {
-        cx.executa(QStringLiteral("CREATE TABLE IF NOT EXISTS CONTAS_EXCLUIDAS_BACKUP "
-                                  "SELECT * FROM CONTAS_RECEBER WHERE COR_ID = 0"));
-    });
+    semErro([&] { core::CriaContasExcluidasBackup(cx); });
     semErro([&] {
         cx.executa(QStringLiteral("CREATE TABLE IF NOT EXISTS CONTAS_PAGAR_EXCLUIDAS SELECT * FROM CONTAS WHERE CON_ID = 0"));
     });

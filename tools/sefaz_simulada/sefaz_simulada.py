@@ -39,6 +39,7 @@ Control (plain HTTP on another loopback port, printed as "controle: N"):
   GET  /_registro  JSON list of the requests: operation, path, client CN,
                    the status answered (or the action); an event's
                    tpEvento, nSeqEvento, xJust and xCorrecao
+                   (a consultation's: the chNFe asked)
 
 Prints "controle: N" then "porta: N" when it listens.
 """
@@ -345,6 +346,8 @@ def manipulador(sim, contexto):
             operacao = {"enviNFe": "autorizacao", "consReciNFe": "retAutorizacao",
                         "consSitNFe": "consultaProtocolo", "envEvento": "evento"}.get(nome)
             entrada = {"operacao": operacao or nome, "caminho": self.path, "cliente": cn}
+            if operacao == "consultaProtocolo":
+                entrada["chNFe"] = msg.findtext("{%s}chNFe" % NFE) or ""
             passo = sim.estado.passo(operacao) if operacao else None
             while passo and passo.get("acao") == "atraso":
                 time.sleep(float(passo.get("segundos", 1)))

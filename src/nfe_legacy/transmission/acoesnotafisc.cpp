@@ -1,6 +1,7 @@
 #include "acoesnotafisc.h"
 
 #include "cartacorrecaonotafisc.h"
+#include "consultanotafisc.h"
 #include "emailnotafisc.h"
 #include "geracaonotafisc.h"
 
@@ -133,6 +134,7 @@ void AcoesNotaFisc::liga()
     connect(f.gridtransmitidas, &QTableWidget::cellDoubleClicked, this, [this] { gridtransmitidas_DblClick(); });
     connect(CMDSELECAO, &QPushButton::clicked, this, &AcoesNotaFisc::CMDSELECAO_Click);
     connect(cmdCCE, &QPushButton::clicked, this, [this] { cmdCCE_Click(m_form); });
+    connect(f.cmdconsultar, &QPushButton::clicked, this, [this] { cmdconsultar_Click(m_form); });
     connect(f.CMDEXPORT, &QPushButton::clicked, this, &AcoesNotaFisc::CMDEXPORT_Click);
     connect(f.CMDEXPORTASELEC, &QPushButton::clicked, this, &AcoesNotaFisc::CMDEXPORTASELEC_Click);
     connect(f.cmdvisualizadanfe, &QPushButton::clicked, this, &AcoesNotaFisc::cmdvisualizadanfe_Click);

@@ -5,6 +5,7 @@
 #include "icmsnotafisc.h"
 #include "ocxnfe.h"
 #include "registronfe.h"
+#include "transmissaonotafisc.h"
 #include "vetoresnotafisc.h"
 
 #include "nfe_legacy/entry/frmnotafisc.h"
@@ -511,6 +512,11 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
         visualiza(arquivo, chave44);
         throw ParadaNotaFisc {FimNotaFisc::SemLista};
     }
+
+    // 16. Signing, validation, lot, sending and consultation.
+    ExecutaEtapasTransmissaoNotaFisc({.pai = m_pai, .nota = &nota, .dados = &d, .i = m_i, .n = m_n, .chave = chave,
+                                      .pasta = pasta, .ufEmitente = uf, .aguarde = m_aguarde.quadro,
+                                      .barra = m_aguarde.barra});
 }
 
 void ExecucaoGeracaoNotaFisc::visualiza(const QString& arquivo, const QString& chave44)

@@ -10,6 +10,9 @@
 #include "nfe_legacy/transmission/ajustaxmlnotafisc.h"
 #include "nfe_legacy/transmission/geracaonotafisc.h"
 #include "nfe_legacy/transmission/ocxnfe.h"
+#include "nfe_legacy/transmission/transmissaonotafisc.h"
+
+#include "nfe/transmission/secoesnfe.h"
 
 #include "core/inserevarios.h"
 #include "platform/caminhos.h"
@@ -132,6 +135,10 @@ struct TransmissaoNotaFisc : NotaFisc {
     QMap<QString, QString> respostaGeracao;
     // The control's own generation and the program's post-edit instead.
     bool geracaoReal = false;
+    // The signing, sending and consultation that follow the generation; off,
+    // the notes handed to them are only recorded (by their code).
+    bool transmissaoReal = false;
+    QStringList transmitidas;
 
     TransmissaoNotaFisc()
     {
@@ -191,10 +198,18 @@ struct TransmissaoNotaFisc : NotaFisc {
             return QString();
         };
         nfe_legacy::transmission::InstalaControleGeracaoNotaFisc(c);
+        nfe_legacy::transmission::InstalaEtapasTransmissaoNotaFisc(
+            [this](const nfe_legacy::transmission::NotaEmTransmissaoNotaFisc& t) {
+                if (transmissaoReal)
+                    nfe_legacy::transmission::TransmiteNotaFisc(t);
+                else
+                    transmitidas << t.nota->codigo();
+            });
     }
     ~TransmissaoNotaFisc() override
     {
         nfe_legacy::transmission::InstalaControleGeracaoNotaFisc({});
+        nfe_legacy::transmission::InstalaEtapasTransmissaoNotaFisc({});
         cx().executa("DROP TRIGGER IF EXISTS falha_situacao_notafisc");
     }
 

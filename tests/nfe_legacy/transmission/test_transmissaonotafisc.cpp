@@ -1,0 +1,404 @@
+// The signing, validation, lot, sending and consultation that follow a
+// note's generation in the run of the older NF-e window, started by the
+// transmission tab's button against the tax authority stand-in: the note's
+// situation, flag, receipt and lot after each outcome, the messages, the lot
+// number and folders, the consultation rounds and answers that give nothing.
+#include "nfe_legacy/transmission/cenariotransmissaonotafisc.h"
+#include "nfe_legacy/transmission/sefazsimulada.h"
+
+#include "nfe_legacy/transmission/aguardenotafisc.h"
+#include "nfe_legacy/transmission/registronfe.h"
+#include "nfe_legacy/transmission/transmissaonotafisc.h"
+
+#include "core/configura.h"
+#include "core/segredos.h"
+#include "platform/instalacao.h"
+#include "platform/relogio.h"
+#include "shell/certificado.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+
+using namespace cenariotransmissaonotafisc;
+using testsupport::AutoridadeDeTeste;
+using testsupport::SefazSimulada;
+
+namespace {
+
+const QString SENHA = QStringLiteral("s3nh4-Da-Transmissao!");
+const QString SERIE_CERT = QStringLiteral("1d 1d ");
+const QString SERIE_OUTRA_FIRMA = QStringLiteral("1e 1e ");
+const QDateTime MOMENTO {QDate::currentDate(), QTime(9, 30, 0)};
+
+// The stand-in's numbers after it forgot everything: the first receipt,
+// then the first protocol.
+const QString RECIBO = QStringLiteral("351000000000001");
+const QString PROTOCOLO = QStringLiteral("135000000000002");
+
+// The 44 digits of the key of note n of firm 1 (SP, 11.222.333/0001-81),
+// emitted in March 2026, series 1, normal emission, numeric code 42.
+QString chaveDe(int numero)
+{
+    const QString corpo =
+        "3526031122233300018155001" + QString("%1").arg(numero, 9, 10, QChar('0')) + "1" + "00000042";
+    int soma = 0, peso = 2;
+    for (int i = corpo.size() - 1; i >= 0; --i) {
+        soma += corpo[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return corpo + QString::number(resto < 2 ? 0 : 11 - resto);
+}
+
+struct CertificadosDaTransmissao {
+    QTemporaryDir pasta;
+    std::unique_ptr<AutoridadeDeTeste> ca;
+    QString firma, outraFirma;
+    CertificadosDaTransmissao()
+    {
+        ca = std::make_unique<AutoridadeDeTeste>(pasta.path(), "clientes");
+        firma = ca->emite("firma", "/CN=PADARIA ESTRELA LTDA:11222333000181/ST=SP", "1d1d", 30, SENHA);
+        outraFirma = ca->emite("outra", "/CN=OUTRA EMPRESA SA:99888777000166/ST=SP", "1e1e", 30, SENHA);
+    }
+    static CertificadosDaTransmissao& deste()
+    {
+        static CertificadosDaTransmissao c;
+        return c;
+    }
+};
+
+struct Mensagem {
+    Icon icone;
+    QString titulo, texto;
+};
+
+QJsonObject status(int cStat, const QString& xMotivo = {})
+{
+    QJsonObject o {{"cStat", cStat}};
+    if (!xMotivo.isEmpty())
+        o.insert("xMotivo", xMotivo);
+    return o;
+}
+QJsonObject respostaCrua(const QString& corpo) { return {{"acao", "texto"}, {"corpo", corpo}}; }
+const QJsonObject DERRUBA {{"acao", "derruba"}};
+
+QString envelope(const QString& corpo)
+{
+    return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>" + corpo
+        + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+struct TransmissaoPeloBotao : TransmissaoNotaFisc {
+    CertificadosDaTransmissao& certs = CertificadosDaTransmissao::deste();
+    std::unique_ptr<SefazSimulada> sefaz;
+
+    TransmissaoPeloBotao()
+    {
+        geracaoReal = true;
+        transmissaoReal = true;
+        platform::fixaAgora(MOMENTO);
+        platform::Instalacao::setValor(shell::ChavePastaCertificados, amb.raiz() + "/certificados");
+        platform::Instalacao::setValor("NFE_LEGADO_PASTA_ESQUEMAS", QStringLiteral(KORVANTO_ESQUEMAS_NFE));
+        EXPECT_TRUE(shell::GuardaCertificadoDaSerie(certs.firma, SERIE_CERT));
+        EXPECT_TRUE(shell::GuardaCertificadoDaSerie(certs.outraFirma, SERIE_OUTRA_FIRMA));
+        usaCertificado(SERIE_CERT);
+        sefaz = std::make_unique<SefazSimulada>(certs.ca->certificado());
+        EXPECT_TRUE(sefaz->pronto()) << sefaz->erro().toStdString();
+        using namespace nfe_legacy::transmission;
+        GravaRegistroNfe("NfeAutorizacao", sefaz->endereco("/ws/nfeautorizacao4.asmx"));
+        GravaRegistroNfe("NfeRetAutorizacao", sefaz->endereco("/ws/nferetautorizacao4.asmx"));
+        GravaRegistroNfe("NfeConsultaProtocolo", sefaz->endereco("/ws/nfeconsultaprotocolo4.asmx"));
+        platform::Instalacao::setValor("NFE_LEGADO_ARQUIVO_CA", sefaz->caServidor());
+        platform::Instalacao::setValor(ChaveRodadasConsultaNotaFisc, "");
+        // The NF-e root of the general settings empty: the second lot folder is under C:\RAZ633 then.
+        cx().executa("DELETE FROM CONFIGURA");
+        cx().executa("INSERT INTO CONFIGURA (CONF_DIRETORIO_NFE_APP) VALUES ('')");
+        core::CarregaConfiguracaoGeral();
+    }
+    ~TransmissaoPeloBotao() override
+    {
+        nfe_legacy::transmission::InstalaGeracaoLoteNotaFisc({});
+        platform::setPassoDeEspera({});
+        platform::Instalacao::setValor(nfe_legacy::transmission::ChaveRodadasConsultaNotaFisc, "");
+    }
+    static void usaCertificado(const QString& serie)
+    {
+        cx().executa("UPDATE EMPRESAS SET EMP_NSERIECERTIFICADO = ?, EMP_SENHACERTIFICADO = ? WHERE EMP_COD = 1",
+                     {serie, core::Cifra(SENHA)});
+    }
+    static QString lote(int n) { return arquivoNfe(QString("lotes\\%1-env-lot.xml").arg(n, 12, 10, QChar('0'))); }
+    static QString loteReserva(int n)
+    {
+        return platform::caminho(QString("C:\\RAZ633\\nfe-app\\nfe\\lotes\\%1-env-lot.xml").arg(n, 12, 10, QChar('0')));
+    }
+    static void apagaLotes()
+    {
+        QDir(arquivoNfe("lotes")).removeRecursively();
+        QDir(platform::caminho("C:\\RAZ633\\nfe-app\\nfe\\lotes")).removeRecursively();
+    }
+    static void escreve(const QString& arquivo, const QByteArray& conteudo)
+    {
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+    // The operations the stand-in was asked for, in order.
+    QStringList operacoes() const
+    {
+        QStringList l;
+        for (const auto& v : sefaz->registro())
+            l << v.toObject().value("operacao").toString();
+        return l;
+    }
+    // The marked note through "TRANSMITIR NOTA SELECIONADA", its messages scripted.
+    void transmite(ScriptedInteraction& roteiro, FrmNotaFisc& form, const QList<Mensagem>& mensagens)
+    {
+        transmiteMarcadas(roteiro, form, [&] {
+            for (const Mensagem& m : mensagens)
+                roteiro.expect(m.icone, m.titulo, m.texto, Button::Ok);
+        });
+        roteiro.verifyDone();
+    }
+    static QString estado(int numero)
+    {
+        return situacao(numero) + "|" + coluna(numero, "NFE_RECIBO") + "|" + coluna(numero, "NFE_LOTE");
+    }
+};
+
+const Mensagem ERRO_ENVIO {Icon::Critical, "Envio de lote", "Erro ao enviar o lote!"};
+
+// Every outcome of the steps, one note each, from the button to the note row.
+TEST_F(TransmissaoPeloBotao, CadaDesfechoDeixaANotaNaSituacaoDaTabelaComSuasMensagens)
+{
+    struct Caso {
+        const char* nome;
+        QJsonObject roteiro;                       // the stand-in's scripts
+        std::function<void(TransmissaoPeloBotao&, int numero)> prepara;
+        QString estado;                            // situation|flag|receipt|lot
+        QList<Mensagem> mensagens;
+        QStringList operacoes;                     // what the stand-in was asked
+    };
+    const QStringList enviaConsulta {"autorizacao", "retAutorizacao", "consultaProtocolo"};
+    const QString rejeicao = QString::fromUtf8("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
+    const std::vector<Caso> casos {
+        {"autorizada", {}, {}, "AUTORIZADO|S|" + PROTOCOLO + "|1", {}, enviaConsulta},
+        {"autorizada_fora_de_prazo", {{"retAutorizacao", QJsonArray {status(150)}}}, {},
+         "AUTORIZADO|S|" + PROTOCOLO + "|1", {}, enviaConsulta},
+        {"certificado_de_outra_firma", {}, [](auto&, int) { usaCertificado(SERIE_OUTRA_FIRMA); }, "À ASSINAR|N||",
+         {{Icon::Information, "Retorno da assinatura",
+           QString::fromUtf8("Erro: O certificado digital é do CNPJ 99888777000166, de outra empresa que não o "
+                             "emitente 11222333000181.")}},
+         {}},
+        {"fora_do_esquema", {}, [](auto& t, int) { t.geracaoReal = false; }, "À VALIDAR|N||",
+         {{Icon::Critical, QString::fromUtf8("Retorno da validação"),
+           QString::fromUtf8("Erro: Arquivo não pode ser validado.")}},
+         {}},
+        {"lote_nao_gerado", {},
+         [](auto&, int) {
+             nfe_legacy::transmission::InstalaGeracaoLoteNotaFisc([](OCXNFe&, const QString&, const QString&) {
+                 return QString();
+             });
+         },
+         QString::fromUtf8("À GERAR LOTE|N||1"),
+         {{Icon::Critical, QString::fromUtf8("Geração de Lote"), "Erro ao gerar o lote"}}, {}},
+        {"lote_sumiu", {},
+         [](auto&, int) {
+             nfe_legacy::transmission::InstalaGeracaoLoteNotaFisc(
+                 [](OCXNFe& o, const QString& assinado, const QString& n) {
+                     const QString feito = o.GerarLote(assinado, n);
+                     QFile::remove(feito);
+                     return feito;
+                 });
+         },
+         QString::fromUtf8("À ENVIAR LOTE|N||1"),
+         {{Icon::Critical, QString::fromUtf8("Atenção"), QString::fromUtf8("Lote não encontrado")}}, {}},
+        {"lote_recusado", {{"autorizacao", QJsonArray {status(656)}}}, {}, QString::fromUtf8("À ENVIAR LOTE|N||1"),
+         {ERRO_ENVIO}, {"autorizacao"}},
+        {"sem_rede_no_envio", {{"autorizacao", QJsonArray {DERRUBA}}}, {}, QString::fromUtf8("À ENVIAR LOTE|N||1"),
+         {ERRO_ENVIO,
+          {Icon::Critical, QString::fromUtf8("Atenção"),
+           QString::fromUtf8("O servidor da sefaz esta offline ou você esta desconectado da internet. Verifique")}},
+         {"autorizacao"}},
+        {"recibo_de_14_digitos",
+         {{"autorizacao",
+           QJsonArray {respostaCrua(envelope("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                      "<tpAmb>2</tpAmb><cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo>"
+                                      "<infRec><nRec>35100000000001</nRec><tMed>1</tMed></infRec></retEnviNFe>"))}}},
+         {}, QString::fromUtf8("À ENVIAR LOTE|N||1"), {ERRO_ENVIO}, {"autorizacao"}},
+        {"cancelada", {{"retAutorizacao", QJsonArray {status(101)}}}, {}, "CANCELADO|S|" + RECIBO + "|1", {},
+         {"autorizacao", "retAutorizacao"}},
+        {"denegada", {{"retAutorizacao", QJsonArray {status(110)}}}, {}, "DENEGADO|S|" + RECIBO + "|1", {},
+         {"autorizacao", "retAutorizacao"}},
+        {"denegada_pelo_destinatario", {{"retAutorizacao", QJsonArray {status(302)}}}, {},
+         "DENEGADO|S|" + RECIBO + "|1", {}, {"autorizacao", "retAutorizacao"}},
+        // The motive speaks of duplicity; the status is another rejection: no key consultation.
+        {"rejeitada", {{"retAutorizacao", QJsonArray {status(539, rejeicao)}}}, {}, "REJEITADO|N|" + RECIBO + "|1",
+         {{Icon::Critical, "Retorno",
+           "REJEICAO 539 - REJEICAO: DUPLICIDADE DE NF-E, COM DIFERENCA NA CHAVE DE ACESSO"}},
+         {"autorizacao", "retAutorizacao"}},
+        {"duplicada_sem_autorizacao", {{"retAutorizacao", QJsonArray {status(204)}}}, {},
+         "REJEITADO|N|" + RECIBO + "|1",
+         {{Icon::Critical, "Retorno", "DUPLICIDADE DE NF-E 204 - REJEICAO: DUPLICIDADE DE NF-E"}}, enviaConsulta},
+        {"duplicada_de_nota_autorizada",
+         {{"retAutorizacao", QJsonArray {status(204)}}, {"consultaProtocolo", QJsonArray {status(100)}}}, {},
+         "AUTORIZADO|S|" + PROTOCOLO + "|1", {}, enviaConsulta},
+        {"sem_resposta_na_consulta", {{"retAutorizacao", QJsonArray {DERRUBA}}}, {},
+         QString::fromUtf8("À CONSULTAR LOTE|S|") + RECIBO + "|1", {}, {"autorizacao", "retAutorizacao"}},
+        // An answer that declares a DOCTYPE is not read: nothing of it is taken.
+        {"resposta_com_doctype",
+         {{"retAutorizacao",
+           QJsonArray {respostaCrua("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY p \"135000000000777\">]>"
+                             + envelope("<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                        "<cStat>104</cStat><protNFe versao=\"4.00\"><infProt><nProt>&p;</nProt>"
+                                        "<cStat>100</cStat></infProt></protNFe></retConsReciNFe>"))}}},
+         {}, QString::fromUtf8("À CONSULTAR LOTE|S|") + RECIBO + "|1", {}, {"autorizacao", "retAutorizacao"}},
+        // The key consultation's protocol of 12 digits is no protocol: the receipt stays.
+        {"protocolo_de_12_digitos", {},
+         [](auto& t, int n) {
+             t.sefaz->roteiro(
+                 {{"consultaProtocolo",
+                   QJsonArray {respostaCrua(envelope(
+                       "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                       "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><chNFe>" + chaveDe(n)
+                       + "</chNFe><protNFe versao=\"4.00\"><infProt><chNFe>" + chaveDe(n)
+                       + "</chNFe><nProt>135000000002</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e"
+                         "</xMotivo></infProt></protNFe></retConsSitNFe>"))}}});
+         },
+         "AUTORIZADO|S|" + RECIBO + "|1", {}, enviaConsulta},
+    };
+    int numero = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        sefaz->limpa();
+        apagaLotes();
+        usaCertificado(SERIE_CERT);
+        geracaoReal = true;
+        nfe_legacy::transmission::InstalaGeracaoLoteNotaFisc({});
+        insere("NOTA_FISCAL_ELETRONICA", notaGerada(numero, {{"NFE_SELECAO", "X"}}));
+        itensDe(numero, 2);
+        if (!c.roteiro.isEmpty())
+            sefaz->roteiro(c.roteiro);
+        if (c.prepara)
+            c.prepara(*this, numero);
+        ScriptedInteraction roteiro;
+        ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+            aba(2);
+            transmite(roteiro, form, c.mensagens);
+        }));
+        EXPECT_EQ(estado(numero), c.estado);
+        EXPECT_EQ(operacoes(), c.operacoes);
+    }
+}
+
+// A lot in processing is consulted again, each round after the wait window,
+// at most the setting's count of rounds; then the consultation button takes
+// the note up. A lot processed within the bound gives its note's answer.
+TEST_F(TransmissaoPeloBotao, LoteEmProcessamentoConsultaAteOLimiteDeRodadas)
+{
+    platform::Instalacao::setValor(nfe_legacy::transmission::ChaveRodadasConsultaNotaFisc, "3");
+    QStringList esperas;
+    platform::setPassoDeEspera([&] {
+        for (QWidget* j : QApplication::topLevelWidgets())
+            if (j->objectName() == "frmaguarde" && j->isVisible()) {
+                auto* l = j->findChild<QLabel*>("Label1");
+                const QString t = j->windowTitle() + "|" + (l ? l->text() : QString());
+                if (esperas.isEmpty() || esperas.last() != t)
+                    esperas << t;
+            }
+    });
+    const QString espera = QString::fromUtf8(
+        "AGUARDE !|Verificando a NFE na Secretaria da Fazenda do Governo do Estado de São Paulo, Aguarde !");
+    struct Caso {
+        const char* nome;
+        QJsonArray consultas;
+        QString estado;
+        int rodadas;
+    };
+    for (const Caso& c : {Caso {"limite", {status(105), status(105), status(105), status(100)},
+                                QString::fromUtf8("À CONSULTAR LOTE|S|") + RECIBO + "|1", 3},
+                          Caso {"processado_na_segunda", {status(105), status(100)},
+                                "AUTORIZADO|S|" + PROTOCOLO + "|1", 2}}) {
+        SCOPED_TRACE(c.nome);
+        sefaz->limpa();
+        apagaLotes();
+        esperas.clear();
+        const int numero = c.rodadas == 3 ? 30 : 31;
+        insere("NOTA_FISCAL_ELETRONICA", notaGerada(numero, {{"NFE_SELECAO", "X"}}));
+        itensDe(numero, 1);
+        sefaz->roteiro({{"retAutorizacao", c.consultas}});
+        ScriptedInteraction roteiro;
+        ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+            aba(2);
+            transmite(roteiro, form, {});
+            EXPECT_EQ(form.findChild<QGroupBox*>("FRAMEAGUARDE")->title(),
+                      QString(14, ' ') + "CONSULTANDO NOTA 01 DE 01" + QString(18, ' '));
+        }));
+        EXPECT_EQ(estado(numero), c.estado);
+        QStringList esperadas {"autorizacao"};
+        for (int i = 0; i < c.rodadas; ++i)
+            esperadas << "retAutorizacao";
+        if (c.rodadas == 2)
+            esperadas << "consultaProtocolo";
+        EXPECT_EQ(operacoes(), esperadas);
+        // The wait window of the rounds, with the emitter state's label.
+        EXPECT_EQ(esperas.size(), 1) << esperas.join("\n").toStdString();
+        if (!esperas.isEmpty())
+            EXPECT_EQ(esperas.first(), espera);
+        EXPECT_EQ(nfe_legacy::transmission::NumeroReciboNotaFisc(), RECIBO);
+        EXPECT_EQ(nfe_legacy::transmission::ChaveNotaFisc(), chaveDe(numero));
+    }
+}
+
+// The lot takes the smallest free number of the lots folder, its file made
+// there before the lot is built; a lot the control kept only in the second
+// folder is sent from there.
+TEST_F(TransmissaoPeloBotao, NumeroDeLoteLivreMenorEPastaReservaDoLote)
+{
+    apagaLotes();
+    for (int n : {1, 2, 4})
+        escreve(lote(n), "<enviNFe/>");
+    insere("NOTA_FISCAL_ELETRONICA", notaGerada(40, {{"NFE_SELECAO", "X"}}));
+    itensDe(40, 1);
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        transmite(roteiro, form, {});
+    }));
+    EXPECT_EQ(estado(40), "AUTORIZADO|S|" + PROTOCOLO + "|3");
+    QFile feito(lote(3));
+    ASSERT_TRUE(feito.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(feito.readAll().contains("<idLote>3</idLote>"));
+    EXPECT_EQ(nfe_legacy::transmission::ArquivoNotaFisc(),
+              RAIZ_NFE + "\\nfe\\lotes\\000000000003-env-lot.xml");
+
+    // Two claims never share a number: each sees the other's file.
+    EXPECT_EQ(nfe_legacy::transmission::ReservaNumeroLoteNotaFisc(RAIZ_NFE), 5);
+    EXPECT_EQ(nfe_legacy::transmission::ReservaNumeroLoteNotaFisc(RAIZ_NFE), 6);
+
+    // The control that keeps its lots in the second folder (the NF-e root's).
+    apagaLotes();
+    sefaz->limpa();
+    nfe_legacy::transmission::InstalaGeracaoLoteNotaFisc([](OCXNFe& o, const QString& assinado, const QString& n) {
+        const QString feito = o.GerarLote(assinado, n);
+        const QString reserva = loteReserva(n.toInt());
+        QDir().mkpath(QFileInfo(reserva).absolutePath());
+        EXPECT_TRUE(QFile::rename(feito, reserva));
+        return feito;
+    });
+    insere("NOTA_FISCAL_ELETRONICA", notaGerada(41, {{"NFE_SELECAO", "X"}}));
+    itensDe(41, 1);
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        transmite(roteiro, form, {});
+    }));
+    EXPECT_EQ(estado(41), "AUTORIZADO|S|" + PROTOCOLO + "|1");
+    EXPECT_EQ(operacoes(), QStringList({"autorizacao", "retAutorizacao", "consultaProtocolo"}));
+    EXPECT_EQ(nfe_legacy::transmission::ArquivoNotaFisc(),
+              "C:\\RAZ633\\nfe-app\\nfe\\lotes\\000000000001-env-lot.xml");
+}
+
+} // namespace

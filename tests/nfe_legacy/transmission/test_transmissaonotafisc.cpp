@@ -10,6 +10,7 @@
 #include "nfe_legacy/transmission/registronfe.h"
 #include "nfe_legacy/transmission/transmissaonotafisc.h"
 
+#include "core/configini.h"
 #include "core/configura.h"
 #include "core/segredos.h"
 #include "platform/instalacao.h"
@@ -399,6 +400,56 @@ TEST_F(TransmissaoPeloBotao, NumeroDeLoteLivreMenorEPastaReservaDoLote)
     EXPECT_EQ(operacoes(), QStringList({"autorizacao", "retAutorizacao", "consultaProtocolo"}));
     EXPECT_EQ(nfe_legacy::transmission::ArquivoNotaFisc(),
               "C:\\RAZ633\\nfe-app\\nfe\\lotes\\000000000001-env-lot.xml");
+}
+
+// The authorised note's receivables are posted where the installation says
+// so; a cancellation the consultation finds moves the note's receivables of
+// its own firm into the backup, another firm's of the same code staying.
+TEST_F(TransmissaoPeloBotao, AutorizadaLancaContasECanceladaMoveAsDaSuaFirma)
+{
+    const QString config = "C:\\KORVANTO\\CONFIG.INI";
+    amb.escreve(config, "IP:127.0.0.1\r\nNFE_LANCA_CONTAS_RECEBER:S\r\n");
+    core::ini().ARQUIVO_CONFIG = config;
+    for (const char* t : {"CONTAS_RECEBER", "CONTAS_EXCLUIDAS_BACKUP", "CFOP_NOTA", "DUPLICATA_NFE"})
+        cx().executa(QString("DELETE FROM ") + t);
+    cx().executa("INSERT INTO CFOP_NOTA (CFOP) VALUES ('5102')");
+    const auto linhas = [](const char* tabela, int numero) {
+        QStringList l;
+        for (core::Registros r = cx().consulta(QString("SELECT COR_EMI, CAST(CAST(COR_VALOR AS DECIMAL(19,2)) AS CHAR) "
+                                                       "FROM %1 WHERE COR_NF = ? ORDER BY COR_EMI, COR_ID")
+                                                   .arg(tabela),
+                                               {codigoDe(numero)});
+             !r.eof(); r.proximo())
+            l << r.texto(0) + "|" + r.texto(1);
+        return l;
+    };
+
+    insere("NOTA_FISCAL_ELETRONICA", notaGerada(50, {{"NFE_SELECAO", "X"}}));
+    itensDe(50, 2);
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        transmite(roteiro, form, {});
+    }));
+    EXPECT_EQ(estado(50), "AUTORIZADO|S|" + PROTOCOLO + "|1");
+    EXPECT_EQ(linhas("CONTAS_RECEBER", 50), QStringList({"1|6.00"}));
+
+    sefaz->limpa();
+    apagaLotes();
+    insere("NOTA_FISCAL_ELETRONICA", notaGerada(51, {{"NFE_SELECAO", "X"}}));
+    itensDe(51, 1);
+    cx().executa("INSERT INTO CONTAS_RECEBER (COR_ID, COR_LOJA, COR_NF, COR_EMI, COR_VALOR) VALUES "
+                 "(901, '1', ?, '1', 10), (902, '1', ?, '2', 20)",
+                 {codigoDe(51), codigoDe(51)});
+    sefaz->roteiro({{"retAutorizacao", QJsonArray {status(101)}}});
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        transmite(roteiro, form, {});
+    }));
+    EXPECT_EQ(estado(51), "CANCELADO|S|" + RECIBO + "|1");
+    EXPECT_EQ(linhas("CONTAS_RECEBER", 51), QStringList({"2|20.00"}));
+    EXPECT_EQ(linhas("CONTAS_EXCLUIDAS_BACKUP", 51), QStringList({"1|10.00"}));
+    core::ini().ARQUIVO_CONFIG.clear();
 }
 
 } // namespace

@@ -452,4 +452,62 @@ TEST_F(TransmissaoPeloBotao, AutorizadaLancaContasECanceladaMoveAsDaSuaFirma)
     core::ini().ARQUIVO_CONFIG.clear();
 }
 
+// Every situation goes with its flag in one update, the receipt or protocol
+// in the update of its situation, the lot number in one of its own: the
+// note's writes, in order, as a trigger records them.
+TEST_F(TransmissaoPeloBotao, SituacaoEStatusNumaSoGravacaoEmCadaPasso)
+{
+    cx().executa("DROP TRIGGER IF EXISTS registra_situacao_notafisc");
+    cx().executa("CREATE TABLE IF NOT EXISTS REGISTRO_SITUACAO_NOTAFISC (ID INT AUTO_INCREMENT PRIMARY KEY, "
+                 "NUMERO VARCHAR(20), GRAVADO VARCHAR(200))");
+    cx().executa("DELETE FROM REGISTRO_SITUACAO_NOTAFISC");
+    cx().executa("CREATE TRIGGER registra_situacao_notafisc AFTER UPDATE ON NOTA_FISCAL_ELETRONICA FOR EACH ROW "
+                 "INSERT INTO REGISTRO_SITUACAO_NOTAFISC (NUMERO, GRAVADO) SELECT NEW.NFE_NUMERO, CONCAT_WS('|', "
+                 "IFNULL(NEW.NFE_SITUACAO, ''), IFNULL(NEW.NFE_STATUS, ''), IFNULL(NEW.NFE_RECIBO, ''), "
+                 "IFNULL(NEW.NFE_LOTE, '')) FROM DUAL WHERE NOT (OLD.NFE_SITUACAO <=> NEW.NFE_SITUACAO AND "
+                 "OLD.NFE_STATUS <=> NEW.NFE_STATUS AND OLD.NFE_RECIBO <=> NEW.NFE_RECIBO AND "
+                 "OLD.NFE_LOTE <=> NEW.NFE_LOTE)");
+    struct Limpa {
+        ~Limpa()
+        {
+            cx().executa("DROP TRIGGER IF EXISTS registra_situacao_notafisc");
+            cx().executa("DROP TABLE IF EXISTS REGISTRO_SITUACAO_NOTAFISC");
+        }
+    } limpa;
+    const QStringList ateOEnvio {QString::fromUtf8("À ASSINAR|N||"), QString::fromUtf8("À VALIDAR|N||"),
+                                 QString::fromUtf8("À GERAR LOTE|N||"), QString::fromUtf8("À GERAR LOTE|N||1"),
+                                 QString::fromUtf8("À ENVIAR LOTE|N||1"),
+                                 QString::fromUtf8("À CONSULTAR LOTE|S|") + RECIBO + "|1"};
+    struct Caso {
+        int numero;
+        QJsonObject roteiro;
+        QList<Mensagem> mensagens;
+        QString fim;
+    };
+    for (const Caso& c : {Caso {60, {}, {}, "AUTORIZADO|S|" + PROTOCOLO + "|1"},
+                          Caso {61, {{"retAutorizacao", QJsonArray {status(539, "Rejeição: teste")}}},
+                                {{Icon::Critical, "Retorno", "REJEICAO 539 - REJEICAO: TESTE"}},
+                                "REJEITADO|N|" + RECIBO + "|1"}}) {
+        SCOPED_TRACE(c.numero);
+        sefaz->limpa();
+        apagaLotes();
+        insere("NOTA_FISCAL_ELETRONICA", notaGerada(c.numero, {{"NFE_SELECAO", "X"}}));
+        itensDe(c.numero, 1);
+        if (!c.roteiro.isEmpty())
+            sefaz->roteiro(c.roteiro);
+        ScriptedInteraction roteiro;
+        ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+            aba(2);
+            transmite(roteiro, form, c.mensagens);
+        }));
+        QStringList gravados;
+        for (core::Registros r = cx().consulta("SELECT GRAVADO FROM REGISTRO_SITUACAO_NOTAFISC WHERE NUMERO = ? "
+                                               "ORDER BY ID",
+                                               {c.numero});
+             !r.eof(); r.proximo())
+            gravados << r.texto(0);
+        EXPECT_EQ(gravados, QStringList(ateOEnvio) << c.fim);
+    }
+}
+
 } // namespace

@@ -38,7 +38,7 @@ Control (plain HTTP on another loopback port, printed as "controle: N"):
   POST /_limpa     forgets scripts, lots, notes and the log
   GET  /_registro  JSON list of the requests: operation, path, client CN,
                    the status answered (or the action); an event's
-                   tpEvento, nSeqEvento, xJust and xCorrecao
+                   chNFe, tpEvento, nSeqEvento, nProt, xJust and xCorrecao
                    (a consultation's: the chNFe asked)
 
 Prints "controle: N" then "porta: N" when it listens.
@@ -391,7 +391,7 @@ def manipulador(sim, contexto):
                 return
             entrada["resposta"] = cstat
             if operacao == "evento":
-                for campo in ("tpEvento", "nSeqEvento", "xJust", "xCorrecao"):
+                for campo in ("chNFe", "tpEvento", "nSeqEvento", "nProt", "xJust", "xCorrecao"):
                     entrada[campo] = msg.findtext(".//{%s}%s" % (NFE, campo)) or ""
             sim.estado.registro.append(entrada)
             self.responde(SefazSimulada.envelope(servico, resposta))

@@ -1,5 +1,6 @@
 #include "acoesnotafisc.h"
 
+#include "cancelanotafisc.h"
 #include "cartacorrecaonotafisc.h"
 #include "consultanotafisc.h"
 #include "emailnotafisc.h"
@@ -135,6 +136,7 @@ void AcoesNotaFisc::liga()
     connect(CMDSELECAO, &QPushButton::clicked, this, &AcoesNotaFisc::CMDSELECAO_Click);
     connect(cmdCCE, &QPushButton::clicked, this, [this] { cmdCCE_Click(m_form); });
     connect(f.cmdconsultar, &QPushButton::clicked, this, [this] { cmdconsultar_Click(m_form); });
+    connect(f.CmdCancelarnota, &QPushButton::clicked, this, [this] { CmdCancelarnota_Click(m_form); });
     connect(f.CMDEXPORT, &QPushButton::clicked, this, &AcoesNotaFisc::CMDEXPORT_Click);
     connect(f.CMDEXPORTASELEC, &QPushButton::clicked, this, &AcoesNotaFisc::CMDEXPORTASELEC_Click);
     connect(f.cmdvisualizadanfe, &QPushButton::clicked, this, &AcoesNotaFisc::cmdvisualizadanfe_Click);

@@ -258,6 +258,40 @@ TEST_F(CancelaNotaFisc, CanceladaNoPrazoMoveAsContasEAOutraMarcadaFicaIntacta)
     EXPECT_EQ(e["resposta"].toInt(), 135);
 }
 
+// The backup table lacking a column the note's receivables fill: the note
+// is still recorded "CANCELADO" (the authority cancelled it), after the
+// answer; the move's own message follows, the rows stay where they were and
+// the row the backup kept before stays too.
+TEST_F(CancelaNotaFisc, ContasQueOBackupNaoGuardaFicamENotaFicaCancelada)
+{
+    autorizada(40);
+    for (int id : {1, 2})
+        receber(id, 40, 1);
+    cx().executa("CREATE TABLE CONTAS_EXCLUIDAS_BACKUP SELECT * FROM CONTAS_RECEBER WHERE COR_ID = 0");
+    cx().executa("ALTER TABLE CONTAS_EXCLUIDAS_BACKUP DROP COLUMN COR_VALOR");
+    cx().executa("INSERT INTO CONTAS_EXCLUIDAS_BACKUP (COR_ID, COR_LOJA, COR_EMI, COR_NF) VALUES (90, '1', 1, ?)",
+                 {codigoDe(40)});
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        marca(form, 40);
+        motivoEPergunta(roteiro);
+        roteiro.expect(Icon::Warning, tituloConsulta(40), CANCELADA_101 + QString("135000000000001"), Button::Ok);
+        roteiro.expect(Icon::Critical, ATENCAO,
+                       "As contas a receber da nota 001000000040 não foram movidas para CONTAS_EXCLUIDAS_BACKUP e "
+                       "continuam em CONTAS_RECEBER.\r\nA tabela CONTAS_EXCLUIDAS_BACKUP não tem a coluna COR_VALOR "
+                       "de CONTAS_RECEBER, preenchida nessas contas.",
+                       Button::Ok);
+        cancela();
+        roteiro.verifyDone();
+        EXPECT_EQ(celula(form, 40, 6), "CANCELADO");
+        EXPECT_EQ(celula(form, 40, 0), "");
+    }));
+    EXPECT_EQ(situacao(40), "CANCELADO|S");
+    EXPECT_EQ(ids("CONTAS_RECEBER", 40), "1/1 2/1");
+    EXPECT_EQ(ids("CONTAS_EXCLUIDAS_BACKUP", 40), "90/1");
+}
+
 // Emitted eight days ago: the two messages, in order, before anything else
 // (the note has no key either: it is not asked for); nothing sent, the mark
 // and the note as they were.

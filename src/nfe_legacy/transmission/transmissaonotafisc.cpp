@@ -24,7 +24,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <exception>
 
 namespace nfe_legacy::transmission {
 namespace {

@@ -50,6 +50,10 @@ TEST_F(GeracaoNotaFiscTela, MarcadasDepoisTodasChegamAAssinarComChaveEArquivoSem
         aba(2);
         transmiteMarcadas(roteiro, form);
         ASSERT_EQ(geradas.size(), 2);
+        // Each generated note goes on to its signing and sending.
+        QStringList seguiram = transmitidas;
+        seguiram.sort();
+        EXPECT_EQ(seguiram, QStringList({codigoDe(6), codigoDe(7)}));
         for (int n : {6, 7}) {
             EXPECT_EQ(situacao(n), "À ASSINAR|N");
             EXPECT_EQ(coluna(n, "NFE_CHAVEACESSO"), chaveEsperada(n, 42));
@@ -325,6 +329,7 @@ TEST_F(GeracaoNotaFiscTela, VisualizacaoImprimeUmDanfePorNotaComOLogoERestauraOL
         aba(2);
         form.cmdvisualizadanfe->click();
         ASSERT_EQ(impressas.size(), 2);
+        EXPECT_TRUE(transmitidas.isEmpty()) << "a preview signs and sends nothing";
         const QString logo = QDir::toNativeSeparators(amb.pastaPrograma() + "/LOGO_SEM_VALOR_FISCAL.JPG");
         QStringList chaves;
         for (const Impressa& i : impressas) {

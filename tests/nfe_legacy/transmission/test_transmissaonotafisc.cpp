@@ -72,7 +72,8 @@ struct CertificadosDaTransmissao {
 
 struct Mensagem {
     Icon icone;
-    QString titulo, texto;
+    QString titulo;
+    testsupport::Esperado texto;
 };
 
 QJsonObject status(int cStat, const QString& xMotivo = {})
@@ -216,6 +217,17 @@ TEST_F(TransmissaoPeloBotao, CadaDesfechoDeixaANotaNaSituacaoDaTabelaComSuasMens
          },
          QString::fromUtf8("À ENVIAR LOTE|N||1"),
          {{Icon::Critical, QString::fromUtf8("Atenção"), QString::fromUtf8("Lote não encontrado")}}, {}},
+        {"servidor_recusa_a_situacao", {},
+         [](auto&, int n) {
+             cx().executa(QString::fromUtf8(
+                              "CREATE TRIGGER falha_situacao_notafisc BEFORE UPDATE ON NOTA_FISCAL_ELETRONICA FOR EACH "
+                              "ROW SET NEW.NFE_SITUACAO = IF(NEW.NFE_NUMERO = %1 AND NEW.NFE_SITUACAO = 'À GERAR LOTE', "
+                              "(SELECT 'A' UNION SELECT 'B'), NEW.NFE_SITUACAO)")
+                              .arg(n));
+         },
+         QString::fromUtf8("À VALIDAR|N||"),
+         {{Icon::Critical, QString::fromUtf8("Atenção"), testsupport::contendo("Subquery returns more than 1 row")}},
+         {}},
         {"lote_recusado", {{"autorizacao", QJsonArray {status(656)}}}, {}, QString::fromUtf8("À ENVIAR LOTE|N||1"),
          {ERRO_ENVIO}, {"autorizacao"}},
         {"sem_rede_no_envio", {{"autorizacao", QJsonArray {DERRUBA}}}, {}, QString::fromUtf8("À ENVIAR LOTE|N||1"),
@@ -290,6 +302,10 @@ TEST_F(TransmissaoPeloBotao, CadaDesfechoDeixaANotaNaSituacaoDaTabelaComSuasMens
             aba(2);
             transmite(roteiro, form, c.mensagens);
         }));
+        if (!c.mensagens.isEmpty() && c.mensagens.last().texto.parcial())
+            EXPECT_TRUE(roteiro.messages().last().text.startsWith(
+                QString::fromUtf8("A NOTA %1 NÃO FOI TRANSMITIDA: ").arg(codigoDe(numero))));
+        cx().executa("DROP TRIGGER IF EXISTS falha_situacao_notafisc");
         EXPECT_EQ(estado(numero), c.estado);
         EXPECT_EQ(operacoes(), c.operacoes);
     }

@@ -526,4 +526,29 @@ TEST_F(TransmissaoPeloBotao, SituacaoEStatusNumaSoGravacaoEmCadaPasso)
     }
 }
 
+// A note the authority refuses is reported once and the run goes on with
+// the next, which takes the next lot and consults only its own receipt.
+TEST_F(TransmissaoPeloBotao, NotaRecusadaNaoImpedeASeguinte)
+{
+    apagaLotes();
+    for (int n : {70, 71}) {
+        insere("NOTA_FISCAL_ELETRONICA", notaGerada(n, {{"NFE_SELECAO", "X"}}));
+        itensDe(n, 1);
+    }
+    sefaz->roteiro({{"autorizacao", QJsonArray {status(656)}}});
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        transmite(roteiro, form, {ERRO_ENVIO});
+        EXPECT_EQ(form.findChild<QGroupBox*>("FRAMEAGUARDE")->title(),
+                  QString(14, ' ') + "CONSULTANDO NOTA 02 DE 02" + QString(18, ' '));
+        confereFimDoRun(form);
+    }));
+    EXPECT_EQ(estado(70), QString::fromUtf8("À ENVIAR LOTE|N||1"));
+    EXPECT_EQ(estado(71), "AUTORIZADO|S|" + PROTOCOLO + "|2");
+    EXPECT_EQ(operacoes(), QStringList({"autorizacao", "autorizacao", "retAutorizacao", "consultaProtocolo"}));
+    EXPECT_EQ(nfe_legacy::transmission::NumeroReciboNotaFisc(), RECIBO);
+    EXPECT_EQ(nfe_legacy::transmission::ChaveNotaFisc(), chaveDe(71));
+}
+
 } // namespace

@@ -85,9 +85,10 @@ bool gravaSituacaoCancelaNotaFisc(FrmNotaFisc& form, const QString& codigo, cons
     } catch (const core::ErroConexaoInterrompida&) {
         throw;
     } catch (const core::Erro& e) {
-        platform::aviso(&form,
-                        QStringLiteral("A situação %1 da NF-e %2 não pôde ser gravada: %3").arg(situacao, codigo, e.texto()),
-                        Icon::Critical, ATENCAO_CANCELA_NOTAFISC);
+        const QString texto = situacao == u"CANCELADO"
+            ? QStringLiteral("A NF-e %2 foi cancelada na SEFAZ, mas a situação %1 não pôde ser gravada: %3")
+            : QStringLiteral("A situação %1 da NF-e %2 não pôde ser gravada: %3");
+        platform::aviso(&form, texto.arg(situacao, codigo, e.texto()), Icon::Critical, ATENCAO_CANCELA_NOTAFISC);
         return false;
     }
 }

@@ -19,6 +19,7 @@
 using namespace cenariotransmissaonotafisc;
 using testsupport::AutoridadeDeTeste;
 using testsupport::SefazSimulada;
+using testsupport::contendo;
 
 namespace {
 
@@ -290,6 +291,33 @@ TEST_F(CancelaNotaFisc, ContasQueOBackupNaoGuardaFicamENotaFicaCancelada)
     EXPECT_EQ(situacao(40), "CANCELADO|S");
     EXPECT_EQ(ids("CONTAS_RECEBER", 40), "1/1 2/1");
     EXPECT_EQ(ids("CONTAS_EXCLUIDAS_BACKUP", 40), "90/1");
+}
+
+// The situation the server refuses to write: said, the note cancelled at
+// the authority all the same, so its receivables still leave.
+TEST_F(CancelaNotaFisc, SituacaoQueOServidorRecusaEDita)
+{
+    autorizada(41);
+    receber(1, 41, 1);
+    cx().executa("CREATE TRIGGER falha_situacao_notafisc BEFORE UPDATE ON NOTA_FISCAL_ELETRONICA FOR EACH ROW "
+                 "SET NEW.NFE_SITUACAO = IF(NEW.NFE_SITUACAO = 'CANCELADO', (SELECT 'A' UNION SELECT 'B'), "
+                 "NEW.NFE_SITUACAO)");
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        marca(form, 41);
+        motivoEPergunta(roteiro);
+        roteiro.expect(Icon::Warning, tituloConsulta(41), CANCELADA_101 + QString("135000000000001"), Button::Ok);
+        roteiro.expect(Icon::Critical, ATENCAO,
+                       contendo("A NF-e 001000000041 foi cancelada na SEFAZ, mas a situação CANCELADO não pôde ser "
+                                "gravada: "),
+                       Button::Ok);
+        cancela();
+        roteiro.verifyDone();
+    }));
+    EXPECT_EQ(situacao(41), "AUTORIZADO|S");
+    EXPECT_EQ(ids("CONTAS_RECEBER", 41), "");
+    EXPECT_EQ(ids("CONTAS_EXCLUIDAS_BACKUP", 41), "1/1");
 }
 
 // Emitted eight days ago: the two messages, in order, before anything else

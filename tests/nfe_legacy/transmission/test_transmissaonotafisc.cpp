@@ -468,6 +468,55 @@ TEST_F(TransmissaoPeloBotao, AutorizadaLancaContasECanceladaMoveAsDaSuaFirma)
     core::ini().ARQUIVO_CONFIG.clear();
 }
 
+// The receivables of a note the run authorises, from the values the run hands
+// them: the items' CFOP as the run gives it (an unlisted one asked about once
+// for the note's two items, Yes adding it), the note's total with the call's
+// services, one row due in 30 days under the note's firm.
+TEST_F(TransmissaoPeloBotao, AutorizadaPerguntaOCfopUmaVezELancaComOsServicosDoChamado)
+{
+    const QString config = "C:\\KORVANTO\\CONFIG.INI";
+    amb.escreve(config, "IP:127.0.0.1\r\nNFE_LANCA_CONTAS_RECEBER:S\r\n");
+    core::ini().ARQUIVO_CONFIG = config;
+    for (const char* t : {"CONTAS_RECEBER", "CFOP_NOTA", "DUPLICATA_NFE", "PRODUTOS_CHAMADO"})
+        cx().executa(QString("DELETE FROM ") + t);
+    cx().executa("INSERT INTO PRODUTOS (PROD_CODIGO, PROD_NOME, PROD_UNIDADE, PROD_SERVICO) VALUES "
+                 "('S1', 'INSTALACAO', 'UN', 'S')");
+    cx().executa("INSERT INTO PRODUTOS_CHAMADO (PRODCH_CHAMADO, PRODCH_PROD, PRODCH_ITEM, PRODCH_EMP, PRODCH_TOTAL) "
+                 "VALUES ('77', 'S1', '1', '1', 3.5), ('77', 'P1', '2', '1', 40)");
+    insere("NOTA_FISCAL_ELETRONICA", notaGerada(52, {{"NFE_SELECAO", "X"}, {"NFE_OSRELACIONADA", "77"}}));
+    itensDe(52, 2);
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        transmiteMarcadas(roteiro, form, [&] {
+            roteiro.expect(Icon::Critical, "Atenção", "Nenhum CFOP de venda cadastrado", Button::Ok);
+            roteiro.expect(Icon::Question, "Atenção",
+                           "CFOP da nota '52' é '5102' e esse CFOP não está cadastrado como CFOP de venda. Deseja "
+                           "cadastrar esse CFOP e inserir esse registro no contas a receber ?",
+                           Button::Yes, Button::No);
+        });
+        roteiro.verifyDone();
+    }));
+    EXPECT_EQ(estado(52), "AUTORIZADO|S|" + PROTOCOLO + "|1");
+    EXPECT_EQ(valor("SELECT GROUP_CONCAT(CFOP) FROM CFOP_NOTA"), "5102");
+    // 6.00 of the two items and 3.50 of the call's service.
+    core::Registros r = cx().consulta(
+        "SELECT COR_EMI, COR_CLI, CAST(CAST(COR_VALOR AS DECIMAL(19,2)) AS CHAR), "
+        "CAST(CAST(COR_VARPAC AS DECIMAL(19,2)) AS CHAR), COR_DOCUMENTO, COR_PARCELA, COR_NPARCELA, "
+        "CAST(COR_VENC AS CHAR), COR_FISCAL FROM CONTAS_RECEBER WHERE COR_NF = ?",
+        {codigoDe(52)});
+    QStringList linhas;
+    for (; !r.eof(); r.proximo()) {
+        QStringList c;
+        for (int i = 0; i < r.colunas(); ++i)
+            c << r.texto(i);
+        linhas << c.join('|');
+    }
+    EXPECT_EQ(linhas, QStringList({"1|10|9.50|9.50|52/1|1|1|" + MOMENTO.date().addDays(30).toString("yyyy-MM-dd")
+                                   + "|S"}));
+    core::ini().ARQUIVO_CONFIG.clear();
+}
+
 // Every situation goes with its flag in one update, the receipt or protocol
 // in the update of its situation, the lot number in one of its own: the
 // note's writes, in order, as a trigger records them.

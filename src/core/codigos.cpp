@@ -425,6 +425,100 @@ QString insereReservando(Conexao& cx, const QString& tabela, const QString& colu
     }
 }
 
+// The save of GravaComNovoCodigo outside a transaction where the server runs
+// compound statements: every trip to the server made while the table's lock
+// is held keeps the other workstations waiting, so the lock, the choice of
+// the code (for a whole-number column, by the rule's own index lookup) and
+// its reservation go in one statement, grava's statements follow, and the
+// commit and the releases go in one more. A save that fails leaves the
+// releases to the end of its rollback. The code chosen goes to codigo before
+// grava runs.
+void gravaNumaTransacaoCurta(Conexao& cx, Transacao& t, const QString& tabela, const QString& coluna,
+                             const QString& chave, bool comChave, const std::optional<RegraCodigo>& regra,
+                             const EscolheCodigo& escolhe, const GravaComCodigo& grava, QString& codigo)
+{
+    QStringList liberar;
+    QVariantList valoresLiberar;
+    const auto deixaParaOFim = [&] {
+        // after the rollback, as the transaction's other releases
+        if (!liberar.isEmpty())
+            cx.executaAoFimDaTransacao(QStringLiteral("liberacoes-codigo:") + chave,
+                                       QStringLiteral("DO ") + liberar.join(QStringLiteral(", ")), valoresLiberar);
+    };
+    const QString semTrava = QObject::tr("Outro terminal está gravando em %1; tente de novo.").arg(chave);
+    try {
+        const int espera = comChave ? EsperaCortesiaCodigoSegundos : EsperaCodigoSegundos;
+        if (!escolhe && regra && regraInteira(*regra)) {
+            const ExtremosDoCodigo e = extremosDoCodigo(*regra, coluna);
+            QStringList absolutos;
+            for (const QString& a : e.agregados)
+                absolutos << QStringLiteral("ABS(%1)").arg(a);
+            const QString maior = absolutos.size() > 1
+                ? QStringLiteral("GREATEST(%1)").arg(absolutos.join(QStringLiteral(", ")))
+                : absolutos.value(0);
+            QString escolha = QStringLiteral("SELECT COALESCE(%1, 0) + 1 INTO kv_c FROM %2").arg(maior, tabela);
+            if (!e.condicao.isEmpty())
+                escolha += QStringLiteral(" WHERE ") + e.condicao;
+            escolha += QStringLiteral(" LOCK IN SHARE MODE");
+            QString sql = QStringLiteral("BEGIN NOT ATOMIC DECLARE kv_t INT DEFAULT NULL; DECLARE kv_c BIGINT DEFAULT NULL; "
+                                         "DECLARE kv_r INT DEFAULT NULL; SET kv_t = GET_LOCK(%1, %2); ")
+                              .arg(nomeDaTrava())
+                              .arg(espera);
+            QVariantList valores {chave};
+            // without a key of its own no code is chosen without the lock
+            sql += QStringLiteral("IF kv_t = 1%1 THEN %2; ").arg(comChave ? QStringLiteral(" OR TRUE") : QString(), escolha);
+            valores += e.limites;
+            if (comChave) {
+                sql += QStringLiteral("SET kv_r = GET_LOCK(CONCAT('kv_res_', MD5(CONCAT(DATABASE(), '.', ?, '.', kv_c))), 0); ");
+                valores << chave;
+            }
+            sql += QStringLiteral("END IF; SELECT kv_t, kv_c, kv_r; END");
+            Registros r;
+            try {
+                r = cx.consulta(sql, valores);
+            } catch (...) {
+                // the lock may have been taken before the statement failed
+                liberar << QStringLiteral("RELEASE_LOCK(%1)").arg(nomeDaTrava());
+                valoresLiberar << chave;
+                throw;
+            }
+            if (r.eof())
+                throw ErroBanco(semTrava);
+            if (!r.campo(0).isNull() && r.campo(0).toLongLong() == 1) {
+                liberar << QStringLiteral("RELEASE_LOCK(%1)").arg(nomeDaTrava());
+                valoresLiberar << chave;
+            }
+            if (r.campo(1).isNull())
+                throw ErroBanco(semTrava);
+            codigo = QString::number(r.campo(1).toLongLong());
+            if (!r.campo(2).isNull() && r.campo(2).toLongLong() == 1) {
+                liberar << QStringLiteral("RELEASE_LOCK(%1)").arg(nomeDaReserva());
+                valoresLiberar << chave << codigo;
+            }
+        } else {
+            if (trava(cx, chave, comChave)) {
+                liberar << QStringLiteral("RELEASE_LOCK(%1)").arg(nomeDaTrava());
+                valoresLiberar << chave;
+            }
+            codigo = escolhe ? escolhe(cx, true) : proximoCodigoEm(cx, coluna, tabela, true, nullptr, regra);
+            if (comChave && reserva(cx, chave, codigo)) {
+                liberar << QStringLiteral("RELEASE_LOCK(%1)").arg(nomeDaReserva());
+                valoresLiberar << chave << codigo;
+            }
+        }
+        grava(codigo);
+        if (!liberar.isEmpty()) {
+            cx.executa(QStringLiteral("BEGIN NOT ATOMIC COMMIT; DO %1; END").arg(liberar.join(QStringLiteral(", "))),
+                       valoresLiberar);
+            liberar.clear();
+        }
+        t.commit();
+    } catch (...) {
+        deixaParaOFim();
+        throw;
+    }
+}
+
 } // namespace
 
 QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& coluna, const GravaComCodigo& grava,
@@ -498,6 +592,10 @@ QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& co
             const ErroEsperado esperado(cx, comChave ? duplicado : QString());
             EmTransacao(cx, [&](Transacao& t) {
                 codigo.clear();
+                if (!cluster && recursosDoServidor(cx).instrucaoComposta) {
+                    gravaNumaTransacaoCurta(cx, t, tabela, coluna, chave, comChave, regra, escolhe, grava, codigo);
+                    return;
+                }
                 codigo = escolheEGrava();
                 t.commit();
             });

@@ -855,3 +855,142 @@ TEST_F(CodigoDeTextoPelaGemea, ProcuraSoNoIndice)
     EXPECT_EQ(plano.texto("key"), "PROD_CODIGO_NUM");
     cx.executa("DELETE FROM PRODUTOS");
 }
+
+// --- the table's lock around a check of other rows ---------------------------
+
+namespace {
+
+struct CasoVerificaSobATrava {
+    const char* nome;
+    const char* coluna;   // the code column's declaration
+    bool comoNoMySQL;
+};
+
+// A save that registers a name once: under the table's lock it looks the
+// name up and writes a row with the new code only when no row has it. No key
+// keeps two rows of one name apart: only the lock does.
+QString registraNome(Conexao& cx, const QString& nome, const QString& origem)
+{
+    QString codigo;
+    GravaComNovoCodigo(cx, "CODIGOS_NOMES", "COD", [&](const QString& novo) {
+        const Registros r = cx.consulta("SELECT COD FROM CODIGOS_NOMES WHERE NOME = ?", {nome});
+        if (!r.eof()) {
+            codigo = r.texto(0);
+            return;
+        }
+        cx.executa("INSERT INTO CODIGOS_NOMES (COD, NOME, ORIGEM) VALUES (?, ?, ?)", {novo, nome, origem});
+        codigo = novo;
+    });
+    return codigo;
+}
+
+QString usoDasTravas(Conexao& cx)
+{
+    return cx
+        .consulta("SELECT CONCAT_WS(',', IS_USED_LOCK(CONCAT('kv_cod_', SHA1(CONCAT(DATABASE(), '.', "
+                  "'codigos_nomes')))), (SELECT GROUP_CONCAT(c.seq) FROM seq_1_to_60 c WHERE IS_USED_LOCK("
+                  "CONCAT('kv_res_', MD5(CONCAT(DATABASE(), '.', 'codigos_nomes', '.', c.seq)))) IS NOT NULL))")
+        .texto(0);
+}
+
+} // namespace
+
+class VerificaSobATrava : public testing::TestWithParam<CasoVerificaSobATrava> {
+protected:
+    void SetUp() override
+    {
+        Conexao& cx = BancoDeTeste::instancia().conectaGeral();
+        cx.executa("DROP TABLE IF EXISTS CODIGOS_NOMES");
+        cx.executa(QString("CREATE TABLE CODIGOS_NOMES (COD %1, NOME VARCHAR(20), ORIGEM VARCHAR(20)) ENGINE=InnoDB "
+                           "CHARACTER SET latin1")
+                       .arg(GetParam().coluna));
+    }
+};
+
+// Eight workstations register the same 30 names again and again: each name
+// gets one row, the codes run from 1 without a gap or a repeat, and every
+// workstation is told the code of the name's one row.
+TEST_P(VerificaSobATrava, OitoTerminaisRegistramCadaNomeUmaVez)
+{
+    constexpr int nomes = 30, vezes = 60;
+    const bool mysql = GetParam().comoNoMySQL;
+    std::vector<std::vector<std::pair<QString, QString>>> ditos(Terminais);
+    std::atomic<int> vez {0};
+    const auto [obtidos, falhas] = emOitoTerminais(vezes, [&](Conexao& cx, const QString& origem) {
+        if (mysql)
+            comoNoMySQL(cx);
+        const QString nome = QString("NOME %1").arg(vez++ % nomes);
+        const QString codigo = registraNome(cx, nome, origem);
+        ditos[origem.mid(1).toInt()].push_back({nome, codigo});
+        return codigo;
+    });
+    for (int t = 0; t < Terminais; ++t)
+        EXPECT_EQ(falhas[t], "") << "terminal " << t;
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_NOMES"), nomes);
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT NOME) FROM CODIGOS_NOMES"), nomes);
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT COD) FROM CODIGOS_NOMES"), nomes);
+    EXPECT_EQ(valor("SELECT MIN(COD + 0) FROM CODIGOS_NOMES"), 1);
+    EXPECT_EQ(valor("SELECT MAX(COD + 0) FROM CODIGOS_NOMES"), nomes);
+    for (int t = 0; t < Terminais; ++t)
+        for (const auto& [nome, codigo] : ditos[t])
+            EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT COD FROM CODIGOS_NOMES WHERE NOME = ?", {nome}).texto(0),
+                      codigo)
+                << nome.toStdString();
+    EXPECT_EQ(usoDasTravas(CONEXAO_GERAL()), "");
+}
+
+// Whatever ends a save (written, a name found, grava failing, the row refused
+// by the server), the connection keeps no lock of the table or of a code
+// once the save returns, and nothing of a failed save stays.
+TEST_P(VerificaSobATrava, NenhumaTravaFicaDepoisDaGravacao)
+{
+    Terminal a("TERMINAL_A");
+    if (GetParam().comoNoMySQL)
+        comoNoMySQL(a.cx);
+    struct Caso {
+        const char* nome;
+        std::function<void()> salva;
+        bool falha;
+    };
+    const Caso casos[] = {
+        {"gravada", [&] { EXPECT_EQ(registraNome(a.cx, "ANA", "A"), "1"); }, false},
+        {"encontrada", [&] { EXPECT_EQ(registraNome(a.cx, "ANA", "A"), "1"); }, false},
+        {"grava_falha",
+         [&] {
+             GravaComNovoCodigo(a.cx, "CODIGOS_NOMES", "COD", [&](const QString& novo) {
+                 a.cx.executa("INSERT INTO CODIGOS_NOMES (COD, NOME) VALUES (?, 'BIA')", {novo});
+                 a.cx.executa("INSERT INTO NAO_EXISTE VALUES (1)");
+             });
+         },
+         true},
+        {"linha_recusada",
+         [&] {
+             GravaComNovoCodigo(a.cx, "CODIGOS_NOMES", "COD", [&](const QString& novo) {
+                 a.cx.executa("INSERT INTO CODIGOS_NOMES (COD, NOME) VALUES (?, ?)",
+                              {novo, QString(30, QChar('X'))});
+             });
+         },
+         true},
+        {"depois_das_falhas", [&] { EXPECT_EQ(registraNome(a.cx, "CAIO", "A"), "2"); }, false},
+    };
+    a.cx.executa("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.falha)
+            EXPECT_THROW(c.salva(), ErroBanco);
+        else
+            c.salva();
+        EXPECT_FALSE(a.cx.emTransacao());
+        EXPECT_EQ(usoDasTravas(CONEXAO_GERAL()), "");
+    }
+    EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT GROUP_CONCAT(COD, NOME ORDER BY COD) FROM CODIGOS_NOMES").texto(0),
+              "1ANA,2CAIO");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, VerificaSobATrava, testing::Values(
+    CasoVerificaSobATrava{"inteiro_com_chave", "INT NOT NULL PRIMARY KEY", false},
+    CasoVerificaSobATrava{"inteiro_sem_chave", "INT", false},
+    CasoVerificaSobATrava{"sem_sinal_com_chave", "INT UNSIGNED NOT NULL PRIMARY KEY", false},
+    CasoVerificaSobATrava{"texto_sem_chave", "VARCHAR(12)", false},
+    CasoVerificaSobATrava{"inteiro_com_chave_como_no_MySQL", "INT NOT NULL PRIMARY KEY", true}),
+    [](const auto& i) { return std::string(i.param.nome); });

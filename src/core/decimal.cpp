@@ -238,10 +238,53 @@ void algarismosDoDouble(double d, Algarismos& a)
     a.ponto = expoente + 1;
 }
 
+// Thousandths as text with casas decimals (0 to 30), rounded half away from
+// zero, no grouping; a result of zero carries no sign.
+QString textoDeMilesimos(long long milesimos, int casas, char16_t separador)
+{
+    unsigned long long a = milesimos < 0 ? 0ULL - static_cast<unsigned long long>(milesimos)
+                                         : static_cast<unsigned long long>(milesimos);
+    const int kept = casas < 3 ? casas : 3;   // the decimals the thousandths give
+    if (kept < 3) {
+        const unsigned long long passo = kept == 2 ? 10 : (kept == 1 ? 100 : 1000);
+        a = (a + passo / 2) / passo;
+    }
+    char16_t t[64];
+    int i = 64;
+    for (int z = casas - kept; z > 0; --z)
+        t[--i] = u'0';
+    for (int k = 0; k < kept; ++k) {
+        t[--i] = char16_t(u'0' + a % 10);
+        a /= 10;
+    }
+    if (casas > 0)
+        t[--i] = separador;
+    const bool zero = [&] {
+        for (int k = i; k < 64; ++k)
+            if (t[k] != u'0' && t[k] != separador)
+                return false;
+        return a == 0;
+    }();
+    do {
+        t[--i] = char16_t(u'0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (milesimos < 0 && !zero)
+        t[--i] = u'-';
+    return QString(reinterpret_cast<const QChar*>(t + i), 64 - i);
+}
+
 } // namespace
 
 QString Decimal::formataDouble(double d, int casas, bool sql, bool milhares)
 {
+    // A whole number of thousandths below 10^12 written without grouping: the
+    // thousandths rounded to the decimals asked, straight into the text.
+    if ((sql || !milhares) && std::abs(d) < 1e12) {
+        const long long milesimos = std::llround(d * 1000.0);
+        if (double(milesimos) / 1000.0 == d)
+            return textoDeMilesimos(milesimos, limitaCasas(casas), sql ? u'.' : u',');
+    }
     Algarismos a;
     if (std::isfinite(d) && d != 0)
         algarismosDoDouble(d, a);

@@ -209,10 +209,19 @@ TEST(Decimal, FormasRapidasComoONumero)
         {0.0005, 3, "0,001", "0.001"},       // not a whole number of thousandths
         {1234.5678, 2, "1.234,57", "1234.57"},
         {1e12, 2, "1.000.000.000.000,00", "1000000000000.00"},
+        {-9.995, 2, "-10,00", "-10.00"},
+        {0.0, 2, "0,00", "0.00"},
+        {-0.4, 0, "0", "0"},
+        {-0.5, 0, "-1", "-1"},
+        {5.05, 1, "5,1", "5.1"},
+        {-7.25, 3, "-7,250", "-7.250"},
+        {1234567.891, 6, "1.234.567,891000", "1234567.891000"},
     };
     for (const auto& c : milesimos) {
         EXPECT_EQ(Decimal::formataDouble(c.valor, c.casas), c.tela) << c.valor;
         EXPECT_EQ(Decimal::formataDouble(c.valor, c.casas, true, false), c.sql) << c.valor;
+        // the screen form without grouping
+        EXPECT_EQ(Decimal::formataDouble(c.valor, c.casas, false, false), QString(c.tela).remove(u'.')) << c.valor;
     }
     EXPECT_EQ(Decimal::textoDeDouble(17.5), "17,5");
     EXPECT_EQ(Decimal::textoDeDouble(-0.125), "-0,125");

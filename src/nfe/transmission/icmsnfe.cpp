@@ -133,21 +133,101 @@ TabelaAliquotas TabelaAliquotas::Le()
     return t;
 }
 
+int TabelaAliquotas::codigoUf(const QString& chave)
+{
+    if (chave.size() != 2)
+        return -1;
+    const char16_t a = chave[0].unicode(), b = chave[1].unicode();
+    if (a < u'A' || a > u'Z' || b < u'A' || b > u'Z')
+        return -1;
+    return (a - u'A') * 26 + (b - u'A');
+}
+
+int TabelaAliquotas::codigoUfDaEntrada(const QString& uf)
+{
+    // two ASCII letters after the blanks: their upper case without a text built
+    const QStringView t = QStringView(uf).trimmed();
+    if (t.size() == 2) {
+        char16_t c[2] = {t[0].unicode(), t[1].unicode()};
+        bool letras = true;
+        for (char16_t& x : c) {
+            if (x >= u'a' && x <= u'z')
+                x = char16_t(x - u'a' + u'A');
+            letras = letras && x >= u'A' && x <= u'Z';
+        }
+        if (letras)
+            return (c[0] - u'A') * 26 + (c[1] - u'A');
+    }
+    // other ASCII keys stay other keys in upper case; anything else as the key it becomes
+    for (const QChar ch : t)
+        if (ch.unicode() >= 0x80)
+            return codigoUf(ChaveUf(uf));
+    return -1;
+}
+
+TabelaAliquotas::Celula TabelaAliquotas::celulaDe(const core::Decimal& aliquota)
+{
+    Celula c {aliquota.arredonda(2), std::nullopt};
+    const core::Decimal centesimos = c.valor * core::Decimal(100);
+    if (!(centesimos.abs() > core::Decimal(1000000000000000LL)))
+        c.centesimos = centesimos.paraInteiro();   // whole: the value has two decimals
+    return c;
+}
+
 void TabelaAliquotas::define(const QString& origem, const QString& destino, const core::Decimal& aliquota)
 {
-    QHash<QString, core::Decimal>& linha = m_celulas[ChaveUf(origem)];
-    const QString k = ChaveUf(destino);
-    if (!linha.contains(k))   // the first row of an origin, as a lookup would find it
-        linha.insert(k, aliquota.arredonda(2));   // kept rounded: each look-up gives it as it is
+    const QString ko = ChaveUf(origem), kd = ChaveUf(destino);
+    const int co = codigoUf(ko), cd = codigoUf(kd);
+    if (co < 0 || cd < 0) {
+        QHash<QString, Celula>& linha = m_celulas[ko];
+        if (!linha.contains(kd))   // the first row of an origin, as a lookup would find it
+            linha.insert(kd, celulaDe(aliquota));   // kept rounded: each look-up gives it as it is
+        return;
+    }
+    for (const int c : {co, cd})
+        if (m_lugar[size_t(c)] < 0) {
+            // a new state: the pairs laid out again one place wider
+            const int n = m_quantas + 1;
+            std::vector<std::optional<Celula>> pares(size_t(n) * size_t(n));
+            for (int o = 0; o < m_quantas; ++o)
+                for (int d = 0; d < m_quantas; ++d)
+                    pares[size_t(o * n + d)] = std::move(m_pares[size_t(o * m_quantas + d)]);
+            m_pares = std::move(pares);
+            m_lugar[size_t(c)] = qint16(m_quantas);
+            m_quantas = n;
+        }
+    std::optional<Celula>& par = m_pares[size_t(m_lugar[size_t(co)] * m_quantas + m_lugar[size_t(cd)])];
+    if (!par)   // the first row of an origin, as a lookup would find it
+        par = celulaDe(aliquota);   // kept rounded: each look-up gives it as it is
+}
+
+const TabelaAliquotas::Celula* TabelaAliquotas::celula(const QString& origem, const QString& destino) const
+{
+    const int co = codigoUfDaEntrada(origem), cd = codigoUfDaEntrada(destino);
+    if (co >= 0 && cd >= 0) {
+        const int o = m_lugar[size_t(co)], d = m_lugar[size_t(cd)];
+        if (o < 0 || d < 0)
+            return nullptr;
+        const std::optional<Celula>& par = m_pares[size_t(o * m_quantas + d)];
+        return par ? &*par : nullptr;
+    }
+    const auto linha = m_celulas.constFind(ChaveUf(origem));
+    if (linha == m_celulas.cend())
+        return nullptr;
+    const auto c = linha->constFind(ChaveUf(destino));
+    return c == linha->cend() ? nullptr : &*c;
 }
 
 core::Decimal TabelaAliquotas::aliquota(const QString& origem, const QString& destino) const
 {
-    const auto linha = m_celulas.constFind(ChaveUf(origem));
-    if (linha == m_celulas.cend())
-        return core::Decimal(0);
-    const auto c = linha->constFind(ChaveUf(destino));
-    return c == linha->cend() ? core::Decimal(0) : *c;
+    const Celula* c = celula(origem, destino);
+    return c ? c->valor : core::Decimal(0);
+}
+
+std::optional<long long> TabelaAliquotas::aliquotaEmCentesimos(const QString& origem, const QString& destino) const
+{
+    const Celula* c = celula(origem, destino);
+    return c ? c->centesimos : std::optional<long long>(0);
 }
 
 QString MontanteNFe(const QVariant& valor, int casas)

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 // The ICMS group of a goods item: the stored values of the item row placed by
 // its tax code, and the ICMS share due to the destination state in an
@@ -25,9 +27,33 @@ public:
     void define(const QString& origem, const QString& destino, const core::Decimal& aliquota);
     // The rate, rounded to two decimals; 0 when the row or the column is missing or Null.
     core::Decimal aliquota(const QString& origem, const QString& destino) const;
+    // The same rate in hundredths (1800 for 18.00); empty when it is beyond
+    // 10^15 hundredths either way.
+    std::optional<long long> aliquotaEmCentesimos(const QString& origem, const QString& destino) const;
 private:
-    // origin state -> destination state -> the rate rounded to two decimals
-    QHash<QString, QHash<QString, core::Decimal>> m_celulas;
+    struct Celula {
+        core::Decimal valor;                  // rounded to two decimals
+        std::optional<long long> centesimos;  // the same in hundredths when it fits
+    };
+    const Celula* celula(const QString& origem, const QString& destino) const;
+    static Celula celulaDe(const core::Decimal& aliquota);
+    // A key of two letters A to Z (the states) as 0 to 675; -1 for any other.
+    static int codigoUf(const QString& chave);
+    static int codigoUfDaEntrada(const QString& uf);
+    // origin state -> destination state -> the rate, for the pairs where
+    // either key is not two letters
+    QHash<QString, QHash<QString, Celula>> m_celulas;
+    // the pairs of two-letter keys: each key's place (-1: none yet) and, by
+    // origin place * m_quantas + destination place, the rate when defined
+    std::array<qint16, 676> m_lugar = preenchido(-1);
+    int m_quantas = 0;
+    std::vector<std::optional<Celula>> m_pares;
+    static std::array<qint16, 676> preenchido(qint16 v)
+    {
+        std::array<qint16, 676> a;
+        a.fill(v);
+        return a;
+    }
 };
 
 // The amount form of a stored value: rounded to `casas` decimals, decimal

@@ -7,8 +7,8 @@ namespace nfe::transmission {
 namespace {
 
 struct Par {
-    const char16_t* chave;
-    const char16_t* valor;
+    QStringView chave;   // lengths known at compile time: no length counted at each look-up
+    QStringView valor;
 };
 
 constexpr std::array<Par, 4> ModosBC{{
@@ -60,18 +60,16 @@ constexpr std::array<Par, 27> Estados{{
 template <std::size_t N>
 QString procura(const std::array<Par, N>& tabela, const QString& texto, Qt::CaseSensitivity caso)
 {
-    const auto valor = [](const Par& p) {
-        return QString::fromRawData(reinterpret_cast<const QChar*>(p.valor), QStringView(p.valor).size());
-    };
+    const auto valor = [](const Par& p) { return QString::fromRawData(p.valor.data(), p.valor.size()); };
     // The text as the table spells it first (the keys differ in more than
     // their case, so that this is the first match either way); case folding
     // keeps the length, so a text of another length matches no key.
     for (const Par& p : tabela)
-        if (QStringView(texto) == QStringView(p.chave))
+        if (QStringView(texto) == p.chave)
             return valor(p);
     if (caso == Qt::CaseInsensitive)
         for (const Par& p : tabela) {
-            const QStringView chave(p.chave);
+            const QStringView chave = p.chave;
             if (chave.size() == texto.size() && QStringView(texto).compare(chave, caso) == 0)
                 return valor(p);
         }

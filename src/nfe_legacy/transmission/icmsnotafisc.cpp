@@ -11,8 +11,9 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace nfe_legacy::transmission {
 
@@ -79,10 +80,54 @@ const QString& celulaIcmsNotaFisc(const QStringList& vetor, int celula)
     return celula >= 0 && celula < vetor.size() ? vetor.at(celula) : vazia;
 }
 
-// The digits of a cell (the cell itself when it holds nothing else).
-QString digitosIcmsNotaFisc(const QString& celula)
+// The digits of a cell as a number when there are one to nine of them; -1 otherwise.
+long long numeroDosDigitosIcmsNotaFisc(const QString& celula, int& quantos)
 {
-    return core::SoDigitos(celula) ? celula : core::Digitos(celula);
+    long long n = 0;
+    quantos = 0;
+    for (const QChar ch : celula)
+        if (ch >= u'0' && ch <= u'9') {
+            if (++quantos > 9)
+                return -1;
+            n = n * 10 + (ch.unicode() - u'0');
+        }
+    return quantos == 0 ? -1 : n;
+}
+
+// Whether the digits of the code cell are 40, 41, 103, 300 or 400 (as texts:
+// "040" is none of them).
+bool semGrupoIcmsNotaFisc(const QString& celula)
+{
+    int quantos = 0;
+    const long long n = numeroDosDigitosIcmsNotaFisc(celula, quantos);
+    if (quantos == 2)
+        return n == 40 || n == 41;
+    return quantos == 3 && (n == 103 || n == 300 || n == 400);
+}
+
+// Whether the digits of the CFOP cell are one of the CFOPs without the share
+// (looked up by their number when those are all of four digits).
+bool cfopSemPartilhaIcmsNotaFisc(const QString& celula)
+{
+    struct Tabela {
+        std::array<bool, 10000> sem {};
+        bool quatro = true;   // every one of four digits
+    };
+    static const Tabela t = [] {
+        Tabela a;
+        for (const QString& c : nfe::transmission::CfopsSemPartilha()) {
+            if (c.size() == 4 && core::SoDigitos(c))
+                a.sem[size_t(c.toInt())] = true;
+            else
+                a.quatro = false;
+        }
+        return a;
+    }();
+    if (!t.quatro)
+        return nfe::transmission::CfopsSemPartilha().contains(core::Digitos(celula));
+    int quantos = 0;
+    const long long n = numeroDosDigitosIcmsNotaFisc(celula, quantos);
+    return quantos == 4 && t.sem[size_t(n)];
 }
 
 // The text before the first "-", trimmed; empty without one.
@@ -90,6 +135,72 @@ QString antesDoTracoIcmsNotaFisc(const QString& texto)
 {
     const qsizetype i = texto.indexOf(u'-');
     return i < 0 ? QString() : texto.left(i).trimmed();
+}
+
+// A column's text as ItemNFe::operator[] gives it, not copied when the row
+// holds a text (`guarda` keeps any other).
+const QString& textoIcmsNotaFisc(const ItemNFe& linha, const Coluna& coluna, QString& guarda)
+{
+    const QVariant& v = linha.valor(coluna);
+    if (v.typeId() == QMetaType::QString && !v.isNull())
+        return *static_cast<const QString*>(v.constData());
+    guarda = core::NuloParaVazio(v);
+    return guarda;
+}
+
+// The first three characters, trimmed (the text itself when that is all of it).
+QString codigoIcmsNotaFisc(const QString& texto)
+{
+    const QStringView v = QStringView(texto).left(3).trimmed();
+    return v.size() == texto.size() ? texto : v.toString();
+}
+
+// A text worked out of a column's text, the last one kept: the items of a
+// note mostly share their reason and their product's origin.
+class UltimoIcmsNotaFisc {
+public:
+    template <typename F>
+    const QString& de(const QString& entrada, F calcula)
+    {
+        if (!m_tem || entrada != m_entrada) {
+            m_saida = calcula(entrada);
+            m_entrada = entrada;
+            m_tem = true;
+        }
+        return m_saida;
+    }
+private:
+    bool m_tem = false;
+    QString m_entrada, m_saida;
+};
+
+// A code of the table as its text, none built for the codes it names.
+QString textoDoCodigoIcmsNotaFisc(long long n)
+{
+    switch (n) {
+    case 0: return QStringLiteral("0");
+    case 10: return QStringLiteral("10");
+    case 20: return QStringLiteral("20");
+    case 30: return QStringLiteral("30");
+    case 40: return QStringLiteral("40");
+    case 41: return QStringLiteral("41");
+    case 50: return QStringLiteral("50");
+    case 51: return QStringLiteral("51");
+    case 60: return QStringLiteral("60");
+    case 70: return QStringLiteral("70");
+    case 90: return QStringLiteral("90");
+    case 101: return QStringLiteral("101");
+    case 102: return QStringLiteral("102");
+    case 103: return QStringLiteral("103");
+    case 201: return QStringLiteral("201");
+    case 202: return QStringLiteral("202");
+    case 203: return QStringLiteral("203");
+    case 300: return QStringLiteral("300");
+    case 400: return QStringLiteral("400");
+    case 500: return QStringLiteral("500");
+    case 900: return QStringLiteral("900");
+    default: return QString::number(n);
+    }
 }
 
 // Adds a stored number column's value (double(19,3); Null adds nothing) to a total.
@@ -108,12 +219,36 @@ void somaIcmsNotaFisc(TotaisIcmsNotaFisc& t, TotaisIcmsNotaFisc::Qual q, const I
         t.soma(q, *n);
 }
 
+// A double's text with that many decimals, the recent ones kept by the
+// double's bits: a rate or a reduction the items of a note share is written
+// once and its text shared.
+QString textoDoDoubleIcmsNotaFisc(double valor, int casas)
+{
+    struct Feito {
+        quint64 bits = 0;
+        int casas = -1;
+        QString texto;
+    };
+    thread_local std::array<Feito, 64> feitos;
+    quint64 bits = 0;
+    std::memcpy(&bits, &valor, sizeof bits);
+    Feito& f = feitos[((bits * 0x9E3779B97F4A7C15ULL) >> 58) ^ quint64(casas & 1)];
+    if (f.casas != casas || f.bits != bits) {
+        f.texto = core::Decimal::formataDouble(valor, casas, true, false);
+        f.bits = bits;
+        f.casas = casas;
+    }
+    return f.texto;
+}
+
 // The value with that many decimals, a point and no grouping ("0.00" for Null).
 QString formatadoIcmsNotaFisc(const ItemNFe& linha, const Coluna& coluna, int casas)
 {
     const QVariant& v = linha.valor(coluna);
     if (v.typeId() == QMetaType::Double)
-        return core::Decimal::formataDouble(v.toDouble(), casas, true, false);
+        return textoDoDoubleIcmsNotaFisc(v.toDouble(), casas);
+    if (!v.isValid() && (casas == 2 || casas == 4))   // Null
+        return casas == 2 ? QStringLiteral("0.00") : QStringLiteral("0.0000");
     return core::NumeroDoValor(v).value_or(core::Decimal()).paraSql(casas);
 }
 
@@ -193,33 +328,23 @@ QString textoCentesimosIcmsNotaFisc(long long v)
     return QString(reinterpret_cast<const QChar*>(t + i), 24 - i);
 }
 
-// A rate read with two decimals as hundredths, with its text ("18.00");
-// empty when it does not fit (above 1000 %, so that no product below leaves 64 bits).
-struct TaxaIcmsNotaFisc {
-    long long centesimos = 0;
-    QString texto;
-};
-std::optional<TaxaIcmsNotaFisc> centesimosIcmsNotaFisc(const core::Decimal& d)
+// A rate in hundredths as its text ("18.00"), the last few kept: a note's
+// items share their two rates.
+QString textoDaTaxaIcmsNotaFisc(long long centesimos)
 {
-    // a note's items share their two rates: the last four conversions kept by value
-    struct Conversao {
-        core::Decimal taxa;
-        std::optional<TaxaIcmsNotaFisc> centesimos;
+    struct Feito {
+        long long centesimos = 0;
+        QString texto;
     };
-    thread_local std::array<std::optional<Conversao>, 4> feitas;
+    thread_local std::array<Feito, 4> feitos;
     thread_local std::size_t proxima = 0;
-    for (const std::optional<Conversao>& f : feitas)
-        if (f && f->taxa == d)
-            return f->centesimos;
-    const core::Decimal c = d * core::Decimal(100);
-    std::optional<TaxaIcmsNotaFisc> r;
-    if (!(c.abs() > core::Decimal(100000LL)) && c.trunca(0) == c) {
-        const long long n = c.paraInteiro();
-        r = TaxaIcmsNotaFisc {n, textoCentesimosIcmsNotaFisc(n)};
-    }
-    feitas[proxima] = Conversao{d, r};
-    proxima = (proxima + 1) % feitas.size();
-    return r;
+    for (const Feito& f : feitos)
+        if (!f.texto.isNull() && f.centesimos == centesimos)
+            return f.texto;
+    Feito& f = feitos[proxima];
+    proxima = (proxima + 1) % feitos.size();
+    f = Feito {centesimos, textoCentesimosIcmsNotaFisc(centesimos)};
+    return f.texto;
 }
 
 // The part of the share for the note's issue date (the first ten characters
@@ -237,23 +362,18 @@ QString parteIcmsNotaFisc(const QString& celula)
 
 // The share of nfe::transmission::PartilhaICMS worked out in whole cents and
 // hundredths (the same values at the same rounding points) when the base is
-// a cell of two decimals and the rates and part fit; empty otherwise.
+// a cell of two decimals and the rates (in hundredths, at most 1000 % either
+// way, so that no product below leaves 64 bits) and part fit; empty otherwise.
 std::optional<nfe::transmission::ValoresICMSUFDest> PartilhaInteiraIcmsNotaFisc(
-    const QString& vBC, const QString& parte, const core::Decimal& interna, const core::Decimal& interestadual)
+    const QString& vBC, const QString& parte, std::optional<long long> ri, std::optional<long long> re)
 {
     const std::optional<long long> base = centavosIcmsNotaFisc(vBC);
     const std::optional<long long> p = centavosIcmsNotaFisc(parte);
-    const std::optional<TaxaIcmsNotaFisc> taxaInterna = centesimosIcmsNotaFisc(interna);
-    const std::optional<TaxaIcmsNotaFisc> taxaInterestadual = centesimosIcmsNotaFisc(interestadual);
-    const std::optional<long long> ri =
-        taxaInterna ? std::optional<long long>(taxaInterna->centesimos) : std::nullopt;
-    const std::optional<long long> re =
-        taxaInterestadual ? std::optional<long long>(taxaInterestadual->centesimos) : std::nullopt;
-    if (!base || !p || !ri || !re || *p < 0 || *p > 10000)
+    if (!base || !p || !ri || !re || *p < 0 || *p > 10000 || std::abs(*ri) > 100000 || std::abs(*re) > 100000)
         return std::nullopt;
     nfe::transmission::ValoresICMSUFDest s;
-    s.pICMSUFDest = taxaInterna->texto;
-    s.pICMSInter = taxaInterestadual->texto;
+    s.pICMSUFDest = textoDaTaxaIcmsNotaFisc(*ri);
+    s.pICMSInter = textoDaTaxaIcmsNotaFisc(*re);
     s.pICMSInterPart = parte;
     const QString zero = QStringLiteral("0.00");
     if (*base > 0) {
@@ -263,7 +383,8 @@ std::optional<nfe::transmission::ValoresICMSUFDest> PartilhaInteiraIcmsNotaFisc(
         s.vFCPUFDest = zero;
         s.vICMSUFDest = textoCentesimosIcmsNotaFisc(divideArredondadoIcmsNotaFisc(diferenca * *p, 10000));
         s.vICMSUFRemet = textoCentesimosIcmsNotaFisc(divideArredondadoIcmsNotaFisc(diferenca * (10000 - *p), 10000));
-        s.vBCFCPUFDest = textoCentesimosIcmsNotaFisc(*base);
+        // the base cell itself when it is written as these cents would be (no leading zero)
+        s.vBCFCPUFDest = vBC.front() != u'0' || vBC.size() == 4 ? vBC : textoCentesimosIcmsNotaFisc(*base);
     } else {
         s.pFCPUFDest = s.vFCPUFDest = s.vICMSUFDest = s.vICMSUFRemet = s.vBCFCPUFDest = zero;
     }
@@ -285,26 +406,34 @@ QString CstPadraoDoEmitenteNotaFisc()
 std::optional<EntradasIcmsNotaFisc> EntradasIcmsDoItem(const ItemNFe& linha, const QString& cstPadrao)
 {
     const ColunasIcmsNotaFisc& k = colunasIcmsNotaFisc();
-    QString codigo = linha[k.cst].left(3).trimmed();
+    // The row's values the item's steps read, asked of memory at once rather
+    // than one after another as each step reaches them.
+    for (const Coluna* c : {&k.cst, &k.modalidade, &k.modalidadeSt, &k.motivo, &k.origem, &k.bc, &k.aliquota,
+                            &k.valor, &k.margem, &k.reducaoSt, &k.bcSt, &k.aliquotaSt, &k.valorSt, &k.bcRetido,
+                            &k.retido, &k.aplicavel, &k.credito, &k.reducao})
+        __builtin_prefetch(&linha.valor(*c));
+    QString guarda;
+    QString codigo = codigoIcmsNotaFisc(textoIcmsNotaFisc(linha, k.cst, guarda));
     if (codigo.isEmpty())
-        codigo = cstPadrao.left(3).trimmed();
+        codigo = codigoIcmsNotaFisc(cstPadrao);
     if (codigo.isEmpty())
-        codigo = linha[k.cstProduto].left(3).trimmed();
+        codigo = codigoIcmsNotaFisc(linha[k.cstProduto]);
     if (codigo.isEmpty())
         return std::nullopt;
     // as a number and back: 00 gives 0, 060 gives 60 (a code without a leading zero stays as it is)
     if (core::SoDigitos(codigo) && codigo.size() > 1 && codigo.front() == u'0')
-        codigo = QString::number(codigo.toLongLong());
+        codigo = textoDoCodigoIcmsNotaFisc(codigo.toLongLong());
 
     EntradasIcmsNotaFisc e;
-    e.codigo = codigo;
-    e.modBC = nfe::transmission::CodigoModBC(linha[k.modalidade]);
-    e.modBCST = nfe::transmission::CodigoModBCST(linha[k.modalidadeSt]);
-    e.motivo = antesDoTracoIcmsNotaFisc(linha[k.motivo]);
-    const QString origem = linha[k.origem];
-    e.origem = origem.contains(u'-') ? antesDoTracoIcmsNotaFisc(origem) : origem.trimmed();
-    if (e.origem.isEmpty())
-        e.origem = QStringLiteral("0");
+    e.codigo = std::move(codigo);
+    e.modBC = nfe::transmission::CodigoModBC(textoIcmsNotaFisc(linha, k.modalidade, guarda));
+    e.modBCST = nfe::transmission::CodigoModBCST(textoIcmsNotaFisc(linha, k.modalidadeSt, guarda));
+    thread_local UltimoIcmsNotaFisc motivo, origem;
+    e.motivo = motivo.de(textoIcmsNotaFisc(linha, k.motivo, guarda), antesDoTracoIcmsNotaFisc);
+    e.origem = origem.de(textoIcmsNotaFisc(linha, k.origem, guarda), [](const QString& o) {
+        QString r = o.contains(u'-') ? antesDoTracoIcmsNotaFisc(o) : o.trimmed();
+        return r.isEmpty() ? QStringLiteral("0") : r;
+    });
     return e;
 }
 
@@ -314,6 +443,9 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
     const int i = item - 1;
     if (i < 0 || i >= d.itens())
         return;
+    // The item's cells, each in a list of its own, asked of memory at once.
+    for (const int celula : {17, 18, 19, 20, 21, 22, 46, 47, 48, 49, 50, 51, 52, 77, 78, 85, 106})
+        __builtin_prefetch(std::as_const(d.VETOR_DET)[celula].constData() + i, 1);
     const ColunasIcmsNotaFisc& k = colunasIcmsNotaFisc();
     const auto c = [&d, i](int celula) -> QString& { return d.det(celula, i); };
     const auto dois = [&linha](const Coluna& coluna) { return formatadoIcmsNotaFisc(linha, coluna, 2); };
@@ -400,7 +532,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
         c(106) = zero;
         somaSt();
     } else if (eh({40, 41, 50, 60})) {
-        inicio(QString::number(n));
+        inicio(textoDoCodigoIcmsNotaFisc(n));
         c(20).clear();
         c(21).clear();
         if (n == 60) {
@@ -435,7 +567,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
         c(106) = zero;
         somaProprio();
     } else if (eh({70, 90})) {
-        inicio(QString::number(n));
+        inicio(textoDoCodigoIcmsNotaFisc(n));
         c(19) = modBC;
         c(52) = dois(k.reducao);
         proprio();
@@ -444,7 +576,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
         somaProprio();
         somaSt();
     } else if (eh({101, 102, 103, 300, 400, 500})) {
-        inicio(QString::number(n));
+        inicio(textoDoCodigoIcmsNotaFisc(n));
         c(19).clear();
         proprioVazio();
         if (n == 500)
@@ -455,7 +587,7 @@ void MontaIcmsItemOCX(DadosNFeControle& d, const QString& codigo, const QString&
             credito();
         c(106) = zero;
     } else if (eh({201, 202, 203})) {
-        inicio(QString::number(n));
+        inicio(textoDoCodigoIcmsNotaFisc(n));
         c(19).clear();
         proprioVazio();
         st();
@@ -504,40 +636,42 @@ void MontaIcmsUfDestItemOCX(DadosNFeControle& d, int item, const nfe::transmissi
         || celulaIcmsNotaFisc(ide, 9) == QLatin1String("0"))
         return;
     // 3. the item's code
-    static const QStringList semGrupo = {QStringLiteral("40"), QStringLiteral("41"), QStringLiteral("103"),
-                                         QStringLiteral("300"), QStringLiteral("400")};
-    if (semGrupo.contains(digitosIcmsNotaFisc(d.det(18, i))))
+    if (semGrupoIcmsNotaFisc(d.det(18, i)))
         return;
     // 4. the item's CFOP
-    if (nfe::transmission::CfopsSemPartilha().contains(digitosIcmsNotaFisc(d.det(5, i))))
+    if (cfopSemPartilhaIcmsNotaFisc(d.det(5, i)))
         return;
     // 5. the states
-    const QString ufEmitente = DADOS_EMITENTE_NFE().EMIT_UF;
-    const QString ufDestino = DADOS_DESTINATARIO_NFE().DEST_UF;
+    const QString& ufEmitente = DADOS_EMITENTE_NFE().EMIT_UF;
+    const QString& ufDestino = DADOS_DESTINATARIO_NFE().DEST_UF;
     if (ufDestino == ufEmitente)
         return;
 
-    const QString parte = parteIcmsNotaFisc(celulaIcmsNotaFisc(ide, 7));
-    const core::Decimal interna = aliquotas.aliquota(ufDestino, ufDestino);
-    static const QStringList importados = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"),
-                                           QStringLiteral("7")};
-    const core::Decimal interestadual =
-        importados.contains(d.det(17, i)) ? core::Decimal(4) : aliquotas.aliquota(ufEmitente, ufDestino);
-    const QString& base = d.det(20, i);
-    std::optional<nfe::transmission::ValoresICMSUFDest> inteira =
-        PartilhaInteiraIcmsNotaFisc(base, parte, interna, interestadual);
-    const nfe::transmission::ValoresICMSUFDest s =
-        inteira ? std::move(*inteira) : nfe::transmission::PartilhaICMS(base, parte, interna, interestadual);
-
     DadosNFeControle::Partilha& p = d.partilha;
-    p.vBCUFDest[i] = s.vBCFCPUFDest;
-    p.pFCPUFDest[i] = s.pFCPUFDest;
-    p.pICMSUFDest[i] = s.pICMSUFDest;
-    p.pICMSInter[i] = s.pICMSInter;
-    p.pICMSInterPart[i] = s.pICMSInterPart;
-    p.vFCPUFDest[i] = s.vFCPUFDest;
-    p.vICMSUFDest[i] = s.vICMSUFDest;
-    p.vICMSUFRemet[i] = s.vICMSUFRemet;
+    for (const QStringList* a : {&p.vBCUFDest, &p.pFCPUFDest, &p.pICMSUFDest, &p.pICMSInter, &p.pICMSInterPart,
+                                 &p.vFCPUFDest, &p.vICMSUFDest, &p.vICMSUFRemet})
+        __builtin_prefetch(a->constData() + i, 1);
+    const QString parte = parteIcmsNotaFisc(celulaIcmsNotaFisc(ide, 7));
+    const QString& origem = d.det(17, i);
+    const bool importado = origem.size() == 1
+        && (origem[0] == u'1' || origem[0] == u'2' || origem[0] == u'6' || origem[0] == u'7');
+    const QString& base = d.det(20, i);
+    std::optional<nfe::transmission::ValoresICMSUFDest> inteira = PartilhaInteiraIcmsNotaFisc(
+        base, parte, aliquotas.aliquotaEmCentesimos(ufDestino, ufDestino),
+        importado ? std::optional<long long>(400) : aliquotas.aliquotaEmCentesimos(ufEmitente, ufDestino));
+    nfe::transmission::ValoresICMSUFDest s = inteira
+        ? std::move(*inteira)
+        : nfe::transmission::PartilhaICMS(base, parte, aliquotas.aliquota(ufDestino, ufDestino),
+                                          importado ? core::Decimal(4) : aliquotas.aliquota(ufEmitente, ufDestino));
+
+    p.vBCUFDest[i] = std::move(s.vBCFCPUFDest);
+    p.pFCPUFDest[i] = std::move(s.pFCPUFDest);
+    p.pICMSUFDest[i] = std::move(s.pICMSUFDest);
+    p.pICMSInter[i] = std::move(s.pICMSInter);
+    p.pICMSInterPart[i] = std::move(s.pICMSInterPart);
+    p.vFCPUFDest[i] = std::move(s.vFCPUFDest);
+    p.vICMSUFDest[i] = std::move(s.vICMSUFDest);
+    p.vICMSUFRemet[i] = std::move(s.vICMSUFRemet);
 }
 
 void MarcaCestItemNotaFisc(DadosNFeControle& d, int item, const nfe::transmission::TabelaCest& cest)
@@ -545,8 +679,13 @@ void MarcaCestItemNotaFisc(DadosNFeControle& d, int item, const nfe::transmissio
     if (item < 0 || item >= d.itens())
         return;
     const QString codigo = nfe::transmission::BuscaCestPorNcm(cest, d.det(3, item), d.det(18, item));
-    if (!codigo.isEmpty())
-        d.det(3, item) += QStringLiteral("CEST") + codigo + QStringLiteral("CEST");
+    if (!codigo.isEmpty()) {
+        QString& celula = d.det(3, item);
+        QString t;
+        t.reserve(celula.size() + codigo.size() + 8);
+        t.append(celula).append(QLatin1String("CEST")).append(codigo).append(QLatin1String("CEST"));
+        celula = std::move(t);
+    }
 }
 
 } // namespace nfe_legacy::transmission

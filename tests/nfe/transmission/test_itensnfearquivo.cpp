@@ -137,6 +137,41 @@ TEST(PartilhaNFe, AliquotaArredondadaADuasCasas)
     EXPECT_EQ(DecimalTexto(a.aliquota("MG", "SP")), "0");
 }
 
+// Keys of every shape find the rate defined under them, the same in hundredths:
+// two letters in any case and with blanks, a letter that becomes A to Z only
+// in upper case, keys of other lengths, a pair of one of each.
+TEST(PartilhaNFe, AliquotaPorChavesDeQualquerForma)
+{
+    TabelaAliquotas a;
+    a.define(" sp", "Mg", *core::Decimal::leSql(u"12.344"));
+    a.define("EX", "EXTERIOR", core::Decimal(5));
+    a.define("S1", "MG", core::Decimal(3));
+    a.define(QString::fromUtf8("\u017Fc"), "MG", core::Decimal(9));   // long s: "SC" in upper case
+    a.define("SP", "RJ", core::Decimal(10000000000000000LL));
+    const struct {
+        QString origem, destino;
+        const char* aliquota;
+        std::optional<long long> centesimos;
+    } casos[] = {
+        {"SP", "MG", "12.34", 1234},
+        {"sp ", " mg", "12.34", 1234},
+        {"MG", "SP", "0", 0},
+        {"ex", "exterior", "5", 500},
+        {"EX", "EX", "0", 0},
+        {"S1", "mg", "3", 300},
+        {"SC", "MG", "9", 900},
+        {QString::fromUtf8("\u017Fc"), "MG", "9", 900},
+        {"SP", "RJ", "10000000000000000", std::nullopt},
+        {"", "", "0", 0},
+        {"S", "P", "0", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE((c.origem + " -> " + c.destino).toStdString());
+        EXPECT_EQ(DecimalTexto(a.aliquota(c.origem, c.destino)), c.aliquota);
+        EXPECT_EQ(a.aliquotaEmCentesimos(c.origem, c.destino), c.centesimos);
+    }
+}
+
 TEST(ProdutoNFe, GtinPeloValorNumerico)
 {
     const struct {

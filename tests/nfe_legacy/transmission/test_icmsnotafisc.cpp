@@ -222,7 +222,9 @@ TEST_F(IcmsNotaFisc, CestPeloPrefixoMaisLongoSoComSubstituicao)
 {
     core::InsereVarios(cx(), "TAB_CEST", {"CEST", "NCM", "DESCRICAO"},
                        {{"0200100", "2208", "BEBIDAS"}, {"0200200", "220890", "AGUARDENTE"},
-                        {"0100100", "39174090", "TUBOS"}, {"0100200", "39174090", "OUTRO DO MESMO NCM"}});
+                        {"0100100", "39174090", "TUBOS"}, {"0100200", "39174090", "OUTRO DO MESMO NCM"},
+                        {"0300100", "0402", "LEITE"}, {"0300200", "4021", "OUTRO"},
+                        {"0300300", "8471.30", "COM PONTO"}, {"0300400", "1234567890123456", "LONGO"}});
     nfe::transmission::ExecucaoItensNFe execucao;
     struct Caso {
         QString ncm, cst, celula;
@@ -237,6 +239,15 @@ TEST_F(IcmsNotaFisc, CestPeloPrefixoMaisLongoSoComSubstituicao)
         {"2208'9\"000", "60", "2208'9\"000CEST0200100CEST"},
         {QString("2").repeated(40), "60", QString("2").repeated(40)},
         {"", "60", ""},
+        // a leading zero is a character of its own
+        {"04021000", "60", "04021000CEST0300100CEST"},
+        {"40210000", "60", "40210000CEST0300200CEST"},
+        {"00402100", "60", "00402100"},
+        // NCMs that are not only digits, or longer than an NCM, compared as texts too
+        {"8471.30", "60", "8471.30CEST0300300CEST"},
+        {"8471.3012", "60", "8471.3012CEST0300300CEST"},
+        {"1234567890123456", "60", "1234567890123456CEST0300400CEST"},
+        {"12345678901234567", "60", "12345678901234567"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ncm.toStdString() + " " + c.cst.toStdString());
@@ -359,6 +370,9 @@ TEST_F(IcmsNotaFisc, PartilhaDoEstadoDeDestino)
          [](Partilha& p) { p.ufEmitente = "AM"; p.ufDestino = "X;Y"; }, "1000.00|0.00|0.00|0.00|60.00|0.00|0.00|0.00"},
         {"rounding of D first", [](Partilha& p) { p.vBC = "33.33"; p.data = "2016-03-01"; },
          "33.33|0.00|18.00|12.00|40.00|0.00|0.80|1.20"},
+        // the base as a number of two decimals, whatever leading zeros its cell holds
+        {"a base below one", [](Partilha& p) { p.vBC = "0.50"; }, "0.50|0.00|18.00|12.00|60.00|0.00|0.02|0.01"},
+        {"leading zeros", [](Partilha& p) { p.vBC = "007.50"; }, "7.50|0.00|18.00|12.00|60.00|0.00|0.27|0.18"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

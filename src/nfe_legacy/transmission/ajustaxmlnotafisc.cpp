@@ -20,6 +20,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -52,15 +53,27 @@ void juntaAjuste(xmlNodePtr n, NosAjuste& nos)
         xmlNodePtr proximo = c->next;
         if (c->type == XML_ELEMENT_NODE) {
             const char* nome = reinterpret_cast<const char*>(c->name);
-            if (!qstrcmp(nome, "NCM"))
-                nos.ncm.push_back(c);
-            else if (!qstrcmp(nome, "pMVAST") || !qstrcmp(nome, "pRedBCST") || !qstrcmp(nome, "fone"))
-                nos.vazios.push_back(c);
-            else if (!qstrcmp(nome, "ICMS"))
-                nos.icms.push_back(c);
-            else if (!qstrcmp(nome, "ICMS30"))
-                nos.icms30.push_back(c);
-            juntaAjuste(c, nos);
+            switch (nome[0]) {
+            case 'N':
+                if (!qstrcmp(nome, "NCM"))
+                    nos.ncm.push_back(c);
+                break;
+            case 'p':
+            case 'f':
+                if (!qstrcmp(nome, "pMVAST") || !qstrcmp(nome, "pRedBCST") || !qstrcmp(nome, "fone"))
+                    nos.vazios.push_back(c);
+                break;
+            case 'I':
+                if (!qstrcmp(nome, "ICMS"))
+                    nos.icms.push_back(c);
+                else if (!qstrcmp(nome, "ICMS30"))
+                    nos.icms30.push_back(c);
+                break;
+            default:
+                break;
+            }
+            if (c->children)
+                juntaAjuste(c, nos);
         } else if (elementos && c->type == XML_TEXT_NODE && xmlIsBlankNode(c)) {
             xmlUnlinkNode(c);
             xmlFreeNode(c);
@@ -73,7 +86,11 @@ void juntaAjuste(xmlNodePtr n, NosAjuste& nos)
 xmlNodePtr novoAjuste(xmlNodePtr modelo, const char* nome, const QString& texto = {})
 {
     xmlNodePtr e = xmlNewDocNode(modelo->doc, modelo->ns, BAD_CAST nome, nullptr);
-    if (!texto.isEmpty())
+    if (!e || texto.isEmpty())
+        return e;
+    if (xmlNodePtr t = TextoNFeOcx(modelo->doc, texto))
+        xmlAddChild(e, t);
+    else
         xmlNodeAddContent(e, BAD_CAST texto.toUtf8().constData());
     return e;
 }
@@ -139,14 +156,16 @@ public:
     // The position (0-based) of the row whose ITEMNFE_ITEM is item, or -1.
     int posicaoDe(const QString& item) const
     {
-        for (int i = 0; i < int(m_linhas.size()); ++i)
-            if (m_linhas[i].item == item.trimmed())
-                return i;
-        return -1;
+        if (m_posicoes.isEmpty())
+            for (int i = int(m_linhas.size()) - 1; i >= 0; --i)
+                m_posicoes.insert(m_linhas[i].item, i);
+        return m_posicoes.value(item.trimmed(), -1);
     }
 
 private:
     std::vector<LinhaItemAjuste> m_linhas;
+    // The first position of each item number, made when first asked.
+    mutable QHash<QString, int> m_posicoes;
 };
 
 int posicaoDetAjuste(xmlNodePtr det)
@@ -156,6 +175,38 @@ int posicaoDetAjuste(xmlNodePtr det)
     xmlFree(a);
     return n - 1;
 }
+
+// The note's det elements by position (0-based, from nItem): the last one
+// of a position, as a map filled in document order keeps it.
+class DetsAjuste {
+public:
+    explicit DetsAjuste(xmlNodePtr raiz)
+    {
+        xmlNodePtr inf = arvore::filho(raiz, "infNFe");
+        for (xmlNodePtr c = inf ? inf->children : nullptr; c; c = c->next) {
+            if (!arvore::eh(c, "det"))
+                continue;
+            const int p = posicaoDetAjuste(c);
+            if (p >= 0 && p < 100000) {
+                if (p >= int(m_dets.size()))
+                    m_dets.resize(size_t(p) + 1, nullptr);
+                m_dets[size_t(p)] = c;
+            } else {
+                m_outros.insert(p, c);
+            }
+        }
+    }
+    xmlNodePtr value(int posicao) const
+    {
+        if (posicao >= 0 && posicao < int(m_dets.size()))
+            return m_dets[size_t(posicao)];
+        return m_outros.value(posicao);
+    }
+
+private:
+    std::vector<xmlNodePtr> m_dets;
+    QHash<int, xmlNodePtr> m_outros;
+};
 
 QString produtoDoDetAjuste(xmlNodePtr det) { return arvore::texto(arvore::filho(arvore::filho(det, "prod"), "cProd")); }
 
@@ -270,28 +321,58 @@ void reducaoStAjuste(const NosAjuste& nos, const ItensAjuste& itens)
     }
 }
 
-core::Decimal valorOuZeroAjuste(const QString& t)
-{
-    return core::Decimal::leSql(t.trimmed()).value_or(core::Decimal());
-}
+// A sum of amount texts, each a number's SQL text or counted as zero: the
+// usual texts (digits, at most two decimals) added as whole cents, any other
+// as a decimal number.
+class SomaAjuste {
+public:
+    void soma(const QString& texto)
+    {
+        const QStringView t = QStringView(texto).trimmed();
+        qint64 centavos = 0;
+        int inteiros = 0, casas = -1;
+        for (QChar c : t) {
+            if (c == u'.' && casas < 0) {
+                casas = 0;
+            } else if (c >= u'0' && c <= u'9' && inteiros < 15 && casas < 2) {
+                centavos = centavos * 10 + (c.unicode() - u'0');
+                if (casas >= 0)
+                    ++casas;
+                else
+                    ++inteiros;
+            } else {
+                m_resto += core::Decimal::leSql(t).value_or(core::Decimal());
+                return;
+            }
+        }
+        if (inteiros == 0 || casas == 0) {
+            m_resto += core::Decimal::leSql(t).value_or(core::Decimal());
+            return;
+        }
+        for (int c = std::max(casas, 0); c < 2; ++c)
+            centavos *= 10;
+        m_centavos += centavos;
+    }
+    core::Decimal total() const { return core::Decimal::deMantissa(m_centavos, 2) + m_resto; }
+
+private:
+    qint64 m_centavos = 0;
+    core::Decimal m_resto;
+};
 
 // The destination-state share: per item from the generation's arrays, and
 // the three sums in the totals (zero when no item has a share).
-void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados)
+void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados, const DetsAjuste& dets)
 {
     xmlNodePtr inf = arvore::filho(raiz, "infNFe");
-    QHash<int, xmlNodePtr> dets;
-    for (xmlNodePtr c = inf ? inf->children : nullptr; c; c = c->next)
-        if (arvore::eh(c, "det"))
-            dets.insert(posicaoDetAjuste(c), c);
     const DadosNFeControle::Partilha& p = dados.partilha;
-    core::Decimal fcp, destino, remetente;
+    SomaAjuste somaFcp, somaDestino, somaRemetente;
     for (int i = 0; i < dados.itens(); ++i) {
         if (p.vBCUFDest.value(i).isEmpty())
             continue;
-        fcp += valorOuZeroAjuste(p.vFCPUFDest.value(i));
-        destino += valorOuZeroAjuste(p.vICMSUFDest.value(i));
-        remetente += valorOuZeroAjuste(p.vICMSUFRemet.value(i));
+        somaFcp.soma(p.vFCPUFDest.value(i));
+        somaDestino.soma(p.vICMSUFDest.value(i));
+        somaRemetente.soma(p.vICMSUFRemet.value(i));
         xmlNodePtr imposto = arvore::filho(dets.value(i), "imposto");
         if (!imposto || arvore::filho(imposto, "ICMSUFDest"))
             continue;
@@ -310,7 +391,7 @@ void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados)
     xmlNodePtr antes = arvore::filho(tot, "vICMSDeson");
     xmlNodePtr depois = antes ? nullptr : (arvore::filho(tot, "vFCP") ? arvore::filho(tot, "vFCP") : arvore::filho(tot, "vBCST"));
     const std::pair<const char*, core::Decimal> somas[] = {
-        {"vFCPUFDest", fcp}, {"vICMSUFDest", destino}, {"vICMSUFRemet", remetente}};
+        {"vFCPUFDest", somaFcp.total()}, {"vICMSUFDest", somaDestino.total()}, {"vICMSUFRemet", somaRemetente.total()}};
     for (const auto& [nome, soma] : somas) {
         xmlNodePtr e = novoAjuste(tot, nome, soma.paraSql(2));
         if (antes)
@@ -328,7 +409,8 @@ QString antesDoTracoAjuste(const QString& t)
 }
 
 // The import declarations of the note's items, in each item's prod after indTot.
-void declaracoesAjuste(xmlNodePtr raiz, const QString& codigoNota, const QString& emitente, const ItensAjuste& itens)
+void declaracoesAjuste(const QString& codigoNota, const QString& emitente, const ItensAjuste& itens,
+                       const DetsAjuste& dets)
 {
     core::Conexao& cx = core::CONEXAO_GERAL();
     const core::Registros di = cx.consulta(
@@ -347,11 +429,12 @@ void declaracoesAjuste(xmlNodePtr raiz, const QString& codigoNota, const QString
                        "WHERE ITEMNFEDIAD_EMI = ? AND ITEMNFEDIAD_COD = ? "
                        "ORDER BY CAST(ITEMNFEDIAD_ITEMAD AS UNSIGNED), ITEMNFEDIAD_ITEMAD"),
         {emitente, codigoNota});
-    xmlNodePtr inf = arvore::filho(raiz, "infNFe");
-    QHash<int, xmlNodePtr> dets;
-    for (xmlNodePtr c = inf ? inf->children : nullptr; c; c = c->next)
-        if (arvore::eh(c, "det"))
-            dets.insert(posicaoDetAjuste(c), c);
+    // The additions of each declaration (item, declaration), in their order.
+    QHash<QPair<QString, QString>, std::vector<int>> adicoesDe;
+    for (int a = 0; a < adicoes.quantidade(); ++a) {
+        const QVector<QVariant>& ad = adicoes.linha(a);
+        adicoesDe[qMakePair(ad.value(0).toString().trimmed(), ad.value(1).toString())].push_back(a);
+    }
     for (int r = 0; r < di.quantidade(); ++r) {
         const QVector<QVariant>& d = di.linha(r);
         const auto txt = [&](int c) { return d.value(c).toString(); };
@@ -385,10 +468,8 @@ void declaracoesAjuste(xmlNodePtr raiz, const QString& codigoNota, const QString
         if (!txt(10).trimmed().isEmpty())
             filho("UFTerceiro", TextoLeiauteNFe(txt(10), 2));
         filho("cExportador", TextoLeiauteNFe(txt(11), 60));
-        for (int a = 0; a < adicoes.quantidade(); ++a) {
+        for (int a : adicoesDe.value(qMakePair(txt(0).trimmed(), txt(1)))) {
             const QVector<QVariant>& ad = adicoes.linha(a);
-            if (ad.value(0).toString().trimmed() != txt(0).trimmed() || ad.value(1).toString() != txt(1))
-                continue;
             xmlNodePtr adi = xmlAddChild(g, novoAjuste(prod, "adi"));
             const auto campo = [&](const char* nome, const QString& valor) {
                 xmlAddChild(adi, novoAjuste(prod, nome, valor));
@@ -445,14 +526,11 @@ QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota,
     if (!recusa.isEmpty())
         return recusa;
     reducaoStAjuste(nos, itens);
-    partilhaAjuste(raiz, dados);
-    declaracoesAjuste(raiz, codigoNota, emitente, itens);
+    const DetsAjuste dets(raiz);
+    partilhaAjuste(raiz, dados, dets);
+    declaracoesAjuste(codigoNota, emitente, itens, dets);
 
-    xmlChar* saida = nullptr;
-    int tamanho = 0;
-    xmlDocDumpMemoryEnc(doc.get(), &saida, &tamanho, "UTF-8");
-    const QByteArray novo(reinterpret_cast<const char*>(saida), tamanho);
-    xmlFree(saida);
+    const QByteArray novo = BytesNFeOcx(doc.get(), conteudo.size() + conteudo.size() / 4);
     QSaveFile s(arquivo);
     if (novo.isEmpty() || !s.open(QIODevice::WriteOnly) || s.write(novo) != novo.size() || !s.commit())
         return QStringLiteral("O XML da nota não pôde ser gravado: ") + arquivo;

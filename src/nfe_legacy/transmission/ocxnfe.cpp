@@ -16,19 +16,30 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace nfe_legacy::transmission {
 
 QString TextoLeiauteNFe(const QString& valor, int maximo)
 {
+    // Already as the layout takes it: kept as it is.
+    const auto mantido = [](char16_t u) { return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF); };
+    const auto branco = [](char16_t u) { return u == 0x20 || u == 0xA0; };
+    if (valor.isEmpty())
+        return {};
+    if ((maximo <= 0 || valor.size() <= maximo) && !branco(valor.front().unicode())
+        && !branco(valor.back().unicode())
+        && std::all_of(valor.cbegin(), valor.cend(), [&](QChar c) { return mantido(c.unicode()); }))
+        return valor;
     QString t;
     t.reserve(valor.size());
     for (QChar c : valor) {
@@ -138,14 +149,21 @@ bool jaDecimalOcx(const QString& t, int casas)
 
 bool ehZeroOcx(const QString& valor)
 {
-    bool soZeros = true;
-    for (QChar c : valor)
-        if (c != u'0' && c != u'.' && c != u' ') {
+    bool soZeros = true, decimal = true;
+    int pontos = 0;
+    for (QChar c : valor) {
+        if (c != u'0' && c != u'.' && c != u' ')
             soZeros = false;
-            break;
-        }
+        if (c == u'.')
+            ++pontos;
+        else if (c < u'0' || c > u'9')
+            decimal = false;
+    }
     if (soZeros)
         return true;
+    // Digits with at least one of them not zero, and a point at most: a number, not zero.
+    if (decimal && pontos <= 1)
+        return false;
     const std::optional<core::Decimal> d = core::Decimal::leSql(valor.trimmed());
     return !d || *d == core::Decimal();
 }
@@ -168,13 +186,232 @@ QStringList listaOcx(const QString& celula)
     return l;
 }
 
+// The bytes of a document as libxml2's saving writes them: texts escape
+// "&", "<", ">" and CR; attribute values also quotes, LF and TAB (a byte
+// outside ASCII in an attribute is left to libxml2, which writes it as a
+// reference in a document without an encoding); an element without children
+// closes itself.
+class BytesXmlOcx {
+public:
+    explicit BytesXmlOcx(qsizetype previsto) { m_bytes.resize(std::max<qsizetype>(previsto, 4096)); }
+
+    QByteArray solta()
+    {
+        m_bytes.resize(m_n);
+        m_n = 0;
+        return std::move(m_bytes);
+    }
+    void poe(char c)
+    {
+        cabe(1);
+        m_bytes.data()[m_n++] = c;
+    }
+    void poe(const char* s, qsizetype n)
+    {
+        cabe(n);
+        std::memcpy(m_bytes.data() + m_n, s, size_t(n));
+        m_n += n;
+    }
+    void poe(const char* s) { poe(s, qsizetype(std::strlen(s))); }
+    void poe(const xmlChar* s) { poe(reinterpret_cast<const char*>(s)); }
+    // False for a byte outside ASCII in an attribute.
+    bool escapa(const xmlChar* texto, bool atributo)
+    {
+        if (!texto)
+            return true;
+        const char* p = reinterpret_cast<const char*>(texto);
+        const char* corrida = p;
+        for (;; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c > '>') {
+                if (c >= 0x80 && atributo)
+                    return false;
+                continue;
+            }
+            const char* troca = nullptr;
+            qsizetype n = 0;
+            switch (c) {
+            case 0:
+                poe(corrida, p - corrida);
+                return true;
+            case '&': troca = "&amp;", n = 5; break;
+            case '<': troca = "&lt;", n = 4; break;
+            case '>': troca = "&gt;", n = 4; break;
+            case '\r': troca = "&#13;", n = 5; break;
+            case '"':
+                if (atributo)
+                    troca = "&quot;", n = 6;
+                break;
+            case '\n':
+                if (atributo)
+                    troca = "&#10;", n = 5;
+                break;
+            case '\t':
+                if (atributo)
+                    troca = "&#9;", n = 4;
+                break;
+            default: break;
+            }
+            if (!troca)
+                continue;
+            poe(corrida, p - corrida);
+            poe(troca, n);
+            corrida = p + 1;
+        }
+    }
+
+private:
+    void cabe(qsizetype mais)
+    {
+        if (m_n + mais > m_bytes.size())
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_n + mais));
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_n = 0;
+};
+
+constexpr char DeclaracaoXmlOcx[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// A whole tree written by one walk; false when it holds what only libxml2 writes.
+class SaidaNFeOcx {
+public:
+    explicit SaidaNFeOcx(qsizetype previsto) : m_saida(previsto) {}
+
+    bool documento(xmlDocPtr doc)
+    {
+        if (!doc || doc->standalone != -1 || (doc->version && !xmlStrEqual(doc->version, BAD_CAST "1.0")))
+            return false;
+        m_saida.poe(DeclaracaoXmlOcx, qsizetype(sizeof DeclaracaoXmlOcx - 1));
+        for (xmlNodePtr c = doc->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE || !elemento(c))
+                return false;
+            m_saida.poe('\n');
+        }
+        return true;
+    }
+    QByteArray bytes() { return m_saida.solta(); }
+
+private:
+    bool elemento(xmlNodePtr n)
+    {
+        m_saida.poe('<');
+        nome(n->ns, n->name);
+        for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
+            if (ns->type != XML_LOCAL_NAMESPACE || !ns->href)
+                return false;
+            if (ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml"))
+                continue;
+            if (xmlStrchr(ns->href, '"'))
+                return false;
+            m_saida.poe(" xmlns");
+            if (ns->prefix) {
+                m_saida.poe(':');
+                m_saida.poe(ns->prefix);
+            }
+            m_saida.poe("=\"");
+            m_saida.poe(ns->href);
+            m_saida.poe('"');
+        }
+        for (xmlAttrPtr a = n->properties; a; a = a->next) {
+            m_saida.poe(' ');
+            nome(a->ns, a->name);
+            m_saida.poe("=\"");
+            for (xmlNodePtr t = a->children; t; t = t->next)
+                if (t->type != XML_TEXT_NODE || !m_saida.escapa(t->content, true))
+                    return false;
+            m_saida.poe('"');
+        }
+        if (!n->children) {
+            m_saida.poe("/>", 2);
+            return true;
+        }
+        m_saida.poe('>');
+        for (xmlNodePtr c = n->children; c; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE) {
+                if (!elemento(c))
+                    return false;
+            } else if (c->type != XML_TEXT_NODE || c->name == xmlStringTextNoenc || !m_saida.escapa(c->content, false)) {
+                return false;
+            }
+        }
+        m_saida.poe("</", 2);
+        nome(n->ns, n->name);
+        m_saida.poe('>');
+        return true;
+    }
+    void nome(xmlNsPtr ns, const xmlChar* local)
+    {
+        if (ns && ns->prefix) {
+            m_saida.poe(ns->prefix);
+            m_saida.poe(':');
+        }
+        m_saida.poe(local);
+    }
+
+    BytesXmlOcx m_saida;
+};
+
+// The dictionary's copy of a text's UTF-8, and its length.
+const xmlChar* textoNoDicionarioOcx(xmlDictPtr dict, QStringView valor, int& tamanho)
+{
+    char curto[256];
+    const qsizetype n = valor.size();
+    qsizetype i = 0;
+    if (n <= qsizetype(sizeof curto)) {
+        const char16_t* u = valor.utf16();
+        for (; i < n && u[i] < 0x80; ++i)
+            curto[i] = char(u[i]);
+    }
+    if (n <= qsizetype(sizeof curto) && i == n) {
+        tamanho = int(n);
+        return xmlDictLookup(dict, BAD_CAST curto, int(n));
+    }
+    const QByteArray v = valor.toUtf8();
+    tamanho = int(v.size());
+    return xmlDictLookup(dict, BAD_CAST v.constData(), int(v.size()));
+}
+
+} // namespace
+
+xmlNodePtr TextoNFeOcx(xmlDocPtr doc, QStringView valor)
+{
+    if (!doc || !doc->dict)
+        return nullptr;
+    int tamanho = 0;
+    const xmlChar* conteudo = textoNoDicionarioOcx(doc->dict, valor, tamanho);
+    xmlNodePtr t = conteudo ? xmlNewDocText(doc, nullptr) : nullptr;
+    if (t)
+        t->content = const_cast<xmlChar*>(conteudo);
+    return t;
+}
+
+QByteArray BytesNFeOcx(xmlDocPtr doc, qsizetype previsto)
+{
+    if (!doc)
+        return {};
+    SaidaNFeOcx saida(previsto);
+    if (saida.documento(doc))
+        return saida.bytes();
+    xmlChar* texto = nullptr;
+    int tamanho = 0;
+    xmlDocDumpMemoryEnc(doc, &texto, &tamanho, "UTF-8");
+    const QByteArray c(reinterpret_cast<const char*>(texto), texto ? tamanho : 0);
+    xmlFree(texto);
+    return c;
+}
+
+namespace {
+
 // The element writer of one note: the document built as a libxml2 tree
-// (names from the document's dictionary), which the control keeps after
-// writing it for the edit that follows. An empty required value is kept as
-// the note's refusal (the first one found).
+// (names and texts from the document's dictionary, each name looked up there
+// once), which the control keeps after writing it for the edit that follows,
+// and its bytes written as each element is added (what saving the tree
+// gives; saved from the tree when anything was not written that way).
+// An empty required value is kept as the note's refusal (the first one found).
 class EscritorNFeOcx {
 public:
-    EscritorNFeOcx() : m_doc(xmlNewDoc(BAD_CAST "1.0"))
+    explicit EscritorNFeOcx(qsizetype previsto) : m_doc(xmlNewDoc(BAD_CAST "1.0")), m_saida(previsto)
     {
         if (m_doc) {
             m_doc->dict = xmlDictCreate();
@@ -182,6 +419,8 @@ public:
         }
         if (!m_doc || !m_doc->dict)
             m_erro = QStringLiteral("sem memória para o XML");
+        m_caminho.reserve(16);
+        m_saida.poe(DeclaracaoXmlOcx, qsizetype(sizeof DeclaracaoXmlOcx - 1));
     }
     ~EscritorNFeOcx()
     {
@@ -193,22 +432,50 @@ public:
 
     void abre(const char* nome)
     {
-        xmlNodePtr n = novo(nome);
-        if (n) {
+        const xmlChar* n = nomeNoDicionario(nome);
+        xmlNodePtr e = novo(n);
+        if (e) {
             if (m_atual)
-                xmlAddChild(m_atual, n);
+                liga(m_atual, e);
+            else if (!m_doc->children)
+                xmlDocSetRootElement(m_doc, e);
             else
-                xmlDocSetRootElement(m_doc, n);
-            m_atual = n;
+                m_fluxo = false;
+            m_atual = e;
+        } else {
+            m_fluxo = false;
         }
-        m_caminho.append(nome);
+        if (m_fluxo) {
+            terminaInicio();
+            m_saida.poe('<');
+            m_saida.poe(n);
+            m_inicio = true;
+        }
+        m_caminho.push_back(n);
     }
     void fecha()
     {
-        if (m_atual)
-            m_atual = m_atual->parent && m_atual->parent->type == XML_ELEMENT_NODE ? m_atual->parent : nullptr;
-        if (!m_caminho.isEmpty())
-            m_caminho.removeLast();
+        if (m_atual && m_fluxo) {
+            if (m_inicio) {
+                m_saida.poe("/>", 2);
+                m_inicio = false;
+            } else {
+                m_saida.poe("</", 2);
+                m_saida.poe(m_atual->name);
+                m_saida.poe('>');
+            }
+        }
+        if (m_atual) {
+            if (m_atual->parent && m_atual->parent->type == XML_ELEMENT_NODE) {
+                m_atual = m_atual->parent;
+            } else {
+                m_atual = nullptr;
+                m_saida.poe('\n');
+                m_raizFechada = true;
+            }
+        }
+        if (!m_caminho.empty())
+            m_caminho.pop_back();
     }
     // "xmlns" declares the note's namespace on the open element, which every
     // element opened after it takes.
@@ -217,28 +484,64 @@ public:
         if (!m_atual)
             return;
         const QByteArray v = valor.toUtf8();
+        // Written in the start tag still open: the namespace before any attribute.
+        m_fluxo = m_fluxo && m_inicio;
         if (!qstrcmp(nome, "xmlns")) {
+            m_fluxo = m_fluxo && !m_atual->properties && !m_atual->nsDef && !v.contains('"');
             m_ns = xmlNewNs(m_atual, BAD_CAST v.constData(), nullptr);
             confere(m_ns != nullptr);
             xmlSetNs(m_atual, m_ns);
+            if (m_fluxo) {
+                m_saida.poe(" xmlns=\"", 8);
+                m_saida.poe(v.constData(), v.size());
+                m_saida.poe('"');
+            }
         } else {
             confere(xmlNewProp(m_atual, BAD_CAST nome, BAD_CAST v.constData()) != nullptr);
+            if (m_fluxo) {
+                m_saida.poe(' ');
+                m_saida.poe(nome);
+                m_saida.poe("=\"", 2);
+                m_fluxo = m_saida.escapa(BAD_CAST v.constData(), true);
+                m_saida.poe('"');
+            }
         }
     }
     // Written whatever it holds (already a layout value; escaped when saved).
-    void elemento(const char* nome, const QString& valor)
+    void elemento(const char* nome, QStringView valor)
     {
-        xmlNodePtr n = novo(nome);
-        if (!n || !m_atual)
+        const xmlChar* nomeNo = nomeNoDicionario(nome);
+        xmlNodePtr n = novo(nomeNo);
+        if (!n || !m_atual) {
+            m_fluxo = false;
             return;
-        if (!valor.isEmpty()) {
-            const QByteArray v = valor.toUtf8();
-            xmlNodePtr t = xmlNewDocTextLen(m_doc, BAD_CAST v.constData(), int(v.size()));
-            confere(t != nullptr);
-            if (t)
-                xmlAddChild(n, t);
         }
-        xmlAddChild(m_atual, n);
+        xmlNodePtr t = nullptr;
+        if (!valor.isEmpty()) {
+            t = TextoNFeOcx(m_doc, valor);
+            confere(t != nullptr);
+            if (t) {
+                liga(n, t);
+                ++m_nos;
+            } else {
+                m_fluxo = false;
+            }
+        }
+        liga(m_atual, n);
+        if (m_fluxo) {
+            terminaInicio();
+            m_saida.poe('<');
+            m_saida.poe(nomeNo);
+            if (t) {
+                m_saida.poe('>');
+                m_saida.escapa(t->content, false);
+                m_saida.poe("</", 2);
+                m_saida.poe(nomeNo);
+                m_saida.poe('>');
+            } else {
+                m_saida.poe("/>", 2);
+            }
+        }
     }
     // A required text: cleaned and cut; empty refuses the note.
     void texto(const char* nome, const QString& valor, int maximo = 60)
@@ -258,32 +561,38 @@ public:
     // An optional amount that the layout takes only when not zero.
     void naoZero(const char* nome, const QString& valor)
     {
-        if (!valor.trimmed().isEmpty() && !ehZeroOcx(valor))
-            elemento(nome, valor.trimmed());
+        const QStringView v = QStringView(valor).trimmed();
+        if (!v.isEmpty() && !ehZeroOcx(valor))
+            elemento(nome, v);
     }
     void falta(const char* nome)
     {
-        if (m_erro.isEmpty())
-            m_erro = QStringLiteral("%1/%2 vazio").arg(QStringList(m_prefixo).join(u'/') + m_caminho.mid(1).join(u'/').prepend(m_caminho.size() > 1 ? QStringLiteral("/") : QString()), QString::fromLatin1(nome));
+        if (!m_erro.isEmpty())
+            return;
+        QString caminho = m_prefixo;
+        if (m_numero > 0)
+            caminho += QStringLiteral("[%1]").arg(m_numero);
+        for (size_t i = 1; i < m_caminho.size(); ++i)
+            caminho += u'/' + QString::fromUtf8(reinterpret_cast<const char*>(m_caminho[i]));
+        m_erro = QStringLiteral("%1/%2 vazio").arg(caminho, QString::fromLatin1(nome));
     }
-    // The group being written, as a refusal names it ("det[3]"); the path
-    // below it follows the elements opened after it.
-    void contexto(const QString& c)
+    // The group being written, as a refusal names it ("det[3]": the group and
+    // its number, 0 for none); the path below it follows the elements opened
+    // after it.
+    void contexto(const char* grupo, int numero = 0)
     {
-        m_prefixo = c;
+        m_prefixo = QLatin1String(grupo);
+        m_numero = numero;
         m_caminho.clear();
     }
 
     const QString& erro() const { return m_erro; }
-    // The document as saved: UTF-8 with its declaration.
-    QByteArray conteudo() const
+    // The document as saved: UTF-8 with its declaration (once).
+    QByteArray conteudo()
     {
-        xmlChar* saida = nullptr;
-        int tamanho = 0;
-        xmlDocDumpMemoryEnc(m_doc, &saida, &tamanho, "UTF-8");
-        const QByteArray c(reinterpret_cast<const char*>(saida), saida ? tamanho : 0);
-        xmlFree(saida);
-        return c;
+        if (m_fluxo && m_raizFechada && !m_atual)
+            return m_saida.solta();
+        return BytesNFeOcx(m_doc, 1024 + qsizetype(m_nos) * 24);
     }
     // The document, now the caller's.
     xmlDocPtr solta() { return std::exchange(m_doc, nullptr); }
@@ -294,19 +603,66 @@ private:
         if (!ok && m_erro.isEmpty())
             m_erro = QStringLiteral("falha ao escrever o XML");
     }
-    xmlNodePtr novo(const char* nome)
+    xmlNodePtr novo(const xmlChar* nome)
     {
-        xmlNodePtr n = m_doc ? xmlNewDocNode(m_doc, m_ns, BAD_CAST nome, nullptr) : nullptr;
+        xmlNodePtr n = m_doc && nome ? xmlNewDocNodeEatName(m_doc, m_ns, const_cast<xmlChar*>(nome), nullptr) : nullptr;
         confere(n != nullptr);
+        if (n)
+            ++m_nos;
         return n;
     }
-
+    // The open element gets a child: its start tag ends.
+    void terminaInicio()
+    {
+        if (m_inicio) {
+            m_saida.poe('>');
+            m_inicio = false;
+        }
+    }
+    // The last child of pai, as xmlAddChild appends an element or a text to
+    // an element of the same document that has no text last.
+    static void liga(xmlNodePtr pai, xmlNodePtr n)
+    {
+        n->parent = pai;
+        if (pai->last) {
+            n->prev = pai->last;
+            pai->last->next = n;
+        } else {
+            pai->children = n;
+        }
+        pai->last = n;
+    }
+    // The dictionary's copy of a name, remembered by the name's address (and
+    // checked against it, so that a name in a passing buffer is looked up again).
+    const xmlChar* nomeNoDicionario(const char* nome)
+    {
+        if (!m_doc || !m_doc->dict)
+            return nullptr;
+        Nome& n = m_nomes[(reinterpret_cast<quintptr>(nome) >> 3) % std::size(m_nomes)];
+        if (n.de != nome || !xmlStrEqual(n.no, BAD_CAST nome)) {
+            n.de = nome;
+            n.no = xmlDictLookup(m_doc->dict, BAD_CAST nome, -1);
+        }
+        return n.no;
+    }
+    struct Nome {
+        const char* de = nullptr;
+        const xmlChar* no = nullptr;
+    };
     xmlDocPtr m_doc;
     xmlNodePtr m_atual = nullptr;
     xmlNsPtr m_ns = nullptr;
     QString m_erro;
     QString m_prefixo;
-    QStringList m_caminho;
+    int m_numero = 0;
+    std::vector<const xmlChar*> m_caminho;
+    Nome m_nomes[512];
+    int m_nos = 0;
+    // The bytes so far; false once something was not written as the tree has it.
+    BytesXmlOcx m_saida;
+    bool m_fluxo = true;
+    bool m_inicio = false;       // the open element's start tag not ended yet
+    bool m_raizFechada = false;
 };
 
 // Digits only.
@@ -570,27 +926,33 @@ void ipiOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i)
     x.fecha();
 }
 
+// The element names of PIS or COFINS.
+struct NomesContribuicaoOcx {
+    const char *grupo, *aliquota, *naoTributada, *outras, *percentual, *valor;
+};
+constexpr NomesContribuicaoOcx PisOcx = {"PIS", "PISAliq", "PISNT", "PISOutr", "pPIS", "vPIS"};
+constexpr NomesContribuicaoOcx CofinsOcx = {"COFINS", "COFINSAliq", "COFINSNT", "COFINSOutr", "pCOFINS", "vCOFINS"};
+
 // PIS (cells 31 to 34) or COFINS (35 to 38): the layout's group of the code.
-void contribuicaoOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, int de, const char* nome)
+void contribuicaoOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, int de, const NomesContribuicaoOcx& n)
 {
     const QString cst = d.det(de, i).trimmed().isEmpty() ? QStringLiteral("99") : d.det(de, i).trimmed();
-    const QByteArray n(nome);
-    x.abre(nome);
+    x.abre(n.grupo);
     if (cst == u"01" || cst == u"02") {
-        x.abre(QByteArray(n + "Aliq").constData());
+        x.abre(n.aliquota);
         x.elemento("CST", cst);
         x.elemento("vBC", decimalOcx(d.det(de + 1, i), 2));
-        x.elemento(QByteArray("p" + n).constData(), decimalOcx(d.det(de + 2, i), 2));
-        x.elemento(QByteArray("v" + n).constData(), decimalOcx(d.det(de + 3, i), 2));
+        x.elemento(n.percentual, decimalOcx(d.det(de + 2, i), 2));
+        x.elemento(n.valor, decimalOcx(d.det(de + 3, i), 2));
     } else if (cst.size() == 2 && cst.at(0) == u'0' && cst.at(1) >= u'4' && cst.at(1) <= u'9') {
-        x.abre(QByteArray(n + "NT").constData());
+        x.abre(n.naoTributada);
         x.elemento("CST", cst);
     } else {
-        x.abre(QByteArray(n + "Outr").constData());
+        x.abre(n.outras);
         x.elemento("CST", cst);
         x.elemento("vBC", decimalOcx(d.det(de + 1, i), 2));
-        x.elemento(QByteArray("p" + n).constData(), decimalOcx(d.det(de + 2, i), 2));
-        x.elemento(QByteArray("v" + n).constData(), decimalOcx(d.det(de + 3, i), 2));
+        x.elemento(n.percentual, decimalOcx(d.det(de + 2, i), 2));
+        x.elemento(n.valor, decimalOcx(d.det(de + 3, i), 2));
     }
     x.fecha();
     x.fecha();
@@ -598,7 +960,7 @@ void contribuicaoOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, int de
 
 void itemOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, core::Decimal& desonerado)
 {
-    x.contexto(QStringLiteral("det[%1]").arg(i + 1));
+    x.contexto("det", i + 1);
     x.abre("det");
     x.atributo("nItem", QString::number(i + 1));
     x.abre("prod");
@@ -655,15 +1017,15 @@ void itemOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, core::Decimal&
         x.elemento("vIOF", decimalOcx(d.det(30, i), 2));
         x.fecha();
     }
-    contribuicaoOcx(x, d, i, 31, "PIS");
-    contribuicaoOcx(x, d, i, 35, "COFINS");
+    contribuicaoOcx(x, d, i, 31, PisOcx);
+    contribuicaoOcx(x, d, i, 35, CofinsOcx);
     x.fecha();
     x.fecha();
 }
 
 void transporteOcx(EscritorNFeOcx& x, const QStringList& t)
 {
-    x.contexto(QStringLiteral("transp"));
+    x.contexto("transp");
     x.abre("transp");
     x.elemento("modFrete", t.value(0).trimmed().isEmpty() ? QStringLiteral("9") : t.value(0).trimmed());
     bool transportadora = false;
@@ -740,6 +1102,9 @@ std::weak_ptr<ArvoreNFeOcx>& ultimaArvoreNFeOcx()
 
 ArvoreNFeOcx::~ArvoreNFeOcx()
 {
+    // The large buffer goes before the many small nodes: freed after them,
+    // it would make the allocator merge every freed node at once.
+    gravado = QByteArray();
     if (doc)
         xmlFreeDoc(doc);
 }
@@ -778,14 +1143,14 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     const QStringList& emi = d.VETOR_EMIT;
     const QStringList& dest = d.VETOR_DEST;
     const QStringList& tot = d.VETOR_TOTAL;
-    EscritorNFeOcx x;
+    EscritorNFeOcx x(8192 + qsizetype(itens) * 1400);
     x.abre("NFe");
     x.atributo("xmlns", QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
     x.abre("infNFe");
     x.atributo("versao", QStringLiteral("4.00"));
     x.atributo("Id", chave);
 
-    x.contexto(QStringLiteral("ide"));
+    x.contexto("ide");
     x.abre("ide");
     x.elemento("cUF", ide.value(0).trimmed().isEmpty() ? UnidadeFederadaCodigo.trimmed() : ide.value(0).trimmed());
     x.elemento("cNF", chave.mid(3 + 35, 8));
@@ -815,7 +1180,7 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     referenciasOcx(x, ide);
     x.fecha();
 
-    x.contexto(QStringLiteral("emit"));
+    x.contexto("emit");
     x.abre("emit");
     x.elemento("CNPJ", digitosOcx(CNPJ));
     x.texto("xNome", emi.value(0));
@@ -844,7 +1209,7 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     x.elemento("CRT", emi.value(14).trimmed().isEmpty() ? QStringLiteral("1") : emi.value(14).trimmed());
     x.fecha();
 
-    x.contexto(QStringLiteral("dest"));
+    x.contexto("dest");
     x.abre("dest");
     documentoOcx(x, dest.value(0), true);
     // In homologation the authority takes only its own text as the name.
@@ -869,16 +1234,16 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     if (indIe == u"1")
         x.opcional("IE", digitosOcx(dest.value(13)), 14);
     x.fecha();
-    x.contexto(QStringLiteral("retirada"));
+    x.contexto("retirada");
     localOcx(x, "retirada", dest, 21);
-    x.contexto(QStringLiteral("entrega"));
+    x.contexto("entrega");
     localOcx(x, "entrega", dest, 29);
 
     core::Decimal desonerado;
     for (int i = 0; i < itens; ++i)
         itemOcx(x, d, i, desonerado);
 
-    x.contexto(QStringLiteral("total"));
+    x.contexto("total");
     x.abre("total");
     x.abre("ICMSTot");
     const auto total = [&](const char* nome, int celula) { x.elemento(nome, decimalOcx(tot.value(celula), 2)); };
@@ -907,7 +1272,7 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
 
     transporteOcx(x, d.VETOR_TRANSP);
 
-    x.contexto(QStringLiteral("cobr"));
+    x.contexto("cobr");
     const QString nFat = TextoLeiauteNFe(d.VETOR_COBR.value(0).value(0), 60);
     if (!nFat.isEmpty() || d.ULTIMA_DUPLICATA >= 0) {
         x.abre("cobr");
@@ -927,7 +1292,7 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
         x.fecha();
     }
 
-    x.contexto(QStringLiteral("pag"));
+    x.contexto("pag");
     x.abre("pag");
     x.abre("detPag");
     const QString forma = ide.value(3).trimmed();
@@ -946,7 +1311,7 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     x.fecha();
     x.fecha();
 
-    x.contexto(QStringLiteral("infAdic"));
+    x.contexto("infAdic");
     const QString fisco = TextoLeiauteNFe(d.VETOR_INFADIC.value(0), 2000),
                   complementar = TextoLeiauteNFe(d.VETOR_INFADIC.value(1), 5000);
     if (!fisco.isEmpty() || !complementar.isEmpty()) {
@@ -960,11 +1325,19 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     if (!x.erro().isEmpty())
         return recusa(x.erro());
 
-    QSaveFile arquivo(destino);
     const QByteArray conteudo = x.conteudo();
-    if (conteudo.isEmpty() || !QDir().mkpath(QFileInfo(destino).absolutePath()) || !arquivo.open(QIODevice::WriteOnly)
-        || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
+    // Written in place: the path holds no earlier file (deleted above) and the
+    // note goes on only after the edit that follows has replaced this file
+    // whole and flushed it; a file that could not be written whole is removed.
+    QFile arquivo(destino);
+    const bool gravado = !conteudo.isEmpty() && QDir().mkpath(QFileInfo(destino).absolutePath())
+        && arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) && arquivo.write(conteudo) == conteudo.size()
+        && arquivo.flush();
+    arquivo.close();
+    if (!gravado || arquivo.error() != QFileDevice::NoError) {
+        QFile::remove(destino);
         return recusa(QStringLiteral("o arquivo não pôde ser gravado: ") + destino);
+    }
     // Kept for the edit that follows, which takes it while the file still
     // holds these bytes.
     auto arvore = std::make_shared<ArvoreNFeOcx>();

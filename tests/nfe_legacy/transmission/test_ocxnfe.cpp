@@ -2,6 +2,7 @@
 // the item bound, the NF-e XML of fixture notes checked against the layout's
 // schema, and the post-edit of the generated XML.
 #include "nfe_legacy/transmission/ocxnfe.h"
+#include "nfe_legacy/transmission/textonfeocx.h"
 
 #include <QString>
 
@@ -104,4 +105,37 @@ TEST(ChaveOcxNFe, LimiteDeItensLidoDeVolta)
     OCXNFe ocx;
     ocx.IndiceUltimoItem = 989;
     EXPECT_EQ(ocx.IndiceUltimoItem, 989);
+}
+
+// A text as the layout takes it, whether it already is one (kept as it is)
+// or must be cleaned: blanks at either end (a no-break space too), the cut at
+// the length and the blank the cut leaves, characters outside "!" to "ÿ".
+TEST(TextoOcxNFe, TextoJaNoLeiauteOuLimpo)
+{
+    struct Caso {
+        QString valor;
+        int maximo;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"PADARIA ESTRELA", 60, "PADARIA ESTRELA"},
+        {"ÇÃO & <B> \"ÿ\"", 60, "ÇÃO & <B> \"ÿ\""},
+        {"", 60, ""},
+        {"   ", 60, ""},
+        {" A ", 60, "A"},
+        {QString(QChar(0xA0)) + "A", 60, "A"},
+        {QString("A") + QChar(0xA0), 60, "A"},
+        {"ABCDEF", 6, "ABCDEF"},
+        {"ABCDEFG", 6, "ABCDEF"},
+        {"ABCDE FG", 6, "ABCDE"},
+        {"ABCDEFG", 0, "ABCDEFG"},
+        {"A\tB", 60, "A B"},
+        {"A\x7F" "B", 60, "A B"},
+        {"A" + QString(QChar(0x85)) + "B", 60, "A B"},
+        {"A\n", 60, "A"},
+        {QString(QChar(0x2018)) + "A" + QChar(0x2014), 60, "'A-"},
+        {"A" + QString(QChar(0x0101)) + QChar(0x20AC), 60, "Aa"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(nfe_legacy::transmission::TextoLeiauteNFe(c.valor, c.maximo), c.texto) << c.valor.toStdString();
 }

@@ -6,6 +6,7 @@
 #include "cenariogeracaonotafisc.h"
 
 #include "nfe_legacy/transmission/ajustaxmlnotafisc.h"
+#include "nfe_legacy/transmission/arvorenfeocx.h"
 #include "nfe_legacy/transmission/icmsnotafisc.h"
 #include "nfe_legacy/transmission/ocxnfe.h"
 
@@ -113,6 +114,21 @@ private:
     xmlDocPtr m_doc = nullptr;
     xmlXPathContextPtr m_xp = nullptr;
 };
+
+// The document in those bytes as libxml2 saves it in UTF-8.
+QByteArray gravadoPeloLibxml(const QByteArray& conteudo)
+{
+    xmlDocPtr doc = xmlReadMemory(conteudo.constData(), int(conteudo.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return "not well-formed";
+    xmlChar* saida = nullptr;
+    int tamanho = 0;
+    xmlDocDumpMemoryEnc(doc, &saida, &tamanho, "UTF-8");
+    const QByteArray c(reinterpret_cast<const char*>(saida), tamanho);
+    xmlFree(saida);
+    xmlFreeDoc(doc);
+    return c;
+}
 
 Colunas notaBase()
 {
@@ -242,8 +258,12 @@ struct XmlOcxNFe : GeracaoNotaFisc {
             ajusta(ocx, d);
         Gerada g;
         g.resposta = ocx.GerarNFe(d);
-        if (g.resposta == "OK")
+        if (g.resposta == "OK") {
+            // The control's file, byte for byte what libxml2 saves of the same document.
+            const QByteArray gerado = amb.le(ARQUIVO);
+            EXPECT_EQ(gravadoPeloLibxml(gerado), gerado);
             g.ajuste = AjustaXmlGeradoOCX(ocx.ArquivoXml, CODIGO, "1", d);
+        }
         g.conteudo = QFile::exists(platform::caminho(ARQUIVO)) ? amb.le(ARQUIVO) : QByteArray();
         return g;
     }
@@ -352,6 +372,40 @@ TEST_F(XmlOcxNFe, TextosComSinaisEAcentosEscapadosECortados)
     // layout's characters its base letter, a sign without one is dropped,
     // control characters become blanks, and the end is trimmed.
     EXPECT_EQ(x.valor("//n:infAdic/n:infCpl"), "\"A\"-BCOD E  F");
+    // Byte for byte what libxml2 saves of the same document.
+    EXPECT_EQ(gravadoPeloLibxml(g.conteudo), g.conteudo);
+}
+
+// The control's and the edit's own writing of a tree against libxml2's
+// saving of the same tree: escapes in texts and attributes, namespaces with
+// and without a prefix, empty elements, texts outside ASCII; and the
+// documents it leaves to libxml2 (a comment, a section, a reference, an
+// attribute outside ASCII, a declaration it does not write).
+TEST(GravacaoXmlOcxNFe, MesmosBytesQueOLibxml)
+{
+    const char* const documentos[] = {
+        "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe1\"><a>x &amp; &lt;y&gt; "
+        "\"q\" 'z' &#13;&#10;\tfim</a><b/><c></c><d>ÇÃO ÿ €</d></infNFe></NFe>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r a=\"1 &amp; &lt;2&gt; &quot;3&quot; '4' &#10;&#9;&#13;\" b=\"\">"
+        "<p:e xmlns:p=\"urn:p\" p:at=\"v\"><p:f>t</p:f></p:e>\n  <g>  </g></r>",
+        "<r><!-- comentario --><a>1</a></r>",
+        "<r><![CDATA[a < b]]></r>",
+        "<?xml version=\"1.0\" standalone=\"yes\"?><r/>",
+        "<r a=\"ção\"/>",
+        "<r><?pi x?></r>",
+    };
+    for (const char* texto : documentos) {
+        xmlDocPtr doc = xmlReadMemory(texto, int(qstrlen(texto)), nullptr, "UTF-8", XML_PARSE_NONET);
+        ASSERT_NE(doc, nullptr) << texto;
+        xmlChar* saida = nullptr;
+        int tamanho = 0;
+        xmlDocDumpMemoryEnc(doc, &saida, &tamanho, "UTF-8");
+        const QByteArray esperado(reinterpret_cast<const char*>(saida), tamanho);
+        xmlFree(saida);
+        EXPECT_EQ(BytesNFeOcx(doc), esperado) << texto;
+        EXPECT_EQ(BytesNFeOcx(doc, 1), esperado) << texto;
+        xmlFreeDoc(doc);
+    }
 }
 
 // A note the layout cannot take is refused with the field named, and no file
@@ -609,6 +663,35 @@ TEST_F(XmlOcxNFe, EdicaoAposOControleIgualAoArquivoRelidoEDepoisDeUmaRecusa)
     amb.escreve(ARQUIVO, gerado);
     ASSERT_EQ(AjustaXmlGeradoOCX(ocx.ArquivoXml, CODIGO, "1", d), "");
     EXPECT_EQ(amb.le(ARQUIVO), editado);
+}
+
+// The share sums in the totals whatever form each item's text has: whole,
+// one, two or three decimals, blanks around it, a point at either end, a
+// sign, more digits than the usual amount, or no number at all (zero).
+TEST_F(XmlOcxNFe, SomasDaPartilhaDeTextosDeTodaForma)
+{
+    const QStringList destino {"1", "0.5", " 2.25 ", "1.005", "1.", ".5", "-1.00", "abc"};
+    const QStringList fcp {"123456789012345.67", "1234567890123456.00", "", "0.01", "0", "x1", "0.10", "+2.00"};
+    insere("NOTA_FISCAL_ELETRONICA", notaBase());
+    for (int i = 1; i <= int(destino.size()); ++i)
+        insere("ITEM_NFE", itemBase(i));
+    const Gerada g = geraXml([&](OCXNFe&, DadosNFeControle& d) {
+        DadosNFeControle::Partilha& p = d.partilha;
+        for (int i = 0; i < int(destino.size()); ++i) {
+            p.vBCUFDest[i] = "10.00";
+            p.vICMSUFDest[i] = destino[i];
+            p.vFCPUFDest[i] = fcp[i];
+            p.vICMSUFRemet[i] = "0.00";
+        }
+    });
+    ASSERT_EQ(g.resposta, "OK");
+    ASSERT_EQ(g.ajuste, "");
+    const NotaXml x(g.conteudo);
+    // 1 + 0.5 + 2.25 + 1.005 + 1 + 0.5 - 1 + 0 = 5.255, rounded half away from zero.
+    EXPECT_EQ(x.valor("//n:ICMSTot/n:vICMSUFDest"), "5.26");
+    // 123456789012345.67 + 1234567890123456.00 + 0 + 0.01 + 0 + 0 + 0.10 + 2.00
+    EXPECT_EQ(x.valor("//n:ICMSTot/n:vFCPUFDest"), "1358024679135803.78");
+    EXPECT_EQ(x.valor("//n:ICMSTot/n:vICMSUFRemet"), "0.00");
 }
 
 // Each item's share in its own det, the three sums in the totals after vICMSDeson.

@@ -37,6 +37,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <utility>
 
 namespace nfe_legacy::transmission {
 namespace {
@@ -135,6 +136,104 @@ public:
     }
 private:
     QHash<QString, QString> m_valores;
+};
+
+// The name of a note's lock and the expressions that take and let go of it:
+// one name per database and note, short enough for the server.
+QString nomeTravaNotaFisc(const QString& emitente, const QString& serie, const QString& numero)
+{
+    return emitente.trimmed() + u'/' + QString::number(serie.toLongLong()) + u'/' + QString::number(numero.toLongLong());
+}
+const char* const PEGA_TRAVA_NOTAFISC = "GET_LOCK(CONCAT('kv_nfl_', MD5(CONCAT(DATABASE(), '|', ?))), 0)";
+const char* const SOLTA_TRAVA_NOTAFISC = "RELEASE_LOCK(CONCAT('kv_nfl_', MD5(CONCAT(DATABASE(), '|', ?))))";
+
+// The lock of the note being generated. The previous note's lock is let go
+// by the statement that takes the next one; the last one when the run ends.
+class TravasGeracaoNotaFisc {
+public:
+    TravasGeracaoNotaFisc() = default;
+    TravasGeracaoNotaFisc(const TravasGeracaoNotaFisc&) = delete;
+    TravasGeracaoNotaFisc& operator=(const TravasGeracaoNotaFisc&) = delete;
+    ~TravasGeracaoNotaFisc() { solta(); }
+    // False when another connection holds the note (its lock is not taken).
+    bool pega(const QString& emitente, const QString& serie, const QString& numero)
+    {
+        const QString nome = nomeTravaNotaFisc(emitente, serie, numero);
+        core::Conexao& cx = core::CONEXAO_GERAL();
+        const core::Registros r =
+            m_presa.isEmpty()
+                ? cx.consulta(QStringLiteral("SELECT 0, %1").arg(QLatin1String(PEGA_TRAVA_NOTAFISC)), {nome})
+                : cx.consulta(QStringLiteral("SELECT %1, %2")
+                                  .arg(QLatin1String(SOLTA_TRAVA_NOTAFISC), QLatin1String(PEGA_TRAVA_NOTAFISC)),
+                              {m_presa, nome});
+        m_presa.clear();
+        const bool obtida = !r.eof() && !r.campo(1).isNull() && r.campo(1).toLongLong() == 1;
+        if (obtida)
+            m_presa = nome;
+        return obtida;
+    }
+    void solta()
+    {
+        if (m_presa.isEmpty())
+            return;
+        const QString nome = std::exchange(m_presa, QString());
+        try {
+            core::CONEXAO_GERAL().consulta(QStringLiteral("SELECT %1").arg(QLatin1String(SOLTA_TRAVA_NOTAFISC)), {nome});
+        } catch (const core::Erro&) {
+            // A lost connection let the lock go with it.
+        }
+    }
+private:
+    QString m_presa;   // the name of the lock held, empty when none
+};
+
+// What a run reads once of the registers: the emitter and recipient groups as
+// their fills leave them (with the fill's answer and text), and the issuer's
+// default CST.
+class CadastrosDaGeracaoNotaFisc {
+public:
+    bool emitente(const QString& codigo)
+    {
+        auto it = m_emitentes.constFind(codigo);
+        if (it == m_emitentes.constEnd()) {
+            const bool ok = PREENCHE_DADOS_EMITENTE(codigo);
+            it = m_emitentes.insert(codigo, {ok, MENSAGEM_ERRO_NFE(), DADOS_EMITENTE_NFE()});
+        }
+        MENSAGEM_ERRO_NFE() = it->mensagem;
+        DADOS_EMITENTE_NFE() = it->grupo;
+        return it->ok;
+    }
+    bool destinatario(const QString& codigo)
+    {
+        auto it = m_destinatarios.constFind(codigo);
+        if (it == m_destinatarios.constEnd()) {
+            const bool ok = PREENCHE_DADOS_DESTINATARIO(codigo);
+            it = m_destinatarios.insert(codigo, {ok, MENSAGEM_ERRO_NFE(), DADOS_DESTINATARIO_NFE()});
+        }
+        MENSAGEM_ERRO_NFE() = it->mensagem;
+        DADOS_DESTINATARIO_NFE() = it->grupo;
+        return it->ok;
+    }
+    // Of the emitter group filled last.
+    QString cstPadrao()
+    {
+        const auto& e = DADOS_EMITENTE_NFE();
+        const QString chave = e.EMIT_CNPJ + u'|' + e.EMIT_IE;
+        auto it = m_csts.constFind(chave);
+        if (it == m_csts.constEnd())
+            it = m_csts.insert(chave, CstPadraoDoEmitenteNotaFisc());
+        return *it;
+    }
+private:
+    template<class Grupo>
+    struct Preenchido {
+        bool ok = false;
+        QString mensagem;
+        Grupo grupo;
+    };
+    QHash<QString, Preenchido<nfe::transmission::DadosEmitenteNfe>> m_emitentes;
+    QHash<QString, Preenchido<nfe::transmission::DadosDestinatarioNfe>> m_destinatarios;
+    QHash<QString, QString> m_csts;
 };
 
 // The progress frame of the transmission tab.
@@ -255,6 +354,8 @@ private:
     OCXNFe m_OCXNFe1;    // the properties and the generation
     nfe::transmission::ExecucaoItensNFe m_tabelas;
     RegistroDaGeracaoNotaFisc m_registro;
+    CadastrosDaGeracaoNotaFisc m_cadastros;
+    TravasGeracaoNotaFisc m_travas;
     DadosNFeControle m_dados;
     // The XML generated for the note until its situation is written: a note
     // that stops after its generation leaves no file behind.
@@ -291,6 +392,7 @@ void ExecucaoGeracaoNotaFisc::roda()
     const QString logoAnterior = m_visualizacao ? LeRegistroNfe(registronfe::DanfeLogo) : QString();
     for (const auto& [serie, numero] : std::as_const(notas))
         notaDaVez(serie, numero);
+    m_travas.solta();
 
     // The end of the run, whatever the notes gave.
     if (m_visualizacao)
@@ -312,8 +414,7 @@ void ExecucaoGeracaoNotaFisc::notaDaVez(const QString& serie, const QString& num
 {
     const QString codigo = nfe::transmission::CodigoNotaNFe(serie, numero);
     try {
-        TravaNotaFisc trava(core::CONEXAO_GERAL(), m_emitente, serie, numero);
-        if (!trava.obtida()) {
+        if (!m_travas.pega(m_emitente, serie, numero)) {
             platform::aviso(m_pai,
                             QStringLiteral("A NOTA %1 ESTÁ SENDO TRANSMITIDA EM OUTRA ESTAÇÃO E FICA PARA A PRÓXIMA "
                                            "TRANSMISSÃO.")
@@ -366,7 +467,7 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
     const QString tipoEmissao = col("NFE_FORMAEMISS").left(1);
 
     // 5. The emitter, and the registry aligned with it.
-    if (!PREENCHE_DADOS_EMITENTE(col("NFE_EMITENTE")))
+    if (!m_cadastros.emitente(col("NFE_EMITENTE")))
         paraNotaFisc(m_pai, MENSAGEM_ERRO_NFE(), Icon::Critical);
     const QString uf = DADOS_EMITENTE_NFE().EMIT_UF;
     m_registro.alinha(registronfe::UnidadeFederada, uf);
@@ -401,17 +502,19 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
 
     // 8. Identification, emitter, recipient.
     DadosNFeControle& d = m_dados;
-    MontaVETOR_IDE(d, nota);
+    const AnexosNotaFisc anexos = LeAnexosNotaFisc(nota);
+    MontaVETOR_IDE(d, nota, anexos, m_registro.valor(registronfe::VerProc));
     m_aguarde.soma(10);
     MontaVETOR_EMIT(d);
     m_aguarde.soma(10);
-    if (!PREENCHE_DADOS_DESTINATARIO(col("NFE_DESTINATARIO")))
+    if (!m_cadastros.destinatario(col("NFE_DESTINATARIO")))
         paraNotaFisc(m_pai, MENSAGEM_ERRO_NFE(), Icon::Critical);
-    MontaVETOR_DEST(d, nota);
+    MontaVETOR_DEST(d, nota, anexos);
     m_aguarde.soma(10);
 
     // 9. The items: their count and NCMs.
-    const QList<ItemNFe> itens = LeItensNotaFisc(codigo, m_emitente);
+    const ItensComNcmNotaFisc lidos = LeItensComNcmNotaFisc(codigo, m_emitente);
+    const QList<ItemNFe>& itens = lidos.itens;
     if (itens.isEmpty())
         paraNotaFisc(m_pai, QStringLiteral("A NOTA %1 NÃO TEM ITENS, VERIFIQUE.").arg(codigo), Icon::Critical);
     m_OCXNFe1.IndiceUltimoItem = qint16(std::min<qsizetype>(itens.size() - 1, 32767));
@@ -419,7 +522,7 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
         paraNotaFisc(m_pai,
                      QStringLiteral("Mais itens que o permitido foram detectados, favor desmembrar a nota: ") + codigo,
                      Icon::Critical, FimNotaFisc::SemLista);
-    {
+    if (lidos.semNcm > 0) {
         // Only the items whose NCM the table lacks go through the check.
         core::Registros semNcm = core::CONEXAO_GERAL().consulta(
             QStringLiteral("SELECT I.ITEMNFE_NCM, I.ITEMNFE_PRODCOD FROM ITEM_NFE I WHERE I.ITEMNFE_COD = ? AND "
@@ -437,8 +540,8 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
     // 10, 11. The item array, item by item.
     const int quantos = int(itens.size());
     DimensionaVETOR_DET(d, quantos);
-    const NotaDosItensNotaFisc dosItens = NotaDosItensDe(nota);
-    const QString cstPadrao = CstPadraoDoEmitenteNotaFisc();
+    const NotaDosItensNotaFisc dosItens = NotaDosItensDe(nota, anexos);
+    const QString cstPadrao = m_cadastros.cstPadrao();
     const int passo = int(std::lround(100.0 / quantos));
     for (int i = 0; i < quantos; ++i) {
         const ItemNFe& item = itens[i];
@@ -463,9 +566,9 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
     PREENCHE_DADOS_TRANSPORTE(nota);
     MontaVETOR_TRANSP(d);
     m_aguarde.soma(10);
-    MontaVETOR_INFADIC(d, nota);
+    MontaVETOR_INFADIC(d, nota, anexos);
     m_aguarde.soma(10);
-    if (!MontaVETOR_COBR(d, nota))
+    if (!MontaVETOR_COBR(d, nota, anexos))
         paraNotaFisc(m_pai, MENSAGEM_ERRO_NFE(), Icon::Critical);
     m_aguarde.soma(10);
     MontaVETOR_EXTRA(d);
@@ -577,11 +680,10 @@ void GeraTransmiteNFeOCX(FrmNotaFisc& form, bool somenteSelecionadas, bool visua
 
 TravaNotaFisc::TravaNotaFisc(core::Conexao& cx, const QString& emitente, const QString& serie, const QString& numero)
     : m_cx(cx)
-    , m_nome(emitente.trimmed() + u'/' + QString::number(serie.toLongLong()) + u'/' + QString::number(numero.toLongLong()))
+    , m_nome(nomeTravaNotaFisc(emitente, serie, numero))
 {
-    // One name per database and note, short enough for the server.
-    const core::Registros r = m_cx.consulta(
-        QStringLiteral("SELECT GET_LOCK(CONCAT('kv_nfl_', MD5(CONCAT(DATABASE(), '|', ?))), 0)"), {m_nome});
+    const core::Registros r =
+        m_cx.consulta(QStringLiteral("SELECT %1").arg(QLatin1String(PEGA_TRAVA_NOTAFISC)), {m_nome});
     m_obtida = !r.eof() && !r.campo(0).isNull() && r.campo(0).toLongLong() == 1;
 }
 
@@ -590,8 +692,7 @@ TravaNotaFisc::~TravaNotaFisc()
     if (!m_obtida)
         return;
     try {
-        m_cx.consulta(QStringLiteral("SELECT RELEASE_LOCK(CONCAT('kv_nfl_', MD5(CONCAT(DATABASE(), '|', ?))))"),
-                      {m_nome});
+        m_cx.consulta(QStringLiteral("SELECT %1").arg(QLatin1String(SOLTA_TRAVA_NOTAFISC)), {m_nome});
     } catch (const core::Erro&) {
         // A lost connection let the lock go with it.
     }

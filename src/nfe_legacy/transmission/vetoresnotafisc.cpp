@@ -3,6 +3,7 @@
 #include "blocosnotafisc.h"
 #include "registronfe.h"
 
+#include "nfe/transmission/arquivonfe.h"
 #include "nfe/transmission/listasnfe.h"
 #include "nfe_legacy/entry/reparosnotafisc.h"
 
@@ -117,7 +118,155 @@ SaidaNotaFisc SaidaDaNotaFisc(const NotaNFe& nota)
     return s;
 }
 
+namespace {
+
+// The kinds of row of LeAnexosNotaFisc's statement, in the order they are sorted.
+enum TipoAnexoNotaFisc { AnexoNFe = 1, AnexoEcf, AnexoCte, AnexoNfp, AnexoNf, AnexoRetirada, AnexoEntrega, AnexoDuplicata };
+
+// A key column of a reference table as the references' reader compares it.
+QString absolutoChaveVetores(const QString& texto)
+{
+    return nfe::transmission::NumeroNFe(texto).abs().trunca(0).formata(0, false);
+}
+
+} // namespace
+
+bool AnexosNotaFisc::comCupons() const
+{
+    return std::any_of(referencias.begin(), referencias.end(),
+                       [](const nfe::transmission::ReferenciaNFe& r) { return r.tipo == QLatin1String("ECF"); });
+}
+
+AnexosNotaFisc LeAnexosNotaFisc(const NotaNFe& nota)
+{
+    // Each branch: its kind K, its row's place O in the branch (the table's
+    // order), the duplicates' sort texts S1..S3, the texts C0..C7 and the
+    // duplicate's value V (a number, read as the duplicates' reader reads it).
+    const auto ramo = [](int tipo, const QString& colunas, const QString& resto, const QString& ordem = {}) {
+        QStringList c = colunas.split(u',');
+        while (c.size() < 8)
+            c << QStringLiteral("NULL");
+        QString cols;
+        for (int i = 0; i < 8; ++i)
+            cols += QStringLiteral(", %1 AS C%2").arg(c[i].trimmed()).arg(i);
+        return QStringLiteral("(SELECT %1 AS K, ROW_NUMBER() OVER () AS O, %2%3, %4 FROM %5)")
+            .arg(tipo)
+            .arg(ordem.isEmpty() ? QStringLiteral("'' AS S1, '' AS S2, '' AS S3") : ordem)
+            .arg(cols)
+            .arg(tipo == AnexoDuplicata ? QStringLiteral("DUP_VALOR AS V") : QStringLiteral("NULL AS V"))
+            .arg(resto);
+    };
+    const auto daNota = [](const char* prefixo) {
+        return QStringLiteral(" WHERE ABS(%1_EMITENTE) = ABS(?) AND ABS(%1_SERIE) = ABS(?) AND ABS(%1_NUMERO) = ABS(?)")
+            .arg(QString::fromLatin1(prefixo));
+    };
+    const auto local = [](const char* prefixo) {
+        return QStringLiteral("%1_CNPJCPF, %1_ENDERECO, %1_NUMERO, %1_COMPLEMENTO, %1_BAIRRO, %1_COD_CIDADE, %1_CIDADE, "
+                              "%1_UF")
+            .arg(QString::fromLatin1(prefixo));
+    };
+    const auto doLocal = [](const char* prefixo, const char* tabela) {
+        return QStringLiteral("%2 WHERE ABS(%1_SERIE_NFE) = ? AND ABS(%1_NUMERO_NFE) = ? AND %1_EMITENTE_NFE = ? LIMIT 1")
+            .arg(QString::fromLatin1(prefixo), QString::fromLatin1(tabela));
+    };
+    const QStringList ramos = {
+        ramo(AnexoNFe, QStringLiteral("VINC_NFE_CHAVE"),
+             QStringLiteral("NOTA_FISCAL_CHAVES_NFE_VINCULADAS") + daNota("VINC_NFE")),
+        ramo(AnexoEcf, QStringLiteral("CUP_MODELO, CUP_NUMECF, CUP_CODIGO"),
+             QStringLiteral("CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ?")),
+        ramo(AnexoCte, QStringLiteral("VINC_CTE_CHAVE"),
+             QStringLiteral("NOTA_FISCAL_CHAVES_CTE_VINCULADAS") + daNota("VINC_CTE")),
+        ramo(AnexoNfp,
+             QStringLiteral("VINC_NFP_CODIGO_UF, VINC_NFP_AAMM, VINC_NFP_CNPJCPF, VINC_NFP_IE, VINC_NFP_MODELO, "
+                            "VINC_NFP_SERIE_NFP, VINC_NFP_NUMERO_NFP"),
+             QStringLiteral("NOTA_FISCAL_NFP_VINCULADAS") + daNota("VINC_NFP")),
+        ramo(AnexoNf,
+             QStringLiteral("VINC_NF_CODIGO_UF, VINC_NF_AAMM, VINC_NF_CNPJ, VINC_NF_SERIE_NF, VINC_NF_NUMERO_NF"),
+             QStringLiteral("NOTA_FISCAL_NF_VINCULADAS") + daNota("VINC_NF")),
+        ramo(AnexoRetirada, local("RETIRADA"), doLocal("RETIRADA", "NOTA_FISCAL_ELETRONICA_RETIRADA")),
+        ramo(AnexoEntrega, local("ENTREGA"), doLocal("ENTREGA", "NOTA_FISCAL_ELETRONICA_ENTREGA")),
+        ramo(AnexoDuplicata, QStringLiteral("DUP_VENC, DUP_NUMERO"),
+             QStringLiteral("DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
+             QStringLiteral("SUBSTRING(DUP_VENC, 7, 4) AS S1, SUBSTRING(DUP_VENC, 4, 2) AS S2, "
+                            "SUBSTRING(DUP_VENC, 1, 2) AS S3")),
+    };
+    const QString emitente = nota[QStringLiteral("NFE_EMITENTE")];
+    const QVariantList chaves {absolutoChaveVetores(emitente), absolutoChaveVetores(nota[QStringLiteral("NFE_SERIE")]),
+                               absolutoChaveVetores(nota[QStringLiteral("NFE_NUMERO")])};
+    const QVariantList doCupom {nota.codigo(), emitente};
+    const QVariantList doLocalNota {absolutoVetores(nota[QStringLiteral("NFE_SERIE")]),
+                                    absolutoVetores(nota[QStringLiteral("NFE_NUMERO")]), emitente};
+    const QVariantList valores = chaves + doCupom + chaves + chaves + chaves + doLocalNota + doLocalNota + doCupom;
+
+    AnexosNotaFisc a;
+    core::Registros r = core::CONEXAO_GERAL().consulta(
+        ramos.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY K, S1, S2, S3, O"), valores);
+    for (; !r.eof(); r.proximo()) {
+        const auto c = [&r](int i) { return r.texto(i + 5); };
+        nfe::transmission::ReferenciaNFe ref;
+        switch (r.campo(0).toInt()) {
+        case AnexoNFe:
+            ref.tipo = QStringLiteral("NFe");
+            ref.chave = c(0);
+            a.referencias << ref;
+            break;
+        case AnexoEcf:
+            ref.tipo = QStringLiteral("ECF");
+            ref.modeloEcf = c(0);
+            ref.numeroEcf = c(1);
+            ref.coo = c(2);
+            a.referencias << ref;
+            break;
+        case AnexoCte:
+            ref.tipo = QStringLiteral("CTE");
+            ref.chave = c(0);
+            a.referencias << ref;
+            break;
+        case AnexoNfp:
+            ref.tipo = QStringLiteral("NFP");
+            ref.cUF = c(0);
+            ref.aamm = c(1);
+            ref.cnpj = c(2);
+            ref.ie = c(3);
+            ref.mod = c(4);
+            ref.serie = c(5);
+            ref.nNF = c(6);
+            a.referencias << ref;
+            break;
+        case AnexoNf:
+            ref.tipo = QStringLiteral("NF");
+            ref.cUF = c(0);
+            ref.aamm = c(1);
+            ref.cnpj = c(2);
+            ref.serie = c(3);
+            ref.nNF = c(4);
+            a.referencias << ref;
+            break;
+        case AnexoRetirada:
+        case AnexoEntrega: {
+            QStringList& l = r.campo(0).toInt() == AnexoRetirada ? a.retirada : a.entrega;
+            for (int i = 0; i < 8; ++i)
+                l << c(i);
+            break;
+        }
+        case AnexoDuplicata:
+            a.duplicatas << nfe::transmission::DuplicataNFe {c(0), r.texto(13), c(1)};
+            break;
+        default:
+            break;
+        }
+    }
+    return a;
+}
+
 void MontaVETOR_IDE(DadosNFeControle& d, const NotaNFe& nota)
+{
+    AnexosNotaFisc anexos;
+    anexos.referencias = nfe::transmission::LeReferenciasNFe(nota);
+    MontaVETOR_IDE(d, nota, anexos, LeRegistroNfe(registronfe::VerProc));
+}
+
+void MontaVETOR_IDE(DadosNFeControle& d, const NotaNFe& nota, const AnexosNotaFisc& anexos, const QString& verProc)
 {
     QStringList& v = d.VETOR_IDE;
     v = QStringList(DadosNFeControle::CelulasIde);
@@ -142,11 +291,11 @@ void MontaVETOR_IDE(DadosNFeControle& d, const NotaNFe& nota)
     v[14] = consumidor.isEmpty() ? QStringLiteral("1") : consumidor;
     const QString venda = primeiroVetores(col("NFE_TIPO_VENDA"));
     v[35] = venda.isEmpty() ? QStringLiteral("1") : venda;
-    v[36] = LeRegistroNfe(registronfe::VerProc);
+    v[36] = verProc;
 
     // The referenced documents, each kind a list in its table's order.
     QStringList chaves, modelos, ecfs, coos, ctes, nf[6], nfp[7];
-    for (const nfe::transmission::ReferenciaNFe& r : nfe::transmission::LeReferenciasNFe(nota)) {
+    for (const nfe::transmission::ReferenciaNFe& r : anexos.referencias) {
         if (r.tipo == QLatin1String("NFe")) {
             chaves << r.chave;
         } else if (r.tipo == QLatin1String("ECF")) {
@@ -208,6 +357,28 @@ void MontaVETOR_EMIT(DadosNFeControle& d)
 
 void MontaVETOR_DEST(DadosNFeControle& d, const NotaNFe& nota)
 {
+    AnexosNotaFisc anexos;
+    const QVariantList chave {absolutoVetores(nota[QStringLiteral("NFE_SERIE")]),
+                              absolutoVetores(nota[QStringLiteral("NFE_NUMERO")]), nota[QStringLiteral("NFE_EMITENTE")]};
+    const auto local = [&](const char* tabela, const char* prefixo, QStringList& textos) {
+        const QString p = QString::fromLatin1(prefixo);
+        const core::Registros l = core::CONEXAO_GERAL().consulta(
+            QStringLiteral("SELECT %1_CNPJCPF, %1_ENDERECO, %1_NUMERO, %1_COMPLEMENTO, %1_BAIRRO, %1_COD_CIDADE, "
+                           "%1_CIDADE, %1_UF FROM %2 WHERE ABS(%1_SERIE_NFE) = ? AND ABS(%1_NUMERO_NFE) = ? AND "
+                           "%1_EMITENTE_NFE = ? LIMIT 1")
+                .arg(p, QString::fromLatin1(tabela)),
+            chave);
+        if (!l.eof())
+            for (int c = 0; c < 8; ++c)
+                textos << l.texto(c);
+    };
+    local("NOTA_FISCAL_ELETRONICA_RETIRADA", "RETIRADA", anexos.retirada);
+    local("NOTA_FISCAL_ELETRONICA_ENTREGA", "ENTREGA", anexos.entrega);
+    MontaVETOR_DEST(d, nota, anexos);
+}
+
+void MontaVETOR_DEST(DadosNFeControle& d, const NotaNFe&, const AnexosNotaFisc& anexos)
+{
     const nfe::transmission::DadosDestinatarioNfe& r = DADOS_DESTINATARIO_NFE();
     QStringList& v = d.VETOR_DEST;
     v = QStringList(DadosNFeControle::CelulasDest);
@@ -231,22 +402,10 @@ void MontaVETOR_DEST(DadosNFeControle& d, const NotaNFe& nota)
         v[13] = core::Digitos(r.DEST_IE);
 
     // The pick-up and delivery places of the note (series and number as numbers).
-    const QVariantList chave {absolutoVetores(nota[QStringLiteral("NFE_SERIE")]),
-                              absolutoVetores(nota[QStringLiteral("NFE_NUMERO")]), nota[QStringLiteral("NFE_EMITENTE")]};
-    const auto local = [&](const char* tabela, const char* prefixo, int primeira) {
-        const QString p = QString::fromLatin1(prefixo);
-        const core::Registros l = core::CONEXAO_GERAL().consulta(
-            QStringLiteral("SELECT %1_CNPJCPF, %1_ENDERECO, %1_NUMERO, %1_COMPLEMENTO, %1_BAIRRO, %1_COD_CIDADE, "
-                           "%1_CIDADE, %1_UF FROM %2 WHERE ABS(%1_SERIE_NFE) = ? AND ABS(%1_NUMERO_NFE) = ? AND "
-                           "%1_EMITENTE_NFE = ? LIMIT 1")
-                .arg(p, QString::fromLatin1(tabela)),
-            chave);
-        if (!l.eof())
-            for (int c = 0; c < 8; ++c)
-                v[primeira + c] = l.texto(c);
-    };
-    local("NOTA_FISCAL_ELETRONICA_RETIRADA", "RETIRADA", 21);
-    local("NOTA_FISCAL_ELETRONICA_ENTREGA", "ENTREGA", 29);
+    for (int c = 0; c < anexos.retirada.size() && c < 8; ++c)
+        v[21 + c] = anexos.retirada[c];
+    for (int c = 0; c < anexos.entrega.size() && c < 8; ++c)
+        v[29 + c] = anexos.entrega[c];
 }
 
 void DimensionaVETOR_DET(DadosNFeControle& d, int itens)
@@ -257,17 +416,32 @@ void DimensionaVETOR_DET(DadosNFeControle& d, int itens)
     d.partilha = {vazia, vazia, vazia, vazia, vazia, vazia, vazia, vazia};
 }
 
-NotaDosItensNotaFisc NotaDosItensDe(const NotaNFe& nota)
+namespace {
+
+NotaDosItensNotaFisc notaDosItensVetores(const NotaNFe& nota, bool comCupons)
 {
     NotaDosItensNotaFisc n;
     n.mesmaUf = DADOS_DESTINATARIO_NFE().DEST_UF == DADOS_EMITENTE_NFE().EMIT_UF;
-    n.comCupons = !core::CONEXAO_GERAL()
-                       .consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ? LIMIT 1"),
-                                 {nota.codigo(), nota[QStringLiteral("NFE_EMITENTE")]})
-                       .eof();
+    n.comCupons = comCupons;
     n.pedido = nota[QStringLiteral("NFE_PEDIDO")];
     n.casas = core::ini().INI_NFE_CASAS_APOS_VIRGULA;
     return n;
+}
+
+} // namespace
+
+NotaDosItensNotaFisc NotaDosItensDe(const NotaNFe& nota)
+{
+    return notaDosItensVetores(
+        nota, !core::CONEXAO_GERAL()
+                   .consulta(QStringLiteral("SELECT 1 FROM CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ? LIMIT 1"),
+                             {nota.codigo(), nota[QStringLiteral("NFE_EMITENTE")]})
+                   .eof());
+}
+
+NotaDosItensNotaFisc NotaDosItensDe(const NotaNFe& nota, const AnexosNotaFisc& anexos)
+{
+    return notaDosItensVetores(nota, anexos.comCupons());
 }
 
 QStringList ColunasProdutoNotaFisc()
@@ -279,6 +453,32 @@ QStringList ColunasProdutoNotaFisc()
 QList<ItemNFe> LeItensNotaFisc(const QString& codigoNota, const QString& emitente)
 {
     return nfe::transmission::LeItensNFe(codigoNota, emitente, ColunasProdutoNotaFisc());
+}
+
+ItensComNcmNotaFisc LeItensComNcmNotaFisc(const QString& codigoNota, const QString& emitente)
+{
+    QString produto;
+    for (const QString& c : ColunasProdutoNotaFisc())
+        produto += QStringLiteral(", P.") + c;
+    // The item reader's statement, with the NCM check as the last column.
+    const core::Registros r = core::CONEXAO_GERAL().consulta(
+        QStringLiteral("SELECT I.*%1, EXISTS (SELECT 1 FROM NCM N WHERE N.NCM = I.ITEMNFE_NCM) FROM ITEM_NFE I "
+                       "LEFT JOIN PRODUTOS P ON P.PROD_CODIGO = I.ITEMNFE_PRODCOD WHERE I.ITEMNFE_COD = ? AND "
+                       "I.ITEMNFE_EMI = ? ORDER BY CAST(I.ITEMNFE_ITEM AS UNSIGNED)")
+            .arg(produto),
+        {codigoNota, emitente});
+    ItensComNcmNotaFisc lidos;
+    QStringList nomes = r.nomesColunas();
+    nomes.removeLast();
+    QVector<QVector<QVariant>> linhas = r.linhas();
+    for (QVector<QVariant>& l : linhas) {
+        if (l.isEmpty() || l.last().toLongLong() != 1)
+            ++lidos.semNcm;
+        if (!l.isEmpty())
+            l.removeLast();
+    }
+    lidos.itens = ItemNFe::DasLinhas(nomes, linhas);
+    return lidos;
 }
 
 void PreencheItemNotaFisc(DadosNFeControle& d, int item, const ItemNFe& linha, const NotaDosItensNotaFisc& nota)
@@ -516,8 +716,15 @@ void MontaVETOR_TRANSP(DadosNFeControle& d)
 
 QString InformacaoAdicionalNotaFisc(const NotaNFe& nota)
 {
+    AnexosNotaFisc anexos;
+    anexos.referencias = nfe::transmission::LeReferenciasNFe(nota);
+    return InformacaoAdicionalNotaFisc(nota, anexos);
+}
+
+QString InformacaoAdicionalNotaFisc(const NotaNFe& nota, const AnexosNotaFisc& anexos)
+{
     QString texto = REPARA_ACENTUACAO2(core::LimpaCaracteresMantemPontuacao(nota[QStringLiteral("NFE_INFOADD")]));
-    for (const nfe::transmission::ReferenciaNFe& r : nfe::transmission::LeReferenciasNFe(nota))
+    for (const nfe::transmission::ReferenciaNFe& r : anexos.referencias)
         if (r.tipo == QLatin1String("ECF"))
             texto += QStringLiteral(" Cupom Fiscal - Modelo: ") + r.modeloEcf + QStringLiteral(", Número ECF: ")
                 + r.numeroEcf + QStringLiteral(", Número COO: ") + r.coo;
@@ -530,9 +737,22 @@ void MontaVETOR_INFADIC(DadosNFeControle& d, const NotaNFe& nota)
     d.VETOR_INFADIC[1] = InformacaoAdicionalNotaFisc(nota);
 }
 
+void MontaVETOR_INFADIC(DadosNFeControle& d, const NotaNFe& nota, const AnexosNotaFisc& anexos)
+{
+    d.VETOR_INFADIC = QStringList(DadosNFeControle::CelulasInfAdic);
+    d.VETOR_INFADIC[1] = InformacaoAdicionalNotaFisc(nota, anexos);
+}
+
 bool MontaVETOR_COBR(DadosNFeControle& d, const NotaNFe& nota)
 {
-    const QList<nfe::transmission::DuplicataNFe> duplicatas = nfe::transmission::LeDuplicatasNFe(nota);
+    AnexosNotaFisc anexos;
+    anexos.duplicatas = nfe::transmission::LeDuplicatasNFe(nota);
+    return MontaVETOR_COBR(d, nota, anexos);
+}
+
+bool MontaVETOR_COBR(DadosNFeControle& d, const NotaNFe& nota, const AnexosNotaFisc& anexos)
+{
+    const QList<nfe::transmission::DuplicataNFe>& duplicatas = anexos.duplicatas;
     const int n = int(duplicatas.size());
     d.VETOR_COBR = QList<QStringList>(DadosNFeControle::CelulasCobr,
                                       QStringList(std::max<int>(n, DadosNFeControle::DuplicatasDoArray)));

@@ -98,13 +98,31 @@ struct SaidaNotaFisc {
 };
 SaidaNotaFisc SaidaDaNotaFisc(const NotaNFe& nota);
 
+// The rows beside a note that its arrays read, fetched by one statement: the
+// referenced documents (each kind in its table's order, as
+// nfe::transmission::LeReferenciasNFe gives them), the pick-up and delivery
+// places (the eight texts of each, empty when the note has none) and the
+// duplicates by due date (as nfe::transmission::LeDuplicatasNFe).
+struct AnexosNotaFisc {
+    QList<nfe::transmission::ReferenciaNFe> referencias;
+    QStringList retirada, entrega;
+    QList<nfe::transmission::DuplicataNFe> duplicatas;
+    // The note complements fiscal coupons (a CUPOM_NFE row of its code).
+    bool comCupons() const;
+};
+AnexosNotaFisc LeAnexosNotaFisc(const NotaNFe& nota);
+
 // The builders, in the order the generation calls them. Each sizes its array
 // afresh. The emitter and recipient arrays read the groups the fills left.
+// The forms without AnexosNotaFisc read the rows they need themselves; the
+// identification's VerProc is the registry value unless given.
 void MontaVETOR_IDE(DadosNFeControle& d, const NotaNFe& nota);
+void MontaVETOR_IDE(DadosNFeControle& d, const NotaNFe& nota, const AnexosNotaFisc& anexos, const QString& verProc);
 // EMIT_REGIME other than "1", "2", "3" becomes "1", in the group too.
 void MontaVETOR_EMIT(DadosNFeControle& d);
 // Also writes VETOR_IDE cell 34 (idDest).
 void MontaVETOR_DEST(DadosNFeControle& d, const NotaNFe& nota);
+void MontaVETOR_DEST(DadosNFeControle& d, const NotaNFe& nota, const AnexosNotaFisc& anexos);
 
 // The item array and the eight share arrays sized for that many items (all
 // cells empty), and the ICMS totals zeroed.
@@ -118,11 +136,19 @@ struct NotaDosItensNotaFisc {
     int casas = 2;           // INI_NFE_CASAS_APOS_VIRGULA
 };
 NotaDosItensNotaFisc NotaDosItensDe(const NotaNFe& nota);
+NotaDosItensNotaFisc NotaDosItensDe(const NotaNFe& nota, const AnexosNotaFisc& anexos);
 
 // The product columns an item is read with.
 QStringList ColunasProdutoNotaFisc();
 // The note's items (12-digit code, issuer) in item-number order with their product's columns.
 QList<ItemNFe> LeItensNotaFisc(const QString& codigoNota, const QString& emitente);
+// The same items read with whether each one's ITEMNFE_NCM has a row in NCM
+// (semNcm: the count of those that have none).
+struct ItensComNcmNotaFisc {
+    QList<ItemNFe> itens;
+    int semNcm = 0;
+};
+ItensComNcmNotaFisc LeItensComNcmNotaFisc(const QString& codigoNota, const QString& emitente);
 
 // The cells of the item that neither the item ICMS group, the destination
 // share nor the charge apportioning write: product, quantities and prices,
@@ -152,12 +178,15 @@ void MontaVETOR_TRANSP(DadosNFeControle& d);
 
 // The additional information: NFE_INFOADD cleaned, then one part per referenced coupon.
 QString InformacaoAdicionalNotaFisc(const NotaNFe& nota);
+QString InformacaoAdicionalNotaFisc(const NotaNFe& nota, const AnexosNotaFisc& anexos);
 void MontaVETOR_INFADIC(DadosNFeControle& d, const NotaNFe& nota);
+void MontaVETOR_INFADIC(DadosNFeControle& d, const NotaNFe& nota, const AnexosNotaFisc& anexos);
 
 // The invoice and the duplicates by due date; the array grows past its 12
 // columns up to the layout's 120 duplicates. More refuses the note: false,
 // with MENSAGEM_ERRO_NFE, and the array left empty.
 bool MontaVETOR_COBR(DadosNFeControle& d, const NotaNFe& nota);
+bool MontaVETOR_COBR(DadosNFeControle& d, const NotaNFe& nota, const AnexosNotaFisc& anexos);
 void MontaVETOR_EXTRA(DadosNFeControle& d);
 
 } // namespace nfe_legacy::transmission

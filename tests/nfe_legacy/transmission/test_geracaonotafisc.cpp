@@ -173,8 +173,9 @@ TEST_F(GeracaoNotaFiscTela, UmaNotaQueParaNaoImpedeAsOutras)
         ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
             aba(2);
             transmiteTodas(roteiro, form, [&] { roteiro.expect(p.icone, "Atenção", p.texto, Button::Ok); });
-            if (p.texto.parcial())
+            if (p.texto.parcial()) {
                 EXPECT_TRUE(roteiro.messages().last().text.startsWith("A NOTA 001000000006 NÃO FOI GERADA: "));
+            }
             EXPECT_EQ(situacao(5), "À ASSINAR|N");
             EXPECT_EQ(situacao(6), "REJEITADO|N");
             EXPECT_EQ(situacao(7), "À ASSINAR|N");
@@ -210,6 +211,66 @@ TEST_F(GeracaoNotaFiscTela, EmitenteRecusadoParaCadaNotaComSeuTexto)
         EXPECT_EQ(situacao(5), "|N");
         EXPECT_EQ(situacao(6), "|N");
         confereFimDoRun(form);
+    }));
+    roteiro.verifyDone();
+}
+
+// Each note of one run gets its own recipient, coupons, delivery place and
+// duplicates, whatever the notes before it had or refused.
+TEST_F(GeracaoNotaFiscTela, CadaNotaDoRunComSeuDestinatarioESuasLinhas)
+{
+    insere("CLIENTES", com(cenariogeracaonotafisc::clienteValido(),
+                           {{"CLICOD", 11}, {"CLIRAZ", "LOJA RIO LTDA"}, {"CLIUF", "RJ"}, {"CLIIE", "ISENTO"},
+                            {"CLICID", "NITEROI"}}));
+    cx().executa("INSERT INTO CIDADES (CID_COD, CID_EST, CID_NOM) VALUES ('3303302', 'RJ', 'NITEROI')");
+    const QList<std::pair<int, int>> notas = {{5, 10}, {6, 11}, {7, 99}, {8, 10}};
+    for (const auto& [numero, cliente] : notas) {
+        insere("NOTA_FISCAL_ELETRONICA", notaGerada(numero, {{"NFE_DESTINATARIO", cliente}}));
+        itensDe(numero, 1);
+    }
+    cx().executa("INSERT INTO CUPOM_NFE (NFE_CODIGO, CUP_CODIGO, CUP_MODELO, NFE_EMI, CUP_NUMECF, CUP_CUPOM) VALUES "
+                 "('001000000006', '000452', '2D', '1', '001', '')");
+    cx().executa("INSERT INTO NOTA_FISCAL_ELETRONICA_ENTREGA (ENTREGA_SERIE_NFE, ENTREGA_NUMERO_NFE, "
+                 "ENTREGA_EMITENTE_NFE, ENTREGA_CIDADE) VALUES ('1', '6', '1', 'NITEROI')");
+    cx().executa("INSERT INTO DUPLICATA_NFE (DUP_NFE, DUP_EMITENTE, DUP_NUMERO, DUP_VENC, DUP_VALOR) VALUES "
+                 "('001000000006', '1', '002', '10/05/2026', 2), ('001000000006', '1', '001', '10/04/2026', 4), "
+                 "('001000000008', '1', '001', '01/06/2026', 6)");
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        transmiteTodas(roteiro, form,
+                       [&] { roteiro.expect(Icon::Critical, "Atenção", "CLIENTE NÃO LOCALIZADO", Button::Ok); });
+        struct Esperada {
+            int numero;
+            const char* nome;
+            const char* uf;
+            const char* idDest;
+            const char* cfop;
+            const char* cidadeEntrega;
+            const char* informacao;
+            QStringList vencimentos;
+        };
+        const QList<Esperada> esperadas = {
+            {5, "MERCADO BOM LTDA", "SP", "1", "5102", "", "", {}},
+            {6, "LOJA RIO LTDA", "RJ", "2", "6929", "NITEROI",
+             " Cupom Fiscal - Modelo: 2D, Numero ECF: 001, Numero COO: 000452", {"2026-04-10", "2026-05-10"}},
+            {8, "MERCADO BOM LTDA", "SP", "1", "5102", "", "", {"2026-06-01"}},
+        };
+        ASSERT_EQ(geradas.size(), 3);
+        for (const Esperada& e : esperadas) {
+            SCOPED_TRACE(e.numero);
+            const Gerada* g = geradaDe(e.numero);
+            ASSERT_NE(g, nullptr);
+            const DadosNFeControle& d = g->dados;
+            EXPECT_EQ(d.VETOR_DEST[1] + "|" + d.VETOR_DEST[8] + "|" + d.VETOR_IDE[34] + "|" + d.det(5, 0),
+                      QString("%1|%2|%3|%4").arg(e.nome, e.uf, e.idDest, e.cfop));
+            EXPECT_EQ(d.VETOR_DEST[35], e.cidadeEntrega);
+            EXPECT_EQ(d.VETOR_INFADIC[1], QString(e.informacao));
+            EXPECT_EQ(d.ULTIMA_DUPLICATA, e.vencimentos.size() - 1);
+            EXPECT_EQ(d.VETOR_COBR[4].mid(0, int(e.vencimentos.size())), e.vencimentos);
+            EXPECT_EQ(situacao(e.numero), "À ASSINAR|N");
+        }
+        EXPECT_EQ(situacao(7), "|N");
     }));
     roteiro.verifyDone();
 }

@@ -74,21 +74,36 @@ struct VetoresNotaFisc : GeracaoNotaFisc {
         GravaRegistroNfe(registronfe::VerProc, "KORV 4.0");
     }
 
-    // The arrays of note 1/123 of firm 1, built in the generation's order.
-    DadosNFeControle gera(bool* cobranca = nullptr)
+    // The arrays of note 1/123 of firm 1, built in the generation's order;
+    // the rows beside the note read by each builder, or all by one statement
+    // as the generation run reads them.
+    DadosNFeControle gera(bool* cobranca = nullptr, bool umaLeitura = false)
     {
         const std::optional<NotaNFe> lida = NotaNFe::Le("1", "1", "123");
         EXPECT_TRUE(lida.has_value());
         const NotaNFe nota = lida.value_or(NotaNFe());
+        const std::optional<AnexosNotaFisc> anexos =
+            umaLeitura ? std::optional(LeAnexosNotaFisc(nota)) : std::nullopt;
         DadosNFeControle d;
         EXPECT_TRUE(PREENCHE_DADOS_EMITENTE(nota["NFE_EMITENTE"])) << MENSAGEM_ERRO_NFE().toStdString();
-        MontaVETOR_IDE(d, nota);
+        if (anexos)
+            MontaVETOR_IDE(d, nota, *anexos, "KORV 4.0");
+        else
+            MontaVETOR_IDE(d, nota);
         MontaVETOR_EMIT(d);
         EXPECT_TRUE(PREENCHE_DADOS_DESTINATARIO(nota["NFE_DESTINATARIO"])) << MENSAGEM_ERRO_NFE().toStdString();
-        MontaVETOR_DEST(d, nota);
-        const QList<ItemNFe> itens = LeItensNotaFisc(nota.codigo(), nota["NFE_EMITENTE"]);
+        if (anexos)
+            MontaVETOR_DEST(d, nota, *anexos);
+        else
+            MontaVETOR_DEST(d, nota);
+        QList<ItemNFe> itens = LeItensNotaFisc(nota.codigo(), nota["NFE_EMITENTE"]);
+        if (umaLeitura) {
+            const ItensComNcmNotaFisc lidos = LeItensComNcmNotaFisc(nota.codigo(), nota["NFE_EMITENTE"]);
+            EXPECT_EQ(lidos.itens.size(), itens.size());
+            itens = lidos.itens;
+        }
         DimensionaVETOR_DET(d, int(itens.size()));
-        const NotaDosItensNotaFisc dosItens = NotaDosItensDe(nota);
+        const NotaDosItensNotaFisc dosItens = anexos ? NotaDosItensDe(nota, *anexos) : NotaDosItensDe(nota);
         for (int i = 0; i < itens.size(); ++i) {
             PreencheItemNotaFisc(d, i, itens[i], dosItens);
             PreencheCombustivelItemNotaFisc(d, i, itens[i]);
@@ -97,8 +112,11 @@ struct VetoresNotaFisc : GeracaoNotaFisc {
         MontaVETOR_TOTAL(d, nota);
         PREENCHE_DADOS_TRANSPORTE(nota);
         MontaVETOR_TRANSP(d);
-        MontaVETOR_INFADIC(d, nota);
-        const bool ok = MontaVETOR_COBR(d, nota);
+        if (anexos)
+            MontaVETOR_INFADIC(d, nota, *anexos);
+        else
+            MontaVETOR_INFADIC(d, nota);
+        const bool ok = anexos ? MontaVETOR_COBR(d, nota, *anexos) : MontaVETOR_COBR(d, nota);
         if (cobranca)
             *cobranca = ok;
         MontaVETOR_EXTRA(d);
@@ -209,19 +227,22 @@ TEST_F(VetoresNotaFisc, ReferenciasCuponsELocaisDaNotaPelosValoresAbsolutos)
         insere(QString("NOTA_FISCAL_ELETRONICA_") + prefixo, c);
     }
 
-    const DadosNFeControle d = gera();
-    const QStringList ide = d.VETOR_IDE;
-    EXPECT_EQ(ide[13], "K1;K2;");
-    EXPECT_EQ(ide.mid(15, 19), QStringList({"", "", "2D;", "001;", "000452;", "C1;", "35;", "1903;",
-                                             "11222333000181;", "01;", "1;", "456;", "35;", "1812;", "52998224725;",
-                                             "110042490114;", "04;", "2;", "789;"}));
-    EXPECT_EQ(d.VETOR_DEST.mid(21, 16),
-              QStringList({"R52998224725", "RRUA D'AGUA & \"CIA\"", "R5", "RFUNDOS", "RCENTRO", "R3509502",
-                           "RCAMPINAS", "RSP", "E52998224725", "ERUA D'AGUA & \"CIA\"", "E5", "EFUNDOS", "ECENTRO",
-                           "E3509502", "ECAMPINAS", "ESP"}));
-    // A note that complements coupons: CFOP 5929 in the state, the coupons in the additional text.
-    EXPECT_EQ(d.det(5, 0), "5929");
-    EXPECT_EQ(d.VETOR_INFADIC[1], QStringLiteral(" Cupom Fiscal - Modelo: 2D, Numero ECF: 001, Numero COO: 000452"));
+    for (bool umaLeitura : {false, true}) {
+        SCOPED_TRACE(umaLeitura ? "one statement" : "each builder");
+        const DadosNFeControle d = gera(nullptr, umaLeitura);
+        const QStringList ide = d.VETOR_IDE;
+        EXPECT_EQ(ide[13], "K1;K2;");
+        EXPECT_EQ(ide.mid(15, 19), QStringList({"", "", "2D;", "001;", "000452;", "C1;", "35;", "1903;",
+                                                 "11222333000181;", "01;", "1;", "456;", "35;", "1812;", "52998224725;",
+                                                 "110042490114;", "04;", "2;", "789;"}));
+        EXPECT_EQ(d.VETOR_DEST.mid(21, 16),
+                  QStringList({"R52998224725", "RRUA D'AGUA & \"CIA\"", "R5", "RFUNDOS", "RCENTRO", "R3509502",
+                               "RCAMPINAS", "RSP", "E52998224725", "ERUA D'AGUA & \"CIA\"", "E5", "EFUNDOS", "ECENTRO",
+                               "E3509502", "ECAMPINAS", "ESP"}));
+        // A note that complements coupons: CFOP 5929 in the state, the coupons in the additional text.
+        EXPECT_EQ(d.det(5, 0), "5929");
+        EXPECT_EQ(d.VETOR_INFADIC[1], QStringLiteral(" Cupom Fiscal - Modelo: 2D, Numero ECF: 001, Numero COO: 000452"));
+    }
 }
 
 TEST_F(VetoresNotaFisc, IndicadorDaIeDoDestinatario)
@@ -299,13 +320,17 @@ TEST_F(VetoresNotaFisc, DuplicatasPorVencimentoEOLimiteDoLeiaute)
     duplicata("1", "003", "01/12/2025", 30.456);
     duplicata("2", "004", "01/01/2025", 99);   // another firm's note of the same code
     bool ok = false;
-    DadosNFeControle d = gera(&ok);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(d.ULTIMA_DUPLICATA, 2);
-    EXPECT_EQ(d.VETOR_COBR[3], celulas(12, {{0, "003"}, {1, "002"}, {2, "001"}}));
-    EXPECT_EQ(d.VETOR_COBR[4], celulas(12, {{0, "2025-12-01"}, {1, "2026-04-05"}, {2, "2026-05-10"}}));
-    EXPECT_EQ(d.VETOR_COBR[5], celulas(12, {{0, "30.46"}, {1, "20.50"}, {2, "10.00"}}));
-    EXPECT_EQ(d.VETOR_COBR[6], celulas(12, {}));
+    DadosNFeControle d;
+    for (bool umaLeitura : {false, true}) {
+        SCOPED_TRACE(umaLeitura ? "one statement" : "each builder");
+        d = gera(&ok, umaLeitura);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(d.ULTIMA_DUPLICATA, 2);
+        EXPECT_EQ(d.VETOR_COBR[3], celulas(12, {{0, "003"}, {1, "002"}, {2, "001"}}));
+        EXPECT_EQ(d.VETOR_COBR[4], celulas(12, {{0, "2025-12-01"}, {1, "2026-04-05"}, {2, "2026-05-10"}}));
+        EXPECT_EQ(d.VETOR_COBR[5], celulas(12, {{0, "30.46"}, {1, "20.50"}, {2, "10.00"}}));
+        EXPECT_EQ(d.VETOR_COBR[6], celulas(12, {}));
+    }
 
     // 12 fill the array; the layout takes up to 120; 121 refuse the note.
     struct Caso {

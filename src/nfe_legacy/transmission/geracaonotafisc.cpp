@@ -327,7 +327,7 @@ public:
 
 private:
     void notaDaVez(const QString& serie, const QString& numero);
-    void geraNota(NotaNFe nota);
+    void geraNota(NotaNFe nota, const AnexosNotaFisc& anexos);
     void visualiza(const QString& arquivo, const QString& chave);
     void fimDaNota()
     {
@@ -423,11 +423,11 @@ void ExecucaoGeracaoNotaFisc::notaDaVez(const QString& serie, const QString& num
             return;
         }
         // Read again under the lock: another workstation may have taken it meanwhile.
-        const std::optional<NotaNFe> nota = NotaNFe::Le(m_emitente, serie, numero);
-        if (!nota || (*nota)[QStringLiteral("NFE_STATUS")] != QLatin1String("N"))
+        std::optional<NotaComAnexosNotaFisc> lida = LeNotaComAnexosNotaFisc(m_emitente, serie, numero);
+        if (!lida || lida->nota[QStringLiteral("NFE_STATUS")] != QLatin1String("N"))
             return;
         try {
-            geraNota(*nota);
+            geraNota(std::move(lida->nota), lida->anexos);
         } catch (const ParadaNotaFisc& p) {
             descartaGerado();
             if (p.fim == FimNotaFisc::SemLista)
@@ -445,7 +445,7 @@ void ExecucaoGeracaoNotaFisc::notaDaVez(const QString& serie, const QString& num
     }
 }
 
-void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
+void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota, const AnexosNotaFisc& anexos)
 {
     const QString codigo = nota.codigo();
     const auto col = [&nota](const char* nome) { return nota[QString::fromLatin1(nome)]; };
@@ -502,7 +502,6 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota)
 
     // 8. Identification, emitter, recipient.
     DadosNFeControle& d = m_dados;
-    const AnexosNotaFisc anexos = LeAnexosNotaFisc(nota);
     MontaVETOR_IDE(d, nota, anexos, m_registro.valor(registronfe::VerProc));
     m_aguarde.soma(10);
     MontaVETOR_EMIT(d);

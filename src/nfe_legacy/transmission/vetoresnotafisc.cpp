@@ -137,11 +137,18 @@ bool AnexosNotaFisc::comCupons() const
                        [](const nfe::transmission::ReferenciaNFe& r) { return r.tipo == QLatin1String("ECF"); });
 }
 
-AnexosNotaFisc LeAnexosNotaFisc(const NotaNFe& nota)
+namespace {
+
+// The columns of each row of anexosVetores: its kind K, its row's place O in
+// its table (the table's order), the duplicates' sort texts S1..S3, the texts
+// C0..C7 and the duplicate's value V (a number, read as the duplicates'
+// reader reads it).
+constexpr int ColunasAnexosVetores = 14;
+
+// The rows beside the note of that issuer, series and number, one branch per
+// table, sorted by kind; the values to bind, in order, from anexosValoresVetores.
+QString anexosVetores()
 {
-    // Each branch: its kind K, its row's place O in the branch (the table's
-    // order), the duplicates' sort texts S1..S3, the texts C0..C7 and the
-    // duplicate's value V (a number, read as the duplicates' reader reads it).
     const auto ramo = [](int tipo, const QString& colunas, const QString& resto, const QString& ordem = {}) {
         QStringList c = colunas.split(u',');
         while (c.size() < 8)
@@ -190,73 +197,110 @@ AnexosNotaFisc LeAnexosNotaFisc(const NotaNFe& nota)
              QStringLiteral("SUBSTRING(DUP_VENC, 7, 4) AS S1, SUBSTRING(DUP_VENC, 4, 2) AS S2, "
                             "SUBSTRING(DUP_VENC, 1, 2) AS S3")),
     };
-    const QString emitente = nota[QStringLiteral("NFE_EMITENTE")];
-    const QVariantList chaves {absolutoChaveVetores(emitente), absolutoChaveVetores(nota[QStringLiteral("NFE_SERIE")]),
-                               absolutoChaveVetores(nota[QStringLiteral("NFE_NUMERO")])};
-    const QVariantList doCupom {nota.codigo(), emitente};
-    const QVariantList doLocalNota {absolutoVetores(nota[QStringLiteral("NFE_SERIE")]),
-                                    absolutoVetores(nota[QStringLiteral("NFE_NUMERO")]), emitente};
-    const QVariantList valores = chaves + doCupom + chaves + chaves + chaves + doLocalNota + doLocalNota + doCupom;
+    return ramos.join(QStringLiteral(" UNION ALL "));
+}
 
-    AnexosNotaFisc a;
-    core::Registros r = core::CONEXAO_GERAL().consulta(
-        ramos.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY K, S1, S2, S3, O"), valores);
-    for (; !r.eof(); r.proximo()) {
-        const auto c = [&r](int i) { return r.texto(i + 5); };
-        nfe::transmission::ReferenciaNFe ref;
-        switch (r.campo(0).toInt()) {
-        case AnexoNFe:
-            ref.tipo = QStringLiteral("NFe");
-            ref.chave = c(0);
-            a.referencias << ref;
-            break;
-        case AnexoEcf:
-            ref.tipo = QStringLiteral("ECF");
-            ref.modeloEcf = c(0);
-            ref.numeroEcf = c(1);
-            ref.coo = c(2);
-            a.referencias << ref;
-            break;
-        case AnexoCte:
-            ref.tipo = QStringLiteral("CTE");
-            ref.chave = c(0);
-            a.referencias << ref;
-            break;
-        case AnexoNfp:
-            ref.tipo = QStringLiteral("NFP");
-            ref.cUF = c(0);
-            ref.aamm = c(1);
-            ref.cnpj = c(2);
-            ref.ie = c(3);
-            ref.mod = c(4);
-            ref.serie = c(5);
-            ref.nNF = c(6);
-            a.referencias << ref;
-            break;
-        case AnexoNf:
-            ref.tipo = QStringLiteral("NF");
-            ref.cUF = c(0);
-            ref.aamm = c(1);
-            ref.cnpj = c(2);
-            ref.serie = c(3);
-            ref.nNF = c(4);
-            a.referencias << ref;
-            break;
-        case AnexoRetirada:
-        case AnexoEntrega: {
-            QStringList& l = r.campo(0).toInt() == AnexoRetirada ? a.retirada : a.entrega;
-            for (int i = 0; i < 8; ++i)
-                l << c(i);
-            break;
-        }
-        case AnexoDuplicata:
-            a.duplicatas << nfe::transmission::DuplicataNFe {c(0), r.texto(13), c(1)};
-            break;
-        default:
-            break;
-        }
+// The note's key columns as each table of anexosVetores compares them.
+QVariantList anexosValoresVetores(const QString& emitente, const QString& serie, const QString& numero)
+{
+    const QVariantList chaves {absolutoChaveVetores(emitente), absolutoChaveVetores(serie),
+                               absolutoChaveVetores(numero)};
+    const QVariantList doCupom {nfe::transmission::CodigoNotaNFe(serie, numero), emitente};
+    const QVariantList doLocalNota {absolutoVetores(serie), absolutoVetores(numero), emitente};
+    return chaves + doCupom + chaves + chaves + chaves + doLocalNota + doLocalNota + doCupom;
+}
+
+// One row of anexosVetores, its columns from `primeira` on, into a.
+void anexoDaLinhaVetores(const core::Registros& r, int primeira, AnexosNotaFisc& a)
+{
+    const auto c = [&r, primeira](int i) { return r.texto(primeira + 5 + i); };
+    nfe::transmission::ReferenciaNFe ref;
+    const QVariant tipo = r.campo(primeira);
+    switch (tipo.isNull() ? 0 : tipo.toInt()) {
+    case AnexoNFe:
+        ref.tipo = QStringLiteral("NFe");
+        ref.chave = c(0);
+        a.referencias << ref;
+        break;
+    case AnexoEcf:
+        ref.tipo = QStringLiteral("ECF");
+        ref.modeloEcf = c(0);
+        ref.numeroEcf = c(1);
+        ref.coo = c(2);
+        a.referencias << ref;
+        break;
+    case AnexoCte:
+        ref.tipo = QStringLiteral("CTE");
+        ref.chave = c(0);
+        a.referencias << ref;
+        break;
+    case AnexoNfp:
+        ref.tipo = QStringLiteral("NFP");
+        ref.cUF = c(0);
+        ref.aamm = c(1);
+        ref.cnpj = c(2);
+        ref.ie = c(3);
+        ref.mod = c(4);
+        ref.serie = c(5);
+        ref.nNF = c(6);
+        a.referencias << ref;
+        break;
+    case AnexoNf:
+        ref.tipo = QStringLiteral("NF");
+        ref.cUF = c(0);
+        ref.aamm = c(1);
+        ref.cnpj = c(2);
+        ref.serie = c(3);
+        ref.nNF = c(4);
+        a.referencias << ref;
+        break;
+    case AnexoRetirada:
+    case AnexoEntrega: {
+        QStringList& l = tipo.toInt() == AnexoRetirada ? a.retirada : a.entrega;
+        for (int i = 0; i < 8; ++i)
+            l << c(i);
+        break;
     }
+    case AnexoDuplicata:
+        a.duplicatas << nfe::transmission::DuplicataNFe {c(0), r.texto(primeira + 13), c(1)};
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+AnexosNotaFisc LeAnexosNotaFisc(const NotaNFe& nota)
+{
+    AnexosNotaFisc a;
+    for (core::Registros r = core::CONEXAO_GERAL().consulta(
+             anexosVetores() + QStringLiteral(" ORDER BY K, S1, S2, S3, O"),
+             anexosValoresVetores(nota[QStringLiteral("NFE_EMITENTE")], nota[QStringLiteral("NFE_SERIE")],
+                                  nota[QStringLiteral("NFE_NUMERO")]));
+         !r.eof(); r.proximo())
+        anexoDaLinhaVetores(r, 0, a);
     return a;
+}
+
+std::optional<NotaComAnexosNotaFisc> LeNotaComAnexosNotaFisc(const QString& emitente, const QString& serie,
+                                                             const QString& numero)
+{
+    // The note's row on every row of its annexes (one row when it has none).
+    core::Registros r = core::CONEXAO_GERAL().consulta(
+        QStringLiteral("SELECT A.*, N.* FROM NOTA_FISCAL_ELETRONICA N LEFT JOIN (%1) A ON 1 = 1 WHERE "
+                       "N.NFE_EMITENTE = ? AND N.NFE_SERIE = ? AND N.NFE_NUMERO = ? ORDER BY A.K, A.S1, A.S2, A.S3, A.O")
+            .arg(anexosVetores()),
+        anexosValoresVetores(emitente, serie, numero) + QVariantList {emitente, serie, numero});
+    if (r.eof())
+        return std::nullopt;
+    NotaComAnexosNotaFisc lida;
+    const QStringList& nomes = r.nomesColunas();
+    for (int c = ColunasAnexosVetores; c < r.colunas(); ++c)
+        lida.nota.define(nomes[c], r.texto(c));
+    for (; !r.eof(); r.proximo())
+        anexoDaLinhaVetores(r, 0, lida.anexos);
+    return lida;
 }
 
 void MontaVETOR_IDE(DadosNFeControle& d, const NotaNFe& nota)

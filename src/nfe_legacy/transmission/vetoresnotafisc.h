@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace core {
 class Registros;
 }
@@ -111,6 +113,14 @@ struct AnexosNotaFisc {
     bool comCupons() const;
 };
 AnexosNotaFisc LeAnexosNotaFisc(const NotaNFe& nota);
+// The note of that issuer, series and number (as NotaNFe::Le reads it) with
+// the same rows beside it, read by one statement; none without the note.
+struct NotaComAnexosNotaFisc {
+    NotaNFe nota;
+    AnexosNotaFisc anexos;
+};
+std::optional<NotaComAnexosNotaFisc> LeNotaComAnexosNotaFisc(const QString& emitente, const QString& serie,
+                                                             const QString& numero);
 
 // The builders, in the order the generation calls them. Each sizes its array
 // afresh. The emitter and recipient arrays read the groups the fills left.

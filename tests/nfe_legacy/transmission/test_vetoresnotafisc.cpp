@@ -79,11 +79,22 @@ struct VetoresNotaFisc : GeracaoNotaFisc {
     // as the generation run reads them.
     DadosNFeControle gera(bool* cobranca = nullptr, bool umaLeitura = false)
     {
-        const std::optional<NotaNFe> lida = NotaNFe::Le("1", "1", "123");
+        std::optional<NotaNFe> lida = NotaNFe::Le("1", "1", "123");
+        std::optional<AnexosNotaFisc> anexos;
+        if (umaLeitura) {
+            std::optional<NotaComAnexosNotaFisc> comAnexos = LeNotaComAnexosNotaFisc("1", "1", "123");
+            lida = comAnexos ? std::optional(comAnexos->nota) : std::nullopt;
+            anexos = comAnexos ? std::optional(comAnexos->anexos) : std::nullopt;
+            // The same rows read apart from the note.
+            if (lida) {
+                const AnexosNotaFisc apartados = LeAnexosNotaFisc(*lida);
+                EXPECT_EQ(apartados.referencias.size(), anexos->referencias.size());
+                EXPECT_EQ(apartados.retirada + apartados.entrega, anexos->retirada + anexos->entrega);
+                EXPECT_EQ(apartados.duplicatas.size(), anexos->duplicatas.size());
+            }
+        }
         EXPECT_TRUE(lida.has_value());
         const NotaNFe nota = lida.value_or(NotaNFe());
-        const std::optional<AnexosNotaFisc> anexos =
-            umaLeitura ? std::optional(LeAnexosNotaFisc(nota)) : std::nullopt;
         DadosNFeControle d;
         EXPECT_TRUE(PREENCHE_DADOS_EMITENTE(nota["NFE_EMITENTE"])) << MENSAGEM_ERRO_NFE().toStdString();
         if (anexos)

@@ -16,6 +16,7 @@
 #include "nfe_legacy/transmission/geracaonotafisc.h"
 #include "nfe_legacy/transmission/ocxnfe.h"
 #include "nfe_legacy/transmission/registronfe.h"
+#include "nfe_legacy/transmission/transmissaonotafisc.h"
 #include "nfe_legacy/transmission/vetoresnotafisc.h"
 #include "platform/caminhos.h"
 #include "platform/interaction.h"
@@ -154,6 +155,9 @@ int main(int argc, char** argv)
     QTemporaryDir pasta;
     platform::setRaizDrives(pasta.path() + QStringLiteral("/drives"));
     core::setArquivoRegistro(pasta.path() + QStringLiteral("/registro.ini"));
+    // The run up to each note's generated and post-edited XML: signing,
+    // sending and consultation are not measured here.
+    InstalaEtapasTransmissaoNotaFisc([](const NotaEmTransmissaoNotaFisc&) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("GeracaoNotaFisc50x20", &GeracaoNotaFisc50x20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ArquivosDaMemoria50x20", &ArquivosDaMemoria50x20)->Unit(benchmark::kMillisecond);

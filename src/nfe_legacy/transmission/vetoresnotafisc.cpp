@@ -139,29 +139,39 @@ bool AnexosNotaFisc::comCupons() const
 
 namespace {
 
-// The columns of each row of anexosVetores: its kind K, its row's place O in
-// its table (the table's order), the duplicates' sort texts S1..S3, the texts
-// C0..C7 and the duplicate's value V (a number, read as the duplicates'
-// reader reads it).
-constexpr int ColunasAnexosVetores = 14;
+// The columns of each row of anexosVetores: its kind K, its sort texts S1..S6
+// (the duplicates' due date parts, then each table's primary key: the order a
+// table's own rows come in when it is read alone), the texts C0..C7 and the
+// duplicate's value V (a number, read as the duplicates' reader reads it).
+constexpr int OrdensAnexosVetores = 6;
+constexpr int TextosAnexosVetores = 8;
+constexpr int ColunasAnexosVetores = 1 + OrdensAnexosVetores + TextosAnexosVetores + 1;
+const QString ORDEM_ANEXOS_VETORES = QStringLiteral("K, S1, S2, S3, S4, S5, S6");
 
 // The rows beside the note of that issuer, series and number, one branch per
-// table, sorted by kind; the values to bind, in order, from anexosValoresVetores.
+// table; the values to bind, in order, from anexosValoresVetores.
 QString anexosVetores()
 {
-    const auto ramo = [](int tipo, const QString& colunas, const QString& resto, const QString& ordem = {}) {
-        QStringList c = colunas.split(u',');
-        while (c.size() < 8)
-            c << QStringLiteral("NULL");
-        QString cols;
-        for (int i = 0; i < 8; ++i)
-            cols += QStringLiteral(", %1 AS C%2").arg(c[i].trimmed()).arg(i);
-        return QStringLiteral("(SELECT %1 AS K, ROW_NUMBER() OVER () AS O, %2%3, %4 FROM %5)")
-            .arg(tipo)
-            .arg(ordem.isEmpty() ? QStringLiteral("'' AS S1, '' AS S2, '' AS S3") : ordem)
-            .arg(cols)
-            .arg(tipo == AnexoDuplicata ? QStringLiteral("DUP_VALOR AS V") : QStringLiteral("NULL AS V"))
-            .arg(resto);
+    // Lists of columns or expressions without commas of their own.
+    const auto lista = [](const QString& t) {
+        QStringList l = t.split(u',');
+        for (QString& e : l)
+            e = e.trimmed();
+        return l;
+    };
+    const auto ramo = [&lista](int tipo, const QString& colunas, const QString& resto, const QString& ordem,
+                               bool primeira = false) {
+        QStringList o = lista(ordem);
+        QString cols = QString::number(tipo) + QStringLiteral(" AS K");
+        for (int i = 0; i < OrdensAnexosVetores; ++i)
+            cols += QStringLiteral(", %1 AS S%2").arg(i < o.size() ? o[i] : QStringLiteral("''")).arg(i + 1);
+        const QStringList c = lista(colunas);
+        for (int i = 0; i < TextosAnexosVetores; ++i)
+            cols += QStringLiteral(", %1 AS C%2").arg(i < c.size() ? c[i] : QStringLiteral("NULL")).arg(i);
+        cols += tipo == AnexoDuplicata ? QStringLiteral(", DUP_VALOR AS V") : QStringLiteral(", NULL AS V");
+        // The first row of a table in its own order.
+        const QString limite = primeira ? QStringLiteral(" ORDER BY %1 LIMIT 1").arg(ordem) : QString();
+        return QStringLiteral("(SELECT %1 FROM %2%3)").arg(cols, resto, limite);
     };
     const auto daNota = [](const char* prefixo) {
         return QStringLiteral(" WHERE ABS(%1_EMITENTE) = ABS(?) AND ABS(%1_SERIE) = ABS(?) AND ABS(%1_NUMERO) = ABS(?)")
@@ -173,29 +183,40 @@ QString anexosVetores()
             .arg(QString::fromLatin1(prefixo));
     };
     const auto doLocal = [](const char* prefixo, const char* tabela) {
-        return QStringLiteral("%2 WHERE ABS(%1_SERIE_NFE) = ? AND ABS(%1_NUMERO_NFE) = ? AND %1_EMITENTE_NFE = ? LIMIT 1")
+        return QStringLiteral("%2 WHERE ABS(%1_SERIE_NFE) = ? AND ABS(%1_NUMERO_NFE) = ? AND %1_EMITENTE_NFE = ?")
             .arg(QString::fromLatin1(prefixo), QString::fromLatin1(tabela));
+    };
+    const auto chaveLocal = [](const char* prefixo) {
+        return QStringLiteral("%1_SERIE_NFE, %1_NUMERO_NFE, %1_EMITENTE_NFE").arg(QString::fromLatin1(prefixo));
     };
     const QStringList ramos = {
         ramo(AnexoNFe, QStringLiteral("VINC_NFE_CHAVE"),
-             QStringLiteral("NOTA_FISCAL_CHAVES_NFE_VINCULADAS") + daNota("VINC_NFE")),
+             QStringLiteral("NOTA_FISCAL_CHAVES_NFE_VINCULADAS") + daNota("VINC_NFE"),
+             QStringLiteral("VINC_NFE_SERIE, VINC_NFE_NUMERO, VINC_NFE_EMITENTE, VINC_NFE_CHAVE")),
         ramo(AnexoEcf, QStringLiteral("CUP_MODELO, CUP_NUMECF, CUP_CODIGO"),
-             QStringLiteral("CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ?")),
+             QStringLiteral("CUPOM_NFE WHERE NFE_CODIGO = ? AND NFE_EMI = ?"),
+             QStringLiteral("NFE_CODIGO, CUP_CODIGO, NFE_EMI, CUP_NUMECF, CUP_CUPOM")),
         ramo(AnexoCte, QStringLiteral("VINC_CTE_CHAVE"),
-             QStringLiteral("NOTA_FISCAL_CHAVES_CTE_VINCULADAS") + daNota("VINC_CTE")),
+             QStringLiteral("NOTA_FISCAL_CHAVES_CTE_VINCULADAS") + daNota("VINC_CTE"),
+             QStringLiteral("VINC_CTE_SERIE, VINC_CTE_NUMERO, VINC_CTE_EMITENTE, VINC_CTE_CHAVE")),
         ramo(AnexoNfp,
              QStringLiteral("VINC_NFP_CODIGO_UF, VINC_NFP_AAMM, VINC_NFP_CNPJCPF, VINC_NFP_IE, VINC_NFP_MODELO, "
                             "VINC_NFP_SERIE_NFP, VINC_NFP_NUMERO_NFP"),
-             QStringLiteral("NOTA_FISCAL_NFP_VINCULADAS") + daNota("VINC_NFP")),
+             QStringLiteral("NOTA_FISCAL_NFP_VINCULADAS") + daNota("VINC_NFP"),
+             QStringLiteral("VINC_NFP_SERIE, VINC_NFP_NUMERO, VINC_NFP_EMITENTE, VINC_NFP_SERIE_NFP, "
+                            "VINC_NFP_NUMERO_NFP")),
         ramo(AnexoNf,
              QStringLiteral("VINC_NF_CODIGO_UF, VINC_NF_AAMM, VINC_NF_CNPJ, VINC_NF_SERIE_NF, VINC_NF_NUMERO_NF"),
-             QStringLiteral("NOTA_FISCAL_NF_VINCULADAS") + daNota("VINC_NF")),
-        ramo(AnexoRetirada, local("RETIRADA"), doLocal("RETIRADA", "NOTA_FISCAL_ELETRONICA_RETIRADA")),
-        ramo(AnexoEntrega, local("ENTREGA"), doLocal("ENTREGA", "NOTA_FISCAL_ELETRONICA_ENTREGA")),
+             QStringLiteral("NOTA_FISCAL_NF_VINCULADAS") + daNota("VINC_NF"),
+             QStringLiteral("VINC_NF_SERIE, VINC_NF_NUMERO, VINC_NF_EMITENTE, VINC_NF_SERIE_NF, VINC_NF_NUMERO_NF")),
+        ramo(AnexoRetirada, local("RETIRADA"), doLocal("RETIRADA", "NOTA_FISCAL_ELETRONICA_RETIRADA"),
+             chaveLocal("RETIRADA"), true),
+        ramo(AnexoEntrega, local("ENTREGA"), doLocal("ENTREGA", "NOTA_FISCAL_ELETRONICA_ENTREGA"),
+             chaveLocal("ENTREGA"), true),
         ramo(AnexoDuplicata, QStringLiteral("DUP_VENC, DUP_NUMERO"),
              QStringLiteral("DUPLICATA_NFE WHERE DUP_NFE = ? AND DUP_EMITENTE = ?"),
-             QStringLiteral("SUBSTRING(DUP_VENC, 7, 4) AS S1, SUBSTRING(DUP_VENC, 4, 2) AS S2, "
-                            "SUBSTRING(DUP_VENC, 1, 2) AS S3")),
+             QStringLiteral("SUBSTRING(DUP_VENC FROM 7 FOR 4), SUBSTRING(DUP_VENC FROM 4 FOR 2), "
+                            "SUBSTRING(DUP_VENC FROM 1 FOR 2), DUP_NFE, DUP_NUMERO, DUP_EMITENTE")),
     };
     return ramos.join(QStringLiteral(" UNION ALL "));
 }
@@ -213,7 +234,7 @@ QVariantList anexosValoresVetores(const QString& emitente, const QString& serie,
 // One row of anexosVetores, its columns from `primeira` on, into a.
 void anexoDaLinhaVetores(const core::Registros& r, int primeira, AnexosNotaFisc& a)
 {
-    const auto c = [&r, primeira](int i) { return r.texto(primeira + 5 + i); };
+    const auto c = [&r, primeira](int i) { return r.texto(primeira + 1 + OrdensAnexosVetores + i); };
     nfe::transmission::ReferenciaNFe ref;
     const QVariant tipo = r.campo(primeira);
     switch (tipo.isNull() ? 0 : tipo.toInt()) {
@@ -262,7 +283,7 @@ void anexoDaLinhaVetores(const core::Registros& r, int primeira, AnexosNotaFisc&
         break;
     }
     case AnexoDuplicata:
-        a.duplicatas << nfe::transmission::DuplicataNFe {c(0), r.texto(primeira + 13), c(1)};
+        a.duplicatas << nfe::transmission::DuplicataNFe {c(0), r.texto(primeira + ColunasAnexosVetores - 1), c(1)};
         break;
     default:
         break;
@@ -275,7 +296,7 @@ AnexosNotaFisc LeAnexosNotaFisc(const NotaNFe& nota)
 {
     AnexosNotaFisc a;
     for (core::Registros r = core::CONEXAO_GERAL().consulta(
-             anexosVetores() + QStringLiteral(" ORDER BY K, S1, S2, S3, O"),
+             anexosVetores() + QStringLiteral(" ORDER BY ") + ORDEM_ANEXOS_VETORES,
              anexosValoresVetores(nota[QStringLiteral("NFE_EMITENTE")], nota[QStringLiteral("NFE_SERIE")],
                                   nota[QStringLiteral("NFE_NUMERO")]));
          !r.eof(); r.proximo())
@@ -289,8 +310,9 @@ std::optional<NotaComAnexosNotaFisc> LeNotaComAnexosNotaFisc(const QString& emit
     // The note's row on every row of its annexes (one row when it has none).
     core::Registros r = core::CONEXAO_GERAL().consulta(
         QStringLiteral("SELECT A.*, N.* FROM NOTA_FISCAL_ELETRONICA N LEFT JOIN (%1) A ON 1 = 1 WHERE "
-                       "N.NFE_EMITENTE = ? AND N.NFE_SERIE = ? AND N.NFE_NUMERO = ? ORDER BY A.K, A.S1, A.S2, A.S3, A.O")
-            .arg(anexosVetores()),
+                       "N.NFE_EMITENTE = ? AND N.NFE_SERIE = ? AND N.NFE_NUMERO = ? ORDER BY %2")
+            .arg(anexosVetores(), QString(ORDEM_ANEXOS_VETORES).replace(QStringLiteral(", "), QStringLiteral(", A."))
+                                      .prepend(QStringLiteral("A."))),
         anexosValoresVetores(emitente, serie, numero) + QVariantList {emitente, serie, numero});
     if (r.eof())
         return std::nullopt;

@@ -201,8 +201,8 @@ TEST_F(VetoresNotaFisc, ReferenciasCuponsELocaisDaNotaPelosValoresAbsolutos)
 {
     insere("NOTA_FISCAL_ELETRONICA", com(notaBase(), {{"NFE_INFOADD", ""}}));
     insere("ITEM_NFE", itemBase());
-    // Stored with leading zeros; rows of another firm's note of the same number stay out.
-    for (const auto& [emitente, chave] : {std::pair {"1", "K1"}, {"1", "K2"}, {"2", "K9"}})
+    // Stored with leading zeros, not in the table's order; rows of another firm's note of the same number stay out.
+    for (const auto& [emitente, chave] : {std::pair {"1", "K2"}, {"1", "K1"}, {"2", "K9"}})
         insere("NOTA_FISCAL_CHAVES_NFE_VINCULADAS", {{"VINC_NFE_SERIE", "001"}, {"VINC_NFE_NUMERO", "000000123"},
                                                      {"VINC_NFE_EMITENTE", emitente}, {"VINC_NFE_CHAVE", chave}});
     insere("NOTA_FISCAL_CHAVES_CTE_VINCULADAS", {{"VINC_CTE_SERIE", "1"}, {"VINC_CTE_NUMERO", "123"},

@@ -1,10 +1,10 @@
 // The item ICMS steps of the older NF-e window's generation for a 990-item
 // note against 1,100 CEST rows: for each item its inputs, the ICMS group in the
 // control's item array with the running totals, the destination state's share
-// and the CEST marker, with TAB_CEST and the rate table read once per run (as
-// the run reads them). Floor: the same cells and share values written into a
-// fresh array from values already in memory, no look-up. Goal: at most 3x.
-// The read of the two tables is measured apart.
+// and the CEST marker, with TAB_CEST, the rate table and the firm's default
+// code read once per run (as the run reads them). Floor: the same cells and
+// share values written into a fresh array from values already in memory, no
+// look-up. Goal: at most 3x. The read of the two tables is measured apart.
 //
 // Needs a server: bench/com-servidor.sh bench_icms_notafisc starts a private one.
 #include "bancodebench.h"
@@ -91,9 +91,9 @@ DadosNFeControle Preparado(const QList<ItemNFe>& itens)
     return d;
 }
 
-void PassosIcms(DadosNFeControle& d, const QList<ItemNFe>& itens, nfe::transmission::ExecucaoItensNFe& execucao)
+void PassosIcms(DadosNFeControle& d, const QList<ItemNFe>& itens, nfe::transmission::ExecucaoItensNFe& execucao,
+                const QString& padrao)
 {
-    const QString padrao = CstPadraoDoEmitenteNotaFisc();
     for (int i = 0; i < itens.size(); ++i) {
         const std::optional<EntradasIcmsNotaFisc> e = EntradasIcmsDoItem(itens[i], padrao);
         if (!e)
@@ -114,9 +114,10 @@ void IcmsCestPartilha990(benchmark::State& st)
     nfe::transmission::ExecucaoItensNFe execucao;   // the run's tables, read once
     execucao.cest();
     execucao.aliquotas();
+    const QString padrao = CstPadraoDoEmitenteNotaFisc();
     for (auto _ : st) {
         DadosNFeControle d = Preparado(itens);
-        PassosIcms(d, itens, execucao);
+        PassosIcms(d, itens, execucao, padrao);
         benchmark::DoNotOptimize(d.totaisIcms);
     }
 }
@@ -126,7 +127,7 @@ void CelulasDaMemoria990(benchmark::State& st)
     const QList<ItemNFe> itens = ItensDaNota();
     nfe::transmission::ExecucaoItensNFe execucao;
     DadosNFeControle pronto = Preparado(itens);
-    PassosIcms(pronto, itens, execucao);
+    PassosIcms(pronto, itens, execucao, CstPadraoDoEmitenteNotaFisc());
     // every cell's value, and the share, taken out once
     QList<QStringList> valores;
     for (int i = 0; i < itens.size(); ++i) {

@@ -21,6 +21,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
@@ -201,12 +202,12 @@ public:
         m_n = 0;
         return std::move(m_bytes);
     }
-    void poe(char c)
+    Q_ALWAYS_INLINE void poe(char c)
     {
         cabe(1);
         m_bytes.data()[m_n++] = c;
     }
-    void poe(const char* s, qsizetype n)
+    Q_ALWAYS_INLINE void poe(const char* s, qsizetype n)
     {
         cabe(n);
         std::memcpy(m_bytes.data() + m_n, s, size_t(n));
@@ -219,56 +220,66 @@ public:
     {
         if (!texto)
             return true;
-        const char* p = reinterpret_cast<const char*>(texto);
-        const char* corrida = p;
+        // 1: escaped in texts and attributes; 2: in attributes only; 3: a
+        // byte outside ASCII; 4: the end.
+        static constexpr auto tabela = [] {
+            std::array<unsigned char, 256> t {};
+            t[0] = 4;
+            t['&'] = t['<'] = t['>'] = t['\r'] = 1;
+            t['"'] = t['\n'] = t['\t'] = 2;
+            for (int c = 0x80; c < 0x100; ++c)
+                t[size_t(c)] = 3;
+            return t;
+        }();
+        const unsigned char* p = texto;
+        const unsigned char* corrida = p;
         for (;; ++p) {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            if (c > '>') {
-                if (c >= 0x80 && atributo)
-                    return false;
+            const unsigned char tipo = tabela[*p];
+            if (!tipo || (tipo == 3 && !atributo) || (tipo == 2 && !atributo))
                 continue;
-            }
-            const char* troca = nullptr;
-            qsizetype n = 0;
-            switch (c) {
-            case 0:
-                poe(corrida, p - corrida);
+            if (tipo == 3)
+                return false;
+            poe(reinterpret_cast<const char*>(corrida), p - corrida);
+            if (tipo == 4)
                 return true;
-            case '&': troca = "&amp;", n = 5; break;
-            case '<': troca = "&lt;", n = 4; break;
-            case '>': troca = "&gt;", n = 4; break;
-            case '\r': troca = "&#13;", n = 5; break;
-            case '"':
-                if (atributo)
-                    troca = "&quot;", n = 6;
-                break;
-            case '\n':
-                if (atributo)
-                    troca = "&#10;", n = 5;
-                break;
-            case '\t':
-                if (atributo)
-                    troca = "&#9;", n = 4;
-                break;
-            default: break;
+            switch (*p) {
+            case '&': poe("&amp;", 5); break;
+            case '<': poe("&lt;", 4); break;
+            case '>': poe("&gt;", 4); break;
+            case '\r': poe("&#13;", 5); break;
+            case '"': poe("&quot;", 6); break;
+            case '\n': poe("&#10;", 5); break;
+            default: poe("&#9;", 4); break;
             }
-            if (!troca)
-                continue;
-            poe(corrida, p - corrida);
-            poe(troca, n);
             corrida = p + 1;
         }
     }
-
-private:
-    void cabe(qsizetype mais)
+    // A name of the document's dictionary, its length remembered by address.
+    Q_ALWAYS_INLINE void poeNome(const xmlChar* nome)
     {
-        if (m_n + mais > m_bytes.size())
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_n + mais));
+        Nome& n = m_nomes[(quint64(reinterpret_cast<quintptr>(nome)) * 0x9E3779B97F4A7C15ULL) >> 56];
+        if (n.de != nome) {
+            n.de = nome;
+            n.tamanho = qsizetype(std::strlen(reinterpret_cast<const char*>(nome)));
+        }
+        poe(reinterpret_cast<const char*>(nome), n.tamanho);
     }
 
+private:
+    Q_ALWAYS_INLINE void cabe(qsizetype mais)
+    {
+        if (Q_UNLIKELY(m_n + mais > m_bytes.size()))
+            cresce(mais);
+    }
+    Q_NEVER_INLINE void cresce(qsizetype mais) { m_bytes.resize(std::max(m_bytes.size() * 2, m_n + mais)); }
+
+    struct Nome {
+        const xmlChar* de = nullptr;
+        qsizetype tamanho = 0;
+    };
     QByteArray m_bytes;
     qsizetype m_n = 0;
+    Nome m_nomes[256];
 };
 
 constexpr char DeclaracaoXmlOcx[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -346,7 +357,7 @@ private:
             m_saida.poe(ns->prefix);
             m_saida.poe(':');
         }
-        m_saida.poe(local);
+        m_saida.poeNome(local);
     }
 
     BytesXmlOcx m_saida;
@@ -448,7 +459,7 @@ public:
         if (m_fluxo) {
             terminaInicio();
             m_saida.poe('<');
-            m_saida.poe(n);
+            m_saida.poeNome(n);
             m_inicio = true;
         }
         m_caminho.push_back(n);
@@ -461,7 +472,7 @@ public:
                 m_inicio = false;
             } else {
                 m_saida.poe("</", 2);
-                m_saida.poe(m_atual->name);
+                m_saida.poeNome(m_atual->name);
                 m_saida.poe('>');
             }
         }
@@ -531,12 +542,12 @@ public:
         if (m_fluxo) {
             terminaInicio();
             m_saida.poe('<');
-            m_saida.poe(nomeNo);
+            m_saida.poeNome(nomeNo);
             if (t) {
                 m_saida.poe('>');
                 m_saida.escapa(t->content, false);
                 m_saida.poe("</", 2);
-                m_saida.poe(nomeNo);
+                m_saida.poeNome(nomeNo);
                 m_saida.poe('>');
             } else {
                 m_saida.poe("/>", 2);
@@ -638,7 +649,7 @@ private:
     {
         if (!m_doc || !m_doc->dict)
             return nullptr;
-        Nome& n = m_nomes[(reinterpret_cast<quintptr>(nome) >> 3) % std::size(m_nomes)];
+        Nome& n = m_nomes[(quint64(reinterpret_cast<quintptr>(nome)) * 0x9E3779B97F4A7C15ULL) >> 55];
         if (n.de != nome || !xmlStrEqual(n.no, BAD_CAST nome)) {
             n.de = nome;
             n.no = xmlDictLookup(m_doc->dict, BAD_CAST nome, -1);

@@ -83,24 +83,44 @@ QString deCp1252(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+char byteCp1252(char16_t c)
+{
+    if (c < 0x100)
+        return kBytesBaixos[c];
+    const int b = codigoNaTabela(QChar(c));
+    return b < 0 ? '?' : static_cast<char>(b);
+}
+
+} // namespace
+
 // The byte written for each unit below 0x0100 ("?" where the code page lacks it).
 QByteArray paraCp1252(const QString& texto)
 {
-    // the whole text at once: a unit below 0x0100 (nearly every one) by a
-    // table, any other by a search of the few the code page holds
+    // the whole text at once: a run of plain ASCII (nearly all of a file)
+    // narrowed a block at a time, any other unit by a table below 0x0100 and a
+    // search of the few above it the code page holds
     const qsizetype n = texto.size();
     QByteArray out(n, Qt::Uninitialized);
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.utf16());
     char* o = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = u[i];
-        if (c < 0x100) {
-            o[i] = kBytesBaixos[c];
+    constexpr qsizetype Bloco = 32;
+    qsizetype i = 0;
+    for (; i + Bloco <= n; i += Bloco) {
+        char16_t unidos = 0;
+        for (qsizetype k = 0; k < Bloco; ++k)
+            unidos |= u[i + k];
+        if (unidos < 0x80) {
+            for (qsizetype k = 0; k < Bloco; ++k)
+                o[i + k] = static_cast<char>(u[i + k]);
         } else {
-            const int b = codigoNaTabela(QChar(c));
-            o[i] = b < 0 ? '?' : static_cast<char>(b);
+            for (qsizetype k = 0; k < Bloco; ++k)
+                o[i + k] = byteCp1252(u[i + k]);
         }
     }
+    for (; i < n; ++i)
+        o[i] = byteCp1252(u[i]);
     return out;
 }
 

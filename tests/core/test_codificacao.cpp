@@ -127,4 +127,30 @@ TEST(ParaCp1252, ComoATabelaDoSistema)
     }
 }
 
+// One unit of each kind at every place of a plain ASCII text of 100
+// characters and at its end: the same bytes wherever it falls (the rest of the
+// text kept as it is).
+TEST(ParaCp1252, CadaUnidadeEmCadaPosicao)
+{
+    const struct {
+        char16_t unidade;
+        char byte;
+    } casos[] = {{u'\u00e9', '\xe9'}, {u'\u20ac', '\x80'}, {u'\u0081', '\x81'},
+                 {u'\u0085', '?'},     {u'\u65e5', '?'},     {u'\u007f', '\x7f'}};
+    QString ascii;
+    for (int i = 0; i < 100; ++i)
+        ascii += QChar(u'!' + i % 90);
+    for (const auto& c : casos)
+        for (int lugar = 0; lugar <= ascii.size(); ++lugar) {
+            for (const int tamanho : {lugar + 1, int(ascii.size()) + 1}) {
+                QString texto = ascii.left(tamanho - 1);
+                texto.insert(lugar, QChar(c.unidade));
+                QByteArray esperado = ascii.left(tamanho - 1).toLatin1();
+                esperado.insert(lugar, c.byte);
+                ASSERT_EQ(paraCp1252(texto), esperado)
+                    << "U+" << QString::number(c.unidade, 16).toStdString() << " at " << lugar << " of " << tamanho;
+            }
+        }
+}
+
 } // namespace

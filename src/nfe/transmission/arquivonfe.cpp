@@ -5,7 +5,12 @@
 #include "core/cp1252.h"
 #include "platform/caminhos.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <filesystem>
+#include <system_error>
 
 namespace nfe::transmission {
 
@@ -102,15 +107,41 @@ QByteArray ArquivoNFeCp1252(const QString& texto)
 
 bool GravaArquivoNFe(const QString& caminhoWindows, const QString& texto)
 {
-    QSaveFile f(platform::caminho(caminhoWindows));
-    if (!f.open(QIODevice::WriteOnly))
+    // The bytes go to a new file beside the old one, which one rename then
+    // puts in its place: a reader (the monitor) finds the old file or the new
+    // one, each whole, and a write that fails leaves the old file as it was.
+    // The new file is not forced to the disk first: the monitor takes it in
+    // the same exchange, and a machine that stops abandons that exchange.
+    const QString destino = platform::caminho(caminhoWindows);
+    const QFileInfo antigo(destino);
+    if (antigo.exists() && (antigo.isDir() || !antigo.isWritable()))
         return false;
     const QByteArray bytes = ArquivoNFeCp1252(texto);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
+    for (int tentativa = 0; tentativa < 16; ++tentativa) {
+        const QString novo = destino + QStringLiteral(".novo-%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                      QLatin1Char('0'));
+        QFile f(novo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(novo))
+                continue;   // a name already taken: another one
+            return false;
+        }
+        bool escrito = f.write(bytes) == bytes.size() && f.flush();
+        f.close();
+        escrito = escrito && f.error() == QFileDevice::NoError;
+        if (escrito && antigo.exists())
+            QFile::setPermissions(novo, antigo.permissions());
+        std::error_code erro = std::make_error_code(std::errc::io_error);
+        if (escrito)
+            std::filesystem::rename(std::filesystem::path(novo.toStdU16String()),
+                                    std::filesystem::path(destino.toStdU16String()), erro);
+        if (erro) {
+            QFile::remove(novo);
+            return false;
+        }
+        return true;
     }
-    return f.commit();
+    return false;
 }
 
 } // namespace nfe::transmission

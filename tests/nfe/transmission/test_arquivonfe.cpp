@@ -1,8 +1,18 @@
 #include "nfe/transmission/arquivonfe.h"
 
 #include "core/cp1252.h"
+#include "platform/caminhos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 using namespace nfe::transmission;
 
@@ -114,5 +124,81 @@ TEST(Arquivo, JuncaoSemLinhaEmBrancoEmCp1252)
     EXPECT_EQ(bytes.right(7), QByteArray("x=\xC7\xE3o\r\n"));
     EXPECT_EQ(core::deCp1252(bytes), texto);
 }
+
+// The writer, on a drives root of its own: C:\NFE\ is <root>/c/NFE.
+class Gravacao : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(raiz.isValid());
+        platform::setRaizDrives(raiz.path());
+        ASSERT_TRUE(QDir().mkpath(pasta()));
+    }
+    void TearDown() override { platform::setRaizDrives(QString()); }
+    QString pasta() const { return raiz.path() + QStringLiteral("/c/NFE"); }
+    QStringList naPasta() const { return QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QByteArray le(const QString& nome) const
+    {
+        QFile f(pasta() + u'/' + nome);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    void escreve(const QString& nome, const QByteArray& bytes) const
+    {
+        QFile f(pasta() + u'/' + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QTemporaryDir raiz;
+};
+
+// A new file and a file replaced by a shorter text: the Windows-1252 bytes and
+// nothing of the old text, and nothing else left in the folder.
+TEST_F(Gravacao, ArquivoNovoESubstituidoInteiro)
+{
+    ASSERT_TRUE(GravaArquivoNFe(QStringLiteral("C:\\NFE\\NOTA.INI"), QStringLiteral("[infNFe]\r\nxNome=SÃO JOÃO “A”\r\n")));
+    EXPECT_EQ(le(QStringLiteral("NOTA.INI")), QByteArray("[infNFe]\r\nxNome=S\xC3O JO\xC3O \x93" "A\x94\r\n"));
+    EXPECT_EQ(naPasta(), QStringList {QStringLiteral("NOTA.INI")});
+
+    escreve(QStringLiteral("OUTRA.INI"), QByteArray(5000, 'x'));
+    ASSERT_TRUE(GravaArquivoNFe(QStringLiteral("C:\\NFE\\OUTRA.INI"), QStringLiteral("[B]\r\nx=1\r\n")));
+    EXPECT_EQ(le(QStringLiteral("OUTRA.INI")), QByteArray("[B]\r\nx=1\r\n"));
+    EXPECT_EQ(naPasta(), (QStringList {QStringLiteral("NOTA.INI"), QStringLiteral("OUTRA.INI")}));
+}
+
+// What cannot be written: a missing folder, a folder in the file's place.
+// False, and the folder as it was.
+TEST_F(Gravacao, SemPastaOuPastaNoLugarFalha)
+{
+    EXPECT_FALSE(GravaArquivoNFe(QStringLiteral("C:\\NFE\\FALTA\\NOTA.INI"), QStringLiteral("[A]\r\n")));
+    EXPECT_TRUE(naPasta().isEmpty());
+    ASSERT_TRUE(QDir(pasta()).mkdir(QStringLiteral("NOTA.INI")));
+    EXPECT_FALSE(GravaArquivoNFe(QStringLiteral("C:\\NFE\\NOTA.INI"), QStringLiteral("[A]\r\n")));
+    EXPECT_EQ(naPasta(), QStringList {QStringLiteral("NOTA.INI")});
+    EXPECT_TRUE(QFileInfo(pasta() + QStringLiteral("/NOTA.INI")).isDir());
+}
+
+#ifndef _WIN32
+// A write that stops half way (the process may write no more than 1,000 bytes
+// to a file): false, the old file whole with its old bytes, no part of the new
+// one left beside it.
+TEST_F(Gravacao, EscritaInterrompidaDeixaOAntigoInteiro)
+{
+    const QByteArray antigo = "[A]\r\nx=antigo\r\n";
+    escreve(QStringLiteral("NOTA.INI"), antigo);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+    rlimit pouco = antes;
+    pouco.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &pouco), 0);
+    const bool gravou = GravaArquivoNFe(QStringLiteral("C:\\NFE\\NOTA.INI"),
+                                        QStringLiteral("[B]\r\nx=%1\r\n").arg(QString(5000, u'n')));
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinal);
+    EXPECT_FALSE(gravou);
+    EXPECT_EQ(le(QStringLiteral("NOTA.INI")), antigo);
+    EXPECT_EQ(naPasta(), QStringList {QStringLiteral("NOTA.INI")});
+}
+#endif
 
 } // namespace

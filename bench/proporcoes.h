@@ -2,7 +2,7 @@
 
 // Runs the registered benchmarks with the console output and then prints, for
 // each pair given, the time of a case divided by the time of its floor,
-// measured in the same run.
+// measured in the same run (the medians, when the run repeats each case).
 
 #include <benchmark/benchmark.h>
 
@@ -25,11 +25,21 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tempos[r.run_name.function_name] = r.GetAdjustedRealTime();
+        // with --benchmark_repetitions, the median of the repetitions
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            const std::string& nome = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medianas[nome] = r.GetAdjustedRealTime();
+            else if (r.run_type == Run::RT_Iteration && !medianas.count(nome))
+                tempos[nome] = r.GetAdjustedRealTime();
+        }
+        for (const auto& [nome, t] : medianas)
+            tempos[nome] = t;
     }
     std::map<std::string, double> tempos;
+    std::map<std::string, double> medianas;
 };
 
 inline void imprimeProporcoes(const ColetaTempos& c, const std::vector<Proporcao>& pares)

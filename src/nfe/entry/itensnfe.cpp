@@ -135,6 +135,13 @@ int ItensNFe::adiciona()
     return int(m_linhas.size()) - 1;
 }
 
+int ItensNFe::adiciona(QStringList celulas)
+{
+    celulas.resize(COLUNAS);
+    m_linhas.append(std::move(celulas));
+    return int(m_linhas.size()) - 1;
+}
+
 void ItensNFe::remove(int item)
 {
     if (item >= 0 && item < m_linhas.size())

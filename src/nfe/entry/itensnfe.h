@@ -33,6 +33,9 @@ public:
     const QStringList& linha(int item) const { return m_linhas[item]; }
     // A new item row (every cell empty) at the end; its index.
     int adiciona();
+    // The same with its cells given (COLUNAS of them, in column order).
+    int adiciona(QStringList celulas);
+    void reserva(int itens) { m_linhas.reserve(itens); }
     void remove(int item);
 
     // The item rows of the grid (rows 1 to Rows - 2), by its captions.

@@ -246,21 +246,25 @@ void leItensAtuais(const core::Registros& r, int casas, ItensNFe& itens)
     int colunas[COLUNAS_COPIADAS];
     for (int c = 0; c < COLUNAS_COPIADAS; ++c)
         colunas[c] = r.indiceColuna(QString::fromLatin1(COLUNAS_PRODUTOS[c].nome));
-    for (int i : emOrdem(r, QStringLiteral("QNFEPROD_ORDEM"))) {
-        const int item = itens.adiciona();
+    const QVector<int> ordem = emOrdem(r, QStringLiteral("QNFEPROD_ORDEM"));
+    itens.reserva(itens.quantidade() + int(ordem.size()));
+    for (int i : ordem) {
         const QVector<QVariant>& linha = r.linha(i);
+        QStringList celulas(ItensNFe::COLUNAS);
+        QString* s = celulas.data();
         for (int c = 0; c < COLUNAS_COPIADAS; ++c) {
             static const QVariant semColuna;
             const QVariant& cel = colunas[c] < 0 ? semColuna : linha[colunas[c]];
-            QString s;
             if (c == UNITARIO || c == TOTAL)
-                s = numeroFormatado(cel, casas);
+                s[c] = numeroFormatado(cel, casas);
             else if (c == QTD)
-                s = quantidadeLida(cel);
+                s[c] = quantidadeLida(cel);
+            else if (cel.metaType() == QMetaType::fromType<QString>())
+                s[c] = *static_cast<const QString*>(cel.constData());   // a text, the commonest cell, as it is
             else
-                s = core::NuloParaVazio(cel);
-            itens.setCelulaEm(item, c, s);
+                s[c] = core::NuloParaVazio(cel);
         }
+        itens.adiciona(std::move(celulas));
     }
 }
 

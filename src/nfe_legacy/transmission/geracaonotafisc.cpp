@@ -478,7 +478,7 @@ void ExecucaoGeracaoNotaFisc::geraNota(NotaNFe nota, const AnexosNotaFisc& anexo
     m_OCXNFe1.UnidadeFederada = m_registro.valor(registronfe::UnidadeFederada);
     m_OCXNFe1.UnidadeFederadaCodigo = m_registro.valor(registronfe::UnidadeFederadaCodigo);
     m_OCXNFe1.Ambiente = m_registro.valor(registronfe::Ambiente);
-    m_OCXNFe1.VerProc = m_registro.valor(registronfe::VerProc);
+    m_OCXNFe1.VerProc = VersaoProcessoNfe(m_registro.valor(registronfe::VerProc));
     m_OCXNFe1.CNPJ = m_registro.valor(registronfe::Cnpj);
     m_OCXNFe1.TipoDanfe = m_registro.valor(registronfe::TipoDanfe);
 

@@ -1,6 +1,7 @@
 #include "registronfe.h"
 
 #include "core/registro.h"
+#include "core/sessao.h"
 #include "platform/instalacao.h"
 
 namespace nfe_legacy::transmission {
@@ -63,6 +64,15 @@ void GravaRegistroNfe(const char* nome, const QString& valor)
 {
     core::GravaRegistro(core::RaizRegistro::UsuarioAtual, QString::fromLatin1(registronfe::Chave),
                         QString::fromLatin1(nome), valor);
+}
+
+QString VersaoProcessoNfe(const QString& doRegistro)
+{
+    constexpr int maximo = 20;
+    const QString gravada = doRegistro.trimmed();
+    if (!gravada.isEmpty())
+        return gravada;
+    return (QStringLiteral("KORVANTO ") + core::sessao().VERSAO_SISTEMA.trimmed()).trimmed().left(maximo).trimmed();
 }
 
 QList<const char*> ValoresServicosWeb()

@@ -41,7 +41,7 @@ inline constexpr const char* AvisoExpiraCertificado = "AvisoExpiraCertificado"; 
 // Written outside the editor.
 inline constexpr const char* DanfeLogo = "DanfeLogo";      // DANFE printing, correction letter, notes grid, generation run
 inline constexpr const char* TipoEmissao = "TipoEmissao";  // generation run (writes and reads)
-inline constexpr const char* VerProc = "VerProc";          // never written; read by the generation run and its data arrays
+inline constexpr const char* VerProc = "VerProc";          // never written; read by the generation run and its data arrays (VersaoProcessoNfe)
 inline constexpr const char* CCeLogo = "CCeLogo";          // never written; read by the correction-letter report
 inline constexpr const char* Serie = "Serie";              // the older form's note-number routine (writes and reads)
 } // namespace registronfe
@@ -49,6 +49,12 @@ inline constexpr const char* Serie = "Serie";              // the older form's n
 // The value of the key, or empty.
 QString LeRegistroNfe(const char* nome);
 void GravaRegistroNfe(const char* nome, const QString& valor);
+
+// The issuing application's version text of a note (verProc, 1 to 20
+// characters): the registry value given when it holds one; otherwise, since
+// nothing of the system writes that value, "KORVANTO" and the program's
+// version, so that an installation that never set it still issues notes.
+QString VersaoProcessoNfe(const QString& doRegistro);
 
 // The fifteen web-service values, in the order the editor writes them.
 QList<const char*> ValoresServicosWeb();

@@ -357,7 +357,7 @@ void MontaVETOR_IDE(DadosNFeControle& d, const NotaNFe& nota, const AnexosNotaFi
     v[14] = consumidor.isEmpty() ? QStringLiteral("1") : consumidor;
     const QString venda = primeiroVetores(col("NFE_TIPO_VENDA"));
     v[35] = venda.isEmpty() ? QStringLiteral("1") : venda;
-    v[36] = verProc;
+    v[36] = VersaoProcessoNfe(verProc);
 
     // The referenced documents, each kind a list in its table's order.
     QStringList chaves, modelos, ecfs, coos, ctes, nf[6], nfp[7];

@@ -125,7 +125,8 @@ std::optional<NotaComAnexosNotaFisc> LeNotaComAnexosNotaFisc(const QString& emit
 // The builders, in the order the generation calls them. Each sizes its array
 // afresh. The emitter and recipient arrays read the groups the fills left.
 // The forms without AnexosNotaFisc read the rows they need themselves; the
-// identification's VerProc is the registry value unless given.
+// identification's VerProc is the registry value unless given, through
+// VersaoProcessoNfe (the program's version when empty).
 void MontaVETOR_IDE(DadosNFeControle& d, const NotaNFe& nota);
 void MontaVETOR_IDE(DadosNFeControle& d, const NotaNFe& nota, const AnexosNotaFisc& anexos, const QString& verProc);
 // EMIT_REGIME other than "1", "2", "3" becomes "1", in the group too.

@@ -498,4 +498,40 @@ TEST_F(GeracaoNotaFiscTela, XmlGeradoPeloControleSegueOEsquema)
     roteiro.verifyDone();
 }
 
+// An installation whose NF-e registry never got a version text (nothing of
+// the system writes it): the note is still generated, and its XML names the
+// program and its version as the issuing application; a value the
+// installation stored is used as it is.
+TEST_F(GeracaoNotaFiscTela, SemVersaoNoRegistroANotaLevaAVersaoDoPrograma)
+{
+    geracaoReal = true;
+    core::sessao().VERSAO_SISTEMA = "0.1.0";
+    const struct {
+        QString gravada;
+        QString esperada;
+    } casos[] = {{"", "KORVANTO 0.1.0"}, {"  ", "KORVANTO 0.1.0"}, {"LOJA 2.5", "LOJA 2.5"}};
+    int numero = 7;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.gravada.toStdString());
+        nfe_legacy::transmission::GravaRegistroNfe(nfe_legacy::transmission::registronfe::VerProc, c.gravada);
+        insere("NOTA_FISCAL_ELETRONICA", notaGerada(numero));
+        itensDe(numero, 1);
+        ScriptedInteraction roteiro;
+        ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+            aba(2);
+            transmiteTodas(roteiro, form);
+            EXPECT_EQ(situacao(numero), "À ASSINAR|N");
+            const Gerada* g = geradaDe(numero);
+            ASSERT_NE(g, nullptr);
+            QFile f(g->arquivo);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString xml = QString::fromUtf8(f.readAll());
+            EXPECT_TRUE(xml.contains("<verProc>" + c.esperada + "</verProc>")) << xml.toStdString();
+        }));
+        roteiro.verifyDone();
+        ++numero;
+    }
+    core::reiniciaSessao();
+}
+
 } // namespace

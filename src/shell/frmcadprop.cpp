@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -724,6 +725,15 @@ void FrmCadProp::cmdCertificado_Click()
     const std::optional<EscolhaCertificado> escolha = EscolheCertificado(this);
     if (!escolha)
         return;
+    // The firm's certificate joins the installation's certificates, where the
+    // signing of its notes looks for it by its serial number.
+    if (!GuardaCertificadoDaSerie(escolha->arquivo, escolha->dados.serie)) {
+        platform::aviso(this,
+                        QStringLiteral("Não foi possível guardar o certificado na pasta dos certificados (%1), verifique.")
+                            .arg(QDir::toNativeSeparators(PastaCertificados())),
+                        Icon::Critical, atencao());
+        return;
+    }
     m_txtnserie->setText(escolha->dados.serie);
     m_MSKVENCIMENTOCERTIFICADO->setText(escolha->dados.vencimento);
     m_txtnomecert->setText(escolha->dados.nome);

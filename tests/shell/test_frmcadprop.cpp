@@ -1,4 +1,5 @@
 #include "shell/certificado.h"
+#include "platform/instalacao.h"
 #include "shell/frmcadprop.h"
 #include "shell/mdicadastros.h"
 
@@ -689,6 +690,44 @@ TEST_F(CadProp, CertificadoGuardaSenhaSeladaEAvisaOVencimento)
     ASSERT_TRUE(aviso);
     EXPECT_EQ(*aviso, u"O certificado digital da empresa '1 - KORVANTO COMERCIO LTDA' vence em 20 dia(s) ('"_qs
                           + CertificadoDeTeste::vencimento() + u"'), verifique."_qs);
+}
+
+// The firm's certificate is kept among the installation's certificates under
+// its serial number, where the signing of the firm's notes finds it; a folder
+// that cannot take it is told and the choice changes nothing.
+TEST_F(CadProp, CertificadoEscolhidoFicaNaPastaDosCertificados)
+{
+    CertificadoDeTeste cert;
+    testsupport::ScriptedInteraction roteiro;
+    preenche("1");
+    const QString ocupada = cert.arquivo("ocupada", "um arquivo, nao uma pasta");
+    platform::Instalacao::setValor(shell::ChavePastaCertificados, ocupada);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes, Button::No);
+    roteiro.expectFile(cert.pfx);
+    roteiro.expectInput("Digite a senha do certificado:", SENHA);
+    roteiro.expect(Icon::Critical, "Atenção",
+                   u"Não foi possível guardar o certificado na pasta dos certificados ("_qs
+                       + QDir::toNativeSeparators(ocupada) + u"), verifique."_qs,
+                   Button::Ok);
+    clica("cmdCertificado");
+    roteiro.verifyDone();
+    EXPECT_EQ(w<QLabel>("txtnserie")->text(), "");
+    EXPECT_EQ(texto("txtSenha"), "");
+
+    const QString pasta = cert.dir.filePath("certificados da loja");
+    platform::Instalacao::setValor(shell::ChavePastaCertificados, pasta);
+    roteiro.expect(Icon::Question, "Atenção", "Deseja pesquisar um certificado ?", Button::Yes, Button::No);
+    roteiro.expectFile(cert.pfx);
+    roteiro.expectInput("Digite a senha do certificado:", SENHA);
+    clica("cmdCertificado");
+    roteiro.verifyDone();
+    EXPECT_EQ(w<QLabel>("txtnserie")->text(), "1a 2b 3c 4d 5e 6f 70 81 ");
+    QFile guardado(QDir(pasta).filePath("1a2b3c4d5e6f7081.pfx"));
+    ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
+    QFile original(cert.pfx);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(guardado.readAll(), original.readAll());
+    platform::Instalacao::setValor(shell::ChavePastaCertificados, "");
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -170,6 +171,17 @@ private:
 
 int posicaoDetAjuste(xmlNodePtr det)
 {
+    // The usual attribute, one text of up to nine digits, read as it stands.
+    const xmlAttr* atributo = xmlHasProp(det, BAD_CAST "nItem");
+    if (atributo && atributo->children && !atributo->children->next && atributo->children->type == XML_TEXT_NODE
+        && atributo->children->content) {
+        const xmlChar* d = atributo->children->content;
+        int n = 0, i = 0;
+        for (; i < 9 && d[i] >= '0' && d[i] <= '9'; ++i)
+            n = n * 10 + (d[i] - '0');
+        if (i > 0 && d[i] == 0)
+            return n - 1;
+    }
     xmlChar* a = xmlGetProp(det, BAD_CAST "nItem");
     const int n = a ? QString::fromUtf8(reinterpret_cast<const char*>(a)).toInt() : 0;
     xmlFree(a);
@@ -214,6 +226,11 @@ QString produtoDoDetAjuste(xmlNodePtr det) { return arvore::texto(arvore::filho(
 void cestAjuste(const NosAjuste& nos)
 {
     for (xmlNodePtr ncm : nos.ncm) {
+        // An element of one text without the mark is left as it is.
+        const xmlNodePtr c = ncm->children;
+        if (c && !c->next && c->type == XML_TEXT_NODE && c->content
+            && !std::strstr(reinterpret_cast<const char*>(c->content), "CEST"))
+            continue;
         const QString t = arvore::texto(ncm);
         const qsizetype marca = t.indexOf(QLatin1String("CEST"));
         if (marca < 0)

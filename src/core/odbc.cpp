@@ -467,6 +467,22 @@ struct Coluna {
         QVariant valor;
     };
     std::vector<TextoLido> textos;
+    // How the column's values met the kept ones: a column whose values seldom
+    // repeat (a name, a note, a price of every row) stops keeping them, so
+    // that each value costs no more than its own decoding.
+    int consultas = 0, acertos = 0;
+    void contaConsulta(bool acertou)
+    {
+        acertos += acertou;
+        if (++consultas < ConsultasPorAvaliacao)
+            return;
+        if (acertos * 8 < consultas) {
+            decimais = {};
+            textos = {};
+        }
+        consultas = acertos = 0;
+    }
+    static constexpr int ConsultasPorAvaliacao = 256;
 };
 
 QVariant decimalDoBloco(Coluna& col, const char* p, qsizetype n)
@@ -478,9 +494,15 @@ QVariant decimalDoBloco(Coluna& col, const char* p, qsizetype n)
     static_assert((DecimaisGuardados & (DecimaisGuardados - 1)) == 0);
     const auto chave = (static_cast<unsigned long long>(mantissa) * 0x9E3779B97F4A7C15ull + unsigned(casas)) >> 32;
     Coluna::DecimalLido& d = col.decimais[chave & (DecimaisGuardados - 1)];
-    if (d.casas != casas || d.mantissa != mantissa)
-        d = {mantissa, casas, QVariant::fromValue(Decimal::deMantissa(mantissa, casas))};
-    return d.valor;
+    if (d.casas == casas && d.mantissa == mantissa) {
+        QVariant v = d.valor;
+        col.contaConsulta(true);
+        return v;
+    }
+    QVariant v = QVariant::fromValue(Decimal::deMantissa(mantissa, casas));
+    d = {mantissa, casas, v};
+    col.contaConsulta(false);
+    return v;
 }
 
 QVariant textoDoBloco(Coluna& col, const char* p, qsizetype n)
@@ -491,12 +513,17 @@ QVariant textoDoBloco(Coluna& col, const char* p, qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001b3ull;
     Coluna::TextoLido& t = col.textos[(h >> 32) & (DecimaisGuardados - 1)];
-    if (t.tamanho != n || std::memcmp(t.bytes, p, size_t(n)) != 0) {
-        t.tamanho = n;
-        std::memcpy(t.bytes, p, size_t(n));
-        t.valor = QString::fromUtf8(p, n);
+    if (t.tamanho == n && std::memcmp(t.bytes, p, size_t(n)) == 0) {
+        QVariant v = t.valor;
+        col.contaConsulta(true);
+        return v;
     }
-    return t.valor;
+    t.tamanho = n;
+    std::memcpy(t.bytes, p, size_t(n));
+    t.valor = QString::fromUtf8(p, n);
+    QVariant v = t.valor;
+    col.contaConsulta(false);
+    return v;
 }
 
 // The memory the columns of a block are bound to (up to half a megabyte),

@@ -518,6 +518,45 @@ TEST_F(ConexaoTest, TextosRepetidosForaDeOrdemEColunaLongaVoltamCadaUmComOSeu)
     }
 }
 
+// A column whose texts and decimals do not repeat for the first rows (a
+// name, a price of every row), then repeat a few values over and over, and a
+// column that does the opposite: every row gets its own values, Null and ""
+// apart, across blocks.
+TEST_F(ConexaoTest, ColunasDeValoresUnicosDepoisRepetidosVoltamCadaUmComOSeu)
+{
+    const core::Registros r = sobreNumeros(4000,
+        ", t AS (SELECT i, IF(i <= 1500, i, (i * 7) % 5) AS u, IF(i <= 1500, (i * 7) % 5, i) AS v FROM n) "
+        "SELECT i, IF(i % 31 = 0, NULL, IF(i % 37 = 0, '', CONCAT('nome ç ', u))) AS a, "
+        "CAST(u AS DECIMAL(12,2)) + 0.25 AS b, "
+        "IF(i % 41 = 0, NULL, CONCAT('cidade ', v)) AS c, CAST(IF(i % 43 = 0, NULL, v) AS DECIMAL(12,3)) AS d "
+        "FROM t ORDER BY i");
+    ASSERT_EQ(r.quantidade(), 4000);
+    const auto decimal = [](int n, const char* fracao) {
+        return *core::Decimal::leSql(QString::number(n) + QString::fromLatin1(fracao));
+    };
+    for (int i = 1; i <= 4000; ++i) {
+        const QVector<QVariant>& l = r.linha(i - 1);
+        SCOPED_TRACE(i);
+        const int u = i <= 1500 ? i : (i * 7) % 5, v = i <= 1500 ? (i * 7) % 5 : i;
+        if (i % 31 == 0) {
+            EXPECT_TRUE(l[1].isNull());
+        } else {
+            ASSERT_FALSE(l[1].isNull());
+            EXPECT_EQ(l[1].toString(), i % 37 == 0 ? QString("") : QString::fromUtf8("nome ç %1").arg(u));
+        }
+        ASSERT_EQ(l[2].metaType(), QMetaType::fromType<core::Decimal>());
+        EXPECT_EQ(l[2].value<core::Decimal>().textoExato(12, true), decimal(u, ".25").textoExato(12, true));
+        EXPECT_EQ(l[3].isNull(), i % 41 == 0);
+        if (i % 41 != 0)
+            EXPECT_EQ(l[3].toString(), QString("cidade %1").arg(v));
+        ASSERT_EQ(l[4].isNull(), i % 43 == 0);
+        if (i % 43 != 0) {
+            ASSERT_EQ(l[4].metaType(), QMetaType::fromType<core::Decimal>());
+            EXPECT_EQ(l[4].value<core::Decimal>().textoExato(12, true), decimal(v, "").textoExato(12, true));
+        }
+    }
+}
+
 // Dates and times all different, from 1900 to past 2038, in a block and read
 // field by field (a long text column beside them), each the same local date
 // and time that QDateTime builds from its parts: equal, in local time, with

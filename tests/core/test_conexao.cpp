@@ -547,8 +547,9 @@ TEST_F(ConexaoTest, ColunasDeValoresUnicosDepoisRepetidosVoltamCadaUmComOSeu)
         ASSERT_EQ(l[2].metaType(), QMetaType::fromType<core::Decimal>());
         EXPECT_EQ(l[2].value<core::Decimal>().textoExato(12, true), decimal(u, ".25").textoExato(12, true));
         EXPECT_EQ(l[3].isNull(), i % 41 == 0);
-        if (i % 41 != 0)
+        if (i % 41 != 0) {
             EXPECT_EQ(l[3].toString(), QString("cidade %1").arg(v));
+        }
         ASSERT_EQ(l[4].isNull(), i % 43 == 0);
         if (i % 43 != 0) {
             ASSERT_EQ(l[4].metaType(), QMetaType::fromType<core::Decimal>());

@@ -12,6 +12,12 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace nfe::transmission {
 
 namespace {
@@ -105,13 +111,27 @@ QByteArray ArquivoNFeCp1252(const QString& texto)
     return core::paraCp1252(texto);
 }
 
+namespace {
+
+bool sincronizaArquivoNFe(QFile& f)
+{
+#ifdef Q_OS_WIN
+    return ::_commit(f.handle()) == 0;
+#else
+    return ::fsync(f.handle()) == 0;
+#endif
+}
+
+} // namespace
+
 bool GravaArquivoNFe(const QString& caminhoWindows, const QString& texto)
 {
     // The bytes go to a new file beside the old one, which one rename then
     // puts in its place: a reader (the monitor) finds the old file or the new
     // one, each whole, and a write that fails leaves the old file as it was.
-    // The new file is not forced to the disk first: the monitor takes it in
-    // the same exchange, and a machine that stops abandons that exchange.
+    // The new file is forced to the disk before the rename: the monitor's
+    // command that names it is written after it, so after a power cut that
+    // command never stands beside a file holding only part of the note.
     const QString destino = platform::caminho(caminhoWindows);
     const QFileInfo antigo(destino);
     if (antigo.exists() && (antigo.isDir() || !antigo.isWritable()))
@@ -126,7 +146,7 @@ bool GravaArquivoNFe(const QString& caminhoWindows, const QString& texto)
                 continue;   // a name already taken: another one
             return false;
         }
-        bool escrito = f.write(bytes) == bytes.size() && f.flush();
+        bool escrito = f.write(bytes) == bytes.size() && f.flush() && sincronizaArquivoNFe(f);
         f.close();
         escrito = escrito && f.error() == QFileDevice::NoError;
         if (escrito && antigo.exists())

@@ -60,8 +60,9 @@ QString JuntaSecoesNFe(const QStringList& secoes);
 QByteArray ArquivoNFeCp1252(const QString& texto);
 // Writes the text to the file (a Windows path) whole in those bytes, or leaves
 // the file as it was; false when it cannot be written. The bytes go to a new
-// file beside it that one rename puts in its place: a reader finds the old
-// file or the new one, never part of either.
+// file beside it, forced to the disk, that one rename puts in its place: a
+// reader finds the old file or the new one, never part of either, also after
+// a power cut.
 bool GravaArquivoNFe(const QString& caminhoWindows, const QString& texto);
 
 } // namespace nfe::transmission

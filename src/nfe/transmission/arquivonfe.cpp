@@ -49,6 +49,12 @@ core::Decimal NumeroNFe(const QString& texto)
 
 QString ValorNFe(const QString& texto, int casas)
 {
+    // A text without a point is read in the screen form: formatted on its own
+    // digits, without building the number.
+    const QString t = TextoNFe(texto);
+    const QStringView v = QStringView(t).trimmed();
+    if (!v.contains(u'.'))
+        return core::Decimal::formataTela(v, casas, false, false);
     return ValorNFe(NumeroNFe(texto), casas);
 }
 

@@ -232,6 +232,8 @@ std::optional<long long> TabelaAliquotas::aliquotaEmCentesimos(const QString& or
 
 QString MontanteNFe(const QVariant& valor, int casas)
 {
+    if (valor.typeId() == QMetaType::Double)   // the stored amounts: their digits rounded as text
+        return core::Decimal::formataDouble(valor.toDouble(), casas, true, false);
     return core::NumeroDoValor(valor).value_or(core::Decimal(0)).paraSql(casas);
 }
 

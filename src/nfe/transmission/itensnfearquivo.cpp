@@ -445,6 +445,15 @@ const TabelaAliquotas& ExecucaoItensNFe::aliquotas()
     return *m_aliquotas;
 }
 
+const RegrasPisCofins& ExecucaoItensNFe::regrasPisCofins(const QString& produto, bool saida)
+{
+    QHash<QString, RegrasPisCofins>& lidas = m_regras[saida ? 1 : 0];
+    auto it = lidas.constFind(produto);
+    if (it == lidas.constEnd())
+        it = lidas.insert(produto, LeRegrasPisCofins(produto, saida));
+    return *it;
+}
+
 QString GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QList<ItemNFe>& itens,
                      const ParametrosItensNFe& p)
 {
@@ -463,6 +472,7 @@ QString GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QLis
     doPis.ipiForaBaseIcms = p.ipiForaBaseIcms;
 
     QString texto;
+    texto.reserve(qsizetype(itens.size()) * 1400);   // about the blocks of an item with every group
     for (const ItemNFe& item : itens) {
         const int n = item.numeroItem();
         const QString codigo = item[QStringLiteral("ITEMNFE_CST")].left(3).trimmed();
@@ -475,10 +485,9 @@ QString GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QLis
                          item[QStringLiteral("ITEMNFE_BC_QTD_IPI")], item[QStringLiteral("ITEMNFE_ALIQ_VAL_IPI")],
                          item[QStringLiteral("ITEMNFE_TOT_IPI")]);
         texto += II(n, QString(), QString(), QString(), QString());
-        std::optional<RegrasPisCofins> regras;
-        if (!p.creditoCiap && PisCofinsPelaRegra(item))
-            regras = LeRegrasPisCofins(item[QStringLiteral("ITEMNFE_PRODCOD")], p.saida);
-        const RegrasPisCofins* r = regras ? &*regras : nullptr;
+        const RegrasPisCofins* r = !p.creditoCiap && PisCofinsPelaRegra(item)
+            ? &execucao.regrasPisCofins(item[QStringLiteral("ITEMNFE_PRODCOD")], p.saida)
+            : nullptr;
         texto += GeraPIS(item, doPis, r);
         texto += GeraCOFINS(item, doPis, r);
         texto += PISST(n, QString(), QString(), QString(), QString(), QString());

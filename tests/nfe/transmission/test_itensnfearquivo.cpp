@@ -1020,18 +1020,19 @@ TEST_F(ItensComBanco, NotaDeServicoIgualAoTextoGuardado)
     EXPECT_FALSE(t.contains("[ICMS"));
 }
 
-TEST_F(ItensComBanco, NotaDe990ItensUmaConsultaPorItemDaRegra)
+TEST_F(ItensComBanco, NotaDe990ItensUmaConsultaPorProdutoDaRegra)
 {
     cx().executa("INSERT INTO TAB_CEST (CEST, NCM) VALUES ('0300700', '22021000'), ('1700100', '2202')");
     cx().executa("INSERT INTO ALIQUOTA_INTERNA_E_INTERESTADUAL (UF, BA, SP) VALUES ('BA', 18, 7), ('SP', 12, 18)");
     produto("10", "UN", "PIS ENT", "01", "COF SAI", "01");
+    produto("20", "UN", "PIS ENT", "01", "COF SAI", "01");
     regra("COF SAI", "SAIDA", "COFINS", "ALIQUOTA EM PORCENTAGEM", 7.6);
     QList<QVariantList> linhas;
-    int pelaRegra = 0;
     for (int i = 1; i <= 990; ++i) {
+        // every tenth item takes the rule path; of those, every other one is of product 20
         const bool regraItem = i % 10 == 0;
-        pelaRegra += regraItem;
-        linhas.append({Nota, Emitente, QString::number(i), "10", i % 3 ? "60" : "00", "22021090", "6102",
+        const QString codigoProduto = i % 20 == 0 ? "20" : "10";
+        linhas.append({Nota, Emitente, QString::number(i), codigoProduto, i % 3 ? "60" : "00", "22021090", "6102",
                        "100,00", "1", "01", regraItem ? QString() : QStringLiteral("01"), 100.0});
     }
     core::InsereVarios(cx(), "ITEM_NFE",
@@ -1046,7 +1047,8 @@ TEST_F(ItensComBanco, NotaDe990ItensUmaConsultaPorItemDaRegra)
     const long long usados = questoes() - antes - 1;
     ASSERT_EQ(itens.size(), 990);
     EXPECT_EQ(itens[9].numeroItem(), 10) << "item order by number, not as text";
-    EXPECT_EQ(usados, pelaRegra + 3) << "one per rule-path item, plus the items, TAB_CEST and the rates";
+    EXPECT_EQ(usados, 2 + 3) << "one per product of the rule-path items, plus the items, TAB_CEST and the rates";
+    EXPECT_EQ(Valor(t, "COFINS980", "vCOFINS"), "7,60") << "product 20's rule";
     EXPECT_EQ(Valor(t, "Produto989", "CEST"), "1700100");
     EXPECT_EQ(Valor(t, "Produto990", "CEST"), "") << "CST 00";
     EXPECT_EQ(Valor(t, "COFINS990", "vCOFINS"), "7,60");

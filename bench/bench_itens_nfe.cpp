@@ -162,7 +162,7 @@ void ArquivoNFe990(benchmark::State& st)
             break;
         }
         QString t = SecoesAberturaNFe(*nota, EMITENTE_ACBR(), &DESTINATARIO_ACBR());
-        t += GeraItensNFe(execucao, *nota, LeItensNFe(nota->codigo(), Emitente), Parametros());
+        GeraItensNFe(execucao, *nota, LeItensNFe(nota->codigo(), Emitente), Parametros(), t);
         FechamentoNFe f;
         f.totais = TOTAIS_NFE_ACBR();
         t += SecoesFechamentoNFe(*nota, f, 2);

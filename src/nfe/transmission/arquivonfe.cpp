@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringBuilder>
 
 #include <filesystem>
 #include <system_error>
@@ -23,6 +24,21 @@ namespace nfe::transmission {
 namespace {
 
 const QString FimDeLinha = QStringLiteral("\r\n");
+
+// The text's number (as NumeroNFe reads it) formatted on its own digits: a
+// text of one point and no comma is in the SQL form, whose point is the
+// screen form's comma.
+QString NumeroDoTextoFormatado(const QString& texto, int casas, bool sql)
+{
+    const QString limpo = TextoNFe(texto);
+    const QStringView t = QStringView(limpo).trimmed();
+    if (!t.contains(u',') && t.count(u'.') == 1) {
+        QString tela = t.toString();
+        tela.replace(u'.', u',');
+        return core::Decimal::formataTela(tela, casas, sql, false);
+    }
+    return core::Decimal::formataTela(t, casas, sql, false);
+}
 
 } // namespace
 
@@ -49,13 +65,25 @@ core::Decimal NumeroNFe(const QString& texto)
 
 QString ValorNFe(const QString& texto, int casas)
 {
-    // A text without a point is read in the screen form: formatted on its own
-    // digits, without building the number.
-    const QString t = TextoNFe(texto);
-    const QStringView v = QStringView(t).trimmed();
-    if (!v.contains(u'.'))
-        return core::Decimal::formataTela(v, casas, false, false);
-    return ValorNFe(NumeroNFe(texto), casas);
+    return NumeroDoTextoFormatado(texto, casas, false);
+}
+
+QString ValorSqlNFe(const QString& texto, int casas)
+{
+    return NumeroDoTextoFormatado(texto, casas, true);
+}
+
+QString ValorDoCampoNFe(const QVariant& valor, int casas, bool sql)
+{
+    if (valor.isNull() || !valor.isValid())
+        return core::Decimal::formataDouble(0, casas, sql, false);
+    // the stored kinds of an amount, without building the decimal number
+    if (valor.typeId() == QMetaType::Double)
+        return core::Decimal::formataDouble(*static_cast<const double*>(valor.constData()), casas, sql, false);
+    if (valor.typeId() == QMetaType::QString)
+        return core::Decimal::formataTela(*static_cast<const QString*>(valor.constData()), casas, sql, false);
+    const core::Decimal n = core::NumeroDoValor(valor).value_or(core::Decimal(0));
+    return sql ? n.paraSql(casas) : ValorNFe(n, casas);
 }
 
 QString ValorPassadoNFe(const QString& texto)
@@ -73,22 +101,70 @@ QString InteiroNFe(const QString& texto)
     return n->trunca(0).formata(0, false);
 }
 
+namespace {
+// Room for a section of a few dozen short lines, so that its lines seldom
+// move it.
+constexpr qsizetype LugarDaSecao = 512;
+} // namespace
+
 SecaoNFe::SecaoNFe(const QString& nome)
-    : m_texto(QLatin1Char('[') + nome + QLatin1Char(']') + FimDeLinha)
 {
+    m_texto.reserve(LugarDaSecao);
+    m_texto += QLatin1Char('[');
+    m_texto += nome;
+    m_texto += QLatin1Char(']');
+    m_texto += FimDeLinha;
 }
 
 SecaoNFe::SecaoNFe(const QString& nome, int numero)
-    : SecaoNFe(nome + QStringLiteral("%1").arg(numero, 3, 10, QLatin1Char('0')))
 {
+    m_texto.reserve(LugarDaSecao);
+    m_texto += QLatin1Char('[');
+    m_texto += nome;
+    if (numero >= 0 && numero <= 999) {
+        m_texto += QChar(u'0' + numero / 100);
+        m_texto += QChar(u'0' + numero / 10 % 10);
+        m_texto += QChar(u'0' + numero % 10);
+    } else {
+        m_texto += QStringLiteral("%1").arg(numero, 3, 10, QLatin1Char('0'));
+    }
+    m_texto += QLatin1Char(']');
+    m_texto += FimDeLinha;
 }
+
+namespace {
+// Printable ASCII only: the text TextoNFe gives back unchanged.
+bool TextoSimplesNFe(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+} // namespace
 
 SecaoNFe& SecaoNFe::linha(const QString& chave, const QString& valor)
 {
-    m_texto += chave;
-    m_texto += QLatin1Char('=');
-    m_texto += TextoNFe(valor);
-    m_texto += FimDeLinha;
+    // the line added in one step, a simple value as it is
+    if (TextoSimplesNFe(valor))
+        m_texto += chave % QLatin1Char('=') % valor % FimDeLinha;
+    else
+        m_texto += chave % QLatin1Char('=') % TextoNFe(valor) % FimDeLinha;
+    return *this;
+}
+
+SecaoNFe& SecaoNFe::linhaPassada(const QString& chave, const QString& valor)
+{
+    if (!TextoSimplesNFe(valor))
+        return linha(chave, ValorPassadoNFe(valor));
+    const qsizetype inicio = m_texto.size() + chave.size() + 1;
+    m_texto += chave % QLatin1Char('=') % valor % FimDeLinha;
+    if (valor.contains(u'.')) {
+        QChar* c = m_texto.data() + inicio;
+        for (qsizetype i = 0; i < valor.size(); ++i)
+            if (c[i] == u'.')
+                c[i] = u',';
+    }
     return *this;
 }
 

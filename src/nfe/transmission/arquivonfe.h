@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The NF-e data file (layout 4.00) that the fiscal-document monitor reads: an
 // INI text of sections, each a header line "[name]" followed by one "key=value"
@@ -32,6 +33,11 @@ QString ValorNFe(const core::Decimal& valor, int casas);
 QString ValorNFe(const QString& texto, int casas);
 // The number a text holds (SQL or screen form), 0 when it holds none.
 core::Decimal NumeroNFe(const QString& texto);
+// NumeroNFe(texto).paraSql(casas).
+QString ValorSqlNFe(const QString& texto, int casas);
+// The number a stored value holds (core::NumeroDoValor, 0 when none) as
+// ValorNFe writes it, or in the SQL form when `sql` is true.
+QString ValorDoCampoNFe(const QVariant& valor, int casas, bool sql = false);
 // Passed amount: the caller's text with every "." replaced by ",".
 QString ValorPassadoNFe(const QString& texto);
 // A whole number written without leading zeros ("0001" gives 1, "3550308,0"
@@ -47,6 +53,8 @@ public:
     SecaoNFe& linha(const QString& chave, const QString& valor);
     // The line only when the cleaned value is not empty.
     SecaoNFe& linhaSePreenchido(const QString& chave, const QString& valor);
+    // linha(chave, ValorPassadoNFe(valor)): a passed amount with its decimal comma.
+    SecaoNFe& linhaPassada(const QString& chave, const QString& valor);
     const QString& texto() const { return m_texto; }
 private:
     QString m_texto;

@@ -232,9 +232,7 @@ std::optional<long long> TabelaAliquotas::aliquotaEmCentesimos(const QString& or
 
 QString MontanteNFe(const QVariant& valor, int casas)
 {
-    if (valor.typeId() == QMetaType::Double)   // the stored amounts: their digits rounded as text
-        return core::Decimal::formataDouble(valor.toDouble(), casas, true, false);
-    return core::NumeroDoValor(valor).value_or(core::Decimal(0)).paraSql(casas);
+    return ValorDoCampoNFe(valor, casas, true);
 }
 
 QString CodigoIcmsDoItem(const ItemNFe& item)
@@ -358,8 +356,15 @@ bool ItemTemPartilha(const ItemNFe& item)
 
 QString PartePartilha(const QString& dataEmissao)
 {
-    const auto d = core::LeData(dataEmissao.trimmed());
-    const int ano = d ? d->year() : 0;
+    // Every item of a note asks with the note's date: its year read once.
+    thread_local QString ultimaData;
+    thread_local int ultimoAno = -1;
+    if (ultimoAno < 0 || dataEmissao != ultimaData) {
+        const auto d = core::LeData(dataEmissao.trimmed());
+        ultimaData = dataEmissao;
+        ultimoAno = d ? d->year() : 0;
+    }
+    const int ano = ultimoAno;
     switch (ano) {
     case 2016: return QStringLiteral("40.00");
     case 2017: return QStringLiteral("60.00");
@@ -368,13 +373,122 @@ QString PartePartilha(const QString& dataEmissao)
     }
 }
 
+namespace {
+
+// The share in whole hundredths: the bases and amounts in cents, the rates and
+// the part in hundredths of a percent, each product well inside 64 bits.
+constexpr long long MaiorBasePartilha = 10000000000000LL;   // 10^13 cents
+constexpr long long MaiorTaxaPartilha = 100000;             // 1000 %
+
+// An SQL-form text ("-12.5", " 100.00 ") in hundredths, rounded half away from
+// zero at the second decimal as Decimal::arredonda(2) rounds it (`exato`: a
+// text of more than two decimals that are not all zeros gives none); a blank
+// text, which holds no number, counts 0. Empty for any other text or beyond
+// 10^13 hundredths.
+std::optional<long long> CentesimosPartilha(const QString& texto, bool exato)
+{
+    const QStringView t = QStringView(texto).trimmed();
+    if (t.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    const bool negativo = i < t.size() && t[i] == u'-';
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    long long inteiros = 0;
+    int algarismos = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++algarismos) {
+        inteiros = inteiros * 10 + (t[i].unicode() - u'0');
+        if (inteiros >= MaiorBasePartilha / 100)
+            return std::nullopt;
+    }
+    int decimais[3] = {0, 0, 0};
+    bool restoNaoZero = false;
+    if (i < t.size() && t[i] == u'.') {
+        int n = 0;
+        for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++n, ++algarismos) {
+            if (n < 3)
+                decimais[n] = t[i].unicode() - u'0';
+            if (n >= 2 && t[i] != u'0')
+                restoNaoZero = true;
+        }
+    }
+    if (i != t.size() || algarismos == 0 || (exato && restoNaoZero))
+        return std::nullopt;
+    const long long c = inteiros * 100 + decimais[0] * 10 + decimais[1] + (decimais[2] >= 5 ? 1 : 0);
+    return negativo ? -c : c;
+}
+
+// a / b (b > 0) rounded half away from zero.
+long long DivideArredondadoPartilha(long long a, long long b)
+{
+    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+}
+
+// Hundredths in the SQL form with two decimals ("-0.05", "1234.50"); zero unsigned.
+QString TextoCentesimosPartilha(long long v)
+{
+    const unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    QString t = v < 0 ? QStringLiteral("-") : QString();
+    t += QString::number(a / 100);
+    t += QLatin1Char('.');
+    t += QChar(u'0' + int(a % 100 / 10));
+    t += QChar(u'0' + int(a % 10));
+    return t;
+}
+
+// A rate with its SQL text and, when it is a whole number of hundredths
+// within MaiorTaxaPartilha, those hundredths; the last one asked is kept,
+// since every item of a note asks with the same two.
+struct TaxaPartilha {
+    core::Decimal valor;
+    QString texto;
+    std::optional<long long> centesimos;
+    bool lida = false;
+};
+
+const TaxaPartilha& TaxaDaPartilha(const core::Decimal& aliquota, TaxaPartilha& ultima)
+{
+    if (ultima.lida && ultima.valor == aliquota)
+        return ultima;
+    ultima.valor = aliquota;
+    ultima.texto = aliquota.paraSql(2);
+    const core::Decimal centesimos = aliquota * core::Decimal(100);
+    ultima.centesimos.reset();
+    if (centesimos == centesimos.trunca(0) && !(centesimos.abs() > core::Decimal(MaiorTaxaPartilha)))
+        ultima.centesimos = centesimos.paraInteiro();
+    ultima.lida = true;
+    return ultima;
+}
+
+} // namespace
+
 ValoresICMSUFDest PartilhaICMS(const QString& vBC, const QString& parte, const core::Decimal& aliquotaInterna,
                                const core::Decimal& aliquotaInterestadual)
 {
+    thread_local TaxaPartilha ultimaInterna, ultimaInterestadual;
+    const TaxaPartilha& ti = TaxaDaPartilha(aliquotaInterna, ultimaInterna);
+    const TaxaPartilha& te = TaxaDaPartilha(aliquotaInterestadual, ultimaInterestadual);
     ValoresICMSUFDest s;
-    s.pICMSUFDest = aliquotaInterna.paraSql(2);
-    s.pICMSInter = aliquotaInterestadual.paraSql(2);
+    s.pICMSUFDest = ti.texto;
+    s.pICMSInter = te.texto;
     s.pICMSInterPart = parte;
+    // In whole hundredths when every value is a number of them (the same
+    // values at the same rounding points as the decimal type's).
+    const std::optional<long long> b = CentesimosPartilha(vBC, false);
+    const std::optional<long long> p = CentesimosPartilha(parte, true);
+    if (b && p && ti.centesimos && te.centesimos && *p >= 0 && *p <= 10000) {
+        const QString zero = QStringLiteral("0.00");
+        if (*b > 0) {
+            const long long diferenca = DivideArredondadoPartilha(*b * (*ti.centesimos - *te.centesimos), 10000);
+            s.pFCPUFDest = s.vFCPUFDest = zero;
+            s.vICMSUFDest = TextoCentesimosPartilha(DivideArredondadoPartilha(diferenca * *p, 10000));
+            s.vICMSUFRemet = TextoCentesimosPartilha(DivideArredondadoPartilha(diferenca * (10000 - *p), 10000));
+            s.vBCFCPUFDest = TextoCentesimosPartilha(*b);
+        } else {
+            s.pFCPUFDest = s.vFCPUFDest = s.vICMSUFDest = s.vICMSUFRemet = s.vBCFCPUFDest = zero;
+        }
+        return s;
+    }
     const core::Decimal base = DoTexto(vBC).arredonda(2);
     const core::Decimal cem(100);
     if (base > core::Decimal(0)) {

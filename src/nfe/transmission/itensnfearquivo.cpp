@@ -24,20 +24,33 @@ namespace nfe::transmission {
 
 namespace {
 
-// A passed amount: every "." of the value becomes ",".
-QString P(const QString& v)
-{
-    return ValorPassadoNFe(v);
-}
-
 QString SemGtin()
 {
     return QStringLiteral("SEM GTIN");
 }
 
-core::Decimal NumeroDaColuna(const ItemNFe& item, const QString& coluna)
+// The item columns the blocks read, each found once for the rows of a query.
+struct ColunasArquivoItens {
+    using C = ItemNFe::Coluna;
+    C item {"ITEMNFE_ITEM"}, prodcod {"ITEMNFE_PRODCOD"}, descricao {"ITEMNFE_DESCRICAO"}, ncm {"ITEMNFE_NCM"},
+        cfop {"ITEMNFE_CFOP"}, unidade {"PROD_UNIDADE"}, qtd {"ITEMNFE_QTD"}, valUni {"ITEMNFE_PRODVALUNI"},
+        valTot {"ITEMNFE_PRODVALTOT"}, frete {"ITEMNFE_FRETE"}, seguro {"ITEMNFE_SEGURO"},
+        desconto {"ITEMNFE_DESCONTO"}, despesas {"ITEMNFE_DESPESAS"}, compoe {"ITEMNFE_COMPOE"},
+        aproxTrib {"ITEMNFE_VAL_APROX_TRIB"}, infAdProd {"ITEMNFE_INFADPROD"}, cst {"ITEMNFE_CST"},
+        municipioIss {"ITEMNFE_MUNICIPIO_ISSQN"}, tipoIpi {"ITEMNFE_TIPO_IPI"}, cstIpi {"ITEMNFE_CST_IPI"},
+        bcQtdIpi {"ITEMNFE_BC_QTD_IPI"}, aliqValIpi {"ITEMNFE_ALIQ_VAL_IPI"}, totIpi {"ITEMNFE_TOT_IPI"};
+};
+
+const ColunasArquivoItens& colunasArquivoItens()
 {
-    return item.numero(coluna).value_or(core::Decimal(0));
+    thread_local const ColunasArquivoItens c;
+    return c;
+}
+
+// The stored amount of an item column as the file writes it.
+QString ValorDaColunaNFe(const ItemNFe& item, const ItemNFe::Coluna& coluna, int casas)
+{
+    return ValorDoCampoNFe(item.valor(coluna), casas);
 }
 
 } // namespace
@@ -99,10 +112,10 @@ QList<ItemNFe> ItemNFe::DasLinhas(const QStringList& nomes, const QVector<QVecto
     return itens;
 }
 
-QVariant ItemNFe::valor(const QString& coluna) const
+const QVariant& ItemNFe::valor(const QString& coluna) const
 {
     const int i = lugar(chave(coluna));
-    return i < 0 ? QVariant() : m_valores[i];
+    return i < 0 ? SemColunaItemNFe : m_valores[i];
 }
 
 const QVariant& ItemNFe::valor(const Coluna& coluna) const
@@ -150,7 +163,7 @@ std::optional<core::Decimal> ItemNFe::numero(const QString& coluna) const
 
 int ItemNFe::numeroItem() const
 {
-    const QString t = (*this)[QStringLiteral("ITEMNFE_ITEM")];
+    const QString t = (*this)[colunasArquivoItens().item];
     // A plain number of a few digits, as the item numbers are, read as it is.
     if (!t.isEmpty() && t.size() <= 9 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return t.toInt();
@@ -217,53 +230,53 @@ QString ICMS(int item, const ValoresICMS& v)
         .linha(QStringLiteral("CST"), v.CST)
         .linha(QStringLiteral("CSOSN"), v.CSOSN)
         .linha(QStringLiteral("modBC"), v.modBC)
-        .linha(QStringLiteral("pRedBC"), P(v.pRedBC))
-        .linha(QStringLiteral("vBC"), P(v.vBC))
-        .linha(QStringLiteral("pICMS"), P(v.pICMS))
-        .linha(QStringLiteral("vICMS"), P(v.vICMS))
+        .linhaPassada(QStringLiteral("pRedBC"), v.pRedBC)
+        .linhaPassada(QStringLiteral("vBC"), v.vBC)
+        .linhaPassada(QStringLiteral("pICMS"), v.pICMS)
+        .linhaPassada(QStringLiteral("vICMS"), v.vICMS)
         .linha(QStringLiteral("modBCST"), v.modBCST)
-        .linha(QStringLiteral("pMVAST"), P(v.pMVAST))
-        .linha(QStringLiteral("pRedBCST"), P(v.pRedBCST))
-        .linha(QStringLiteral("vBCST"), P(v.vBCST))
-        .linha(QStringLiteral("pICMSST"), P(v.pICMSST))
-        .linha(QStringLiteral("vICMSST"), P(v.vICMSST))
+        .linhaPassada(QStringLiteral("pMVAST"), v.pMVAST)
+        .linhaPassada(QStringLiteral("pRedBCST"), v.pRedBCST)
+        .linhaPassada(QStringLiteral("vBCST"), v.vBCST)
+        .linhaPassada(QStringLiteral("pICMSST"), v.pICMSST)
+        .linhaPassada(QStringLiteral("vICMSST"), v.vICMSST)
         .linha(QStringLiteral("UFST"), v.UFST)
-        .linha(QStringLiteral("pBCOp"), P(v.pBCOp))
-        .linha(QStringLiteral("vBCSTRet"), P(v.vBCSTRet))
-        .linha(QStringLiteral("vICMSSTRet"), P(v.vICMSSTRet))
+        .linhaPassada(QStringLiteral("pBCOp"), v.pBCOp)
+        .linhaPassada(QStringLiteral("vBCSTRet"), v.vBCSTRet)
+        .linhaPassada(QStringLiteral("vICMSSTRet"), v.vICMSSTRet)
         .linha(QStringLiteral("motDesICMS"), v.motDesICMS)
-        .linha(QStringLiteral("pCredSN"), P(v.pCredSN))
-        .linha(QStringLiteral("vCredICMSSN"), P(v.vCredICMSSN))
-        .linha(QStringLiteral("vBCSTDest"), P(v.vBCSTDest))
-        .linha(QStringLiteral("vICMSSTDest"), P(v.vICMSSTDest))
-        .linha(QStringLiteral("vICMSDeson"), P(v.vICMSDeson))
-        .linha(QStringLiteral("vICMSOp"), P(v.vICMSOp))
-        .linha(QStringLiteral("pDif"), P(v.pDif))
-        .linha(QStringLiteral("vICMSDif"), P(v.vICMSDif))
-        .linha(QStringLiteral("pST"), P(v.pST))
-        .linha(QStringLiteral("vBCFCP"), P(v.vBCFCP))
-        .linha(QStringLiteral("pFCP"), P(v.pFCP))
-        .linha(QStringLiteral("vFCP"), P(v.vFCP))
-        .linha(QStringLiteral("vBCFCPST"), P(v.vBCFCPST))
-        .linha(QStringLiteral("pFCPST"), P(v.pFCPST))
-        .linha(QStringLiteral("vFCPST"), P(v.vFCPST))
-        .linha(QStringLiteral("vBCFCPSTRet"), P(v.vBCFCPSTRet))
-        .linha(QStringLiteral("pFCPSTRet"), P(v.pFCPSTRet))
-        .linha(QStringLiteral("vFCPSTRet"), P(v.vFCPSTRet))
+        .linhaPassada(QStringLiteral("pCredSN"), v.pCredSN)
+        .linhaPassada(QStringLiteral("vCredICMSSN"), v.vCredICMSSN)
+        .linhaPassada(QStringLiteral("vBCSTDest"), v.vBCSTDest)
+        .linhaPassada(QStringLiteral("vICMSSTDest"), v.vICMSSTDest)
+        .linhaPassada(QStringLiteral("vICMSDeson"), v.vICMSDeson)
+        .linhaPassada(QStringLiteral("vICMSOp"), v.vICMSOp)
+        .linhaPassada(QStringLiteral("pDif"), v.pDif)
+        .linhaPassada(QStringLiteral("vICMSDif"), v.vICMSDif)
+        .linhaPassada(QStringLiteral("pST"), v.pST)
+        .linhaPassada(QStringLiteral("vBCFCP"), v.vBCFCP)
+        .linhaPassada(QStringLiteral("pFCP"), v.pFCP)
+        .linhaPassada(QStringLiteral("vFCP"), v.vFCP)
+        .linhaPassada(QStringLiteral("vBCFCPST"), v.vBCFCPST)
+        .linhaPassada(QStringLiteral("pFCPST"), v.pFCPST)
+        .linhaPassada(QStringLiteral("vFCPST"), v.vFCPST)
+        .linhaPassada(QStringLiteral("vBCFCPSTRet"), v.vBCFCPSTRet)
+        .linhaPassada(QStringLiteral("pFCPSTRet"), v.pFCPSTRet)
+        .linhaPassada(QStringLiteral("vFCPSTRet"), v.vFCPSTRet)
         .texto();
 }
 
 QString ICMSUFDEST(int item, const ValoresICMSUFDest& v)
 {
     return SecaoNFe(QStringLiteral("ICMSUFDEST"), item)
-        .linha(QStringLiteral("pICMSUFDest"), P(v.pICMSUFDest))
-        .linha(QStringLiteral("pICMSInter"), P(v.pICMSInter))
-        .linha(QStringLiteral("pICMSInterPart"), P(v.pICMSInterPart))
-        .linha(QStringLiteral("vICMSUFDest"), P(v.vICMSUFDest))
-        .linha(QStringLiteral("vICMSUFRemet"), P(v.vICMSUFRemet))
-        .linha(QStringLiteral("pFCPUFDest"), P(v.pFCPUFDest))
-        .linha(QStringLiteral("vFCPUFDest"), P(v.vFCPUFDest))
-        .linha(QStringLiteral("vBCFCPUFDest"), P(v.vBCFCPUFDest))
+        .linhaPassada(QStringLiteral("pICMSUFDest"), v.pICMSUFDest)
+        .linhaPassada(QStringLiteral("pICMSInter"), v.pICMSInter)
+        .linhaPassada(QStringLiteral("pICMSInterPart"), v.pICMSInterPart)
+        .linhaPassada(QStringLiteral("vICMSUFDest"), v.vICMSUFDest)
+        .linhaPassada(QStringLiteral("vICMSUFRemet"), v.vICMSUFRemet)
+        .linhaPassada(QStringLiteral("pFCPUFDest"), v.pFCPUFDest)
+        .linhaPassada(QStringLiteral("vFCPUFDest"), v.vFCPUFDest)
+        .linhaPassada(QStringLiteral("vBCFCPUFDest"), v.vBCFCPUFDest)
         .texto();
 }
 
@@ -274,23 +287,23 @@ QString IPI(int item, const ValoresIPI& v)
         .linha(QStringLiteral("clEnq"), v.clEnq)
         .linha(QStringLiteral("CNPJProd"), v.CNPJProd)
         .linha(QStringLiteral("cSelo"), v.cSelo)
-        .linha(QStringLiteral("qSelo"), P(v.qSelo))
+        .linhaPassada(QStringLiteral("qSelo"), v.qSelo)
         .linha(QStringLiteral("cEnq"), v.cEnq)
-        .linha(QStringLiteral("vBC"), P(v.vBC))
-        .linha(QStringLiteral("qUnid"), P(v.qUnid))
-        .linha(QStringLiteral("vUnid"), P(v.vUnid))
-        .linha(QStringLiteral("pIPI"), P(v.pIPI))
-        .linha(QStringLiteral("vIPI"), P(v.vIPI))
+        .linhaPassada(QStringLiteral("vBC"), v.vBC)
+        .linhaPassada(QStringLiteral("qUnid"), v.qUnid)
+        .linhaPassada(QStringLiteral("vUnid"), v.vUnid)
+        .linhaPassada(QStringLiteral("pIPI"), v.pIPI)
+        .linhaPassada(QStringLiteral("vIPI"), v.vIPI)
         .texto();
 }
 
 QString II(int item, const QString& vBC, const QString& vDespAdu, const QString& vII, const QString& vIOF)
 {
     return SecaoNFe(QStringLiteral("II"), item)
-        .linha(QStringLiteral("vBC"), P(vBC))
-        .linha(QStringLiteral("vDespAdu"), P(vDespAdu))
-        .linha(QStringLiteral("vII"), P(vII))
-        .linha(QStringLiteral("vIOF"), P(vIOF))
+        .linhaPassada(QStringLiteral("vBC"), vBC)
+        .linhaPassada(QStringLiteral("vDespAdu"), vDespAdu)
+        .linhaPassada(QStringLiteral("vII"), vII)
+        .linhaPassada(QStringLiteral("vIOF"), vIOF)
         .texto();
 }
 
@@ -301,11 +314,11 @@ QString PisOuCofins(const QString& nome, const QString& aliquota, const QString&
 {
     return SecaoNFe(nome, item)
         .linha(QStringLiteral("CST"), v.CST)
-        .linha(QStringLiteral("vBC"), P(v.vBC))
-        .linha(aliquota, P(v.pAliquota))
-        .linha(QStringLiteral("qBCProd"), P(v.qBCProd))
-        .linha(QStringLiteral("vAliqProd"), P(v.vAliqProd))
-        .linha(valor, P(v.vValor))
+        .linhaPassada(QStringLiteral("vBC"), v.vBC)
+        .linhaPassada(aliquota, v.pAliquota)
+        .linhaPassada(QStringLiteral("qBCProd"), v.qBCProd)
+        .linhaPassada(QStringLiteral("vAliqProd"), v.vAliqProd)
+        .linhaPassada(valor, v.vValor)
         .texto();
 }
 
@@ -325,11 +338,11 @@ QString PISST(int item, const QString& vBC, const QString& pPis, const QString& 
               const QString& vPIS)
 {
     return SecaoNFe(QStringLiteral("PISST"), item)
-        .linha(QStringLiteral("vBC"), P(vBC))
-        .linha(QStringLiteral("pPis"), P(pPis))
-        .linha(QStringLiteral("qBCProd"), P(qBCProd))
-        .linha(QStringLiteral("vAliqProd"), P(vAliqProd))
-        .linha(QStringLiteral("vPIS"), P(vPIS))
+        .linhaPassada(QStringLiteral("vBC"), vBC)
+        .linhaPassada(QStringLiteral("pPis"), pPis)
+        .linhaPassada(QStringLiteral("qBCProd"), qBCProd)
+        .linhaPassada(QStringLiteral("vAliqProd"), vAliqProd)
+        .linhaPassada(QStringLiteral("vPIS"), vPIS)
         .texto();
 }
 
@@ -337,11 +350,11 @@ QString COFINSST(int item, const QString& vBC, const QString& pCOFINS, const QSt
                  const QString& vAliqProd, const QString& vCOFINS)
 {
     return SecaoNFe(QStringLiteral("COFINSST"), item)
-        .linha(QStringLiteral("vBC"), P(vBC))
-        .linha(QStringLiteral("pCOFINS"), P(pCOFINS))
-        .linha(QStringLiteral("qBCProd"), P(qBCProd))
-        .linha(QStringLiteral("vAliqProd"), P(vAliqProd))
-        .linha(QStringLiteral("vCOFINS"), P(vCOFINS))
+        .linhaPassada(QStringLiteral("vBC"), vBC)
+        .linhaPassada(QStringLiteral("pCOFINS"), pCOFINS)
+        .linhaPassada(QStringLiteral("qBCProd"), qBCProd)
+        .linhaPassada(QStringLiteral("vAliqProd"), vAliqProd)
+        .linhaPassada(QStringLiteral("vCOFINS"), vCOFINS)
         .texto();
 }
 
@@ -405,27 +418,27 @@ NotaDoProduto NotaDoProdutoDe(const NotaNFe& nota)
 
 ValoresProduto ValoresDoProduto(const ItemNFe& item, const NotaDoProduto& nota, const QString& cest, int casas)
 {
+    const ColunasArquivoItens& k = colunasArquivoItens();
     ValoresProduto v;
-    v.cProd = item[QStringLiteral("ITEMNFE_PRODCOD")];
+    v.cProd = item[k.prodcod];
     v.cEAN = v.cEANTrib = CodigoEhGtin(v.cProd) ? v.cProd : SemGtin();
-    v.xProd = item[QStringLiteral("ITEMNFE_DESCRICAO")];
-    v.NCM = item[QStringLiteral("ITEMNFE_NCM")];
+    v.xProd = item[k.descricao];
+    v.NCM = item[k.ncm];
     v.CEST = cest;
-    v.CFOP = item[QStringLiteral("ITEMNFE_CFOP")];
-    v.uCom = v.uTrib = item[QStringLiteral("PROD_UNIDADE")];
-    v.qCom = v.qTrib = ValorNFe(item[QStringLiteral("ITEMNFE_QTD")], casas);
-    v.vUnCom = v.vUnTrib = ValorNFe(item[QStringLiteral("ITEMNFE_PRODVALUNI")], casas);
-    v.vProd = ValorNFe(item[QStringLiteral("ITEMNFE_PRODVALTOT")], 2);
-    v.vFrete = ValorNFe(NumeroDaColuna(item, QStringLiteral("ITEMNFE_FRETE")), casas);
-    v.vSeg = ValorNFe(NumeroDaColuna(item, QStringLiteral("ITEMNFE_SEGURO")), casas);
-    v.vDesc = ValorNFe(NumeroDaColuna(item, QStringLiteral("ITEMNFE_DESCONTO")), casas);
-    v.vOutro = ValorNFe(NumeroDaColuna(item, QStringLiteral("ITEMNFE_DESPESAS")), casas);
-    v.indTot = item[QStringLiteral("ITEMNFE_COMPOE")] == QLatin1String("S") ? QStringLiteral("0") : QStringLiteral("1");
+    v.CFOP = item[k.cfop];
+    v.uCom = v.uTrib = item[k.unidade];
+    v.qCom = v.qTrib = ValorNFe(item[k.qtd], casas);
+    v.vUnCom = v.vUnTrib = ValorNFe(item[k.valUni], casas);
+    v.vProd = ValorNFe(item[k.valTot], 2);
+    v.vFrete = ValorDaColunaNFe(item, k.frete, casas);
+    v.vSeg = ValorDaColunaNFe(item, k.seguro, casas);
+    v.vDesc = ValorDaColunaNFe(item, k.desconto, casas);
+    v.vOutro = ValorDaColunaNFe(item, k.despesas, casas);
+    v.indTot = item[k.compoe] == QLatin1String("S") ? QStringLiteral("0") : QStringLiteral("1");
     v.xPed = nota.pedido;
-    v.nItemPed = nota.pedido.isEmpty() ? QString() : item[QStringLiteral("ITEMNFE_ITEM")];
-    v.vTotTrib = ValorNFe(nota.zeraTributos ? core::Decimal(0) : NumeroDaColuna(item, QStringLiteral("ITEMNFE_VAL_APROX_TRIB")),
-                          casas);
-    v.infAdProd = item[QStringLiteral("ITEMNFE_INFADPROD")];
+    v.nItemPed = nota.pedido.isEmpty() ? QString() : item[k.item];
+    v.vTotTrib = nota.zeraTributos ? ValorNFe(core::Decimal(0), casas) : ValorDaColunaNFe(item, k.aproxTrib, casas);
+    v.infAdProd = item[k.infAdProd];
     return v;
 }
 
@@ -448,14 +461,22 @@ const TabelaAliquotas& ExecucaoItensNFe::aliquotas()
 const RegrasPisCofins& ExecucaoItensNFe::regrasPisCofins(const QString& produto, bool saida)
 {
     QHash<QString, RegrasPisCofins>& lidas = m_regras[saida ? 1 : 0];
-    auto it = lidas.constFind(produto);
-    if (it == lidas.constEnd())
-        it = lidas.insert(produto, LeRegrasPisCofins(produto, saida));
-    return *it;
+    auto r = lidas.constFind(produto);
+    if (r == lidas.cend())
+        r = lidas.insert(produto, LeRegrasPisCofins(produto, saida));
+    return *r;
 }
 
 QString GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QList<ItemNFe>& itens,
                      const ParametrosItensNFe& p)
+{
+    QString texto;
+    GeraItensNFe(execucao, nota, itens, p, texto);
+    return texto;
+}
+
+void GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QList<ItemNFe>& itens,
+                  const ParametrosItensNFe& p, QString& texto)
 {
     static const TabelaCest semCest;
     static const TabelaAliquotas semAliquotas;
@@ -471,29 +492,29 @@ QString GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QLis
     doPis.creditoCiap = p.creditoCiap;
     doPis.ipiForaBaseIcms = p.ipiForaBaseIcms;
 
-    QString texto;
-    texto.reserve(qsizetype(itens.size()) * 1400);   // about the blocks of an item with every group
+    const ColunasArquivoItens& k = colunasArquivoItens();
+    const qsizetype antes = texto.size();
     for (const ItemNFe& item : itens) {
         const int n = item.numeroItem();
-        const QString codigo = item[QStringLiteral("ITEMNFE_CST")].left(3).trimmed();
-        const QString ncm = item[QStringLiteral("ITEMNFE_NCM")];
+        const QString codigo = item[k.cst].left(3).trimmed();
+        const QString ncm = item[k.ncm];
         const QString cest = BuscaCestPorNcm(CodigoComSubstituicao(codigo) ? execucao.cest() : semCest, ncm, codigo);
         texto += Produto(n, ValoresDoProduto(item, doProduto, cest, p.casas));
-        if (item[QStringLiteral("ITEMNFE_MUNICIPIO_ISSQN")].isEmpty())
+        if (item[k.municipioIss].isEmpty())
             texto += GeraICMS(item, doIcms, p.partilha ? execucao.aliquotas() : semAliquotas);
-        texto += GeraIPI(n, item[QStringLiteral("ITEMNFE_TIPO_IPI")], item[QStringLiteral("ITEMNFE_CST_IPI")],
-                         item[QStringLiteral("ITEMNFE_BC_QTD_IPI")], item[QStringLiteral("ITEMNFE_ALIQ_VAL_IPI")],
-                         item[QStringLiteral("ITEMNFE_TOT_IPI")]);
+        texto += GeraIPI(n, item[k.tipoIpi], item[k.cstIpi], item[k.bcQtdIpi], item[k.aliqValIpi], item[k.totIpi]);
         texto += II(n, QString(), QString(), QString(), QString());
-        const RegrasPisCofins* r = !p.creditoCiap && PisCofinsPelaRegra(item)
-            ? &execucao.regrasPisCofins(item[QStringLiteral("ITEMNFE_PRODCOD")], p.saida)
-            : nullptr;
+        const RegrasPisCofins* r =
+            !p.creditoCiap && PisCofinsPelaRegra(item) ? &execucao.regrasPisCofins(item[k.prodcod], p.saida) : nullptr;
         texto += GeraPIS(item, doPis, r);
         texto += GeraCOFINS(item, doPis, r);
         texto += PISST(n, QString(), QString(), QString(), QString(), QString());
         texto += COFINSST(n, QString(), QString(), QString(), QString(), QString());
+        // Room for the other items at the first one's length and a quarter
+        // more, so that the text seldom moves as it grows.
+        if (&item == &itens.first() && itens.size() > 1)
+            texto.reserve(texto.size() + (texto.size() - antes) * 5 / 4 * (itens.size() - 1));
     }
-    return texto;
 }
 
 // ---- Layout 3.10 rewrite ---------------------------------------------------------------

@@ -50,8 +50,8 @@ public:
     // The rows of one query (each row's values in the order of the names).
     static QList<ItemNFe> DasLinhas(const QStringList& nomes, const QVector<QVector<QVariant>>& linhas);
 
-    QVariant valor(const QString& coluna) const;
     // The column's value; an invalid value when the row has no such column.
+    const QVariant& valor(const QString& coluna) const;
     const QVariant& valor(const Coluna& coluna) const;
     // The column's text ("" for Null, numbers with a decimal comma).
     QString operator[](const QString& coluna) const;
@@ -166,9 +166,13 @@ struct ParametrosItensNFe {
 };
 
 // Every item block of one note, in order; the tax builders add their amounts
-// to TOTAIS_NFE_ACBR. The tables read once per run come from `execucao`.
+// to TOTAIS_NFE_ACBR. The tables and the products' PIS/COFINS rules read once per
+// run come from `execucao`.
 QString GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QList<ItemNFe>& itens,
                      const ParametrosItensNFe& p);
+// The same blocks added at the end of `texto` (the file as built so far).
+void GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QList<ItemNFe>& itens,
+                  const ParametrosItensNFe& p, QString& texto);
 
 // Rewrites an NF-e XML file in place to declare layout 3.10 (nfeProc with
 // versao before xmlns, the first infNFe's tag as versao then Id), in UTF-8

@@ -14,9 +14,24 @@ namespace {
 
 const QString Zero2Pisconfinsnfe = QStringLiteral("0.00");
 
-QString Coluna(GrupoPisCofins g, const char* pis, const char* cofins)
+// The item columns of each group, each found once for the rows of a query.
+struct ColunasPisCofinsNFe {
+    using C = ItemNFe::Coluna;
+    struct Grupo {
+        C cst, tipo, base, aliquota, total;
+    };
+    Grupo pis {C("ITEMNFE_CST_PIS"), C("ITEMNFE_TIPO_PIS"), C("ITEMNFE_BC_QTD_PIS"), C("ITEMNFE_ALIQ_VAL_PIS"),
+               C("ITEMNFE_TOT_PIS")};
+    Grupo cofins {C("ITEMNFE_CST_COFINS"), C("ITEMNFE_TIPO_COFINS"), C("ITEMNFE_BC_QTD_COFINS"),
+                  C("ITEMNFE_ALIQ_VAL_COFINS"), C("ITEMNFE_TOT_COFINS")};
+    C prodcod {"ITEMNFE_PRODCOD"};
+    const Grupo& de(GrupoPisCofins g) const { return g == GrupoPisCofins::PIS ? pis : cofins; }
+};
+
+const ColunasPisCofinsNFe& colunasPisCofinsNFe()
 {
-    return QString::fromLatin1(g == GrupoPisCofins::PIS ? pis : cofins);
+    thread_local const ColunasPisCofinsNFe c;
+    return c;
 }
 
 // Every value "0.00" under the given CST.
@@ -102,14 +117,15 @@ GrupoCalculado PelaRegra(GrupoPisCofins g, const ItemNFe& item, const NotaDoPisC
 GrupoCalculado PeloItem(GrupoPisCofins g, const ItemNFe& item)
 {
     GrupoCalculado r;
-    r.valores.CST = item[Coluna(g, "ITEMNFE_CST_PIS", "ITEMNFE_CST_COFINS")].left(2);
-    const QString tipo = item[Coluna(g, "ITEMNFE_TIPO_PIS", "ITEMNFE_TIPO_COFINS")];
+    const ColunasPisCofinsNFe::Grupo& k = colunasPisCofinsNFe().de(g);
+    r.valores.CST = item[k.cst].left(2);
+    const QString tipo = item[k.tipo];
     const auto igual = [&](const QString& t) {
         return tipo.compare(t, g == GrupoPisCofins::PIS ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
     };
-    const QVariant base = item.valor(Coluna(g, "ITEMNFE_BC_QTD_PIS", "ITEMNFE_BC_QTD_COFINS"));
-    const QVariant aliquota = item.valor(Coluna(g, "ITEMNFE_ALIQ_VAL_PIS", "ITEMNFE_ALIQ_VAL_COFINS"));
-    const QVariant total = item.valor(Coluna(g, "ITEMNFE_TOT_PIS", "ITEMNFE_TOT_COFINS"));
+    const QVariant& base = item.valor(k.base);
+    const QVariant& aliquota = item.valor(k.aliquota);
+    const QVariant& total = item.valor(k.total);
     if (igual(QStringLiteral("PORCENTAGEM"))) {
         r.valores.vBC = MontanteNFe(base, 2);
         r.valores.pAliquota = MontanteNFe(aliquota, 2);
@@ -135,7 +151,7 @@ QString Gera(GrupoPisCofins g, const ItemNFe& item, const NotaDoPisCofins& nota,
         if (regras)
             regra = RegraDoGrupo(g, *regras);
         else
-            regra = RegraDoGrupo(g, LeRegrasPisCofins(item[QStringLiteral("ITEMNFE_PRODCOD")], nota.saida));
+            regra = RegraDoGrupo(g, LeRegrasPisCofins(item[colunasPisCofinsNFe().prodcod], nota.saida));
     }
     const GrupoCalculado c = CalculaPisCofins(g, item, nota, regra);
     if (g == GrupoPisCofins::PIS) {
@@ -161,8 +177,8 @@ RegraPisCofins RegraDaLinha(const core::Registros& r)
 
 bool PisCofinsPelaRegra(const ItemNFe& item)
 {
-    return item[QStringLiteral("ITEMNFE_CST_COFINS")].trimmed().isEmpty()
-        && !item[QStringLiteral("ITEMNFE_CST_PIS")].trimmed().isEmpty();
+    const ColunasPisCofinsNFe& k = colunasPisCofinsNFe();
+    return item[k.cofins.cst].trimmed().isEmpty() && !item[k.pis.cst].trimmed().isEmpty();
 }
 
 RegrasPisCofins LeRegrasPisCofins(const QString& produto, bool saida)
@@ -220,8 +236,8 @@ ValoresIPI ValoresDoIPI(const QString& tipo, const QString& cst, const QString& 
         return v;
     v.CST = cst;
     v.cEnq = QStringLiteral("999");
-    const QString primeiro = NumeroNFe(baseOuQuantidade).paraSql(4);
-    const QString segundo = NumeroNFe(aliquotaOuValor).paraSql(4);
+    const QString primeiro = ValorSqlNFe(baseOuQuantidade, 4);
+    const QString segundo = ValorSqlNFe(aliquotaOuValor, 4);
     if (porcentagem) {
         v.vBC = primeiro;
         v.pIPI = segundo;
@@ -229,7 +245,7 @@ ValoresIPI ValoresDoIPI(const QString& tipo, const QString& cst, const QString& 
         v.qUnid = primeiro;
         v.vUnid = segundo;
     }
-    v.vIPI = NumeroNFe(total).paraSql(2);
+    v.vIPI = ValorSqlNFe(total, 2);
     return v;
 }
 

@@ -705,7 +705,7 @@ void GeraTransmiteNFeACBr(const PedidoTransmissao& pedido, const TelaTransmissao
         p.casas = pedido.casas;
         for (const ItemNFe& item : itens)
             somaItem(item, pedido.casas, iss);
-        texto += GeraItensNFe(execucao, nota, itens, p);
+        GeraItensNFe(execucao, nota, itens, p, texto);
 
         FechamentoNFe fechamento;
         fechamento.vIPI = totaisDaNota(nota);

@@ -50,7 +50,15 @@ INSTANTIATE_TEST_SUITE_P(Valores, FormaValor, testing::Values(
     CasoValor{"nulo_conta_zero", nullptr, 2, "0,00"},
     CasoValor{"texto_conta_zero", u"abc", 3, "0,000"},
     CasoValor{"com_brancos", u" 150 ", 3, "150,000"},
-    CasoValor{"com_quebra_conta_zero", u"1\r\n2", 2, "0,00"}),
+    CasoValor{"com_quebra_conta_zero", u"1\r\n2", 2, "0,00"},
+    CasoValor{"so_o_ponto_conta_zero", u".", 2, "0,00"},
+    CasoValor{"sql_com_sinal_mais", u"+1.5", 2, "1,50"},
+    CasoValor{"sql_ponto_no_fim", u"5.", 2, "5,00"},
+    CasoValor{"sql_ponto_no_inicio", u"-.5", 2, "-0,50"},
+    CasoValor{"dois_pontos_sao_milhares", u"1.234.567", 2, "1234567,00"},
+    CasoValor{"sql_com_letra_conta_zero", u"1.5x", 2, "0,00"},
+    CasoValor{"mais_algarismos_que_um_valor", u"1234567890123456789012345678901.5", 2,
+              "1234567890123456789012345678901,50"}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 TEST(FormaValor, DecimalSemPontoFlutuante)
@@ -71,6 +79,34 @@ TEST(FormaValor, PassadoEInteiro)
     EXPECT_EQ(InteiroNFe(QStringLiteral("1.9")), QStringLiteral("1"));
     EXPECT_EQ(InteiroNFe(QString()), QString());
     EXPECT_EQ(InteiroNFe(QStringLiteral("SP")), QString());
+}
+
+TEST(FormaValor, ValorGuardadoDeCadaTipo)
+{
+    const struct {
+        QVariant valor;
+        int casas;
+        const char *tela, *sql;
+    } casos[] = {
+        {12.5, 3, "12,500", "12.500"},
+        {0.0125, 3, "0,013", "0.013"},
+        {-0.0001, 3, "0,000", "0.000"},
+        {1234567.891, 2, "1234567,89", "1234567.89"},
+        {QStringLiteral("1.234,56"), 3, "1234,560", "1234.560"},
+        {QStringLiteral("abc"), 2, "0,00", "0.00"},
+        {7, 2, "7,00", "7.00"},
+        {QVariant::fromValue(*core::Decimal::leSql(u"2.675")), 2, "2,68", "2.68"},
+        {QVariant(), 2, "0,00", "0.00"},
+        {QVariant(QMetaType::fromType<double>()), 1, "0,0", "0.0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor.toString().toStdString());
+        EXPECT_EQ(ValorDoCampoNFe(c.valor, c.casas), QLatin1String(c.tela));
+        EXPECT_EQ(ValorDoCampoNFe(c.valor, c.casas, true), QLatin1String(c.sql));
+    }
+    EXPECT_EQ(ValorSqlNFe(QStringLiteral("1.234,5"), 4), QStringLiteral("1234.5000"));
+    EXPECT_EQ(ValorSqlNFe(QStringLiteral("0.00005"), 4), QStringLiteral("0.0001"));
+    EXPECT_EQ(ValorSqlNFe(QString(), 2), QStringLiteral("0.00"));
 }
 
 TEST(Limpeza, QuebrasEControlesViramBrancos)
@@ -100,6 +136,22 @@ TEST(Secao, LinhasEmOrdemComCrLf)
     EXPECT_EQ(t, QStringLiteral("[Compra]\r\nxNEmp=\r\nxPed=A B\r\nFone=11\r\n"));
     EXPECT_EQ(SecaoNFe(QStringLiteral("PAG"), 1).texto(), QStringLiteral("[PAG001]\r\n"));
     EXPECT_EQ(SecaoNFe(QStringLiteral("Duplicata"), 12).texto(), QStringLiteral("[Duplicata012]\r\n"));
+    EXPECT_EQ(SecaoNFe(QStringLiteral("ICMS"), 0).texto(), QStringLiteral("[ICMS000]\r\n"));
+    EXPECT_EQ(SecaoNFe(QStringLiteral("ICMS"), 999).texto(), QStringLiteral("[ICMS999]\r\n"));
+    EXPECT_EQ(SecaoNFe(QStringLiteral("ICMS"), 1000).texto(), QStringLiteral("[ICMS1000]\r\n"));
+}
+
+TEST(Secao, ValorPassadoComVirgulaELimpo)
+{
+    const QString t = SecaoNFe(QStringLiteral("ICMS"), 3)
+                          .linhaPassada(QStringLiteral("vBC"), QStringLiteral("1.000.5"))
+                          .linhaPassada(QStringLiteral("pICMS"), QString())
+                          .linhaPassada(QStringLiteral("vICMS"), QStringLiteral("A\n1.5"))
+                          .linhaPassada(QStringLiteral("xObs"), QStringLiteral("SÃO 2.5 \U0001F600"))
+                          .linha(QStringLiteral("depois"), QStringLiteral("1.5"))
+                          .texto();
+    EXPECT_EQ(t, QStringLiteral("[ICMS003]\r\nvBC=1,000,5\r\npICMS=\r\nvICMS=A 1,5\r\nxObs=SÃO 2,5  \r\n"
+                                "depois=1.5\r\n"));
 }
 
 TEST(Secao, ValorSoDeControlesNaoContaComoPreenchido)

@@ -500,6 +500,44 @@ TEST(PartilhaNFe, ParteDoAnoEValores)
     }
 }
 
+// The share's values rounded half away from zero at each step: the base to
+// cents, the difference of the rates on it, then each part of the difference.
+TEST(PartilhaNFe, ArredondamentosDaBaseDasTaxasEDaParte)
+{
+    const auto taxa = [](const char* t) { return *core::Decimal::leSql(QString::fromLatin1(t)); };
+    const struct {
+        const char *base, *interna, *inter, *parte;
+        const char *pInterna, *pInter, *dest, *remet, *baseEscrita;
+    } casos[] = {
+        // 0.25 at 2 % is 0.005: one cent; each half of it, one cent again
+        {"0.25", "18", "16", "50.00", "18.00", "16.00", "0.01", "0.01", "0.25"},
+        {"0.25", "16", "18", "50.00", "16.00", "18.00", "-0.01", "-0.01", "0.25"},
+        {"10.005", "18", "12", "100.00", "18.00", "12.00", "0.60", "0.00", "10.01"},
+        {" +7.5 ", "18", "12", "80.00", "18.00", "12.00", "0.36", "0.09", "7.50"},
+        {"-5.00", "18", "12", "80.00", "18.00", "12.00", "0.00", "0.00", "0.00"},
+        {"abc", "18", "12", "80.00", "18.00", "12.00", "0.00", "0.00", "0.00"},
+        // a rate of three decimals counts whole though written with two
+        {"100.00", "17.505", "12", "100.00", "17.51", "12.00", "5.51", "0.00", "100.00"},
+        // a part of three decimals counts whole: 600.00 at 33.333 % and at 66.667 %
+        {"10000.00", "18", "12", "33.333", "18.00", "12.00", "200.00", "400.00", "10000.00"},
+        {"123456789012345.67", "18", "12", "100.00", "18.00", "12.00", "7407407340740.74", "0.00",
+         "123456789012345.67"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.base) + " " + c.interna + " " + c.inter + " " + c.parte);
+        const ValoresICMSUFDest v = PartilhaICMS(QString::fromLatin1(c.base), QString::fromLatin1(c.parte),
+                                                 taxa(c.interna), taxa(c.inter));
+        EXPECT_EQ(v.pICMSUFDest, c.pInterna);
+        EXPECT_EQ(v.pICMSInter, c.pInter);
+        EXPECT_EQ(v.pICMSInterPart, c.parte);
+        EXPECT_EQ(v.vICMSUFDest, c.dest);
+        EXPECT_EQ(v.vICMSUFRemet, c.remet);
+        EXPECT_EQ(v.pFCPUFDest, "0.00");
+        EXPECT_EQ(v.vFCPUFDest, "0.00");
+        EXPECT_EQ(v.vBCFCPUFDest, c.baseEscrita);
+    }
+}
+
 TEST(PartilhaNFe, QuemNaoTemPartilha)
 {
     const struct {
@@ -1024,16 +1062,16 @@ TEST_F(ItensComBanco, NotaDe990ItensUmaConsultaPorProdutoDaRegra)
 {
     cx().executa("INSERT INTO TAB_CEST (CEST, NCM) VALUES ('0300700', '22021000'), ('1700100', '2202')");
     cx().executa("INSERT INTO ALIQUOTA_INTERNA_E_INTERESTADUAL (UF, BA, SP) VALUES ('BA', 18, 7), ('SP', 12, 18)");
-    produto("10", "UN", "PIS ENT", "01", "COF SAI", "01");
-    produto("20", "UN", "PIS ENT", "01", "COF SAI", "01");
+    produto("10", "UN", "PIS ENT", "01", "COF SAI", "01", "COF ENT", "02");
+    produto("20", "UN", "PIS ENT", "01", "COF SAI 3", "03");
     regra("COF SAI", "SAIDA", "COFINS", "ALIQUOTA EM PORCENTAGEM", 7.6);
+    regra("COF SAI 3", "SAIDA", "COFINS", "ALIQUOTA EM PORCENTAGEM", 3.0);
+    regra("COF ENT", "ENTRADA", "COFINS", "ALIQUOTA EM PORCENTAGEM", 1.0);
     QList<QVariantList> linhas;
     for (int i = 1; i <= 990; ++i) {
-        // every tenth item takes the rule path; of those, every other one is of product 20
-        const bool regraItem = i % 10 == 0;
-        const QString codigoProduto = i % 20 == 0 ? "20" : "10";
-        linhas.append({Nota, Emitente, QString::number(i), codigoProduto, i % 3 ? "60" : "00", "22021090", "6102",
-                       "100,00", "1", "01", regraItem ? QString() : QStringLiteral("01"), 100.0});
+        const bool regraItem = i % 10 == 0;   // 99 items on the rule path, of two products
+        linhas.append({Nota, Emitente, QString::number(i), i % 20 == 0 ? "20" : "10", i % 3 ? "60" : "00",
+                       "22021090", "6102", "100,00", "1", "01", regraItem ? QString() : QStringLiteral("01"), 100.0});
     }
     core::InsereVarios(cx(), "ITEM_NFE",
                        {"ITEMNFE_COD", "ITEMNFE_EMI", "ITEMNFE_ITEM", "ITEMNFE_PRODCOD", "ITEMNFE_CST", "ITEMNFE_NCM",
@@ -1047,16 +1085,31 @@ TEST_F(ItensComBanco, NotaDe990ItensUmaConsultaPorProdutoDaRegra)
     const long long usados = questoes() - antes - 1;
     ASSERT_EQ(itens.size(), 990);
     EXPECT_EQ(itens[9].numeroItem(), 10) << "item order by number, not as text";
-    EXPECT_EQ(usados, 2 + 3) << "one per product of the rule-path items, plus the items, TAB_CEST and the rates";
-    EXPECT_EQ(Valor(t, "COFINS980", "vCOFINS"), "7,60") << "product 20's rule";
+    EXPECT_EQ(usados, 2 + 3) << "one per product on the rule path, plus the items, TAB_CEST and the rates";
     EXPECT_EQ(Valor(t, "Produto989", "CEST"), "1700100");
     EXPECT_EQ(Valor(t, "Produto990", "CEST"), "") << "CST 00";
+    EXPECT_EQ(Valor(t, "COFINS990", "CST"), "01");
     EXPECT_EQ(Valor(t, "COFINS990", "vCOFINS"), "7,60");
+    EXPECT_EQ(Valor(t, "COFINS980", "CST"), "03") << "each product its own rule";
+    EXPECT_EQ(Valor(t, "COFINS980", "vCOFINS"), "3,00");
+    EXPECT_EQ(Valor(t, "COFINS010", "vCOFINS"), "7,60");
 
-    // A second note of the same run reads neither table again.
+    // A second note of the same run reads no table and no rule again.
     const long long depois = questoes();
-    GeraItensNFe(execucao, NotaDe({}, "N", "05/03/2019"), itens.mid(0, 9), parametros(true, true));
+    GeraItensNFe(execucao, NotaDe({}, "N", "05/03/2019"), itens.mid(0, 20), parametros(true, true));
     EXPECT_EQ(questoes() - depois - 1, 0);
+
+    // An entry note of the same run reads the product's entry rules.
+    const long long entrada = questoes();
+    const QString e = GeraItensNFe(execucao, NotaDe({}, "N", "05/03/2019"), itens.mid(0, 10), parametros(false, true));
+    EXPECT_EQ(questoes() - entrada - 1, 1);
+    EXPECT_EQ(Valor(e, "COFINS010", "CST"), "02");
+    EXPECT_EQ(Valor(e, "COFINS010", "vCOFINS"), "1,00");
+
+    // Added to a file already begun: the same blocks after its text.
+    QString arquivo = QStringLiteral("[infNFe]\r\nversao=4.00\r\n");
+    GeraItensNFe(execucao, NotaDe({}, "N", "05/03/2019"), itens, parametros(true, true), arquivo);
+    EXPECT_EQ(arquivo, "[infNFe]\r\nversao=4.00\r\n" + t);
 }
 
 } // namespace

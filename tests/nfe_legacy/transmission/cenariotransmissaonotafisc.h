@@ -16,10 +16,12 @@
 
 #include "core/inserevarios.h"
 #include "platform/caminhos.h"
+#include "widgets/grade.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
+#include <QTest>
 
 #include <memory>
 
@@ -73,6 +75,27 @@ inline Colunas notaGerada(int numero, const Colunas& trocas = {})
 }
 
 inline QString codigoDe(int numero) { return QString("001%1").arg(numero, 9, 10, QChar('0')); }
+
+// A double click on a grid's cell as the operator gives it, the cell scrolled
+// into view first.
+inline void duploCliqueNaGrade(core::Grade* g, int linha, int coluna)
+{
+    ASSERT_NE(g, nullptr);
+    const QModelIndex indice = g->model()->index(linha - g->FixedRows(), coluna);
+    g->scrollTo(indice);
+    const QPoint ponto = g->visualRect(indice).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
+}
+
+// The row of note n in a note list (its code in column 1), or -1.
+inline int linhaDaNota(const core::Grade* g, int numero)
+{
+    for (int l = 1; l < g->Rows() - 1; ++l)
+        if (g->TextMatrix(l, 1) == codigoDe(numero))
+            return l;
+    return -1;
+}
 
 // n items of the note (each quantity 2 at 1,50), one statement.
 inline void itensDe(int numero, int n, const Colunas& trocas = {})

@@ -12,16 +12,6 @@ using namespace cenariotransmissaonotafisc;
 
 namespace {
 
-void duploCliqueNaGrade(core::Grade* g, int linha, int coluna)
-{
-    ASSERT_NE(g, nullptr);
-    const QModelIndex indice = g->model()->index(linha - g->FixedRows(), coluna);
-    g->scrollTo(indice);
-    const QPoint ponto = g->visualRect(indice).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
-}
-
 int linhaDoCodigo(const core::Grade* g, const QString& codigo)
 {
     for (int l = 1; l < g->Rows() - 1; ++l)

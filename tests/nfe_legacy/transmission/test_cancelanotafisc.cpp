@@ -62,25 +62,6 @@ QString chaveDe(int numero)
 
 QString tituloConsulta(int numero) { return "Retorno da consulta, Nota " + codigoDe(numero); }
 
-void duploClique(core::Grade* g, int linha, int coluna)
-{
-    ASSERT_NE(g, nullptr);
-    const QModelIndex indice = g->model()->index(linha - g->FixedRows(), coluna);
-    g->scrollTo(indice);
-    const QPoint ponto = g->visualRect(indice).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
-}
-
-int linhaDe(const core::Grade* g, int numero)
-{
-    for (int l = 1; l < g->Rows() - 1; ++l)
-        if (g->TextMatrix(l, 1) == codigoDe(numero))
-            return l;
-    ADD_FAILURE() << "no row " << numero;
-    return -1;
-}
-
 // The label of every wait window's tick, while the test lives.
 struct Esperas {
     QStringList rotulos;
@@ -185,10 +166,13 @@ struct CancelaNotaFisc : TransmissaoNotaFisc {
         ADD_FAILURE() << "no event";
         return {};
     }
-    void marca(FrmNotaFisc& form, int numero) { duploClique(form.gridtransmitidas, linhaDe(form.gridtransmitidas, numero), 2); }
+    void marca(FrmNotaFisc& form, int numero)
+    {
+        duploCliqueNaGrade(form.gridtransmitidas, linhaDaNota(form.gridtransmitidas, numero), 2);
+    }
     QString celula(FrmNotaFisc& form, int numero, int coluna)
     {
-        return form.gridtransmitidas->TextMatrix(linhaDe(form.gridtransmitidas, numero), coluna);
+        return form.gridtransmitidas->TextMatrix(linhaDaNota(form.gridtransmitidas, numero), coluna);
     }
     void cancela() { w<QPushButton>("CmdCancelarnota")->click(); }
     // The reason prompt answered with the preset, the question with Yes.
@@ -225,7 +209,7 @@ TEST_F(CancelaNotaFisc, CanceladaNoPrazoMoveAsContasEAOutraMarcadaFicaIntacta)
         marca(form, 21);
         ASSERT_TRUE(w<QPushButton>("CmdCancelarnota")->isEnabled());
         EXPECT_EQ(w<QPushButton>("CmdCancelarnota")->text(), "Cancelar");
-        const bool vinteAntes = linhaDe(form.gridtransmitidas, 20) < linhaDe(form.gridtransmitidas, 21);
+        const bool vinteAntes = linhaDaNota(form.gridtransmitidas, 20) < linhaDaNota(form.gridtransmitidas, 21);
         primeira = vinteAntes ? 20 : 21;
         segunda = vinteAntes ? 21 : 20;
         for (int id : {1, 2, 3})

@@ -43,25 +43,6 @@ QString chaveDe(int numero)
         + "100000042" + "7";
 }
 
-void duploClique(core::Grade* g, int linha, int coluna)
-{
-    ASSERT_NE(g, nullptr);
-    const QModelIndex indice = g->model()->index(linha - g->FixedRows(), coluna);
-    g->scrollTo(indice);
-    const QPoint ponto = g->visualRect(indice).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
-}
-
-int linhaDe(const core::Grade* g, int numero)
-{
-    for (int l = 1; l < g->Rows() - 1; ++l)
-        if (g->TextMatrix(l, 1) == codigoDe(numero))
-            return l;
-    ADD_FAILURE() << "no row " << numero;
-    return -1;
-}
-
 struct CertificadoDaCarta {
     QTemporaryDir pasta;
     std::unique_ptr<AutoridadeDeTeste> ca;
@@ -127,10 +108,13 @@ struct CartaNotaFisc : TransmissaoNotaFisc {
         return l.join("\n");
     }
     QString protocolo(int i) const { return QString("135%1").arg(i, 12, 10, QChar('0')); }
-    void marca(FrmNotaFisc& form, int numero) { duploClique(form.gridtransmitidas, linhaDe(form.gridtransmitidas, numero), 2); }
+    void marca(FrmNotaFisc& form, int numero)
+    {
+        duploCliqueNaGrade(form.gridtransmitidas, linhaDaNota(form.gridtransmitidas, numero), 2);
+    }
     QString celula(FrmNotaFisc& form, int numero, int coluna)
     {
-        return form.gridtransmitidas->TextMatrix(linhaDe(form.gridtransmitidas, numero), coluna);
+        return form.gridtransmitidas->TextMatrix(linhaDaNota(form.gridtransmitidas, numero), coluna);
     }
     void cce(FrmNotaFisc& form) { w<QPushButton>("cmdCCE")->click(); }
 };
@@ -269,7 +253,7 @@ TEST_F(CartaNotaFisc, TextoVazioOuForaDoTamanhoEDuasNotasEmOrdem)
         aba(2);
         marca(form, 20);
         marca(form, 21);
-        const bool vinteAntes = linhaDe(form.gridtransmitidas, 20) < linhaDe(form.gridtransmitidas, 21);
+        const bool vinteAntes = linhaDaNota(form.gridtransmitidas, 20) < linhaDaNota(form.gridtransmitidas, 21);
         const auto nota20 = [&] {
             roteiro.expect(Icon::Question, ATENCAO, SUBSTITUI, Button::Yes, Button::No);
             roteiro.expectInput("Digite a correção da NFe 001000000020", QString(), QString());
@@ -322,13 +306,13 @@ TEST_F(CartaNotaFisc, DuploCliqueNoCCeMostraAUltimaCarta)
         aba(2);
         core::Grade* g = form.gridtransmitidas;
         // Never a letter: nothing asked, nothing marked.
-        duploClique(g, linhaDe(g, 21), 7);
+        duploCliqueNaGrade(g, linhaDaNota(g, 21), 7);
         roteiro.verifyDone();
         EXPECT_EQ(celula(form, 21, 0), "");
 
         const char* PERGUNTA = "Deseja visualizar a CCe da nota 001000000020 ?";
         roteiro.expect(Icon::Question, ATENCAO, PERGUNTA, Button::No, Button::No);
-        duploClique(g, linhaDe(g, 20), 7);
+        duploCliqueNaGrade(g, linhaDaNota(g, 20), 7);
         roteiro.verifyDone();
         EXPECT_FALSE(QFile::exists(copia(20)));
 
@@ -340,7 +324,7 @@ TEST_F(CartaNotaFisc, DuploCliqueNoCCeMostraAUltimaCarta)
                            + "-procEventoNfe.xml para C:\\XML\\CCe\\110110-" + chaveDe(20)
                            + QString::fromUtf8("-procEventoNfe.xml: arquivo não encontrado"),
                        Button::Ok);
-        duploClique(g, linhaDe(g, 20), 7);
+        duploCliqueNaGrade(g, linhaDaNota(g, 20), 7);
         roteiro.verifyDone();
         EXPECT_FALSE(QFile::exists(pdf(20)));
 
@@ -353,7 +337,7 @@ TEST_F(CartaNotaFisc, DuploCliqueNoCCeMostraAUltimaCarta)
                            + QString::fromUtf8("-procEventoNfe.xml não é uma carta de correção legível; a carta não "
                                                "pode ser mostrada."),
                        Button::Ok);
-        duploClique(g, linhaDe(g, 20), 7);
+        duploCliqueNaGrade(g, linhaDaNota(g, 20), 7);
         roteiro.verifyDone();
         EXPECT_FALSE(QFile::exists(pdf(20)));
         EXPECT_TRUE(QFile::exists(copia(20)));
@@ -369,7 +353,7 @@ TEST_F(CartaNotaFisc, DuploCliqueNoCCeMostraAUltimaCarta)
             previa = testsupport::textoDaPrevia(d, amb.raiz() + "/previa.pdf");
             return int(QDialog::Accepted);
         });
-        duploClique(g, linhaDe(g, 20), 7);
+        duploCliqueNaGrade(g, linhaDaNota(g, 20), 7);
         roteiro.verifyDone();
         EXPECT_TRUE(previa.simplified().contains(MOMENTO.toString("yyyy-MM-ddT08:00:00-03:00"))) << previa.toStdString();
         EXPECT_EQ(testsupport::paginasPdf(pdf(20)).value(0).simplified(), previa.simplified());

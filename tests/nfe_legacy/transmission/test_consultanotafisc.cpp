@@ -39,24 +39,6 @@ QString chaveDe(int numero)
 
 QString titulo(int numero) { return "Retorno da consulta, Nota " + codigoDe(numero); }
 
-void duploClique(core::Grade* g, int linha, int coluna)
-{
-    ASSERT_NE(g, nullptr);
-    const QModelIndex indice = g->model()->index(linha - g->FixedRows(), coluna);
-    g->scrollTo(indice);
-    const QPoint ponto = g->visualRect(indice).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
-}
-
-int linhaDe(const core::Grade* g, int numero)
-{
-    for (int l = 1; l < g->Rows() - 1; ++l)
-        if (g->TextMatrix(l, 1) == codigoDe(numero))
-            return l;
-    return -1;
-}
-
 QStringList codigosDa(const core::Grade* g)
 {
     QStringList l;
@@ -113,13 +95,13 @@ struct ConsultaNotaFisc : TransmissaoNotaFisc {
     static QString protocolo(int i) { return QString("135%1").arg(i, 12, 10, QChar('0')); }
     void marca(FrmNotaFisc& form, int numero)
     {
-        const int linha = linhaDe(form.gridtransmitidas, numero);
+        const int linha = linhaDaNota(form.gridtransmitidas, numero);
         ASSERT_GT(linha, 0) << numero;
-        duploClique(form.gridtransmitidas, linha, 2);
+        duploCliqueNaGrade(form.gridtransmitidas, linha, 2);
     }
     QString celula(FrmNotaFisc& form, int numero, const char* titulo)
     {
-        const int linha = linhaDe(form.gridtransmitidas, numero);
+        const int linha = linhaDaNota(form.gridtransmitidas, numero);
         return linha < 0 ? QString("<sem linha>")
                          : core::CelulaPorTitulo(form.gridtransmitidas, linha, QString::fromUtf8(titulo));
     }
@@ -213,7 +195,7 @@ TEST_F(ConsultaNotaFisc, SituacaoPeloStatusDaResposta)
     const auto rodada = [&](FrmNotaFisc& form, QList<CasoConsulta> casos) {
         // The list shows the latest note first: its order is the order of the round.
         std::sort(casos.begin(), casos.end(), [&](const CasoConsulta& a, const CasoConsulta& b) {
-            return linhaDe(form.gridtransmitidas, a.numero) < linhaDe(form.gridtransmitidas, b.numero);
+            return linhaDaNota(form.gridtransmitidas, a.numero) < linhaDaNota(form.gridtransmitidas, b.numero);
         });
         ASSERT_EQ(casos.first().numero, std::max_element(casos.begin(), casos.end(), [](const auto& a, const auto& b) {
                                             return a.numero < b.numero;
@@ -254,10 +236,10 @@ TEST_F(ConsultaNotaFisc, SituacaoPeloStatusDaResposta)
         sefaz->limpa();
         transmitida(60, "AUTORIZADO");
         insere("NOTA_FISCAL_ELETRONICA", notaGerada(61));
-        EXPECT_EQ(linhaDe(form.gridtransmitidas, 60), -1);
+        EXPECT_EQ(linhaDaNota(form.gridtransmitidas, 60), -1);
         EXPECT_FALSE(codigosDa(form.gridNotas).contains(codigoDe(61)));
         rodada(form, autorizadas);
-        EXPECT_GT(linhaDe(form.gridtransmitidas, 60), 0);
+        EXPECT_GT(linhaDaNota(form.gridtransmitidas, 60), 0);
         EXPECT_EQ(codigosDa(form.gridNotas), QStringList {codigoDe(61)});
         EXPECT_EQ(consultadas(), (QStringList {chaveDe(42), chaveDe(41), chaveDe(40)}));
     }));

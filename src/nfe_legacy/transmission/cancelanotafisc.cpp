@@ -12,6 +12,7 @@
 #include "core/conexao.h"
 #include "core/conversoes.h"
 #include "core/erros.h"
+#include "core/filtros.h"
 #include "platform/interaction.h"
 #include "platform/relogio.h"
 #include "widgets/grade.h"
@@ -33,35 +34,6 @@ constexpr int PRAZO_CANCELA_NOTAFISC = 7;
 // The reason the cancellation event takes: 15 to 255 characters.
 constexpr int MINIMO_MOTIVO_CANCELA_NOTAFISC = 15;
 constexpr int MAXIMO_MOTIVO_CANCELA_NOTAFISC = 255;
-
-bool soDigitosCancelaNotaFisc(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-QString digitosCancelaNotaFisc(const QString& t)
-{
-    QString d;
-    for (QChar c : t)
-        if (c >= u'0' && c <= u'9')
-            d += c;
-    return d;
-}
-
-// What the authority's answer of a consultation says of the note.
-bool canceladaNaConsultaNotaFisc(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
-bool autorizadaNaConsultaNotaFisc(int cStat) { return cStat == 100 || cStat == 150; }
-constexpr int LOTE_EM_PROCESSAMENTO_NOTAFISC = 105;
-
-QString tituloConsultaCancelaNotaFisc(const QString& codigo)
-{
-    return QStringLiteral("Retorno da consulta,") + QStringLiteral(" Nota ") + codigo;
-}
 
 QString ufDoEmitenteCancelaNotaFisc(const QString& emitente)
 {
@@ -140,7 +112,7 @@ QString motivoCancelaNotaFisc(FrmNotaFisc& form)
 // whatever becomes of them), the lists.
 void notaCanceladaNotaFisc(FrmNotaFisc& form, const QString& codigo, const QString& resposta)
 {
-    platform::aviso(&form, resposta, Icon::Warning, tituloConsultaCancelaNotaFisc(codigo));
+    platform::aviso(&form, resposta, Icon::Warning, TituloRetornoConsultaNotaFisc(codigo));
     gravaSituacaoCancelaNotaFisc(form, codigo, QStringLiteral("CANCELADO"));
     MoveContasReceberNotaFisc(&form, form.codigoEmitente(), codigo);
     listasCancelaNotaFisc(form);
@@ -194,7 +166,7 @@ void CmdCancelarnota_Click(FrmNotaFisc& form)
                                        QStringLiteral("Digite o número da chave de acesso"), QString()})
                         .value_or(QString());
             // 44 digits whose last is the check digit of the others.
-            if (chave.size() != 44 || !soDigitosCancelaNotaFisc(chave) || !nfe::entry::ValidaChaveNFe(chave))
+            if (chave.size() != 44 || !core::SoDigitos(chave) || !nfe::entry::ValidaChaveNFe(chave))
                 return;
         }
 
@@ -210,18 +182,18 @@ void CmdCancelarnota_Click(FrmNotaFisc& form)
 
         // 6. The receipt: the note's, the key consultation's, or typed.
         QString recibo;
-        if (recibo0.size() == 15 && soDigitosCancelaNotaFisc(recibo0)) {
+        if (recibo0.size() == 15 && core::SoDigitos(recibo0)) {
             recibo = recibo0;
         } else {
             const QString fim = ocx.ConsultarChave(chave).right(15);
-            if (fim.size() == 15 && soDigitosCancelaNotaFisc(fim)) {
+            if (fim.size() == 15 && core::SoDigitos(fim)) {
                 recibo = fim;
             } else {
                 const QString digitado =
                     platform::interaction()
                         .input(&form, {QStringLiteral("Recibo"), QStringLiteral("Digite o número do recibo:"), QString()})
                         .value_or(QString());
-                recibo = digitosCancelaNotaFisc(digitado);
+                recibo = core::Digitos(digitado);
                 if (recibo.size() != 15) {
                     platform::aviso(&form, QStringLiteral("Recibo invalido, processo cancelado."), Icon::Critical,
                                     ATENCAO_CANCELA_NOTAFISC);
@@ -246,7 +218,7 @@ void CmdCancelarnota_Click(FrmNotaFisc& form)
         // at most the installation's rounds of waiting.
         const QString uf = ufDoEmitenteCancelaNotaFisc(emitente);
         resposta = ocx.ConsultarChave(chave);
-        for (int rodada = 0; ocx.UltimaResposta().cStat == LOTE_EM_PROCESSAMENTO_NOTAFISC
+        for (int rodada = 0; ocx.UltimaResposta().cStat == StatusLoteEmProcessamento
                              && rodada < RodadasConsultaNotaFisc();
              ++rodada) {
             AguardaNotaFisc(&form, uf);
@@ -255,13 +227,13 @@ void CmdCancelarnota_Click(FrmNotaFisc& form)
 
         // 10. What the consultation says of the note.
         const int situacao = ocx.UltimaResposta().cStat;
-        if (canceladaNaConsultaNotaFisc(situacao)) {
+        if (StatusNotaCancelada(situacao)) {
             notaCanceladaNotaFisc(form, codigo, resposta);
             return;
         }
-        const bool autorizada = autorizadaNaConsultaNotaFisc(situacao);
+        const bool autorizada = StatusNotaAutorizada(situacao);
         platform::aviso(&form, resposta, autorizada ? Icon::Information : Icon::Critical,
-                        tituloConsultaCancelaNotaFisc(codigo));
+                        TituloRetornoConsultaNotaFisc(codigo));
         gravaSituacaoCancelaNotaFisc(form, codigo,
                                      autorizada ? QStringLiteral("AUTORIZADO") : QStringLiteral("À CONSULTAR LOTE"));
     }

@@ -20,8 +20,6 @@ using platform::Icon;
 // What an answer makes of a note.
 enum class ClasseConsultaNotaFisc { Bloqueada, Rejeitada, Autorizada, Cancelada, Denegada, Pendente };
 
-bool denegadaConsultaNotaFisc(int cStat) { return cStat == 110 || (cStat >= 301 && cStat <= 303); }
-
 // By the status the authority answered for the note, in this order; no
 // answer is status 0.
 ClasseConsultaNotaFisc classeConsultaNotaFisc(const RespostaAutoridade& r)
@@ -30,13 +28,13 @@ ClasseConsultaNotaFisc classeConsultaNotaFisc(const RespostaAutoridade& r)
     if (s == 656)   // consumption blocked: the note consulted too often
         return ClasseConsultaNotaFisc::Bloqueada;
     // The layout's rejections are the codes from 200 up, apart from the denials.
-    if (s >= 200 && s <= 999 && !denegadaConsultaNotaFisc(s))
+    if (s >= 200 && s <= 999 && !StatusNotaDenegada(s))
         return ClasseConsultaNotaFisc::Rejeitada;
-    if (s == 100 || s == 150)
+    if (StatusNotaAutorizada(s))
         return ClasseConsultaNotaFisc::Autorizada;
-    if (s == 101 || s == 151 || s == 155)
+    if (StatusNotaCancelada(s))
         return ClasseConsultaNotaFisc::Cancelada;
-    if (denegadaConsultaNotaFisc(s))
+    if (StatusNotaDenegada(s))
         return ClasseConsultaNotaFisc::Denegada;
     return ClasseConsultaNotaFisc::Pendente;
 }
@@ -91,7 +89,7 @@ void cmdconsultar_Click(entry::FrmNotaFisc& form)
         const QString codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));
         const QString serie = QStringLiteral("%1").arg(codigo.left(3).toLongLong(), 3, 10, QLatin1Char('0'));
         const QString numero = QStringLiteral("%1").arg(codigo.right(9).toLongLong(), 9, 10, QLatin1Char('0'));
-        const QString titulo = QStringLiteral("Retorno da consulta, Nota ") + serie + numero;
+        const QString titulo = TituloRetornoConsultaNotaFisc(serie + numero);
 
         const QString resposta = ocx.ConsultarChave(chaveConsultaNotaFisc(serie, numero, emitente));
         const ClasseConsultaNotaFisc classe = classeConsultaNotaFisc(ocx.UltimaResposta());

@@ -38,6 +38,21 @@ struct RespostaAutoridade {
 // The answer of an operation not available in this build.
 inline constexpr const char* RespostaNaoDisponivel = "Erro: não disponível";
 
+// What the status of an answer about a note (its protocol, or its
+// consultation by key) says of it.
+inline bool StatusNotaAutorizada(int cStat) { return cStat == 100 || cStat == 150; }
+inline bool StatusNotaCancelada(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+inline bool StatusNotaDenegada(int cStat) { return cStat == 110 || (cStat >= 301 && cStat <= 303); }
+// A lot the authority has taken and not yet processed.
+inline constexpr int StatusLoteEmProcessamento = 105;
+
+// The title of the answer a note's consultation shows: "Retorno da
+// consulta, Nota " and the note's code (series and number, 12 digits).
+inline QString TituloRetornoConsultaNotaFisc(const QString& codigoNota)
+{
+    return QStringLiteral("Retorno da consulta,") + QStringLiteral(" Nota ") + codigoNota;
+}
+
 class OCXNFe {
 public:
     // Properties, as the registry keeps them (texts).

@@ -46,8 +46,6 @@ QString palavrasDoStatus(int cStat)
     }
 }
 
-bool autorizaNota(int cStat) { return cStat == 100 || cStat == 150; }
-
 QString respostaDoStatus(int cStat, const QString& xMotivo, const QString& final)
 {
     QString t = palavrasDoStatus(cStat) + u' ' + QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
@@ -91,7 +89,7 @@ void copiaRetorno(RespostaAutoridade& r, const RetornoSefaz& ret)
 void guardaProtocolo(const ProtocoloSefaz& p, const QString& chaveEsperada)
 {
     const QString k = chave44Servico(p.chNFe);
-    if (!autorizaNota(p.cStat) || k.isEmpty() || (!chaveEsperada.isEmpty() && k != chaveEsperada) || p.xml.isEmpty()
+    if (!StatusNotaAutorizada(p.cStat) || k.isEmpty() || (!chaveEsperada.isEmpty() && k != chaveEsperada) || p.xml.isEmpty()
         || LeRegistroNfe(registronfe::PathPrincipal).trimmed().isEmpty())
         return;
     const QString destino = CaminhoProtocoloGuardado(k);
@@ -248,7 +246,7 @@ QString OCXNFe::ConsultarRecibo(const QString& recibo)
         guardaProtocolo(*ret.protNFe, chave44Servico(ChaveNFe));
     }
     return respostaDoStatus(m_resposta.cStat, m_resposta.xMotivo,
-                            autorizaNota(m_resposta.cStat) ? m_resposta.protocolo : QString());
+                            StatusNotaAutorizada(m_resposta.cStat) ? m_resposta.protocolo : QString());
 }
 
 QString OCXNFe::ConsultarChave(const QString& chave)
@@ -291,11 +289,11 @@ QString OCXNFe::ConsultarChave(const QString& chave)
         m_resposta.protNFe = ret.protNFe->xml;
         guardaProtocolo(*ret.protNFe, k);
     }
-    const bool cancelada = ret.cStat == 101 || ret.cStat == 151 || ret.cStat == 155;
+    const bool cancelada = StatusNotaCancelada(ret.cStat);
     if (cancelada && ret.retEvento && !ret.retEvento->nProt.isEmpty())
         m_resposta.protocolo = ret.retEvento->nProt;
     return respostaDoStatus(ret.cStat, ret.xMotivo,
-                            autorizaNota(ret.cStat) || cancelada ? m_resposta.protocolo : QString());
+                            StatusNotaAutorizada(ret.cStat) || cancelada ? m_resposta.protocolo : QString());
 }
 
 QString OCXNFe::CancelarNota(const QString&, const QString& chave, const QString& sequencia, const QString& protocolo,

@@ -12,6 +12,7 @@
 
 #include "core/conexao.h"
 #include "core/erros.h"
+#include "core/filtros.h"
 #include "platform/caminhos.h"
 #include "platform/interaction.h"
 
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QSet>
 
 
@@ -48,15 +48,7 @@ QString nomeLoteNotaFisc(qint64 numero)
     return QStringLiteral("%1-env-lot.xml").arg(numero, 12, 10, QLatin1Char('0'));
 }
 
-bool quinzeDigitosNotaFisc(const QString& texto)
-{
-    static const QRegularExpression quinze(QStringLiteral("^\\d{15}$"));
-    return quinze.match(texto).hasMatch();
-}
-
-bool autorizadaNotaFisc(int cStat) { return cStat == 100 || cStat == 150; }
-bool denegadaNotaFisc(int cStat) { return cStat == 110 || (cStat >= 301 && cStat <= 303); }
-bool canceladaNotaFisc(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+bool quinzeDigitosNotaFisc(const QString& texto) { return texto.size() == 15 && core::SoDigitos(texto); }
 
 // The situation steps of one note.
 class PassosTransmissaoNotaFisc {
@@ -268,11 +260,11 @@ void PassosTransmissaoNotaFisc::consulta()
             cStat = r.respondeu ? r.cStat : 0;
         }
         barraCheia();
-        if (cStat != 105)
+        if (cStat != StatusLoteEmProcessamento)
             break;
     }
 
-    if (canceladaNotaFisc(cStat)) {
+    if (StatusNotaCancelada(cStat)) {
         situacao(QStringLiteral("CANCELADO"), QStringLiteral("S"));
         MoveContasReceberNotaFisc(m.pai, m_nota[QStringLiteral("NFE_EMITENTE")], m_nota.codigo());
         return;
@@ -281,7 +273,7 @@ void PassosTransmissaoNotaFisc::consulta()
         // A duplicate of a note the authority already holds: authorised when its key says so.
         m_controle.ConsultarChave(ChaveNotaFisc());
         const RespostaAutoridade& k = m_controle.UltimaResposta();
-        if (k.respondeu && autorizadaNotaFisc(k.cStat)) {
+        if (k.respondeu && StatusNotaAutorizada(k.cStat)) {
             autoriza(quinzeDigitosNotaFisc(k.protocolo) ? k.protocolo : QString());
             return;
         }
@@ -289,14 +281,14 @@ void PassosTransmissaoNotaFisc::consulta()
         aviso(resposta, Icon::Critical, QStringLiteral("Retorno"));
         return;
     }
-    if (denegadaNotaFisc(cStat)) {
+    if (StatusNotaDenegada(cStat)) {
         situacao(QStringLiteral("DENEGADO"), QStringLiteral("S"));
         return;
     }
-    if (autorizadaNotaFisc(cStat)) {
+    if (StatusNotaAutorizada(cStat)) {
         m_controle.ConsultarChave(ChaveNotaFisc());
         const RespostaAutoridade& k = m_controle.UltimaResposta();
-        autoriza(k.respondeu && autorizadaNotaFisc(k.cStat) && quinzeDigitosNotaFisc(k.protocolo) ? k.protocolo
+        autoriza(k.respondeu && StatusNotaAutorizada(k.cStat) && quinzeDigitosNotaFisc(k.protocolo) ? k.protocolo
                                                                                                    : QString());
         return;
     }

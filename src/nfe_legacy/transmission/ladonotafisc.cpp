@@ -42,14 +42,16 @@ struct ColunaLadoNotaFisc {
     int largura;
 };
 
-constexpr ColunaLadoNotaFisc COLUNAS_NAO_TRANSMITIDAS[] = {{u"SELEC", 700},      {u"CÓDIGO", 1200},
+// The code (series and number, 12 digits) and the situation (up to "À
+// CONSULTAR LOTE") are given room for their whole texts.
+constexpr ColunaLadoNotaFisc COLUNAS_NAO_TRANSMITIDAS[] = {{u"SELEC", 700},      {u"CÓDIGO", 1600},
                                                            {u"DESTINATARIO", 3000}, {u"DESCRICAO", 2500},
                                                            {u"VAL. TOTAL", 1200}, {u"DT. EMISS", 1200}};
 constexpr ColunaLadoNotaFisc COLUNAS_TRANSMITIDAS[] = {
-    {u"SELEC", 700},      {u"CÓDIGO", 1200},    {u"DESTINATARIO", 3000}, {u"DESCRICAO", 2500}, {u"VAL. TOTAL", 1200},
-    {u"DT. EMISS", 1200}, {u"SITUAÇÃO", 1200}, {u"CCe", 1200},          {u"IMPRESSA", 1200},  {u"ENVIADA", 1200}};
+    {u"SELEC", 700},      {u"CÓDIGO", 1600},    {u"DESTINATARIO", 3000}, {u"DESCRICAO", 2500}, {u"VAL. TOTAL", 1200},
+    {u"DT. EMISS", 1200}, {u"SITUAÇÃO", 2000}, {u"CCe", 1200},          {u"IMPRESSA", 1200},  {u"ENVIADA", 1200}};
 constexpr ColunaLadoNotaFisc COLUNAS_EM_DIGITACAO[] = {
-    {u"CÓDIGO", 1200}, {u"DESTINATARIO", 3000}, {u"DESCRICAO", 2500}, {u"VAL. TOTAL", 1200}, {u"DT. EMISS", 1200}};
+    {u"CÓDIGO", 1600}, {u"DESTINATARIO", 3000}, {u"DESCRICAO", 2500}, {u"VAL. TOTAL", 1200}, {u"DT. EMISS", 1200}};
 
 template <std::size_t N>
 void montaGradeLadoNotaFisc(core::Grade* g, const ColunaLadoNotaFisc (&colunas)[N])

@@ -9,6 +9,9 @@
 #include "widgets/frmpesquisaavancada.h"
 
 #include <QCheckBox>
+#include <QStyle>
+
+#include <algorithm>
 
 using namespace cenarionotafisc;
 
@@ -118,6 +121,36 @@ TEST_F(ListasNotaFisc, NotaAoClienteEAoFornecedorEmTodasAsListasComSeusNomes)
         nfe_legacy::entry::ladoTransmissaoNotaFisc().PintaNotasTransmitidas(form);
         EXPECT_EQ(corDaLinha(form.gridtransmitidas, 1, 6), CIANO);
         EXPECT_EQ(corDaLinha(form.gridtransmitidas, 2, 9), VERDE);
+    }));
+    roteiro.verifyDone();
+}
+
+// Every list shows a note's whole code, and the transmitted list its whole
+// situation, the longest of the situation texts included, in the grid's own font.
+TEST_F(ListasNotaFisc, CodigoESituacaoCabemNasSuasColunas)
+{
+    firma({1, "padaria estrela", "11.222.333/0001-81", "123456", "S"});
+    notaPara(1, 888888888, "N", "C", 7);
+    notaPara(1, 999999998, "S", "C", 8, "2026-03-01 10:00:00", "À CONSULTAR LOTE");
+    notaPara(1, 999999999, "S", "C", 8, "2026-03-01 10:00:00", "AUTORIZADO");
+    ScriptedInteraction roteiro;
+    ASSERT_TRUE(abre(roteiro, [&](FrmNotaFisc& form) {
+        aba(2);
+        const auto cabe = [](core::Grade* g, int coluna) {
+            int maior = 0;
+            for (int l = 1; l < g->Rows() - 1; ++l)
+                maior = std::max(maior, g->fontMetrics().horizontalAdvance(g->TextMatrix(l, coluna)));
+            // the cell's text margins and its grid line
+            const int margens = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+            EXPECT_GT(maior, 0) << g->objectName().toStdString() << " " << coluna;
+            EXPECT_GE(g->columnWidth(coluna), maior + margens)
+                << g->objectName().toStdString() << ", column " << g->TextMatrix(0, coluna).toStdString();
+        };
+        cabe(form.gridNotas, 1);
+        cabe(form.gridtransmitidas, 1);
+        cabe(form.gridtransmitidas, 6);
+        cabe(form.GRIDNOTAMANUTENCAO, 0);
+        cabe(form.gridexportados, 0);
     }));
     roteiro.verifyDone();
 }

@@ -4,6 +4,13 @@
 // 50 XML files written by the control from arrays already in memory. Goal:
 // at most 3x.
 //
+// Beside it, what the run costs without the XML (the control's writing and
+// the post-edit replaced by nothing), and the server's part alone: each note's
+// lock and the two reads its arrays are built from, and as many trips to the
+// server as the run makes for a note (seven), each the least statement there
+// is. Their ratios to the same floor say how much of the goal the note's own
+// server work leaves.
+//
 // Needs a server: bench/com-servidor.sh bench_geracao_notafisc starts a private one.
 #include "bancodebench.h"
 #include "proporcoes.h"
@@ -113,6 +120,42 @@ void GeracaoNotaFisc50x20(benchmark::State& st)
         GeraNotasNotaFisc(tela, false, false);
 }
 
+void SemXml50x20(benchmark::State& st)
+{
+    const TelaGeracaoNotaFisc tela = telaSemJanela();
+    ControleGeracaoNotaFisc c;
+    c.gerarNFe = [](OCXNFe&, DadosNFeControle&) { return QStringLiteral("OK"); };
+    c.ajustaXml = [](const QString&, const QString&, const QString&, const DadosNFeControle&) { return QString(); };
+    InstalaControleGeracaoNotaFisc(c);
+    for (auto _ : st)
+        GeraNotasNotaFisc(tela, false, false);
+    InstalaControleGeracaoNotaFisc({});
+}
+
+void SoLeiturasDasNotas50x20(benchmark::State& st)
+{
+    const QString emitente = QStringLiteral("1"), serie = QStringLiteral("1");
+    for (auto _ : st) {
+        for (int n = 1; n <= kNotas; ++n) {
+            const QString numero = QString::number(n);
+            TravaNotaFisc trava(cx(), emitente, serie, numero);
+            if (!trava.obtida())
+                st.SkipWithError("the note's lock was not taken");
+            benchmark::DoNotOptimize(LeNotaComAnexosNotaFisc(emitente, serie, numero));
+            benchmark::DoNotOptimize(
+                LeItensComNcmNotaFisc(QStringLiteral("001%1").arg(n, 9, 10, QLatin1Char('0')), emitente));
+        }
+    }
+}
+
+void SeteIdasAoServidor50x20(benchmark::State& st)
+{
+    for (auto _ : st)
+        for (int n = 1; n <= kNotas; ++n)
+            for (int i = 0; i < 7; ++i)
+                benchmark::DoNotOptimize(cx().consulta(QStringLiteral("SELECT ?"), {n}));
+}
+
 // The arrays of the 50 notes, as one run hands them to the control.
 void guardaArrays()
 {
@@ -161,6 +204,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("GeracaoNotaFisc50x20", &GeracaoNotaFisc50x20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ArquivosDaMemoria50x20", &ArquivosDaMemoria50x20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SemXml50x20", &SemXml50x20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SoLeiturasDasNotas50x20", &SoLeiturasDasNotas50x20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SeteIdasAoServidor50x20", &SeteIdasAoServidor50x20)->Unit(benchmark::kMillisecond);
     bench::ColetaTempos coleta;
     return bench::executaComBanco("bench_geracao_notafisc", [&] {
         criaDados();
@@ -168,6 +214,9 @@ int main(int argc, char** argv)
         if (geradas().size() != kNotas)
             throw core::Erro(QStringLiteral("the run gave %1 of %2 notes to the control").arg(geradas().size()).arg(kNotas));
         benchmark::RunSpecifiedBenchmarks(&coleta);
-        bench::imprimeProporcoes(coleta, {{"GeracaoNotaFisc50x20", "ArquivosDaMemoria50x20", 3.0}});
+        bench::imprimeProporcoes(coleta, {{"GeracaoNotaFisc50x20", "ArquivosDaMemoria50x20", 3.0},
+                                          {"SemXml50x20", "ArquivosDaMemoria50x20", 0},
+                                          {"SoLeiturasDasNotas50x20", "ArquivosDaMemoria50x20", 0},
+                                          {"SeteIdasAoServidor50x20", "ArquivosDaMemoria50x20", 0}});
     }, false);
 }

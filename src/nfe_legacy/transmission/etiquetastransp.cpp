@@ -212,7 +212,7 @@ bool frmEtiq_Trans::imprimeNota(const QString& codigo, const QString& destinatar
         const qint64 primeiro = impressos + 1;
         const bool ultimoSozinho = volumes > 0 && primeiro == volumes;
         reports::Relatorio rel = reports::Relatorio::daArea(QStringLiteral("nfe_legacy"), QStringLiteral("ActvEtiqTransp"));
-        for (const QString lado : {QStringLiteral("1"), QStringLiteral("2")}) {
+        for (const QString& lado : {QStringLiteral("1"), QStringLiteral("2")}) {
             const auto poe = [&](const char* nome, const QString& texto) {
                 rel.elemento(QString::fromLatin1(nome) + lado).texto = texto;
             };

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace nfe::entry {
 namespace {
@@ -266,6 +267,83 @@ void leItensAtuais(const core::Registros& r, int casas, ItensNFe& itens)
         }
         itens.adiciona(std::move(celulas));
     }
+}
+
+// The item rows of the copy with their texts in one field per row: the
+// order and the three amounts as they are, then every text column, Null as
+// "" (as a text cell reads it), joined by the unit separator. The driver's
+// work goes by field, and 52 text fields a row cost it many times what the
+// server spends joining them. Nothing where a database lacks one of the
+// columns.
+constexpr char16_t SEPARADOR_TEXTOS = 0x1F;
+constexpr int TEXTOS_JUNTOS = COLUNAS_COPIADAS - 3;
+
+std::optional<core::Registros> itensJuntosDoTerminal(core::Conexao& cx, const QString& terminal)
+{
+    QString sql = QStringLiteral("SELECT QNFEPROD_ORDEM, %1, %2, %3, CONCAT_WS(CHAR(31 USING utf8mb4)")
+                      .arg(QLatin1String(COLUNAS_PRODUTOS[UNITARIO].nome), QLatin1String(COLUNAS_PRODUTOS[QTD].nome),
+                           QLatin1String(COLUNAS_PRODUTOS[TOTAL].nome));
+    for (int c = 0; c < COLUNAS_COPIADAS; ++c)
+        if (c != UNITARIO && c != QTD && c != TOTAL)
+            sql += QStringLiteral(", IFNULL(%1, '')").arg(QLatin1String(COLUNAS_PRODUTOS[c].nome));
+    sql += QStringLiteral(") FROM QUEDA_NFE_PRODUTOS WHERE QNFEPROD_TERMINAL = ?");
+    try {
+        core::ErroEsperado semColuna(cx, QStringLiteral("1054"));
+        return cx.consulta(sql, {terminal});
+    } catch (const core::ErroBanco& erro) {
+        if (erro.numero() != QLatin1String("1054"))
+            throw;
+    }
+    return std::nullopt;
+}
+
+// The current window's item rows in the order written, from the joined
+// texts; false (nothing added) when a text holds the separator itself, so
+// that its row does not split where the columns meet.
+bool leItensJuntos(const core::Registros& r, int casas, ItensNFe& itens)
+{
+    const QVector<int> ordem = emOrdem(r, QStringLiteral("QNFEPROD_ORDEM"));
+    QList<QStringList> linhas;
+    linhas.reserve(ordem.size());
+    // a text equal to the one of the row before shares it
+    QString anteriores[TEXTOS_JUNTOS];
+    for (int i : ordem) {
+        const QVector<QVariant>& linha = r.linha(i);
+        if (linha[4].metaType() != QMetaType::fromType<QString>())
+            return false;
+        const QStringView junto = *static_cast<const QString*>(linha[4].constData());
+        QStringList celulas(ItensNFe::COLUNAS);
+        QString* s = celulas.data();
+        s[UNITARIO] = numeroFormatado(linha[1], casas);
+        s[QTD] = quantidadeLida(linha[2]);
+        s[TOTAL] = numeroFormatado(linha[3], casas);
+        const char16_t* t = junto.utf16();
+        const qsizetype tamanho = junto.size();
+        qsizetype inicio = 0;
+        int k = 0;
+        for (int c = 0; c < COLUNAS_COPIADAS; ++c) {
+            if (c == UNITARIO || c == QTD || c == TOTAL)
+                continue;
+            qsizetype fim = inicio;
+            while (fim < tamanho && t[fim] != SEPARADOR_TEXTOS)
+                ++fim;
+            const bool ultimo = k == TEXTOS_JUNTOS - 1;
+            if (ultimo != (fim == tamanho))
+                return false;   // a separator too many or too few
+            const qsizetype n = fim - inicio;
+            QString& anterior = anteriores[k];
+            if (anterior.size() != n || std::memcmp(anterior.utf16(), t + inicio, size_t(n) * sizeof(char16_t)) != 0)
+                anterior = QString(reinterpret_cast<const QChar*>(t + inicio), n);
+            s[c] = anterior;
+            inicio = fim + 1;
+            ++k;
+        }
+        linhas.append(std::move(celulas));
+    }
+    itens.reserva(itens.quantidade() + int(linhas.size()));
+    for (QStringList& celulas : linhas)
+        itens.adiciona(std::move(celulas));
+    return true;
 }
 
 // The older window's item rows in the order written.
@@ -695,10 +773,13 @@ std::optional<QuedaNFe> leQuedaNFe(core::Conexao& cx, const QString& terminal, i
     for (int i : emOrdem(r, QStringLiteral("QNFEPLACA_ORDEM")))
         n.veiculos.append({textoQuedanfe(r, i, "QNFEPLACA_SELECAO"), textoQuedanfe(r, i, "QNFEPLACA_PLACA")});
 
-    if (antiga)
+    if (antiga) {
         leProdutosAntigos(cx, terminal, casas, *antiga);
-    else
-        leItensAtuais(itensDoTerminal(cx, terminal), casas, n.itens);
+    } else {
+        const std::optional<core::Registros> juntos = itensJuntosDoTerminal(cx, terminal);
+        if (!juntos || !leItensJuntos(*juntos, casas, n.itens))
+            leItensAtuais(itensDoTerminal(cx, terminal), casas, n.itens);
+    }
 
     r = linhasDoTerminal(cx, "QUEDA_NFE_REFERENCIAS", "QNFEREF_TERMINAL", terminal);
     int linhaDoc = 1;

@@ -407,6 +407,64 @@ TEST_F(QuedaTest, ValorGuardadoQueNaoENumeroVoltaZero)
     EXPECT_EQ(voltou.itens.celula(0, "VAL.UNIT."), "0,00");
 }
 
+// The item texts come back each in its own cell whatever they hold: the
+// unit separator at the first, a middle and the last text column, next to a
+// blank one; Null cells; and a database lacking one of the item columns.
+TEST_F(QuedaTest, TextosDosItensComSeparadorVaziosENulosVoltamCadaUmNaSuaCelula)
+{
+    abre();
+    const QString sep(QChar(0x1F));
+    // columns of the copy, in the grid's order: 0 ITEM (the first), 2 DESCRICAO, 7 CFOP, 53 INC_ISSQN (the last)
+    // and a blank text column beside it
+    const struct {
+        int coluna;
+        QString texto;
+        int vazia;
+    } casos[] = {{0, sep, 1}, {2, "A" + sep + "B", 1}, {53, "X" + sep, 52}, {7, sep + sep, 8}, {2, "", 6}, {53, "", 0}};
+    for (const auto& caso : casos) {
+        RascunhoNFe nota = notaCompleta();
+        nota.itens.setCelulaEm(1, caso.coluna, caso.texto);
+        nota.itens.setCelulaEm(1, caso.vazia, "");
+        copia(nota);
+        const RascunhoNFe voltou = reabre();
+        ASSERT_EQ(voltou.itens.quantidade(), 3) << caso.coluna;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(voltou.itens.linha(i), nota.itens.linha(i)) << caso.coluna << " item " << i;
+    }
+
+    RascunhoNFe nota = notaCompleta();
+    copia(nota);
+    cx().executa("UPDATE QUEDA_NFE_PRODUTOS SET QNFEPROD_ITEM = NULL, QNFEPROD_NCM = NULL, QNFEPROD_INC_ISSQN = NULL "
+                 "WHERE QNFEPROD_CODIGO = 'P2'");
+    for (const char* c : {"ITEM", "NCM", "INCENTIVO ISSQN"})
+        nota.itens.setCelula(1, c, "");
+    RascunhoNFe voltou = reabre();
+    ASSERT_EQ(voltou.itens.quantidade(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(voltou.itens.linha(i), nota.itens.linha(i)) << "Null, item " << i;
+
+    struct SemColuna {
+        SemColuna() { cx().executa("ALTER TABLE QUEDA_NFE_PRODUTOS DROP COLUMN QNFEPROD_MUN_ISSQN"); }
+        ~SemColuna()
+        {
+            cx().executa("DELETE FROM QUEDA_NFE_PRODUTOS");
+            cx().executa("ALTER TABLE QUEDA_NFE_PRODUTOS ADD COLUMN QNFEPROD_MUN_ISSQN varchar(100) AFTER "
+                         "QNFEPROD_TOT_ISSQN");
+        }
+    };
+    nota = notaCompleta();
+    nota.itens.setCelula(0, "MUNICIPIO ISSQN", "3550308");
+    copia(nota);
+    {
+        SemColuna semColuna;
+        nota.itens.setCelula(0, "MUNICIPIO ISSQN", "");
+        voltou = reabre();
+    }
+    ASSERT_EQ(voltou.itens.quantidade(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(voltou.itens.linha(i), nota.itens.linha(i)) << "without a column, item " << i;
+}
+
 TEST_F(QuedaTest, CabecalhoSemFilhosVoltaComGradesVazias)
 {
     abre();

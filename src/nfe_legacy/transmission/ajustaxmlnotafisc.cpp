@@ -21,8 +21,10 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,14 +40,30 @@ bool temFilhoElementoAjuste(xmlNodePtr n)
 }
 
 
+// What the edit changed among the children of infNFe (pai): each one that
+// changed, or lost or gained a descendant, is marked; the others keep the
+// bytes the control wrote for them.
+struct MudancasAjuste {
+    xmlNodePtr pai = nullptr;
+    std::unordered_set<xmlNodePtr> sujos;
+
+    void marca(xmlNodePtr n)
+    {
+        if (!pai)
+            return;
+        while (n && n->parent && n->parent != pai)
+            n = n->parent;
+        if (n && n->parent == pai)
+            sujos.insert(n);
+    }
+};
+
 // The elements the edit works on, gathered in one walk of the tree (in
 // document order), which also drops the blanks between elements: every text
 // of blanks alone beside elements.
-struct NosAjuste {
-    std::vector<xmlNodePtr> ncm, vazios, icms, icms30;
-};
+using NosAjuste = NosNFeOcx;
 
-void juntaAjuste(xmlNodePtr n, NosAjuste& nos)
+void juntaAjuste(xmlNodePtr n, NosAjuste& nos, MudancasAjuste& mudancas)
 {
     bool elementos = false;
     for (xmlNodePtr c = n->children; c && !elementos; c = c->next)
@@ -74,8 +92,9 @@ void juntaAjuste(xmlNodePtr n, NosAjuste& nos)
                 break;
             }
             if (c->children)
-                juntaAjuste(c, nos);
+                juntaAjuste(c, nos, mudancas);
         } else if (elementos && c->type == XML_TEXT_NODE && xmlIsBlankNode(c)) {
+            mudancas.marca(c);
             xmlUnlinkNode(c);
             xmlFreeNode(c);
         }
@@ -96,8 +115,9 @@ xmlNodePtr novoAjuste(xmlNodePtr modelo, const char* nome, const QString& texto 
     return e;
 }
 
-void removeAjuste(xmlNodePtr n)
+void removeAjuste(xmlNodePtr n, MudancasAjuste& mudancas)
 {
+    mudancas.marca(n);
     xmlUnlinkNode(n);
     xmlFreeNode(n);
 }
@@ -223,7 +243,7 @@ private:
 QString produtoDoDetAjuste(xmlNodePtr det) { return arvore::texto(arvore::filho(arvore::filho(det, "prod"), "cProd")); }
 
 // The CEST marked in the NCM element moves to its own element after it.
-void cestAjuste(const NosAjuste& nos)
+void cestAjuste(const NosAjuste& nos, MudancasAjuste& mudancas)
 {
     for (xmlNodePtr ncm : nos.ncm) {
         // An element of one text without the mark is left as it is.
@@ -238,6 +258,7 @@ void cestAjuste(const NosAjuste& nos)
         QString cest = t.mid(marca + 4);
         if (cest.endsWith(QLatin1String("CEST")))
             cest.chop(4);
+        mudancas.marca(ncm);
         xmlNodeSetContent(ncm, nullptr);
         xmlNodeAddContent(ncm, BAD_CAST core::Digitos(t.left(marca)).toUtf8().constData());
         if (!core::Digitos(cest).isEmpty() && !arvore::eh(xmlNextElementSibling(ncm), "CEST"))
@@ -247,7 +268,7 @@ void cestAjuste(const NosAjuste& nos)
 
 // Optional elements the layout takes only with a value: left out empty (and
 // the rates, zero).
-void vaziosAjuste(const NosAjuste& nos)
+void vaziosAjuste(const NosAjuste& nos, MudancasAjuste& mudancas)
 {
     for (xmlNodePtr e : nos.vazios) {
         const QString t = arvore::texto(e).trimmed();
@@ -255,7 +276,7 @@ void vaziosAjuste(const NosAjuste& nos)
         for (QChar c : t)
             zero = zero && (c == u'0' || c == u'.');
         if (t.isEmpty() || (!arvore::eh(e, "fone") && (zero || !core::Decimal::leSql(t))))
-            removeAjuste(e);
+            removeAjuste(e, mudancas);
     }
 }
 
@@ -281,7 +302,7 @@ QString adicionaAjuste(xmlNodePtr total, const char* nome, const core::Decimal& 
 
 // The ICMS groups the control left empty, rebuilt from the item's row; an
 // item whose row gives no code of those groups refuses the note.
-QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste& itens)
+QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste& itens, MudancasAjuste& mudancas)
 {
     core::Decimal desonerado;
     for (xmlNodePtr icms : nos.icms) {
@@ -296,6 +317,7 @@ QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste
         if (l && l->motivo.contains(u'-'))
             motivo = l->motivo.section(u'-', 0, 0).trimmed();
         const bool temValor = l && l->temValorIcms && l->valorIcms > 0;
+        mudancas.marca(icms);
         xmlNodeSetContent(icms, nullptr);
         if (codigo == u"103" || codigo == u"300" || codigo == u"400") {
             xmlNodePtr g = xmlAddChild(icms, novoAjuste(icms, "ICMSSN102"));
@@ -318,14 +340,16 @@ QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste
                 .arg(produto, codigo);
         }
     }
-    if (desonerado != core::Decimal())
-        adicionaAjuste(arvore::filho(arvore::filho(arvore::filho(raiz, "infNFe"), "total"), "ICMSTot"), "vICMSDeson",
-                       desonerado);
+    if (desonerado != core::Decimal()) {
+        xmlNodePtr tot = arvore::filho(arvore::filho(arvore::filho(raiz, "infNFe"), "total"), "ICMSTot");
+        mudancas.marca(tot);
+        adicionaAjuste(tot, "vICMSDeson", desonerado);
+    }
     return {};
 }
 
 // The substitution base reduction of CST 30 from the item's row.
-void reducaoStAjuste(const NosAjuste& nos, const ItensAjuste& itens)
+void reducaoStAjuste(const NosAjuste& nos, const ItensAjuste& itens, MudancasAjuste& mudancas)
 {
     for (xmlNodePtr g : nos.icms30) {
         xmlNodePtr vbcst = arvore::filho(g, "vBCST");
@@ -333,8 +357,10 @@ void reducaoStAjuste(const NosAjuste& nos, const ItensAjuste& itens)
             continue;
         xmlNodePtr det = detDeAjuste(g);
         const LinhaItemAjuste* l = itens.doItem(det ? posicaoDetAjuste(det) : -1, produtoDoDetAjuste(det));
-        if (l && l->temReducaoSt && l->reducaoSt > 0)
+        if (l && l->temReducaoSt && l->reducaoSt > 0) {
+            mudancas.marca(g);
             xmlAddPrevSibling(vbcst, novoAjuste(g, "pRedBCST", decimalAjuste(l->reducaoSt, 2)));
+        }
     }
 }
 
@@ -379,20 +405,17 @@ private:
 
 // The destination-state share: per item from the generation's arrays, and
 // the three sums in the totals (zero when no item has a share).
-void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados, const DetsAjuste& dets)
+void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados, const DetsAjuste& dets, MudancasAjuste& mudancas)
 {
     xmlNodePtr inf = arvore::filho(raiz, "infNFe");
     const DadosNFeControle::Partilha& p = dados.partilha;
-    SomaAjuste somaFcp, somaDestino, somaRemetente;
     for (int i = 0; i < dados.itens(); ++i) {
         if (p.vBCUFDest.value(i).isEmpty())
             continue;
-        somaFcp.soma(p.vFCPUFDest.value(i));
-        somaDestino.soma(p.vICMSUFDest.value(i));
-        somaRemetente.soma(p.vICMSUFRemet.value(i));
         xmlNodePtr imposto = arvore::filho(dets.value(i), "imposto");
         if (!imposto || arvore::filho(imposto, "ICMSUFDest"))
             continue;
+        mudancas.marca(imposto);
         xmlNodePtr g = xmlAddChild(imposto, novoAjuste(imposto, "ICMSUFDest"));
         const std::pair<const char*, const QStringList*> campos[] = {
             {"vBCUFDest", &p.vBCUFDest},     {"pFCPUFDest", &p.pFCPUFDest},   {"pICMSUFDest", &p.pICMSUFDest},
@@ -404,11 +427,13 @@ void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados, const DetsAj
     xmlNodePtr tot = arvore::filho(arvore::filho(inf, "total"), "ICMSTot");
     if (!tot || arvore::filho(tot, "vFCPUFDest"))
         return;
+    mudancas.marca(tot);
+    const SomasPartilhaNFe total = SomaPartilhaNFe(dados);
     // After vICMSDeson, where the layout has them.
     xmlNodePtr antes = arvore::filho(tot, "vICMSDeson");
     xmlNodePtr depois = antes ? nullptr : (arvore::filho(tot, "vFCP") ? arvore::filho(tot, "vFCP") : arvore::filho(tot, "vBCST"));
     const std::pair<const char*, core::Decimal> somas[] = {
-        {"vFCPUFDest", somaFcp.total()}, {"vICMSUFDest", somaDestino.total()}, {"vICMSUFRemet", somaRemetente.total()}};
+        {"vFCPUFDest", total.fcp}, {"vICMSUFDest", total.destino}, {"vICMSUFRemet", total.remetente}};
     for (const auto& [nome, soma] : somas) {
         xmlNodePtr e = novoAjuste(tot, nome, soma.paraSql(2));
         if (antes)
@@ -427,7 +452,7 @@ QString antesDoTracoAjuste(const QString& t)
 
 // The import declarations of the note's items, in each item's prod after indTot.
 void declaracoesAjuste(const QString& codigoNota, const QString& emitente, const ItensAjuste& itens,
-                       const DetsAjuste& dets)
+                       const DetsAjuste& dets, MudancasAjuste& mudancas)
 {
     core::Conexao& cx = core::CONEXAO_GERAL();
     const core::Registros di = cx.consulta(
@@ -463,6 +488,7 @@ void declaracoesAjuste(const QString& codigoNota, const QString& emitente, const
         if (!indTot)
             continue;
         // After indTot and any declaration already placed there.
+        mudancas.marca(prod);
         xmlNodePtr depoisDe = indTot;
         while (arvore::eh(xmlNextElementSibling(depoisDe), "DI"))
             depoisDe = xmlNextElementSibling(depoisDe);
@@ -502,52 +528,111 @@ void declaracoesAjuste(const QString& codigoNota, const QString& emitente, const
     }
 }
 
+// Whether the file at arquivo holds exactly bytes: read a piece at a time
+// and compared as it comes.
+bool arquivoIgualAjuste(const QString& arquivo, const QByteArray& bytes)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly) || f.size() != bytes.size())
+        return false;
+    std::array<char, 65536> pedaco;
+    qsizetype lidos = 0;
+    for (;;) {
+        const qint64 n = f.read(pedaco.data(), qint64(pedaco.size()));
+        if (n < 0 || lidos + n > bytes.size())
+            return false;
+        if (n == 0)
+            return lidos == bytes.size();
+        if (std::memcmp(pedaco.data(), bytes.constData() + lidos, size_t(n)) != 0)
+            return false;
+        lidos += n;
+    }
+}
+
 } // namespace
+
+SomasPartilhaNFe SomaPartilhaNFe(const DadosNFeControle& dados)
+{
+    const DadosNFeControle::Partilha& p = dados.partilha;
+    SomaAjuste fcp, destino, remetente;
+    for (int i = 0; i < dados.itens(); ++i) {
+        if (p.vBCUFDest.value(i).isEmpty())
+            continue;
+        fcp.soma(p.vFCPUFDest.value(i));
+        destino.soma(p.vICMSUFDest.value(i));
+        remetente.soma(p.vICMSUFRemet.value(i));
+    }
+    return {fcp.total(), destino.total(), remetente.total()};
+}
 
 QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota, const QString& emitente,
                            const DadosNFeControle& dados)
 {
     const QString arquivo = platform::caminho(caminhoXml);
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("O XML da nota não pôde ser lido: ") + arquivo;
-    const QByteArray conteudo = f.readAll();
-    f.close();
     // The control's tree when the file is still what it wrote; else the file.
     arvore::Doc doc;
     std::shared_ptr<ArvoreNFeOcx> arvore = ArvoreNFeOcxDe(arquivo);
-    if (arvore && arvore->gravado == conteudo)
+    QByteArray conteudo;
+    if (arvore && arquivoIgualAjuste(arquivo, arvore->gravado)) {
         doc.reset(std::exchange(arvore->doc, nullptr));
-    else
+        conteudo = arvore->gravado;
+    } else {
         arvore.reset();
-    if (!doc) {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("O XML da nota não pôde ser lido: ") + arquivo;
+        conteudo = f.readAll();
+        f.close();
         // No entities substituted, no external subset, nothing from the network.
         doc.reset(xmlReadMemory(conteudo.constData(), int(conteudo.size()), nullptr, "UTF-8",
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     }
+    // What the control recorded of its tree holds only until the tree changes.
+    bool comoGravado = arvore && arvore->temNos;
+    NosAjuste nos = arvore ? std::exchange(arvore->nos, {}) : NosAjuste();
+    MudancasAjuste mudancas;
+    mudancas.pai = arvore ? std::exchange(arvore->pai, nullptr) : nullptr;
+    const std::vector<TrechoNFeOcx> trechos = arvore ? std::exchange(arvore->trechos, {}) : std::vector<TrechoNFeOcx>();
+    if (arvore)
+        arvore->temNos = false;
     xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!raiz || doc->intSubset || !arvore::eh(raiz, "NFe"))
         return QStringLiteral("O XML da nota não é uma NF-e legível: ") + arquivo;
 
     const ItensAjuste itens(codigoNota, emitente);
     // The own firm's monthly service note in its own layout first: the steps
-    // below then work on its service item.
-    const QString servico = ReescreveServicoNotaMesXml(doc.get(), LeConfiguracaoNotasMes());
+    // below then work on its service item. It may replace any part of the
+    // tree: what the control recorded of it is then not used.
+    const ConfiguracaoNotasMes notasMes = LeConfiguracaoNotasMes();
+    if (notasMes.reescreveXml.trimmed() == QLatin1String("S"))
+        comoGravado = false;
+    const QString servico = ReescreveServicoNotaMesXml(doc.get(), notasMes);
     if (!servico.isEmpty())
         return servico;
-    NosAjuste nos;
-    juntaAjuste(raiz, nos);
-    cestAjuste(nos);
-    vaziosAjuste(nos);
-    const QString recusa = icmsVazioAjuste(raiz, nos, itens);
+    if (!comoGravado) {
+        // Walked for (a tree the control made has no blanks between elements).
+        nos = NosAjuste();
+        mudancas.pai = nullptr;
+        juntaAjuste(raiz, nos, mudancas);
+    }
+    cestAjuste(nos, mudancas);
+    vaziosAjuste(nos, mudancas);
+    const QString recusa = icmsVazioAjuste(raiz, nos, itens, mudancas);
     if (!recusa.isEmpty())
         return recusa;
-    reducaoStAjuste(nos, itens);
+    reducaoStAjuste(nos, itens, mudancas);
     const DetsAjuste dets(raiz);
-    partilhaAjuste(raiz, dados, dets);
-    declaracoesAjuste(codigoNota, emitente, itens, dets);
+    partilhaAjuste(raiz, dados, dets, mudancas);
+    declaracoesAjuste(codigoNota, emitente, itens, dets, mudancas);
 
-    const QByteArray novo = BytesNFeOcx(doc.get(), conteudo.size() + conteudo.size() / 4);
+    ReusoNFeOcx reuso;
+    if (comoGravado && mudancas.pai && !trechos.empty()) {
+        reuso.bytes = &conteudo;
+        reuso.pai = mudancas.pai;
+        reuso.trechos = &trechos;
+        reuso.sujos = &mudancas.sujos;
+    }
+    const QByteArray novo = BytesNFeOcx(doc.get(), conteudo.size() + conteudo.size() / 4, reuso);
     QSaveFile s(arquivo);
     if (novo.isEmpty() || !s.open(QIODevice::WriteOnly) || s.write(novo) != novo.size() || !s.commit())
         return QStringLiteral("O XML da nota não pôde ser gravado: ") + arquivo;

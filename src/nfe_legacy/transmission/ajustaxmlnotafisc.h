@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QString>
 
 // The edit of a note's NF-e XML that the generation makes right after the
@@ -23,5 +25,13 @@ struct DadosNFeControle;
 // their errors go to the caller.
 QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota, const QString& emitente,
                            const DadosNFeControle& dados);
+
+// The three sums of the destination-state share the totals carry (vFCPUFDest,
+// vICMSUFDest, vICMSUFRemet) over the items that have a share (a base in
+// vBCUFDest): each text a number's SQL text or counted as zero.
+struct SomasPartilhaNFe {
+    core::Decimal fcp, destino, remetente;
+};
+SomasPartilhaNFe SomaPartilhaNFe(const DadosNFeControle& dados);
 
 } // namespace nfe_legacy::transmission

@@ -1,5 +1,6 @@
 #include "nfe_legacy/transmission/ocxnfe.h"
 
+#include "nfe_legacy/transmission/ajustaxmlnotafisc.h"
 #include "nfe_legacy/transmission/arvorenfeocx.h"
 #include "nfe_legacy/transmission/registronfe.h"
 #include "nfe_legacy/transmission/textonfeocx.h"
@@ -194,23 +195,29 @@ QStringList listaOcx(const QString& celula)
 // closes itself.
 class BytesXmlOcx {
 public:
-    explicit BytesXmlOcx(qsizetype previsto) { m_bytes.resize(std::max<qsizetype>(previsto, 4096)); }
+    explicit BytesXmlOcx(qsizetype previsto)
+    {
+        m_bytes.resize(std::max<qsizetype>(previsto, 4096));
+        m_p = m_bytes.data();
+    }
 
     QByteArray solta()
     {
         m_bytes.resize(m_n);
         m_n = 0;
+        m_p = nullptr;
         return std::move(m_bytes);
     }
+    qsizetype tamanho() const { return m_n; }
     Q_ALWAYS_INLINE void poe(char c)
     {
         cabe(1);
-        m_bytes.data()[m_n++] = c;
+        m_p[m_n++] = c;
     }
     Q_ALWAYS_INLINE void poe(const char* s, qsizetype n)
     {
         cabe(n);
-        std::memcpy(m_bytes.data() + m_n, s, size_t(n));
+        std::memcpy(m_p + m_n, s, size_t(n));
         m_n += n;
     }
     void poe(const char* s) { poe(s, qsizetype(std::strlen(s))); }
@@ -271,13 +278,18 @@ private:
         if (Q_UNLIKELY(m_n + mais > m_bytes.size()))
             cresce(mais);
     }
-    Q_NEVER_INLINE void cresce(qsizetype mais) { m_bytes.resize(std::max(m_bytes.size() * 2, m_n + mais)); }
+    Q_NEVER_INLINE void cresce(qsizetype mais)
+    {
+        m_bytes.resize(std::max(m_bytes.size() * 2, m_n + mais));
+        m_p = m_bytes.data();
+    }
 
     struct Nome {
         const xmlChar* de = nullptr;
         qsizetype tamanho = 0;
     };
     QByteArray m_bytes;
+    char* m_p = nullptr;   // m_bytes' data, detached
     qsizetype m_n = 0;
     Nome m_nomes[256];
 };
@@ -287,7 +299,11 @@ constexpr char DeclaracaoXmlOcx[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\
 // A whole tree written by one walk; false when it holds what only libxml2 writes.
 class SaidaNFeOcx {
 public:
-    explicit SaidaNFeOcx(qsizetype previsto) : m_saida(previsto) {}
+    explicit SaidaNFeOcx(qsizetype previsto, const ReusoNFeOcx* reuso = nullptr) : m_saida(previsto), m_reuso(reuso)
+    {
+        if (m_reuso && (!m_reuso->bytes || !m_reuso->pai || !m_reuso->trechos || !m_reuso->sujos))
+            m_reuso = nullptr;
+    }
 
     bool documento(xmlDocPtr doc)
     {
@@ -338,7 +354,21 @@ private:
             return true;
         }
         m_saida.poe('>');
+        // The children written before and unchanged since: their bytes again.
+        size_t trecho = 0;
+        const bool reusa = m_reuso && n == m_reuso->pai;
         for (xmlNodePtr c = n->children; c; c = c->next) {
+            if (reusa && trecho < m_reuso->trechos->size()) {
+                const TrechoNFeOcx& t = (*m_reuso->trechos)[trecho];
+                if (t.no == c) {
+                    ++trecho;
+                    if (!m_reuso->sujos->count(c) && t.inicio >= 0 && t.inicio <= t.fim
+                        && t.fim <= m_reuso->bytes->size()) {
+                        m_saida.poe(m_reuso->bytes->constData() + t.inicio, t.fim - t.inicio);
+                        continue;
+                    }
+                }
+            }
             if (c->type == XML_ELEMENT_NODE) {
                 if (!elemento(c))
                     return false;
@@ -361,6 +391,7 @@ private:
     }
 
     BytesXmlOcx m_saida;
+    const ReusoNFeOcx* m_reuso;
 };
 
 // The dictionary's copy of a text's UTF-8, and its length.
@@ -397,11 +428,13 @@ xmlNodePtr TextoNFeOcx(xmlDocPtr doc, QStringView valor)
     return t;
 }
 
-QByteArray BytesNFeOcx(xmlDocPtr doc, qsizetype previsto)
+QByteArray BytesNFeOcx(xmlDocPtr doc, qsizetype previsto) { return BytesNFeOcx(doc, previsto, ReusoNFeOcx()); }
+
+QByteArray BytesNFeOcx(xmlDocPtr doc, qsizetype previsto, const ReusoNFeOcx& reuso)
 {
     if (!doc)
         return {};
-    SaidaNFeOcx saida(previsto);
+    SaidaNFeOcx saida(previsto, &reuso);
     if (saida.documento(doc))
         return saida.bytes();
     xmlChar* texto = nullptr;
@@ -430,6 +463,9 @@ public:
         }
         if (!m_doc || !m_doc->dict)
             m_erro = QStringLiteral("sem memória para o XML");
+        else
+            for (size_t i = 0; i < std::size(NomesEdicao); ++i)
+                m_nomesEdicao[i] = xmlDictLookup(m_doc->dict, BAD_CAST NomesEdicao[i], -1);
         m_caminho.reserve(16);
         m_saida.poe(DeclaracaoXmlOcx, qsizetype(sizeof DeclaracaoXmlOcx - 1));
     }
@@ -456,8 +492,13 @@ public:
         } else {
             m_fluxo = false;
         }
+        const int profundidade = m_profundidade++;
         if (m_fluxo) {
             terminaInicio();
+            if (profundidade == 1)
+                m_pai = e;
+            else if (profundidade == 2)
+                m_trechos.push_back({e, m_saida.tamanho(), -1});
             m_saida.poe('<');
             m_saida.poeNome(n);
             m_inicio = true;
@@ -466,6 +507,7 @@ public:
     }
     void fecha()
     {
+        const int profundidade = --m_profundidade;
         if (m_atual && m_fluxo) {
             if (m_inicio) {
                 m_saida.poe("/>", 2);
@@ -475,6 +517,8 @@ public:
                 m_saida.poeNome(m_atual->name);
                 m_saida.poe('>');
             }
+            if (profundidade == 2 && !m_trechos.empty() && m_trechos.back().no == m_atual)
+                m_trechos.back().fim = m_saida.tamanho();
         }
         if (m_atual) {
             if (m_atual->parent && m_atual->parent->type == XML_ELEMENT_NODE) {
@@ -541,6 +585,7 @@ public:
         liga(m_atual, n);
         if (m_fluxo) {
             terminaInicio();
+            const qsizetype inicio = m_saida.tamanho();
             m_saida.poe('<');
             m_saida.poeNome(nomeNo);
             if (t) {
@@ -552,6 +597,8 @@ public:
             } else {
                 m_saida.poe("/>", 2);
             }
+            if (m_profundidade == 2)
+                m_trechos.push_back({n, inicio, m_saida.tamanho()});
         }
     }
     // A required text: cleaned and cut; empty refuses the note.
@@ -607,6 +654,20 @@ public:
     }
     // The document, now the caller's.
     xmlDocPtr solta() { return std::exchange(m_doc, nullptr); }
+    // The elements the edit looks for, as made.
+    NosNFeOcx soltaNos() { return std::move(m_nosEdicao); }
+    // infNFe and where each of its children lies in conteudo(); none when
+    // the bytes were not written as the elements were added.
+    xmlNodePtr pai() const { return m_pai; }
+    std::vector<TrechoNFeOcx> soltaTrechos()
+    {
+        if (!m_fluxo || !m_raizFechada || m_atual || !m_pai)
+            return {};
+        for (const TrechoNFeOcx& t : m_trechos)
+            if (t.fim < t.inicio)
+                return {};
+        return std::move(m_trechos);
+    }
 
 private:
     void confere(bool ok)
@@ -618,8 +679,17 @@ private:
     {
         xmlNodePtr n = m_doc && nome ? xmlNewDocNodeEatName(m_doc, m_ns, const_cast<xmlChar*>(nome), nullptr) : nullptr;
         confere(n != nullptr);
-        if (n)
+        if (n) {
             ++m_nos;
+            if (nome == m_nomesEdicao[0])
+                m_nosEdicao.ncm.push_back(n);
+            else if (nome == m_nomesEdicao[1] || nome == m_nomesEdicao[2] || nome == m_nomesEdicao[3])
+                m_nosEdicao.vazios.push_back(n);
+            else if (nome == m_nomesEdicao[4])
+                m_nosEdicao.icms.push_back(n);
+            else if (nome == m_nomesEdicao[5])
+                m_nosEdicao.icms30.push_back(n);
+        }
         return n;
     }
     // The open element gets a child: its start tag ends.
@@ -660,6 +730,7 @@ private:
         const char* de = nullptr;
         const xmlChar* no = nullptr;
     };
+    static constexpr const char* NomesEdicao[] = {"NCM", "pMVAST", "pRedBCST", "fone", "ICMS", "ICMS30"};
     xmlDocPtr m_doc;
     xmlNodePtr m_atual = nullptr;
     xmlNsPtr m_ns = nullptr;
@@ -674,6 +745,11 @@ private:
     bool m_fluxo = true;
     bool m_inicio = false;       // the open element's start tag not ended yet
     bool m_raizFechada = false;
+    int m_profundidade = 0;      // elements open
+    const xmlChar* m_nomesEdicao[std::size(NomesEdicao)] = {};
+    NosNFeOcx m_nosEdicao;
+    xmlNodePtr m_pai = nullptr;
+    std::vector<TrechoNFeOcx> m_trechos;
 };
 
 // Digits only.
@@ -1030,6 +1106,18 @@ void itemOcx(EscritorNFeOcx& x, const DadosNFeControle& d, int i, core::Decimal&
     }
     contribuicaoOcx(x, d, i, 31, PisOcx);
     contribuicaoOcx(x, d, i, 35, CofinsOcx);
+    // The destination-state share, as the edit after the control adds it.
+    const DadosNFeControle::Partilha& p = d.partilha;
+    if (!p.vBCUFDest.value(i).isEmpty()) {
+        x.abre("ICMSUFDest");
+        const std::pair<const char*, const QStringList*> campos[] = {
+            {"vBCUFDest", &p.vBCUFDest},     {"pFCPUFDest", &p.pFCPUFDest},   {"pICMSUFDest", &p.pICMSUFDest},
+            {"pICMSInter", &p.pICMSInter},   {"pICMSInterPart", &p.pICMSInterPart},
+            {"vFCPUFDest", &p.vFCPUFDest},   {"vICMSUFDest", &p.vICMSUFDest}, {"vICMSUFRemet", &p.vICMSUFRemet}};
+        for (const auto& [nome, celulas] : campos)
+            x.elemento(nome, i < celulas->size() ? QStringView(celulas->at(i)) : QStringView());
+        x.fecha();
+    }
     x.fecha();
     x.fecha();
 }
@@ -1261,6 +1349,10 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     total("vBC", 0);
     total("vICMS", 1);
     x.elemento("vICMSDeson", desonerado.paraSql(2));
+    const SomasPartilhaNFe partilha = SomaPartilhaNFe(d);
+    x.elemento("vFCPUFDest", partilha.fcp.paraSql(2));
+    x.elemento("vICMSUFDest", partilha.destino.paraSql(2));
+    x.elemento("vICMSUFRemet", partilha.remetente.paraSql(2));
     x.elemento("vFCP", QStringLiteral("0.00"));
     total("vBCST", 2);
     total("vST", 3);
@@ -1352,6 +1444,10 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
     // Kept for the edit that follows, which takes it while the file still
     // holds these bytes.
     auto arvore = std::make_shared<ArvoreNFeOcx>();
+    arvore->temNos = true;
+    arvore->nos = x.soltaNos();
+    arvore->pai = x.pai();
+    arvore->trechos = x.soltaTrechos();
     arvore->doc = x.solta();
     arvore->arquivo = destino;
     arvore->gravado = conteudo;

@@ -556,8 +556,8 @@ TEST_F(XmlOcxNFe, EdicaoDoArquivoDoControle)
           "");
     troca("<ICMSSN102><orig>2</orig><CSOSN>103</CSOSN></ICMSSN102>", "");
     troca("<vBCST>30.00</vBCST>", "<pMVAST></pMVAST><pMVAST>0.00</pMVAST><vBCST>30.00</vBCST>");
-    troca("<vICMSDeson>1.50</vICMSDeson><vFCP>",
-          "<vICMSDeson>0.00</vICMSDeson>" + QByteArray(30, ' ') + "\n\t<vFCP>");
+    troca("<vICMSDeson>1.50</vICMSDeson><vFCPUFDest>",
+          "<vICMSDeson>0.00</vICMSDeson>" + QByteArray(30, ' ') + "\n\t<vFCPUFDest>");
     troca("<det nItem=\"1\">", "<det nItem=\"1\">" + QByteArray(31, ' ') + "\r\n");
     troca("<enderEmit>", "<enderEmit><fone></fone>");
     arquivo.replace("</vProd>", "</vProd>\n    ");
@@ -658,6 +658,72 @@ TEST_F(XmlOcxNFe, EdicaoAposOControleIgualAoArquivoRelidoEDepoisDeUmaRecusa)
     EXPECT_EQ(x.valor("//n:det[@nItem='2']//n:ICMS30/n:pRedBCST"), "12.50");
     EXPECT_EQ(x.conta("//n:ICMSUFDest"), 0);
     EXPECT_EQ(x.conta("//n:ICMSTot/n:vFCPUFDest"), 1);
+
+    // The control's file edited again, read back this time: the same bytes.
+    amb.escreve(ARQUIVO, gerado);
+    ASSERT_EQ(AjustaXmlGeradoOCX(ocx.ArquivoXml, CODIGO, "1", d), "");
+    EXPECT_EQ(amb.le(ARQUIVO), editado);
+}
+
+// The edit of the kept tree rewrites only what it changed and copies the
+// rest as the control wrote it: with an import declaration on item 2, a
+// group rebuilt from the row on item 3 (and its exemption in the totals), a
+// reduction from the row on item 4, a share on item 5 and item 1 untouched,
+// the file is the one the edit of the same file read back gives, byte for
+// byte what libxml2 saves of it, with every change in place.
+TEST_F(XmlOcxNFe, EdicaoDaArvoreGuardadaMudaSoOQueEditou)
+{
+    insere("NOTA_FISCAL_ELETRONICA", notaBase());
+    insere("ITEM_NFE", itemBase(1));
+    insere("ITEM_NFE", itemBase(2));
+    insere("ITEM_NFE", com(itemBase(3), {{"ITEMNFE_CST", "61"}}));
+    insere("ITEM_NFE", com(itemBase(4), {{"ITEMNFE_CST", "30"}, {"ITEMNFE_REDUCAO_BC_ICMS_ST", 12.5},
+                                         {"ITEMNFE_BC_ICMS_ST", 30}, {"ITEMNFE_ALIQUOTA_ICMS_ST", 18},
+                                         {"ITEMNFE_VALOR_ICMS_ST", 1.8}}));
+    insere("ITEM_NFE", itemBase(5));
+    insere("ITEM_NFE_DI", {{"ITEMNFEDI_EMI", "1"}, {"ITEMNFEDI_COD", CODIGO}, {"ITEMNFEDI_ITEM", "2"},
+                           {"ITEMNFEDI_ITEMDI", "1"}, {"ITEMNFEDI_NUMEDI", "DI-DOIS"},
+                           {"ITEMNFEDI_DATRDI", "2026-02-10"}, {"ITEMNFEDI_LODEDI", "SANTOS"},
+                           {"ITEMNFEDI_UFDEDI", "SP"}, {"ITEMNFEDI_DATDDI", "2026-02-12"},
+                           {"ITEMNFEDI_VIATDI", "4"}, {"ITEMNFEDI_TIPODI", "1"}, {"ITEMNFEDI_CNPJDI", ""},
+                           {"ITEMNFEDI_UFADDI", ""}, {"ITEMNFEDI_EXPODI", "EXP01"}, {"ITEMNFEDI_VALADI", 0}});
+    insere("ITEM_NFE_DI_AD", {{"ITEMNFEDIAD_EMI", "1"}, {"ITEMNFEDIAD_COD", CODIGO}, {"ITEMNFEDIAD_ITEM", "2"},
+                              {"ITEMNFEDIAD_ITEMDI", "1"}, {"ITEMNFEDIAD_ITEMAD", "1"}, {"ITEMNFEDIAD_NUMEAD", "1"},
+                              {"ITEMNFEDIAD_FABRAD", "FAB"}, {"ITEMNFEDIAD_DESCAD", 0}, {"ITEMNFEDIAD_DRAWAD", ""}});
+    DadosNFeControle d = gera();
+    // The reduction left to the edit, and a share on item 5.
+    d.det(48, 3).clear();
+    const QStringList partilha {"100.00", "2.00", "20.00", "12.00", "100.00", "2.00", "8.00", "0.00"};
+    DadosNFeControle::Partilha& p = d.partilha;
+    QStringList* celulas[] = {&p.vBCUFDest,      &p.pFCPUFDest,  &p.pICMSUFDest, &p.pICMSInter,
+                              &p.pICMSInterPart, &p.vFCPUFDest, &p.vICMSUFDest, &p.vICMSUFRemet};
+    for (int c = 0; c < 8; ++c)
+        (*celulas[c])[4] = partilha[c];
+    OCXNFe ocx = controle(d);
+    ASSERT_EQ(ocx.GerarNFe(d), "OK");
+    const QByteArray gerado = amb.le(ARQUIVO);
+    ASSERT_EQ(NotaXml(gerado).conta("//n:pRedBCST"), 0);
+    cx().executa("UPDATE ITEM_NFE SET ITEMNFE_CST = '40', ITEMNFE_MOTIVO = '7 - SUFRAMA', ITEMNFE_VALOR_ICMS = 1.5 "
+                 "WHERE ITEMNFE_ITEM = '3'");
+
+    ASSERT_EQ(AjustaXmlGeradoOCX(ocx.ArquivoXml, CODIGO, "1", d), "");
+    const QByteArray editado = amb.le(ARQUIVO);
+    // The edit worked on the kept tree: it gave it back with the bytes it wrote.
+    const std::shared_ptr<ArvoreNFeOcx> guardada = ArvoreNFeOcxDe(platform::caminho(ARQUIVO));
+    ASSERT_NE(guardada, nullptr);
+    EXPECT_EQ(guardada->gravado, editado);
+    EXPECT_EQ(gravadoPeloLibxml(editado), editado);
+    const NotaXml x(editado);
+    EXPECT_EQ(x.errosDoEsquema(), "");
+    EXPECT_EQ(x.valor("//n:det[@nItem='2']/n:prod/n:DI/n:nDI"), "DI-DOIS");
+    EXPECT_EQ(x.valor("concat(//n:det[@nItem='3']//n:ICMS40/n:CST, '|', //n:det[@nItem='3']//n:ICMS40/n:vICMSDeson)"),
+              "40|1.50");
+    EXPECT_EQ(x.valor("//n:ICMSTot/n:vICMSDeson"), "1.50");
+    EXPECT_EQ(x.valor("//n:det[@nItem='4']//n:ICMS30/n:pRedBCST"), "12.50");
+    EXPECT_EQ(x.filhos("//n:det[@nItem='5']/n:imposto"), "ICMS,PIS,COFINS,ICMSUFDest");
+    EXPECT_EQ(x.valor("//n:ICMSTot/n:vICMSUFDest"), "8.00");
+    EXPECT_EQ(x.conta("//n:DI"), 1);
+    EXPECT_EQ(x.conta("//n:ICMSUFDest"), 1);
 
     // The control's file edited again, read back this time: the same bytes.
     amb.escreve(ARQUIVO, gerado);

@@ -485,45 +485,49 @@ struct Coluna {
     static constexpr int ConsultasPorAvaliacao = 256;
 };
 
-QVariant decimalDoBloco(Coluna& col, const char* p, qsizetype n)
+void decimalDoBloco(QVector<QVariant>& linha, Coluna& col, const char* p, qsizetype n)
 {
     long long mantissa = 0;
     int casas = 0;
-    if (col.decimais.empty() || !mantissaDe(p, n, mantissa, casas))
-        return decimalDe(p, n);
+    if (col.decimais.empty() || !mantissaDe(p, n, mantissa, casas)) {
+        linha.emplace_back(decimalDe(p, n));
+        return;
+    }
     static_assert((DecimaisGuardados & (DecimaisGuardados - 1)) == 0);
     const auto chave = (static_cast<unsigned long long>(mantissa) * 0x9E3779B97F4A7C15ull + unsigned(casas)) >> 32;
     Coluna::DecimalLido& d = col.decimais[chave & (DecimaisGuardados - 1)];
     if (d.casas == casas && d.mantissa == mantissa) {
-        QVariant v = d.valor;
+        linha.emplace_back(d.valor);
         col.contaConsulta(true);
-        return v;
+        return;
     }
-    QVariant v = QVariant::fromValue(Decimal::deMantissa(mantissa, casas));
-    d = {mantissa, casas, v};
+    d.mantissa = mantissa;
+    d.casas = casas;
+    d.valor = QVariant::fromValue(Decimal::deMantissa(mantissa, casas));
+    linha.emplace_back(d.valor);
     col.contaConsulta(false);
-    return v;
 }
 
-QVariant textoDoBloco(Coluna& col, const char* p, qsizetype n)
+void textoDoBloco(QVector<QVariant>& linha, Coluna& col, const char* p, qsizetype n)
 {
-    if (col.textos.empty() || n > Coluna::MaxTextoGuardado)
-        return QString::fromUtf8(p, n);
+    if (col.textos.empty() || n > Coluna::MaxTextoGuardado) {
+        linha.emplace_back(QString::fromUtf8(p, n));
+        return;
+    }
     unsigned long long h = 0xcbf29ce484222325ull;   // FNV-1a of the bytes
     for (qsizetype i = 0; i < n; ++i)
         h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001b3ull;
     Coluna::TextoLido& t = col.textos[(h >> 32) & (DecimaisGuardados - 1)];
     if (t.tamanho == n && std::memcmp(t.bytes, p, size_t(n)) == 0) {
-        QVariant v = t.valor;
+        linha.emplace_back(t.valor);
         col.contaConsulta(true);
-        return v;
+        return;
     }
     t.tamanho = n;
     std::memcpy(t.bytes, p, size_t(n));
     t.valor = QString::fromUtf8(p, n);
-    QVariant v = t.valor;
+    linha.emplace_back(t.valor);
     col.contaConsulta(false);
-    return v;
 }
 
 // The memory the columns of a block are bound to (up to half a megabyte),
@@ -543,24 +547,31 @@ MemoriaDoBloco& memoriaDoBloco()
 // A field longer than its bound slot: the row set is read again field by field.
 struct Truncado {};
 
-// A field of the block; acima is the value of the row above when that row is
-// in the same block: a field with the same bytes (a state, a city, a status,
-// a date) shares that value instead of being decoded again.
-QVariant valorDoBloco(Coluna& col, SQLULEN linha, const QVariant* acima)
+// A field of the block, added at the end of its row (made in place, as the
+// row grows); acima is the value of the row above when that row is in the
+// same block: a field with the same bytes (a state, a city, a status, a date)
+// shares that value instead of being decoded again.
+void valorDoBloco(QVector<QVariant>& destino, Coluna& col, SQLULEN linha, const QVariant* acima)
 {
     const SQLLEN ind = col.indicadores[linha];
     const char* p = col.dados + qsizetype(linha) * col.largura;
     const bool estrutura = emEstrutura(col.forma);
     if (ind == SQL_NULL_DATA) {
         if (estrutura && slotEscrito(*reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p)))
-            return dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p));
-        return col.forma == Forma::Bytes ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant();
+            destino.emplace_back(dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p)));
+        else if (col.forma == Forma::Bytes)
+            destino.emplace_back(QMetaType::fromType<QByteArray>());
+        else
+            destino.emplace_back();
+        return;
     }
     switch (col.forma) {
     case Forma::Inteiro:
-        return QVariant(qlonglong(*reinterpret_cast<const SQLBIGINT*>(p)));
+        destino.emplace_back(qlonglong(*reinterpret_cast<const SQLBIGINT*>(p)));
+        return;
     case Forma::Real:
-        return QVariant(*reinterpret_cast<const double*>(p));
+        destino.emplace_back(*reinterpret_cast<const double*>(p));
+        return;
     case Forma::Data:
     case Forma::DataHora:
         break;   // a structure, always whole
@@ -575,16 +586,20 @@ QVariant valorDoBloco(Coluna& col, SQLULEN linha, const QVariant* acima)
         break;
     }
     const qsizetype n = estrutura ? qsizetype(sizeof(SQL_TIMESTAMP_STRUCT)) : qsizetype(ind);
-    if (acima && col.indicadores[linha - 1] == ind && std::memcmp(p - col.largura, p, size_t(n)) == 0)
-        return *acima;
+    if (acima && col.indicadores[linha - 1] == ind && std::memcmp(p - col.largura, p, size_t(n)) == 0) {
+        destino.emplace_back(*acima);
+        return;
+    }
     switch (col.forma) {
     case Forma::Data:
-    case Forma::DataHora: return dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p));
-    case Forma::Hora: return horaDe(p, n);
-    case Forma::Decimal: return decimalDoBloco(col, p, n);
-    case Forma::Texto: return textoDoBloco(col, p, n);
-    case Forma::Bytes: return QByteArray(p, n);
-    default: return {};
+    case Forma::DataHora:
+        destino.emplace_back(dataDaEstrutura(col.forma, *reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p)));
+        return;
+    case Forma::Hora: destino.emplace_back(horaDe(p, n)); return;
+    case Forma::Decimal: decimalDoBloco(destino, col, p, n); return;
+    case Forma::Texto: textoDoBloco(destino, col, p, n); return;
+    case Forma::Bytes: destino.emplace_back(QByteArray(p, n)); return;
+    default: destino.emplace_back(); return;
     }
 }
 
@@ -715,11 +730,11 @@ Registros leResultado(SQLHSTMT h, SQLSMALLINT ncol, const QString& sql, bool por
         if (!SQL_SUCCEEDED(f))
             falha(SQL_HANDLE_STMT, h, sql);
         for (SQLULEN r = 0; r < lidas; ++r) {
-            QVector<QVariant> linha(ncol);
-            QVariant* campos = linha.data();
+            QVector<QVariant> linha;
+            linha.reserve(ncol);
             const QVariant* acima = r > 0 ? linhas.constLast().constData() : nullptr;
             for (SQLSMALLINT c = 0; c < ncol; ++c)
-                campos[c] = valorDoBloco(cols[size_t(c)], r, acima ? acima + c : nullptr);
+                valorDoBloco(linha, cols[size_t(c)], r, acima ? acima + c : nullptr);
             linhas.append(std::move(linha));
         }
         if (lidas < bloco)

@@ -239,8 +239,9 @@ void algarismosDoDouble(double d, Algarismos& a)
 }
 
 // Thousandths as text with casas decimals (0 to 30), rounded half away from
-// zero, no grouping; a result of zero carries no sign.
-QString textoDeMilesimos(long long milesimos, int casas, char16_t separador)
+// zero, the whole part in groups of three (with points) when milhares; a
+// result of zero carries no sign.
+QString textoDeMilesimos(long long milesimos, int casas, char16_t separador, bool milhares)
 {
     unsigned long long a = milesimos < 0 ? 0ULL - static_cast<unsigned long long>(milesimos)
                                          : static_cast<unsigned long long>(milesimos);
@@ -265,9 +266,13 @@ QString textoDeMilesimos(long long milesimos, int casas, char16_t separador)
                 return false;
         return a == 0;
     }();
+    int inteiros = 0;
     do {
+        if (milhares && inteiros > 0 && inteiros % 3 == 0)
+            t[--i] = u'.';
         t[--i] = char16_t(u'0' + a % 10);
         a /= 10;
+        ++inteiros;
     } while (a != 0);
     if (milesimos < 0 && !zero)
         t[--i] = u'-';
@@ -278,12 +283,12 @@ QString textoDeMilesimos(long long milesimos, int casas, char16_t separador)
 
 QString Decimal::formataDouble(double d, int casas, bool sql, bool milhares)
 {
-    // A whole number of thousandths below 10^12 written without grouping: the
-    // thousandths rounded to the decimals asked, straight into the text.
-    if ((sql || !milhares) && std::abs(d) < 1e12) {
+    // A whole number of thousandths below 10^12: the thousandths rounded to
+    // the decimals asked, straight into the text.
+    if (std::abs(d) < 1e12) {
         const long long milesimos = std::llround(d * 1000.0);
         if (double(milesimos) / 1000.0 == d)
-            return textoDeMilesimos(milesimos, limitaCasas(casas), sql ? u'.' : u',');
+            return textoDeMilesimos(milesimos, limitaCasas(casas), sql ? u'.' : u',', milhares && !sql);
     }
     Algarismos a;
     if (std::isfinite(d) && d != 0)
@@ -299,6 +304,21 @@ QString Decimal::textoDeDouble(double d)
 {
     if (!std::isfinite(d) || d == 0)
         return QStringLiteral("0");
+    // A whole number of thousandths below 10^12 (not zero): its three
+    // decimals without the zeros that end them.
+    if (std::abs(d) < 1e12) {
+        const long long milesimos = std::llround(d * 1000.0);
+        if (milesimos != 0 && double(milesimos) / 1000.0 == d) {
+            QString out = textoDeMilesimos(milesimos, 3, u',', false);
+            qsizetype fim = out.size();
+            while (out[fim - 1] == u'0')
+                --fim;
+            if (out[fim - 1] == u',')
+                --fim;
+            out.truncate(fim);
+            return out;
+        }
+    }
     Algarismos a;
     algarismosDoDouble(d, a);
     // texto(): every decimal down to the fifteenth digit (at most 30), no

@@ -216,6 +216,10 @@ TEST(Decimal, FormasRapidasComoONumero)
         {5.05, 1, "5,1", "5.1"},
         {-7.25, 3, "-7,250", "-7.250"},
         {1234567.891, 6, "1.234.567,891000", "1234567.891000"},
+        {999.5, 0, "1.000", "1000"},         // the carry opens a group
+        {-1234567.5, 2, "-1.234.567,50", "-1234567.50"},
+        {100000.0, 1, "100.000,0", "100000.0"},
+        {-999.999, 3, "-999,999", "-999.999"},
     };
     for (const auto& c : milesimos) {
         EXPECT_EQ(Decimal::formataDouble(c.valor, c.casas), c.tela) << c.valor;
@@ -225,6 +229,15 @@ TEST(Decimal, FormasRapidasComoONumero)
     }
     EXPECT_EQ(Decimal::textoDeDouble(17.5), "17,5");
     EXPECT_EQ(Decimal::textoDeDouble(-0.125), "-0,125");
+    // whole numbers of thousandths: every decimal they hold, no zero after them, no grouping
+    const struct {
+        double valor;
+        const char* texto;
+    } inteiros[] = {{1.0, "1"},       {1000.0, "1000"},      {-2.5, "-2,5"},
+                    {0.001, "0,001"}, {-0.01, "-0,01"},      {999999999999.999, "999999999999,999"},
+                    {100.1, "100,1"}, {-123456.78, "-123456,78"}, {1e12, "1000000000000"}};
+    for (const auto& c : inteiros)
+        EXPECT_EQ(Decimal::textoDeDouble(c.valor), c.texto) << c.valor;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QStringBuilder>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -143,13 +145,42 @@ bool TextoSimplesNFe(const QString& texto)
 }
 } // namespace
 
+namespace {
+// "chave=valor" and the line end added at the end of a section's text, the
+// room made once and the parts copied in place; the decimal points of the
+// value become commas when passada.
+void AcrescentaLinhaNFe(QString& texto, const QString& chave, QStringView valor, bool passada)
+{
+    const qsizetype antes = texto.size();
+    const qsizetype depois = antes + chave.size() + 1 + valor.size() + 2;
+    if (depois > texto.capacity())
+        texto.reserve(std::max(depois, 2 * texto.capacity()));
+    texto.resize(depois);
+    char16_t* d = reinterpret_cast<char16_t*>(texto.data()) + antes;
+    if (!chave.isEmpty())
+        std::memcpy(d, chave.constData(), size_t(chave.size()) * sizeof(char16_t));
+    d += chave.size();
+    *d++ = u'=';
+    const char16_t* v = valor.utf16();
+    if (passada) {
+        for (qsizetype i = 0; i < valor.size(); ++i)
+            *d++ = v[i] == u'.' ? u',' : v[i];
+    } else if (!valor.isEmpty()) {
+        std::memcpy(d, v, size_t(valor.size()) * sizeof(char16_t));
+        d += valor.size();
+    }
+    *d++ = u'\r';
+    *d = u'\n';
+}
+} // namespace
+
 SecaoNFe& SecaoNFe::linha(const QString& chave, const QString& valor)
 {
-    // the line added in one step, a simple value as it is
+    // a simple value as it is
     if (TextoSimplesNFe(valor))
-        m_texto += chave % QLatin1Char('=') % valor % FimDeLinha;
+        AcrescentaLinhaNFe(m_texto, chave, valor, false);
     else
-        m_texto += chave % QLatin1Char('=') % TextoNFe(valor) % FimDeLinha;
+        AcrescentaLinhaNFe(m_texto, chave, TextoNFe(valor), false);
     return *this;
 }
 
@@ -157,14 +188,7 @@ SecaoNFe& SecaoNFe::linhaPassada(const QString& chave, const QString& valor)
 {
     if (!TextoSimplesNFe(valor))
         return linha(chave, ValorPassadoNFe(valor));
-    const qsizetype inicio = m_texto.size() + chave.size() + 1;
-    m_texto += chave % QLatin1Char('=') % valor % FimDeLinha;
-    if (valor.contains(u'.')) {
-        QChar* c = m_texto.data() + inicio;
-        for (qsizetype i = 0; i < valor.size(); ++i)
-            if (c[i] == u'.')
-                c[i] = u',';
-    }
+    AcrescentaLinhaNFe(m_texto, chave, valor, true);
     return *this;
 }
 

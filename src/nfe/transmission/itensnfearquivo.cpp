@@ -467,6 +467,54 @@ const RegrasPisCofins& ExecucaoItensNFe::regrasPisCofins(const QString& produto,
     return *r;
 }
 
+namespace {
+
+// Sections every item writes blank, whose text only the item's three-digit
+// number changes: made once for a run of items, each item's copy numbered
+// where the number of item 0 and that of item 111 differ.
+class SecoesEmBrancoNFe {
+public:
+    template <class Secoes>
+    explicit SecoesEmBrancoNFe(Secoes secoes) : m_modelo(secoes(0))
+    {
+        const QString outro = secoes(111);
+        if (outro.size() == m_modelo.size())
+            for (qsizetype i = 0; i < m_modelo.size(); ++i)
+                if (m_modelo[i] != outro[i])
+                    m_lugares.append(i);
+        if (m_lugares.size() % 3 != 0)
+            m_lugares.clear();
+    }
+    // false when the number has other than three digits (the caller writes the sections itself)
+    bool acrescenta(QString& texto, int item) const
+    {
+        if (item < 0 || item > 999 || m_lugares.isEmpty())
+            return false;
+        const qsizetype inicio = texto.size();
+        texto += m_modelo;
+        QChar* t = texto.data() + inicio;
+        for (qsizetype i = 0; i < m_lugares.size(); i += 3) {
+            t[m_lugares[i]] = QChar(u'0' + item / 100);
+            t[m_lugares[i + 1]] = QChar(u'0' + item / 10 % 10);
+            t[m_lugares[i + 2]] = QChar(u'0' + item % 10);
+        }
+        return true;
+    }
+private:
+    QString m_modelo;
+    QList<qsizetype> m_lugares;
+};
+
+QString IIEmBrancoNFe(int n) { return II(n, QString(), QString(), QString(), QString()); }
+
+QString SubstituicaoPisCofinsEmBrancoNFe(int n)
+{
+    return PISST(n, QString(), QString(), QString(), QString(), QString())
+        + COFINSST(n, QString(), QString(), QString(), QString(), QString());
+}
+
+} // namespace
+
 QString GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QList<ItemNFe>& itens,
                      const ParametrosItensNFe& p)
 {
@@ -493,6 +541,8 @@ void GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QList<I
     doPis.ipiForaBaseIcms = p.ipiForaBaseIcms;
 
     const ColunasArquivoItens& k = colunasArquivoItens();
+    const SecoesEmBrancoNFe ii(&IIEmBrancoNFe);
+    const SecoesEmBrancoNFe substituicao(&SubstituicaoPisCofinsEmBrancoNFe);
     const qsizetype antes = texto.size();
     for (const ItemNFe& item : itens) {
         const int n = item.numeroItem();
@@ -503,13 +553,14 @@ void GeraItensNFe(ExecucaoItensNFe& execucao, const NotaNFe& nota, const QList<I
         if (item[k.municipioIss].isEmpty())
             texto += GeraICMS(item, doIcms, p.partilha ? execucao.aliquotas() : semAliquotas);
         texto += GeraIPI(n, item[k.tipoIpi], item[k.cstIpi], item[k.bcQtdIpi], item[k.aliqValIpi], item[k.totIpi]);
-        texto += II(n, QString(), QString(), QString(), QString());
+        if (!ii.acrescenta(texto, n))
+            texto += IIEmBrancoNFe(n);
         const RegrasPisCofins* r =
             !p.creditoCiap && PisCofinsPelaRegra(item) ? &execucao.regrasPisCofins(item[k.prodcod], p.saida) : nullptr;
         texto += GeraPIS(item, doPis, r);
         texto += GeraCOFINS(item, doPis, r);
-        texto += PISST(n, QString(), QString(), QString(), QString(), QString());
-        texto += COFINSST(n, QString(), QString(), QString(), QString(), QString());
+        if (!substituicao.acrescenta(texto, n))
+            texto += SubstituicaoPisCofinsEmBrancoNFe(n);
         // Room for the other items at the first one's length and a quarter
         // more, so that the text seldom moves as it grows.
         if (&item == &itens.first() && itens.size() > 1)

@@ -1058,6 +1058,28 @@ TEST_F(ItensComBanco, NotaDeServicoIgualAoTextoGuardado)
     EXPECT_FALSE(t.contains("[ICMS"));
 }
 
+// The sections every item writes blank carry each item's own number, of
+// three digits and past them.
+TEST_F(ItensComBanco, SecoesEmBrancoComONumeroDeCadaItem)
+{
+    for (int n : {7, 999, 1000, 10})
+        item(n, {{"ITEMNFE_CST", "00"}, {"ITEMNFE_CST_PIS", "01"}, {"ITEMNFE_CST_COFINS", "01"}});
+    ExecucaoItensNFe execucao;
+    const QString t = GeraItensNFe(execucao, NotaDe({}, "N", "05/03/2019"), LeItensNFe(Nota, Emitente),
+                                   parametros(true, false));
+    for (const char* n : {"007", "010", "999", "1000"}) {
+        const QString numero = QString::fromLatin1(n);
+        EXPECT_TRUE(t.contains("[II" + numero + "]\r\nvBC=\r\nvDespAdu=\r\nvII=\r\nvIOF=\r\n[PIS" + numero + "]"))
+            << n;
+        EXPECT_TRUE(t.contains("[PISST" + numero + "]\r\nvBC=\r\npPis=\r\nqBCProd=\r\nvAliqProd=\r\nvPIS=\r\n"
+                               "[COFINSST" + numero + "]\r\nvBC=\r\npCOFINS=\r\nqBCProd=\r\nvAliqProd=\r\nvCOFINS=\r\n"))
+            << n;
+    }
+    EXPECT_EQ(t.count("[II"), 4);
+    EXPECT_EQ(t.count("[COFINSST"), 4);
+    EXPECT_TRUE(t.endsWith("[COFINSST1000]\r\nvBC=\r\npCOFINS=\r\nqBCProd=\r\nvAliqProd=\r\nvCOFINS=\r\n"));
+}
+
 TEST_F(ItensComBanco, NotaDe990ItensUmaConsultaPorProdutoDaRegra)
 {
     cx().executa("INSERT INTO TAB_CEST (CEST, NCM) VALUES ('0300700', '22021000'), ('1700100', '2202')");

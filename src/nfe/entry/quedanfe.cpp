@@ -332,7 +332,8 @@ bool leItensJuntos(const core::Registros& r, int casas, ItensNFe& itens)
                 return false;   // a separator too many or too few
             const qsizetype n = fim - inicio;
             QString& anterior = anteriores[k];
-            if (anterior.size() != n || std::memcmp(anterior.utf16(), t + inicio, size_t(n) * sizeof(char16_t)) != 0)
+            if (anterior.size() != n
+                || (n > 0 && std::memcmp(anterior.constData(), t + inicio, size_t(n) * sizeof(char16_t)) != 0))
                 anterior = QString(reinterpret_cast<const QChar*>(t + inicio), n);
             s[c] = anterior;
             inicio = fim + 1;

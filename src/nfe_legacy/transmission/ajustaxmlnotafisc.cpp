@@ -139,15 +139,61 @@ struct LinhaItemAjuste {
     bool temValorIcms = false, temReducaoSt = false;
 };
 
+// Read when first asked: the whole rows when a group is rebuilt from them,
+// only the item numbers when only positions are asked (the import
+// declarations' items); the positions come from the whole rows once read.
 class ItensAjuste {
 public:
-    ItensAjuste(const QString& codigoNota, const QString& emitente)
+    ItensAjuste(const QString& codigoNota, const QString& emitente) : m_nota(codigoNota), m_emitente(emitente) {}
+    // The row of the det at that position (0-based) whose cProd is produto:
+    // the row at the same position when its product agrees, else the first
+    // row of that product; none when the note has no such product.
+    const LinhaItemAjuste* doItem(int posicao, const QString& produto) const
     {
+        le();
+        if (posicao >= 0 && posicao < int(m_linhas.size()) && m_linhas[posicao].produto == produto)
+            return &m_linhas[posicao];
+        for (const LinhaItemAjuste& l : m_linhas)
+            if (l.produto == produto)
+                return &l;
+        return nullptr;
+    }
+    // The position (0-based) of the row whose ITEMNFE_ITEM is item, or -1.
+    int posicaoDe(const QString& item) const
+    {
+        if (!m_temPosicoes) {
+            m_temPosicoes = true;
+            QStringList numeros;
+            if (m_lidas) {
+                for (const LinhaItemAjuste& l : m_linhas)
+                    numeros.append(l.item);
+            } else {
+                const core::Registros r = core::CONEXAO_GERAL().consulta(
+                    QStringLiteral("SELECT ITEMNFE_ITEM FROM ITEM_NFE WHERE ITEMNFE_COD = ? AND ITEMNFE_EMI = ? "
+                                   "ORDER BY CAST(ITEMNFE_ITEM AS UNSIGNED)"),
+                    {m_nota, m_emitente});
+                for (int i = 0; i < r.quantidade(); ++i)
+                    numeros.append(r.linha(i).value(0).toString().trimmed());
+            }
+            for (int i = int(numeros.size()) - 1; i >= 0; --i)
+                m_posicoes.insert(numeros[i], i);
+        }
+        return m_posicoes.value(item.trimmed(), -1);
+    }
+
+private:
+    void le() const
+    {
+        if (m_lidas)
+            return;
+        m_lidas = true;
         const core::Registros r = core::CONEXAO_GERAL().consulta(
             QStringLiteral("SELECT ITEMNFE_ITEM, ITEMNFE_PRODCOD, ITEMNFE_CST, ITEMNFE_MOTIVO, ITEMNFE_VALOR_ICMS, "
                            "ITEMNFE_REDUCAO_BC_ICMS_ST FROM ITEM_NFE WHERE ITEMNFE_COD = ? AND ITEMNFE_EMI = ? "
                            "ORDER BY CAST(ITEMNFE_ITEM AS UNSIGNED)"),
-            {codigoNota, emitente});
+            {m_nota, m_emitente});
+        m_posicoes.clear();
+        m_temPosicoes = false;
         for (int i = 0; i < r.quantidade(); ++i) {
             LinhaItemAjuste l;
             const auto campo = [&](int c) { return r.linha(i).value(c); };
@@ -162,30 +208,12 @@ public:
             m_linhas.push_back(l);
         }
     }
-    // The row of the det at that position (0-based) whose cProd is produto:
-    // the row at the same position when its product agrees, else the first
-    // row of that product; none when the note has no such product.
-    const LinhaItemAjuste* doItem(int posicao, const QString& produto) const
-    {
-        if (posicao >= 0 && posicao < int(m_linhas.size()) && m_linhas[posicao].produto == produto)
-            return &m_linhas[posicao];
-        for (const LinhaItemAjuste& l : m_linhas)
-            if (l.produto == produto)
-                return &l;
-        return nullptr;
-    }
-    // The position (0-based) of the row whose ITEMNFE_ITEM is item, or -1.
-    int posicaoDe(const QString& item) const
-    {
-        if (m_posicoes.isEmpty())
-            for (int i = int(m_linhas.size()) - 1; i >= 0; --i)
-                m_posicoes.insert(m_linhas[i].item, i);
-        return m_posicoes.value(item.trimmed(), -1);
-    }
 
-private:
-    std::vector<LinhaItemAjuste> m_linhas;
+    QString m_nota, m_emitente;
+    mutable bool m_lidas = false;
+    mutable std::vector<LinhaItemAjuste> m_linhas;
     // The first position of each item number, made when first asked.
+    mutable bool m_temPosicoes = false;
     mutable QHash<QString, int> m_posicoes;
 };
 

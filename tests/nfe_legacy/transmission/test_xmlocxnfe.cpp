@@ -803,6 +803,8 @@ TEST_F(XmlOcxNFe, DeclaracoesDeImportacaoDeCadaItem)
     insere("ITEM_NFE", com(itemBase(1), {{"ITEMNFE_CFOP", "5102"}}));
     insere("ITEM_NFE", itemBase(2));
     insere("ITEM_NFE", itemBase(3));
+    // Item number 5 is the fourth item: its declaration goes to the fourth det.
+    insere("ITEM_NFE", itemBase(5));
     const auto di = [](const char* item, const char* numero, const char* cnpj, const char* terceiro,
                        const QVariant& afrmm, const char* via) {
         insere("ITEM_NFE_DI", {{"ITEMNFEDI_EMI", "1"}, {"ITEMNFEDI_COD", CODIGO}, {"ITEMNFEDI_ITEM", item},
@@ -815,6 +817,7 @@ TEST_F(XmlOcxNFe, DeclaracoesDeImportacaoDeCadaItem)
     };
     di("1", "DI-UM", "11.222.333/0001-81", "RJ", 25.5, "1 - Marítima");
     di("2", "DI-DOIS", "123", "", 0, "4");
+    di("5", "DI-CINCO", "", "", 0, "4");
     const auto adicao = [](const char* item, const char* seq, const char* numero, double desconto,
                            const char* drawback) {
         insere("ITEM_NFE_DI_AD", {{"ITEMNFEDIAD_EMI", "1"}, {"ITEMNFEDIAD_COD", CODIGO}, {"ITEMNFEDIAD_ITEM", item},
@@ -825,6 +828,7 @@ TEST_F(XmlOcxNFe, DeclaracoesDeImportacaoDeCadaItem)
     adicao("1", "2", "1", 0, "");
     adicao("1", "1", "1", 3.456, "DRAW1");
     adicao("2", "1", "7", 0, "");
+    adicao("5", "1", "9", 0, "");
     const Gerada g = geraXml();
     ASSERT_EQ(g.resposta, "OK");
     ASSERT_EQ(g.ajuste, "");
@@ -848,6 +852,8 @@ TEST_F(XmlOcxNFe, DeclaracoesDeImportacaoDeCadaItem)
     EXPECT_EQ(x.valor("//n:det[@nItem='2']//n:DI/n:nDI"), "DI-DOIS");
     EXPECT_EQ(x.valor("//n:det[@nItem='2']//n:DI/n:adi/n:nAdicao"), "7");
     EXPECT_EQ(x.conta("//n:det[@nItem='3']//n:DI"), 0);
+    EXPECT_EQ(x.valor("//n:det[@nItem='4']/n:prod/n:DI/n:nDI"), "DI-CINCO");
+    EXPECT_EQ(x.conta("//n:DI"), 3);
 }
 
 // The payment group by the note's purpose and payment form; the invoice and

@@ -105,7 +105,8 @@ QList<ItemNFe> ItemNFe::DasLinhas(const QStringList& nomes, const QVector<QVecto
         ItemNFe item;
         item.m_nomes = n;
         item.m_valores = linha;
-        if (item.m_valores.size() != nomes.size())
+        // a row longer than the names keeps its values past them, which no name reaches
+        if (item.m_valores.size() < nomes.size())
             item.m_valores.resize(nomes.size());
         itens.append(std::move(item));
     }
@@ -175,13 +176,26 @@ QList<ItemNFe> LeItensNFe(const QString& codigoNota, const QString& emitente, co
     QString produto;
     for (const QString& c : colunasProduto)
         produto += QStringLiteral(", P.") + c;
-    core::Registros r = core::CONEXAO_GERAL().consulta(
-        QStringLiteral("SELECT I.*%1 FROM ITEM_NFE I LEFT JOIN PRODUTOS P "
-                       "ON P.PROD_CODIGO = I.ITEMNFE_PRODCOD WHERE I.ITEMNFE_COD = ? AND I.ITEMNFE_EMI = ? "
-                       "ORDER BY CAST(I.ITEMNFE_ITEM AS UNSIGNED)")
+    // The items in the order of the number their text holds, as the server
+    // reads it (the last column): sorted here, which spares the server
+    // sorting rows of some eighty columns and reading each one again.
+    const core::Registros r = core::CONEXAO_GERAL().consulta(
+        QStringLiteral("SELECT I.*%1, CAST(I.ITEMNFE_ITEM AS UNSIGNED) FROM ITEM_NFE I LEFT JOIN PRODUTOS P "
+                       "ON P.PROD_CODIGO = I.ITEMNFE_PRODCOD WHERE I.ITEMNFE_COD = ? AND I.ITEMNFE_EMI = ?")
             .arg(produto),
         {codigoNota, emitente});
-    return ItemNFe::DasLinhas(r.nomesColunas(), r.linhas());
+    const int numero = r.colunas() - 1;
+    QVector<std::pair<quint64, int>> ordem;
+    ordem.reserve(r.quantidade());
+    for (int i = 0; i < r.quantidade(); ++i)
+        ordem.append({static_cast<quint64>(r.linha(i)[numero].toLongLong()), i});
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<QVector<QVariant>> linhas;
+    linhas.reserve(ordem.size());
+    for (const auto& [n, i] : ordem)
+        linhas.append(r.linha(i));
+    return ItemNFe::DasLinhas(r.nomesColunas().mid(0, numero), linhas);
 }
 
 // ---- Section writers -------------------------------------------------------------------

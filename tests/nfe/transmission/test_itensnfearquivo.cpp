@@ -1058,6 +1058,23 @@ TEST_F(ItensComBanco, NotaDeServicoIgualAoTextoGuardado)
     EXPECT_FALSE(t.contains("[ICMS"));
 }
 
+// The items in the order of the number each one's text holds, as the server
+// reads a text as a whole number: the digits it begins with (after spaces),
+// none as 0, a negative one past every other.
+TEST_F(ItensComBanco, ItensNaOrdemDoNumeroDoSeuTexto)
+{
+    for (const char* t : {"10", "2", "ABC", "-1", "1", "3X", " 4", "0005", "999"})
+        cx().executa("INSERT INTO ITEM_NFE (ITEMNFE_COD, ITEMNFE_EMI, ITEMNFE_ITEM, ITEMNFE_DESCRICAO) VALUES (?, ?, ?, ?)",
+                     {Nota, Emitente, QString::fromLatin1(t), QStringLiteral("D") + QString::fromLatin1(t)});
+    QStringList ordem, descricoes;
+    for (const ItemNFe& i : LeItensNFe(Nota, Emitente)) {
+        ordem << i[QStringLiteral("ITEMNFE_ITEM")];
+        descricoes << i[QStringLiteral("ITEMNFE_DESCRICAO")];
+    }
+    EXPECT_EQ(ordem, QStringList({"ABC", "1", "2", "3X", " 4", "0005", "10", "999", "-1"}));
+    EXPECT_EQ(descricoes, QStringList({"DABC", "D1", "D2", "D3X", "D 4", "D0005", "D10", "D999", "D-1"}));
+}
+
 // The sections every item writes blank carry each item's own number, of
 // three digits and past them.
 TEST_F(ItensComBanco, SecoesEmBrancoComONumeroDeCadaItem)

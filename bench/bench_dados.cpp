@@ -6,7 +6,9 @@
 // the code chosen and reserved, then the insert; the table's code lock) and a
 // register's save in its transaction (a proposed code, a new code, the
 // table's code lock) against an AUTO_INCREMENT insert through our own layer,
-// alone or in a transaction of its own.
+// alone or in a transaction of its own. Beside each run of new codes, per
+// code: the statements the workstations sent the server, those executed as
+// prepared, the rows inserted (refused ones too) and the row-lock waits.
 //
 // Needs a server: bench/com-servidor.sh bench_dados starts a private one. Makes
 // its own database and drops it at the end.
@@ -297,6 +299,34 @@ double emOitoTerminais(F&& trabalho)
     return s;
 }
 
+// The server's count of commands of each kind, read between the timed runs:
+// the trips a save makes, told per code (every workstation's together).
+const char* const kContadores[][2] = {
+    {"Questions", "viagens"},   {"Com_stmt_execute", "executa"}, {"Com_insert", "insert"},
+    {"Com_insert_select", "ins_sel"}, {"Innodb_row_lock_waits", "esperas"},
+};
+constexpr int kNContadores = int(std::size(kContadores));
+struct Comandos {
+    qint64 n[kNContadores] {};
+};
+Comandos comandosDoServidor()
+{
+    Comandos c;
+    core::Registros r = cx().consulta(QStringLiteral("SHOW GLOBAL STATUS"));
+    for (; !r.eof(); r.proximo())
+        for (int i = 0; i < kNContadores; ++i)
+            if (r.texto(0).compare(QLatin1String(kContadores[i][0]), Qt::CaseInsensitive) == 0)
+                c.n[i] = r.campo(1).toLongLong();
+    return c;
+}
+void contaComandos(benchmark::State& st, const Comandos& antes)
+{
+    const Comandos depois = comandosDoServidor();
+    const double total = kTerminais * kCodigosPorTerminal;
+    for (int i = 0; i < kNContadores; ++i)
+        st.counters[kContadores[i][1]] = double(depois.n[i] - antes.n[i]) / total;
+}
+
 void tabelaDeCodigos(int linhas)
 {
     cx().executa(QStringLiteral("DROP TABLE IF EXISTS BENCH_COD"));
@@ -324,6 +354,7 @@ void novosCodigos(benchmark::State& st, int linhas, ModoDoCodigo modo)
 {
     for (auto _ : st) {
         tabelaDeCodigos(linhas);
+        const Comandos antes = comandosDoServidor();
         const double s = emOitoTerminais([modo](core::Conexao& c, int t, int i) {
             const QString nome = QStringLiteral("NOVO %1.%2").arg(t).arg(i);
             if (modo == ModoDoCodigo::NoServidor) {
@@ -369,6 +400,7 @@ void novosCodigos(benchmark::State& st, int linhas, ModoDoCodigo modo)
             }
         });
         st.SetIterationTime(s);
+        contaComandos(st, antes);
         const core::Registros r = cx().consulta(QStringLiteral(
             "SELECT COUNT(*), COUNT(DISTINCT CLICOD), MAX(CLICOD) FROM BENCH_COD WHERE TERMINAL >= 0"));
         const qint64 total = kTerminais * kCodigosPorTerminal;
@@ -397,11 +429,13 @@ void AutoIncremento(benchmark::State& st)
         cx().executa(QStringLiteral("DROP TABLE IF EXISTS BENCH_AI"));
         cx().executa(QStringLiteral("CREATE TABLE BENCH_AI (ID INT AUTO_INCREMENT PRIMARY KEY, CLINOM VARCHAR(100), "
                                     "TERMINAL INT) ENGINE=InnoDB DEFAULT CHARSET=latin1"));
+        const Comandos antes = comandosDoServidor();
         const double s = emOitoTerminais([](core::Conexao& c, int t, int i) {
             c.executa(QStringLiteral("INSERT INTO BENCH_AI (CLINOM, TERMINAL) VALUES (?, ?)"),
                       {QStringLiteral("NOVO %1.%2").arg(t).arg(i), t});
         });
         st.SetIterationTime(s);
+        contaComandos(st, antes);
         st.counters["codigos_por_s"] = double(kTerminais * kCodigosPorTerminal) / s;
     }
 }
@@ -414,6 +448,7 @@ void AutoIncrementoEmTransacao(benchmark::State& st)
         cx().executa(QStringLiteral("DROP TABLE IF EXISTS BENCH_AI"));
         cx().executa(QStringLiteral("CREATE TABLE BENCH_AI (ID INT AUTO_INCREMENT PRIMARY KEY, CLINOM VARCHAR(100), "
                                     "TERMINAL INT) ENGINE=InnoDB DEFAULT CHARSET=latin1"));
+        const Comandos antes = comandosDoServidor();
         const double s = emOitoTerminais([](core::Conexao& c, int t, int i) {
             core::Transacao tx(c);
             c.executa(QStringLiteral("INSERT INTO BENCH_AI (CLINOM, TERMINAL) VALUES (?, ?)"),
@@ -421,6 +456,7 @@ void AutoIncrementoEmTransacao(benchmark::State& st)
             tx.commit();
         });
         st.SetIterationTime(s);
+        contaComandos(st, antes);
         st.counters["codigos_por_s"] = double(kTerminais * kCodigosPorTerminal) / s;
     }
 }

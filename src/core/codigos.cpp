@@ -49,6 +49,17 @@ bool trava(Conexao& cx, const QString& tabela, bool soCortesia)
 
 QString liberacao() { return QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nomeDaTrava()); }
 
+// The highest absolute value of the aggregates of an index end (MAX, and MIN
+// for a signed column); GREATEST takes two values at least.
+QString maiorAbsoluto(const QStringList& agregados)
+{
+    QStringList absolutos;
+    for (const QString& a : agregados)
+        absolutos << QStringLiteral("ABS(%1)").arg(a);
+    return absolutos.size() > 1 ? QStringLiteral("GREATEST(%1)").arg(absolutos.join(QStringLiteral(", ")))
+                                : absolutos.value(0);
+}
+
 // What the server of a connection offers the insert of a new code: writes
 // under READ COMMITTED (a server that logs its changes as statements refuses
 // an InnoDB write at that level), and statements of several statements run
@@ -56,6 +67,10 @@ QString liberacao() { return QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(nomeD
 struct RecursosDoServidor {
     bool leSoOConfirmado = false;
     bool instrucaoComposta = false;
+    // whether a transaction has begun on the server (@@in_transaction,
+    // MariaDB 10.3 on): a transaction that has read or written no table yet
+    // has not
+    bool transacaoVisivel = false;
 };
 
 RecursosDoServidor recursosDoServidor(Conexao& cx)
@@ -66,6 +81,7 @@ RecursosDoServidor recursosDoServidor(Conexao& cx)
         const int bits = lembrado->toInt();
         r.leSoOConfirmado = bits & 1;
         r.instrucaoComposta = bits & 2;
+        r.transacaoVisivel = bits & 4;
         return r;
     }
     const Registros q = cx.consulta(QStringLiteral("SELECT @@log_bin, @@binlog_format, VERSION()"));
@@ -75,10 +91,11 @@ RecursosDoServidor recursosDoServidor(Conexao& cx)
         const QString versao = q.texto(2);
         const QStringList numeros = versao.section(u'-', 0, 0).split(u'.');
         const int maior = numeros.value(0).toInt(), menor = numeros.value(1).toInt(), revisao = numeros.value(2).toInt();
-        r.instrucaoComposta = versao.contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive)
-                              && std::tuple(maior, menor, revisao) >= std::tuple(10, 1, 1);
+        const bool mariadb = versao.contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
+        r.instrucaoComposta = mariadb && std::tuple(maior, menor, revisao) >= std::tuple(10, 1, 1);
+        r.transacaoVisivel = mariadb && std::tuple(maior, menor) >= std::tuple(10, 3);
     }
-    cx.lembra(chave, int(r.leSoOConfirmado) | int(r.instrucaoComposta) << 1);
+    cx.lembra(chave, int(r.leSoOConfirmado) | int(r.instrucaoComposta) << 1 | int(r.transacaoVisivel) << 2);
     return r;
 }
 
@@ -262,6 +279,9 @@ EscolheCodigo escolheProposto(const QString& proposto, const QString& tabela, co
 struct Reservado {
     QString codigo;
     bool proposto = false;
+    // inside a transaction in which no table had been read or written before
+    // the choice (known where the server tells it)
+    bool transacaoVazia = false;
 };
 std::optional<Reservado> escolheEReserva(Conexao& cx, const QString& tabela, const QString& coluna, RegraCodigo regra,
                                          bool atual, const std::optional<QString>& proposto)
@@ -284,20 +304,18 @@ std::optional<Reservado> escolheEReserva(Conexao& cx, const QString& tabela, con
         return std::nullopt;
     }
     const ExtremosDoCodigo e = extremosDoCodigo(regra, coluna);
-    QStringList absolutos;
-    for (const QString& a : e.agregados)
-        absolutos << QStringLiteral("ABS(%1)").arg(a);
     // SELECT ... INTO, never a variable's DEFAULT: a subquery there is a
     // locking read, whose gap lock would stop other workstations' inserts
     // until this transaction ends
-    QString maior = QStringLiteral("SELECT COALESCE(GREATEST(%1), 0) + 1 INTO c FROM %2")
-                        .arg(absolutos.join(QStringLiteral(", ")), tabela);
+    QString maior = QStringLiteral("SELECT COALESCE(%1, 0) + 1 INTO c FROM %2").arg(maiorAbsoluto(e.agregados), tabela);
     if (!e.condicao.isEmpty())
         maior += QStringLiteral(" WHERE ") + e.condicao;
     maior += trava;
     QVariantList valores;
+    const bool comVazia = recursosDoServidor(cx).transacaoVisivel;
     QString sql = QStringLiteral("BEGIN NOT ATOMIC DECLARE c BIGINT DEFAULT NULL; DECLARE n, t INT DEFAULT 0; "
-                                 "DECLARE p BIGINT DEFAULT ?; ");
+                                 "DECLARE p BIGINT DEFAULT ?; DECLARE v INT DEFAULT %1; ")
+                      .arg(comVazia ? QStringLiteral("@@in_transaction") : QStringLiteral("1"));
     valores << (proposto ? QVariant(proposto->toLongLong()) : QVariant());
     if (proposto) {
         sql += QStringLiteral("SELECT COUNT(*) INTO t FROM %1 WHERE %2 = p%3; "
@@ -308,7 +326,7 @@ std::optional<Reservado> escolheEReserva(Conexao& cx, const QString& tabela, con
     }
     sql += QStringLiteral("IF c IS NULL THEN %1; WHILE n < %2 AND NOT IFNULL(GET_LOCK(CONCAT('kv_res_', "
                           "MD5(CONCAT(DATABASE(), '.', ?, '.', c))), 0), 0) DO SET c = c + 1; SET n = n + 1; "
-                          "END WHILE; SET p = NULL; END IF; SELECT IF(n < %2, c, NULL), p IS NOT NULL; END")
+                          "END WHILE; SET p = NULL; END IF; SELECT IF(n < %2, c, NULL), p IS NOT NULL, v = 0; END")
                .arg(maior)
                .arg(ReservasTentadas);
     valores += e.limites;
@@ -316,9 +334,33 @@ std::optional<Reservado> escolheEReserva(Conexao& cx, const QString& tabela, con
     const Registros r = cx.consulta(sql, valores);
     if (r.eof() || r.campo(0).isNull())
         return std::nullopt;
+    const bool vazia = r.campo(2).toLongLong() != 0;
     if (r.campo(1).toLongLong() != 0)
-        return Reservado {*proposto, true};
-    return Reservado {QString::number(r.campo(0).toLongLong())};
+        return Reservado {*proposto, true, vazia};
+    return Reservado {QString::number(r.campo(0).toLongLong()), false, vazia};
+}
+
+// Whether a row holds the code (a locking read: the current rows). With
+// renova, when one does, the transaction is committed and another of the
+// same level begins at once, in the same statement where the server runs
+// compound statements.
+bool codigoTomado(Conexao& cx, const QString& tabela, const QString& coluna, const QString& codigo, bool renova)
+{
+    const QString conta =
+        QStringLiteral("SELECT COUNT(*) %3FROM %1 WHERE %2 = ? LOCK IN SHARE MODE").arg(tabela, coluna);
+    if (renova && recursosDoServidor(cx).instrucaoComposta) {
+        const Registros r = cx.consulta(
+            QStringLiteral("BEGIN NOT ATOMIC DECLARE t BIGINT DEFAULT 0; %1; IF t > 0 THEN COMMIT AND CHAIN; END IF; "
+                           "SELECT t; END")
+                .arg(conta.arg(QStringLiteral("INTO t "))),
+            {codigo});
+        return !r.eof() && r.campo(0).toLongLong() > 0;
+    }
+    const Registros r = cx.consulta(conta.arg(QString()), {codigo});
+    const bool tomado = !r.eof() && r.campo(0).toLongLong() > 0;
+    if (tomado && renova)
+        cx.executa(QStringLiteral("COMMIT AND CHAIN"));
+    return tomado;
 }
 
 // The save of a row with a new code without the table's lock (see
@@ -351,13 +393,17 @@ QString insereReservando(Conexao& cx, const QString& tabela, const QString& colu
     std::optional<QString> propostoLivre = proposto;
     QString recusado;
     int impasses = 0;
+    // a transaction in which no table was read or written before this save
+    // (see below), as the first choice found it
+    bool transacaoVazia = false;
+    int renovacoes = 0;
     for (int tentativa = 0;; ++tentativa) {
         // outside a transaction a code refused is chosen again from the
         // current rows (a locking read, whose locks end with its statement)
         // (on a cluster node a plain read: the row that refused the code is
         // on this node by then, and a locking read would only set this
         // node's saves against the cluster's)
-        const bool atual = tentativa > 0 && !cx.noDeCluster();
+        const bool atual = tentativa > 0 && !transacao && !cx.noDeCluster();
         std::optional<Reservado> r;
         try {
             if (inteira) {
@@ -379,6 +425,8 @@ QString insereReservando(Conexao& cx, const QString& tabela, const QString& colu
         // waits for them under the table's lock and chooses again, as before
         if (!r)
             return comTrava();
+        if (tentativa == 0)
+            transacaoVazia = transacao && r->transacaoVazia;
         const QString reservado = r->proposto ? QString::number(r->codigo.toLongLong()) : r->codigo;
         const bool mesmo = tentativa > 0 && r->codigo == recusado;
         try {
@@ -400,15 +448,22 @@ QString insereReservando(Conexao& cx, const QString& tabela, const QString& colu
             if (transacao) {
                 // Another workstation committed that code after this
                 // transaction's snapshot, which cannot show the rows saved
-                // since: the save goes on under the table's lock, reading the
-                // current rows (a refused proposal counts as taken). A
-                // refusal by another key is the caller's.
-                const Registros existe = cx.consulta(
-                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? LOCK IN SHARE MODE").arg(tabela, coluna),
-                    {r->codigo});
-                if (existe.eof() || existe.campo(0).toLongLong() == 0)
+                // since (a refusal by another key is the caller's). Where
+                // nothing but this save ran in the transaction, it has
+                // nothing to keep: it ends and goes on as a new one (of the
+                // same level), whose snapshot shows that row, and the code is
+                // chosen again. Elsewhere the save goes on under the table's
+                // lock, reading the current rows (a refused proposal counts
+                // as taken).
+                const bool renova = transacaoVazia && ++renovacoes < TentativasCodigoTomado;
+                if (!codigoTomado(cx, tabela, coluna, r->codigo, renova))
                     throw;
-                return GravaComNovoCodigo(cx, tabela, coluna, grava);
+                if (!renova)
+                    return GravaComNovoCodigo(cx, tabela, coluna, grava);
+                recusado = r->codigo;
+                if (r->proposto)
+                    propostoLivre.reset();   // taken: the next code
+                continue;
             }
             if (tentativa >= 10000)
                 throw ErroBanco(QObject::tr("Outro terminal está gravando em %1; tente de novo.").arg(tabela));
@@ -450,12 +505,7 @@ void gravaNumaTransacaoCurta(Conexao& cx, Transacao& t, const QString& tabela, c
         const int espera = comChave ? EsperaCortesiaCodigoSegundos : EsperaCodigoSegundos;
         if (!escolhe && regra && regraInteira(*regra)) {
             const ExtremosDoCodigo e = extremosDoCodigo(*regra, coluna);
-            QStringList absolutos;
-            for (const QString& a : e.agregados)
-                absolutos << QStringLiteral("ABS(%1)").arg(a);
-            const QString maior = absolutos.size() > 1
-                ? QStringLiteral("GREATEST(%1)").arg(absolutos.join(QStringLiteral(", ")))
-                : absolutos.value(0);
+            const QString maior = maiorAbsoluto(e.agregados);
             QString escolha = QStringLiteral("SELECT COALESCE(%1, 0) + 1 INTO kv_c FROM %2").arg(maior, tabela);
             if (!e.condicao.isEmpty())
                 escolha += QStringLiteral(" WHERE ") + e.condicao;

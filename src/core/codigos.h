@@ -43,9 +43,12 @@ QString GravaComNovoCodigo(Conexao& cx, const QString& tabela, const QString& co
 // waiting. grava(codigo) writes the row; when another workstation saved that
 // code in between, the server refuses the row (a duplicate key) and, outside
 // a transaction, the code is chosen again from the current rows and grava
-// runs again; inside one the save goes on as GravaComNovoCodigo's, under the
-// table's lock, and so does a save whose chooser gives a code another
-// workstation holds reserved. grava must therefore write nothing before the
+// runs again; inside one that had read or written no table before the save
+// (where the server tells it: MariaDB 10.3 on), that transaction, which holds
+// nothing yet, is committed and another of the same level begun at once, and
+// the code is chosen again from its snapshot; inside any other the save goes
+// on as GravaComNovoCodigo's, under the table's lock, and so does a save
+// whose chooser gives a code another workstation holds reserved. grava must therefore write nothing before the
 // row itself. A duplicate on another key (the code chosen again is the same)
 // goes to the caller. Without such a key this is GravaComNovoCodigo.
 //

@@ -529,6 +529,54 @@ INSTANTIATE_TEST_SUITE_P(Modos, GravacaoComChave, testing::Values(
     ModoDeGravar{"linha_do_construtor_outro_fora_de_transacao", &insereLinhaDoConstrutor, false, true}),
     [](const auto& i) { return std::string(i.param.nome); });
 
+// Every whole-number type of a code column with a key of its own, signed or
+// not: the next code is the highest absolute value plus one, through grava
+// outside a transaction and inside one, through the builder's one statement,
+// and a free proposal is kept.
+struct CasoTipoDoCodigo {
+    const char* nome;
+    const char* tipo;
+    const char* linhas;
+    int proximo;
+};
+class TipoDoCodigo : public testing::TestWithParam<CasoTipoDoCodigo> {};
+
+TEST_P(TipoDoCodigo, ProximoCodigoEmCadaCaminho)
+{
+    const CasoTipoDoCodigo& c = GetParam();
+    Conexao& geral = BancoDeTeste::instancia().conectaGeral();
+    geral.executa("DROP TABLE IF EXISTS CODIGOS_TIPO");
+    geral.executa(QString("CREATE TABLE CODIGOS_TIPO (COD %1 NOT NULL PRIMARY KEY, ORIGEM VARCHAR(20)) "
+                          "ENGINE=InnoDB CHARACTER SET latin1").arg(c.tipo));
+    geral.executa(QString("INSERT INTO CODIGOS_TIPO (COD, ORIGEM) VALUES %1").arg(c.linhas));
+    Terminal a("TERMINAL_A");
+    const auto grava = [&](const QString& codigo) {
+        a.cx.executa("INSERT INTO CODIGOS_TIPO (COD, ORIGEM) VALUES (?, 'A')", {codigo});
+    };
+    EXPECT_EQ(InsereComNovoCodigo(a.cx, "CODIGOS_TIPO", "COD", grava), QString::number(c.proximo));
+    {
+        Transacao t(a.cx);
+        EXPECT_EQ(InsereComNovoCodigo(a.cx, "CODIGOS_TIPO", "COD", grava), QString::number(c.proximo + 1));
+        t.commit();
+    }
+    Construtor linha;
+    linha.adicionaCampoValor("ORIGEM", "L");
+    EXPECT_EQ(InsereComNovoCodigo(a.cx, "CODIGOS_TIPO", "COD", linha), QString::number(c.proximo + 2));
+    {
+        Transacao t(a.cx);
+        EXPECT_EQ(InsereComCodigoProposto(a.cx, "CODIGOS_TIPO", "COD", " 120 ", grava), "120");
+        t.commit();
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_TIPO WHERE ORIGEM <> 'ANTES'"), 4);
+}
+INSTANTIATE_TEST_SUITE_P(Tipos, TipoDoCodigo, testing::Values(
+    CasoTipoDoCodigo{"int", "INT", "(40, 'ANTES'), (-90, 'ANTES')", 91},
+    CasoTipoDoCodigo{"int_sem_sinal", "INT UNSIGNED", "(40, 'ANTES'), (7, 'ANTES')", 41},
+    CasoTipoDoCodigo{"smallint", "SMALLINT", "(12, 'ANTES'), (-30, 'ANTES')", 31},
+    CasoTipoDoCodigo{"smallint_sem_sinal", "SMALLINT UNSIGNED", "(12, 'ANTES'), (30, 'ANTES')", 31},
+    CasoTipoDoCodigo{"bigint_sem_sinal", "BIGINT UNSIGNED", "(55, 'ANTES')", 56}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
 // A transaction rolled back frees its code for the next save; a code a
 // workstation took while an earlier one was still open stays its own, and
 // the freed code below it stays free.
@@ -551,6 +599,63 @@ TEST_F(CodigoSemTrava, TransacaoDesfeitaLiberaSeuCodigo)
     EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT GROUP_CONCAT(COD, ORIGEM ORDER BY COD) FROM CODIGOS_CHAVE").texto(0),
               "1B,3B,4A");
 }
+
+// Inside a transaction, another workstation commits the chosen code between
+// the lookup and the row: the row goes in with the next code. Where nothing
+// else ran in the transaction the save holds nothing back afterwards (a third
+// workstation's new row goes in at once, before this transaction ends); where
+// a row of another table was written first, that row stays the transaction's:
+// whatever the save did, a rollback leaves neither row.
+class CodigoTomadoEmTransacao : public testing::TestWithParam<bool> {};
+
+TEST_P(CodigoTomadoEmTransacao, EscolheDeNovoSemConfirmarNadaDaTransacao)
+{
+    const bool escreveAntes = GetParam();
+    criaTabelaComChave("InnoDB");
+    CONEXAO_GERAL().executa("DROP TABLE IF EXISTS CODIGOS_FILHOS");
+    CONEXAO_GERAL().executa("CREATE TABLE CODIGOS_FILHOS (COD INT NOT NULL PRIMARY KEY, ORIGEM VARCHAR(20)) "
+                            "ENGINE=InnoDB CHARACTER SET latin1");
+    Terminal a("TERMINAL_A"), b("TERMINAL_B");
+    std::atomic<bool> terminou {false};
+    QString deC;
+    std::string falhaC;
+    std::optional<std::thread> c;
+    {
+        Transacao t(a.cx);
+        if (escreveAntes)
+            a.cx.executa("INSERT INTO CODIGOS_FILHOS (COD, ORIGEM) VALUES (7, 'A')");
+        QStringList tentados;
+        const QString codigo = InsereComNovoCodigo(a.cx, "CODIGOS_CHAVE", "COD", [&](const QString& cod) {
+            tentados << cod;
+            if (tentados.size() == 1)
+                b.cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, 'B')", {cod});
+            a.cx.executa("INSERT INTO CODIGOS_CHAVE (COD, ORIGEM) VALUES (?, 'A')", {cod});
+        });
+        EXPECT_EQ(codigo, "2");
+        EXPECT_EQ(tentados, QStringList({"1", "2"}));
+        c.emplace([&] {
+            try {
+                Terminal tc("TERMINAL_C");
+                deC = insereLinha(tc.cx, "C");
+            } catch (const std::exception& e) {
+                falhaC = e.what();
+            }
+            terminou = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!escreveAntes) {
+            EXPECT_TRUE(terminou.load());
+        }
+    }   // rolled back
+    c->join();
+    EXPECT_EQ(falhaC, "");
+    EXPECT_EQ(deC, "3");
+    EXPECT_EQ(CONEXAO_GERAL().consulta("SELECT GROUP_CONCAT(COD, ORIGEM ORDER BY COD) FROM CODIGOS_CHAVE").texto(0),
+              "1B,3C");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CODIGOS_FILHOS"), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Transacoes, CodigoTomadoEmTransacao, testing::Bool(),
+                         [](const auto& i) { return i.param ? "com_linha_escrita_antes" : "sem_nada_antes"; });
 
 // A register's save from eight workstations at once: inside a transaction,
 // the row with its new code and a row of another table that carries the

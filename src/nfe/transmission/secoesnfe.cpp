@@ -195,72 +195,71 @@ QString NFRef(int numero, const ReferenciaNFe& ref)
     return s.texto();
 }
 
+ReferenciaNFe ReferenciaNFeDosCampos(const QString& tipo, const std::function<QString(int)>& campo)
+{
+    ReferenciaNFe ref;
+    ref.tipo = tipo;
+    if (tipo == u"NFe" || tipo == u"CTE") {
+        ref.chave = campo(0);
+    } else if (tipo == u"ECF") {
+        ref.modeloEcf = campo(0);
+        ref.numeroEcf = campo(1);
+        ref.coo = campo(2);
+    } else if (tipo == u"NFP") {
+        ref.cUF = campo(0);
+        ref.aamm = campo(1);
+        ref.cnpj = campo(2);
+        ref.ie = campo(3);
+        ref.mod = campo(4);
+        ref.serie = campo(5);
+        ref.nNF = campo(6);
+    } else if (tipo == u"NF") {
+        ref.cUF = campo(0);
+        ref.aamm = campo(1);
+        ref.cnpj = campo(2);
+        ref.serie = campo(3);
+        ref.nNF = campo(4);
+    }
+    return ref;
+}
+
 QList<ReferenciaNFe> LeReferenciasNFe(const NotaNFe& nota)
 {
     core::Conexao& cx = core::CONEXAO_GERAL();
     const QVariantList chaves = ChavesDaNota(nota);
+    // Each kind's rows, the fields in the order ReferenciaNFeDosCampos reads them.
+    const struct {
+        const char* tipo;
+        QString sql;
+        QVariantList valores;
+    } tabelas[] = {
+        {"NFe",
+         QStringLiteral("SELECT VINC_NFE_CHAVE FROM NOTA_FISCAL_CHAVES_NFE_VINCULADAS")
+             + DaNota(QStringLiteral("VINC_NFE")),
+         chaves},
+        {"ECF",
+         QStringLiteral("SELECT CUP_MODELO, CUP_NUMECF, CUP_CODIGO FROM CUPOM_NFE "
+                        "WHERE NFE_CODIGO = ? AND NFE_EMI = ?"),
+         {nota.codigo(), nota[QStringLiteral("NFE_EMITENTE")]}},
+        {"CTE",
+         QStringLiteral("SELECT VINC_CTE_CHAVE FROM NOTA_FISCAL_CHAVES_CTE_VINCULADAS")
+             + DaNota(QStringLiteral("VINC_CTE")),
+         chaves},
+        {"NFP",
+         QStringLiteral("SELECT VINC_NFP_CODIGO_UF, VINC_NFP_AAMM, VINC_NFP_CNPJCPF, VINC_NFP_IE, VINC_NFP_MODELO, "
+                        "VINC_NFP_SERIE_NFP, VINC_NFP_NUMERO_NFP FROM NOTA_FISCAL_NFP_VINCULADAS")
+             + DaNota(QStringLiteral("VINC_NFP")),
+         chaves},
+        {"NF",
+         QStringLiteral("SELECT VINC_NF_CODIGO_UF, VINC_NF_AAMM, VINC_NF_CNPJ, VINC_NF_SERIE_NF, VINC_NF_NUMERO_NF "
+                        "FROM NOTA_FISCAL_NF_VINCULADAS")
+             + DaNota(QStringLiteral("VINC_NF")),
+         chaves},
+    };
     QList<ReferenciaNFe> refs;
-    for (core::Registros r = cx.consulta(QStringLiteral("SELECT VINC_NFE_CHAVE FROM NOTA_FISCAL_CHAVES_NFE_VINCULADAS")
-                                             + DaNota(QStringLiteral("VINC_NFE")),
-                                         chaves);
-         !r.eof(); r.proximo()) {
-        ReferenciaNFe ref;
-        ref.tipo = QStringLiteral("NFe");
-        ref.chave = r.texto(0);
-        refs << ref;
-    }
-    for (core::Registros r = cx.consulta(QStringLiteral("SELECT CUP_MODELO, CUP_NUMECF, CUP_CODIGO FROM CUPOM_NFE "
-                                                        "WHERE NFE_CODIGO = ? AND NFE_EMI = ?"),
-                                         {nota.codigo(), nota[QStringLiteral("NFE_EMITENTE")]});
-         !r.eof(); r.proximo()) {
-        ReferenciaNFe ref;
-        ref.tipo = QStringLiteral("ECF");
-        ref.modeloEcf = r.texto(0);
-        ref.numeroEcf = r.texto(1);
-        ref.coo = r.texto(2);
-        refs << ref;
-    }
-    for (core::Registros r = cx.consulta(QStringLiteral("SELECT VINC_CTE_CHAVE FROM NOTA_FISCAL_CHAVES_CTE_VINCULADAS")
-                                             + DaNota(QStringLiteral("VINC_CTE")),
-                                         chaves);
-         !r.eof(); r.proximo()) {
-        ReferenciaNFe ref;
-        ref.tipo = QStringLiteral("CTE");
-        ref.chave = r.texto(0);
-        refs << ref;
-    }
-    for (core::Registros r = cx.consulta(
-             QStringLiteral("SELECT VINC_NFP_CODIGO_UF, VINC_NFP_AAMM, VINC_NFP_CNPJCPF, VINC_NFP_IE, VINC_NFP_MODELO, "
-                            "VINC_NFP_SERIE_NFP, VINC_NFP_NUMERO_NFP FROM NOTA_FISCAL_NFP_VINCULADAS")
-                 + DaNota(QStringLiteral("VINC_NFP")),
-             chaves);
-         !r.eof(); r.proximo()) {
-        ReferenciaNFe ref;
-        ref.tipo = QStringLiteral("NFP");
-        ref.cUF = r.texto(0);
-        ref.aamm = r.texto(1);
-        ref.cnpj = r.texto(2);
-        ref.ie = r.texto(3);
-        ref.mod = r.texto(4);
-        ref.serie = r.texto(5);
-        ref.nNF = r.texto(6);
-        refs << ref;
-    }
-    for (core::Registros r = cx.consulta(
-             QStringLiteral("SELECT VINC_NF_CODIGO_UF, VINC_NF_AAMM, VINC_NF_CNPJ, VINC_NF_SERIE_NF, VINC_NF_NUMERO_NF "
-                            "FROM NOTA_FISCAL_NF_VINCULADAS")
-                 + DaNota(QStringLiteral("VINC_NF")),
-             chaves);
-         !r.eof(); r.proximo()) {
-        ReferenciaNFe ref;
-        ref.tipo = QStringLiteral("NF");
-        ref.cUF = r.texto(0);
-        ref.aamm = r.texto(1);
-        ref.cnpj = r.texto(2);
-        ref.serie = r.texto(3);
-        ref.nNF = r.texto(4);
-        refs << ref;
-    }
+    for (const auto& t : tabelas)
+        for (core::Registros r = cx.consulta(t.sql, t.valores); !r.eof(); r.proximo())
+            refs << ReferenciaNFeDosCampos(QString::fromLatin1(t.tipo), [&r](int i) { return r.texto(i); });
     return refs;
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The sections of the NF-e data file that describe the document: identification,
@@ -62,6 +63,11 @@ struct ReferenciaNFe {
     QString cUF, aamm, cnpj, ie, mod, serie, nNF;     // NFP and NF; aamm as stored ("03/19")
 };
 QString NFRef(int numero, const ReferenciaNFe& ref);
+// A referenced document of one kind from its stored fields (campo(i), from 0),
+// in the order each kind's table keeps them: NFe and CTE the key; ECF the
+// model, the ECF number and the COO; NFP the state code, year-month, CNPJ or
+// CPF, IE, model, series and number; NF the same without IE and model.
+ReferenciaNFe ReferenciaNFeDosCampos(const QString& tipo, const std::function<QString(int)>& campo);
 // The note's referenced documents in file order: NF-e keys, coupons, CT-e keys,
 // producer notes, model 1/1A notes.
 QList<ReferenciaNFe> LeReferenciasNFe(const NotaNFe& nota);

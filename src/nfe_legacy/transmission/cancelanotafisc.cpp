@@ -1,6 +1,7 @@
 #include "cancelanotafisc.h"
 
 #include "aguardenotafisc.h"
+#include "listasnotafisc.h"
 #include "ocxnfe.h"
 #include "receberautorizadanotafisc.h"
 
@@ -130,8 +131,7 @@ void CmdCancelarnota_Click(FrmNotaFisc& form)
     core::Conexao& cx = core::CONEXAO_GERAL();
     const QString emitente = form.codigoEmitente();
     for (int l = 1; l <= g->Rows() - 2; ++l) {
-        if (core::CelulaPorTitulo(g, l, QStringLiteral("SELEC")) != u"X"
-            || core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) != u"AUTORIZADO")
+        if (!MarcadaAutorizadaNotaFisc(g, l))
             continue;
         const QString codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));
         const QString serie = codigo.left(3);

@@ -1,5 +1,6 @@
 #include "cartacorrecaonotafisc.h"
 
+#include "listasnotafisc.h"
 #include "ocxnfe.h"
 #include "registronfe.h"
 #include "vetoresnotafisc.h"
@@ -167,8 +168,7 @@ void cmdCCE_Click(entry::FrmNotaFisc& form)
     core::Conexao& cx = core::CONEXAO_GERAL();
     const QString emitente = form.codigoEmitente();
     for (int l = 1; l <= g->Rows() - 2; ++l) {
-        if (core::CelulaPorTitulo(g, l, QStringLiteral("SELEC")) != u"X"
-            || core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) != u"AUTORIZADO")
+        if (!MarcadaAutorizadaNotaFisc(g, l))
             continue;
         const QString codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));
         QString correcao;

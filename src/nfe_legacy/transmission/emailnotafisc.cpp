@@ -1,5 +1,6 @@
 #include "emailnotafisc.h"
 
+#include "listasnotafisc.h"
 #include "ocxnfe.h"
 #include "registronfe.h"
 
@@ -552,8 +553,7 @@ void EnviaEmailNotasTransmitidas(entry::FrmNotaFisc& form)
         espera.pb->setVisible(true);
     int tratadas = 0;
     for (int linha = 1; g && linha <= g->Rows() - 2; ++linha) {
-        if (core::CelulaPorTitulo(g, linha, QStringLiteral("SELEC")) != u"X"
-            || core::CelulaPorTitulo(g, linha, QStringLiteral("SITUAÇÃO")) != u"AUTORIZADO")
+        if (!MarcadaAutorizadaNotaFisc(g, linha))
             continue;
         ++tratadas;
         const QString codigo = core::CelulaPorTitulo(g, linha, QStringLiteral("CÓDIGO"));

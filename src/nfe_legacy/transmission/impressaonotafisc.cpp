@@ -2,6 +2,7 @@
 
 #include "acoesnotafisc.h"
 #include "exportanotafisc.h"
+#include "listasnotafisc.h"
 #include "ocxnfe.h"
 #include "registronfe.h"
 
@@ -191,8 +192,7 @@ void ImprimeDanfeNotasMarcadas(entry::FrmNotaFisc& form)
     try {
         core::Conexao& cx = core::CONEXAO_GERAL();
         for (int l = 1; l <= g->Rows() - 2; ++l) {
-            if (core::CelulaPorTitulo(g, l, QStringLiteral("SELEC")) != u"X"
-                || core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) != u"AUTORIZADO")
+            if (!MarcadaAutorizadaNotaFisc(g, l))
                 continue;
             const QString codigo = core::CelulaPorTitulo(g, l, QStringLiteral("CÓDIGO"));
             const QString serie = codigo.left(3);

@@ -8,6 +8,8 @@
 #include "core/decimal.h"
 #include "core/registros.h"
 
+#include "widgets/modgrade.h"
+
 namespace nfe_legacy::transmission {
 namespace {
 
@@ -126,6 +128,12 @@ std::optional<QString> RazaoDoCliente(const QString& codigo)
     if (r.eof())
         return std::nullopt;
     return r.texto(0);
+}
+
+bool MarcadaAutorizadaNotaFisc(core::Grade* g, int l)
+{
+    return core::CelulaPorTitulo(g, l, QStringLiteral("SELEC")) == u"X"
+           && core::CelulaPorTitulo(g, l, QStringLiteral("SITUAÇÃO")) == u"AUTORIZADO";
 }
 
 } // namespace nfe_legacy::transmission

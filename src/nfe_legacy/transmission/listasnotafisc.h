@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace core {
+class Grade;
+}
+
 // The four note lists of the older NF-e window, apart from its grids: one
 // emitter's notes (EMP_COD found by the CNPJ and name labels), each with its
 // recipient's name from the list's own query, in the order of the query (the
@@ -43,5 +47,9 @@ int CorSituacaoNaPintura(const QString& situacao);
 // The customer-code filter: CLIRAZ of the customer with this code; empty when
 // the text is no whole number or no customer has it.
 std::optional<QString> RazaoDoCliente(const QString& codigo);
+
+// Whether line l of the transmitted list is marked ("X" under SELEC) and its
+// note "AUTORIZADO": the notes cancelled, corrected, printed and e-mailed.
+bool MarcadaAutorizadaNotaFisc(core::Grade* g, int l);
 
 } // namespace nfe_legacy::transmission

@@ -235,46 +235,16 @@ QVariantList anexosValoresVetores(const QString& emitente, const QString& serie,
 void anexoDaLinhaVetores(const core::Registros& r, int primeira, AnexosNotaFisc& a)
 {
     const auto c = [&r, primeira](int i) { return r.texto(primeira + 1 + OrdensAnexosVetores + i); };
-    nfe::transmission::ReferenciaNFe ref;
     const QVariant tipo = r.campo(primeira);
+    const auto referencia = [&](const char* nome) {
+        a.referencias << nfe::transmission::ReferenciaNFeDosCampos(QString::fromLatin1(nome), c);
+    };
     switch (tipo.isNull() ? 0 : tipo.toInt()) {
-    case AnexoNFe:
-        ref.tipo = QStringLiteral("NFe");
-        ref.chave = c(0);
-        a.referencias << ref;
-        break;
-    case AnexoEcf:
-        ref.tipo = QStringLiteral("ECF");
-        ref.modeloEcf = c(0);
-        ref.numeroEcf = c(1);
-        ref.coo = c(2);
-        a.referencias << ref;
-        break;
-    case AnexoCte:
-        ref.tipo = QStringLiteral("CTE");
-        ref.chave = c(0);
-        a.referencias << ref;
-        break;
-    case AnexoNfp:
-        ref.tipo = QStringLiteral("NFP");
-        ref.cUF = c(0);
-        ref.aamm = c(1);
-        ref.cnpj = c(2);
-        ref.ie = c(3);
-        ref.mod = c(4);
-        ref.serie = c(5);
-        ref.nNF = c(6);
-        a.referencias << ref;
-        break;
-    case AnexoNf:
-        ref.tipo = QStringLiteral("NF");
-        ref.cUF = c(0);
-        ref.aamm = c(1);
-        ref.cnpj = c(2);
-        ref.serie = c(3);
-        ref.nNF = c(4);
-        a.referencias << ref;
-        break;
+    case AnexoNFe: referencia("NFe"); break;
+    case AnexoEcf: referencia("ECF"); break;
+    case AnexoCte: referencia("CTE"); break;
+    case AnexoNfp: referencia("NFP"); break;
+    case AnexoNf: referencia("NF"); break;
     case AnexoRetirada:
     case AnexoEntrega: {
         QStringList& l = tipo.toInt() == AnexoRetirada ? a.retirada : a.entrega;

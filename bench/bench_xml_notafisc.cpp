@@ -1,8 +1,8 @@
 // The NF-e XML of the older NF-e window's control for a 990-item note: the
-// control builds the tree from the data arrays and writes it, and the edit
-// before signing takes the tree it kept, looks up the item rows and import
-// declarations, rebuilds the groups, adds the destination-state share and
-// writes it again. Floor: the same final
+// control writes it from the data arrays, and the edit before signing looks
+// up the item rows and import declarations, parses the parts of what the
+// control wrote that it changes (the import declarations' items and the
+// totals), edits them and writes the note again. Floor: the same final
 // tree serialised once and written to the same file. Goal: at most 3x.
 //
 // Needs a server: bench/com-servidor.sh bench_xml_notafisc starts a private one.

@@ -1,7 +1,7 @@
 #include "ajustaxmlnotafisc.h"
 
-#include "arvorenfeocx.h"
 #include "arvorexmlnotafisc.h"
+#include "escritanfeocx.h"
 #include "notasmesnotafisc.h"
 #include "servicoxmlnotafisc.h"
 #include "textonfeocx.h"
@@ -24,7 +24,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,31 +39,16 @@ bool temFilhoElementoAjuste(xmlNodePtr n)
     return false;
 }
 
-
-// What the edit changed among the children of infNFe (pai): each one that
-// changed, or lost or gained a descendant, is marked; the others keep the
-// bytes the control wrote for them.
-struct MudancasAjuste {
-    xmlNodePtr pai = nullptr;
-    std::unordered_set<xmlNodePtr> sujos;
-
-    void marca(xmlNodePtr n)
-    {
-        if (!pai)
-            return;
-        while (n && n->parent && n->parent != pai)
-            n = n->parent;
-        if (n && n->parent == pai)
-            sujos.insert(n);
-    }
+// The elements the edit works on, in document order: NCM; pMVAST, pRedBCST
+// and fone; ICMS; ICMS30.
+struct NosAjuste {
+    std::vector<xmlNodePtr> ncm, vazios, icms, icms30;
 };
 
-// The elements the edit works on, gathered in one walk of the tree (in
-// document order), which also drops the blanks between elements: every text
-// of blanks alone beside elements.
-using NosAjuste = NosNFeOcx;
-
-void juntaAjuste(xmlNodePtr n, NosAjuste& nos, MudancasAjuste& mudancas)
+// The elements the edit works on, gathered in one walk of the tree, which
+// also drops the blanks between elements: every text of blanks alone beside
+// elements.
+void juntaAjuste(xmlNodePtr n, NosAjuste& nos)
 {
     bool elementos = false;
     for (xmlNodePtr c = n->children; c && !elementos; c = c->next)
@@ -92,9 +77,8 @@ void juntaAjuste(xmlNodePtr n, NosAjuste& nos, MudancasAjuste& mudancas)
                 break;
             }
             if (c->children)
-                juntaAjuste(c, nos, mudancas);
+                juntaAjuste(c, nos);
         } else if (elementos && c->type == XML_TEXT_NODE && xmlIsBlankNode(c)) {
-            mudancas.marca(c);
             xmlUnlinkNode(c);
             xmlFreeNode(c);
         }
@@ -115,9 +99,8 @@ xmlNodePtr novoAjuste(xmlNodePtr modelo, const char* nome, const QString& texto 
     return e;
 }
 
-void removeAjuste(xmlNodePtr n, MudancasAjuste& mudancas)
+void removeAjuste(xmlNodePtr n)
 {
-    mudancas.marca(n);
     xmlUnlinkNode(n);
     xmlFreeNode(n);
 }
@@ -271,7 +254,7 @@ private:
 QString produtoDoDetAjuste(xmlNodePtr det) { return arvore::texto(arvore::filho(arvore::filho(det, "prod"), "cProd")); }
 
 // The CEST marked in the NCM element moves to its own element after it.
-void cestAjuste(const NosAjuste& nos, MudancasAjuste& mudancas)
+void cestAjuste(const NosAjuste& nos)
 {
     for (xmlNodePtr ncm : nos.ncm) {
         // An element of one text without the mark is left as it is.
@@ -286,7 +269,6 @@ void cestAjuste(const NosAjuste& nos, MudancasAjuste& mudancas)
         QString cest = t.mid(marca + 4);
         if (cest.endsWith(QLatin1String("CEST")))
             cest.chop(4);
-        mudancas.marca(ncm);
         xmlNodeSetContent(ncm, nullptr);
         xmlNodeAddContent(ncm, BAD_CAST core::Digitos(t.left(marca)).toUtf8().constData());
         if (!core::Digitos(cest).isEmpty() && !arvore::eh(xmlNextElementSibling(ncm), "CEST"))
@@ -296,7 +278,7 @@ void cestAjuste(const NosAjuste& nos, MudancasAjuste& mudancas)
 
 // Optional elements the layout takes only with a value: left out empty (and
 // the rates, zero).
-void vaziosAjuste(const NosAjuste& nos, MudancasAjuste& mudancas)
+void vaziosAjuste(const NosAjuste& nos)
 {
     for (xmlNodePtr e : nos.vazios) {
         const QString t = arvore::texto(e).trimmed();
@@ -304,7 +286,7 @@ void vaziosAjuste(const NosAjuste& nos, MudancasAjuste& mudancas)
         for (QChar c : t)
             zero = zero && (c == u'0' || c == u'.');
         if (t.isEmpty() || (!arvore::eh(e, "fone") && (zero || !core::Decimal::leSql(t))))
-            removeAjuste(e, mudancas);
+            removeAjuste(e);
     }
 }
 
@@ -330,7 +312,7 @@ QString adicionaAjuste(xmlNodePtr total, const char* nome, const core::Decimal& 
 
 // The ICMS groups the control left empty, rebuilt from the item's row; an
 // item whose row gives no code of those groups refuses the note.
-QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste& itens, MudancasAjuste& mudancas)
+QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste& itens)
 {
     core::Decimal desonerado;
     for (xmlNodePtr icms : nos.icms) {
@@ -345,7 +327,6 @@ QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste
         if (l && l->motivo.contains(u'-'))
             motivo = l->motivo.section(u'-', 0, 0).trimmed();
         const bool temValor = l && l->temValorIcms && l->valorIcms > 0;
-        mudancas.marca(icms);
         xmlNodeSetContent(icms, nullptr);
         if (codigo == u"103" || codigo == u"300" || codigo == u"400") {
             xmlNodePtr g = xmlAddChild(icms, novoAjuste(icms, "ICMSSN102"));
@@ -370,14 +351,13 @@ QString icmsVazioAjuste(xmlNodePtr raiz, const NosAjuste& nos, const ItensAjuste
     }
     if (desonerado != core::Decimal()) {
         xmlNodePtr tot = arvore::filho(arvore::filho(arvore::filho(raiz, "infNFe"), "total"), "ICMSTot");
-        mudancas.marca(tot);
         adicionaAjuste(tot, "vICMSDeson", desonerado);
     }
     return {};
 }
 
 // The substitution base reduction of CST 30 from the item's row.
-void reducaoStAjuste(const NosAjuste& nos, const ItensAjuste& itens, MudancasAjuste& mudancas)
+void reducaoStAjuste(const NosAjuste& nos, const ItensAjuste& itens)
 {
     for (xmlNodePtr g : nos.icms30) {
         xmlNodePtr vbcst = arvore::filho(g, "vBCST");
@@ -386,7 +366,6 @@ void reducaoStAjuste(const NosAjuste& nos, const ItensAjuste& itens, MudancasAju
         xmlNodePtr det = detDeAjuste(g);
         const LinhaItemAjuste* l = itens.doItem(det ? posicaoDetAjuste(det) : -1, produtoDoDetAjuste(det));
         if (l && l->temReducaoSt && l->reducaoSt > 0) {
-            mudancas.marca(g);
             xmlAddPrevSibling(vbcst, novoAjuste(g, "pRedBCST", decimalAjuste(l->reducaoSt, 2)));
         }
     }
@@ -433,7 +412,7 @@ private:
 
 // The destination-state share: per item from the generation's arrays, and
 // the three sums in the totals (zero when no item has a share).
-void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados, const DetsAjuste& dets, MudancasAjuste& mudancas)
+void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados, const DetsAjuste& dets)
 {
     xmlNodePtr inf = arvore::filho(raiz, "infNFe");
     const DadosNFeControle::Partilha& p = dados.partilha;
@@ -443,7 +422,6 @@ void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados, const DetsAj
         xmlNodePtr imposto = arvore::filho(dets.value(i), "imposto");
         if (!imposto || arvore::filho(imposto, "ICMSUFDest"))
             continue;
-        mudancas.marca(imposto);
         xmlNodePtr g = xmlAddChild(imposto, novoAjuste(imposto, "ICMSUFDest"));
         const std::pair<const char*, const QStringList*> campos[] = {
             {"vBCUFDest", &p.vBCUFDest},     {"pFCPUFDest", &p.pFCPUFDest},   {"pICMSUFDest", &p.pICMSUFDest},
@@ -455,7 +433,6 @@ void partilhaAjuste(xmlNodePtr raiz, const DadosNFeControle& dados, const DetsAj
     xmlNodePtr tot = arvore::filho(arvore::filho(inf, "total"), "ICMSTot");
     if (!tot || arvore::filho(tot, "vFCPUFDest"))
         return;
-    mudancas.marca(tot);
     const SomasPartilhaNFe total = SomaPartilhaNFe(dados);
     // After vICMSDeson, where the layout has them.
     xmlNodePtr antes = arvore::filho(tot, "vICMSDeson");
@@ -478,12 +455,18 @@ QString antesDoTracoAjuste(const QString& t)
     return t.contains(u'-') ? t.section(u'-', 0, 0).trimmed() : t.trimmed();
 }
 
-// The import declarations of the note's items, in each item's prod after indTot.
-void declaracoesAjuste(const QString& codigoNota, const QString& emitente, const ItensAjuste& itens,
-                       const DetsAjuste& dets, MudancasAjuste& mudancas)
+// The import declarations of the note's items and their additions, and the
+// position (0-based) of the det each declaration goes in.
+struct DeclaracoesAjuste {
+    core::Registros di, adicoes;
+    std::vector<int> posicoes;
+};
+
+DeclaracoesAjuste leDeclaracoesAjuste(const QString& codigoNota, const QString& emitente, const ItensAjuste& itens)
 {
     core::Conexao& cx = core::CONEXAO_GERAL();
-    const core::Registros di = cx.consulta(
+    DeclaracoesAjuste d;
+    d.di = cx.consulta(
         QStringLiteral("SELECT ITEMNFEDI_ITEM, ITEMNFEDI_ITEMDI, ITEMNFEDI_NUMEDI, DATE_FORMAT(ITEMNFEDI_DATRDI, "
                        "'%Y-%m-%d'), ITEMNFEDI_LODEDI, ITEMNFEDI_UFDEDI, DATE_FORMAT(ITEMNFEDI_DATDDI, '%Y-%m-%d'), "
                        "ITEMNFEDI_VIATDI, ITEMNFEDI_TIPODI, ITEMNFEDI_CNPJDI, ITEMNFEDI_UFADDI, ITEMNFEDI_EXPODI, "
@@ -491,14 +474,27 @@ void declaracoesAjuste(const QString& codigoNota, const QString& emitente, const
                        "ORDER BY CAST(ITEMNFEDI_ITEM AS UNSIGNED), ITEMNFEDI_ITEM, "
                        "CAST(ITEMNFEDI_ITEMDI AS UNSIGNED), ITEMNFEDI_ITEMDI"),
         {emitente, codigoNota});
-    if (di.vazio())
-        return;
-    const core::Registros adicoes = cx.consulta(
+    if (d.di.vazio())
+        return d;
+    d.adicoes = cx.consulta(
         QStringLiteral("SELECT ITEMNFEDIAD_ITEM, ITEMNFEDIAD_ITEMDI, ITEMNFEDIAD_ITEMAD, ITEMNFEDIAD_NUMEAD, "
                        "ITEMNFEDIAD_FABRAD, ITEMNFEDIAD_DESCAD, ITEMNFEDIAD_DRAWAD FROM ITEM_NFE_DI_AD "
                        "WHERE ITEMNFEDIAD_EMI = ? AND ITEMNFEDIAD_COD = ? "
                        "ORDER BY CAST(ITEMNFEDIAD_ITEMAD AS UNSIGNED), ITEMNFEDIAD_ITEMAD"),
         {emitente, codigoNota});
+    for (int r = 0; r < d.di.quantidade(); ++r) {
+        const QString item = d.di.linha(r).value(0).toString();
+        const int posicao = itens.posicaoDe(item);
+        d.posicoes.push_back(posicao >= 0 ? posicao : item.trimmed().toInt() - 1);
+    }
+    return d;
+}
+
+// The import declarations of the note's items, in each item's prod after indTot.
+void declaracoesAjuste(const DeclaracoesAjuste& declaracoes, const DetsAjuste& dets)
+{
+    const core::Registros& di = declaracoes.di;
+    const core::Registros& adicoes = declaracoes.adicoes;
     // The additions of each declaration (item, declaration), in their order.
     QHash<QPair<QString, QString>, std::vector<int>> adicoesDe;
     for (int a = 0; a < adicoes.quantidade(); ++a) {
@@ -508,15 +504,11 @@ void declaracoesAjuste(const QString& codigoNota, const QString& emitente, const
     for (int r = 0; r < di.quantidade(); ++r) {
         const QVector<QVariant>& d = di.linha(r);
         const auto txt = [&](int c) { return d.value(c).toString(); };
-        int posicao = itens.posicaoDe(txt(0));
-        if (posicao < 0)
-            posicao = txt(0).trimmed().toInt() - 1;
-        xmlNodePtr prod = arvore::filho(dets.value(posicao), "prod");
+        xmlNodePtr prod = arvore::filho(dets.value(declaracoes.posicoes[size_t(r)]), "prod");
         xmlNodePtr indTot = arvore::filho(prod, "indTot");
         if (!indTot)
             continue;
         // After indTot and any declaration already placed there.
-        mudancas.marca(prod);
         xmlNodePtr depoisDe = indTot;
         while (arvore::eh(xmlNextElementSibling(depoisDe), "DI"))
             depoisDe = xmlNextElementSibling(depoisDe);
@@ -577,6 +569,52 @@ bool arquivoIgualAjuste(const QString& arquivo, const QByteArray& bytes)
     }
 }
 
+// The children of infNFe in the control's writing that the edit may change,
+// as indexes in its trechos (in document order): the dets whose ICMS group
+// is rebuilt from the item's row, that take a reduction from it, a share the
+// control did not write or an import declaration, and the totals.
+std::vector<size_t> partesAjuste(const EscritaNFeOcx& escrita, const DadosNFeControle& dados,
+                                 const DeclaracoesAjuste& declaracoes)
+{
+    std::vector<char> muda(escrita.trechos.size(), 0);
+    const auto det = [&](int posicao) {
+        if (posicao >= 0 && posicao < int(escrita.dets.size()))
+            muda[size_t(escrita.dets[size_t(posicao)])] = 1;
+    };
+    for (size_t k = 0; k < escrita.trechos.size(); ++k) {
+        const TrechoNFeOcx& t = escrita.trechos[k];
+        muda[k] = t.icmsVazio || t.icms30SemReducao || t.total;
+    }
+    const QStringList& partilha = dados.partilha.vBCUFDest;
+    for (int i = 0; i < dados.itens() && i < int(escrita.dets.size()); ++i)
+        if (!partilha.value(i).isEmpty() && !escrita.trechos[size_t(escrita.dets[size_t(i)])].partilha)
+            det(i);
+    for (int posicao : declaracoes.posicoes)
+        det(posicao);
+    std::vector<size_t> partes;
+    for (size_t k = 0; k < muda.size(); ++k)
+        if (muda[k])
+            partes.push_back(k);
+    return partes;
+}
+
+// The note as the control wrote it with only those children of infNFe.
+QByteArray bytesDasPartesAjuste(const EscritaNFeOcx& escrita, const std::vector<size_t>& partes)
+{
+    const QByteArray& g = escrita.gravado;
+    const std::vector<TrechoNFeOcx>& t = escrita.trechos;
+    QByteArray b;
+    qsizetype tamanho = t.front().inicio + (g.size() - t.back().fim);
+    for (size_t k : partes)
+        tamanho += t[k].fim - t[k].inicio;
+    b.reserve(tamanho);
+    b.append(g.constData(), t.front().inicio);
+    for (size_t k : partes)
+        b.append(g.constData() + t[k].inicio, t[k].fim - t[k].inicio);
+    b.append(g.constData() + t.back().fim, g.size() - t.back().fim);
+    return b;
+}
+
 } // namespace
 
 SomasPartilhaNFe SomaPartilhaNFe(const DadosNFeControle& dados)
@@ -597,78 +635,94 @@ QString AjustaXmlGeradoOCX(const QString& caminhoXml, const QString& codigoNota,
                            const DadosNFeControle& dados)
 {
     const QString arquivo = platform::caminho(caminhoXml);
-    // The control's tree when the file is still what it wrote; else the file.
-    arvore::Doc doc;
-    std::shared_ptr<ArvoreNFeOcx> arvore = ArvoreNFeOcxDe(arquivo);
+    // What the control wrote, when the file still holds it; else the file.
+    std::shared_ptr<EscritaNFeOcx> escrita = EscritaNFeOcxDe(arquivo);
+    if (escrita && !arquivoIgualAjuste(arquivo, escrita->gravado))
+        escrita.reset();
     QByteArray conteudo;
-    if (arvore && arquivoIgualAjuste(arquivo, arvore->gravado)) {
-        doc.reset(std::exchange(arvore->doc, nullptr));
-        conteudo = arvore->gravado;
+    if (escrita) {
+        conteudo = escrita->gravado;
     } else {
-        arvore.reset();
         QFile f(arquivo);
         if (!f.open(QIODevice::ReadOnly))
             return QStringLiteral("O XML da nota não pôde ser lido: ") + arquivo;
         conteudo = f.readAll();
         f.close();
-        // No entities substituted, no external subset, nothing from the network.
-        doc.reset(xmlReadMemory(conteudo.constData(), int(conteudo.size()), nullptr, "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     }
-    // What the control recorded of its tree holds only until the tree changes.
-    bool comoGravado = arvore && arvore->temNos;
-    NosAjuste nos = arvore ? std::exchange(arvore->nos, {}) : NosAjuste();
-    MudancasAjuste mudancas;
-    mudancas.pai = arvore ? std::exchange(arvore->pai, nullptr) : nullptr;
-    const std::vector<TrechoNFeOcx> trechos = arvore ? std::exchange(arvore->trechos, {}) : std::vector<TrechoNFeOcx>();
-    if (arvore)
-        arvore->temNos = false;
-    xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    if (!raiz || doc->intSubset || !arvore::eh(raiz, "NFe"))
-        return QStringLiteral("O XML da nota não é uma NF-e legível: ") + arquivo;
 
     const ItensAjuste itens(codigoNota, emitente);
-    // The own firm's monthly service note in its own layout first: the steps
-    // below then work on its service item. It may replace any part of the
-    // tree: what the control recorded of it is then not used.
     const ConfiguracaoNotasMes notasMes = LeConfiguracaoNotasMes();
-    if (notasMes.reescreveXml.trimmed() == QLatin1String("S"))
-        comoGravado = false;
-    const QString servico = ReescreveServicoNotaMesXml(doc.get(), notasMes);
-    if (!servico.isEmpty())
-        return servico;
-    if (!comoGravado) {
-        // Walked for (a tree the control made has no blanks between elements).
-        nos = NosAjuste();
-        mudancas.pai = nullptr;
-        juntaAjuste(raiz, nos, mudancas);
+    std::optional<DeclaracoesAjuste> declaracoes;
+    // Of the control's writing only the parts the edit may change are parsed
+    // and written again, the rest copied as written; unless the own firm's
+    // monthly service note is rewritten, which may change any part.
+    std::vector<size_t> partes;
+    if (escrita && !escrita->trechos.empty() && notasMes.reescreveXml.trimmed() != QLatin1String("S")) {
+        declaracoes = leDeclaracoesAjuste(codigoNota, emitente, itens);
+        partes = partesAjuste(*escrita, dados, *declaracoes);
     }
-    cestAjuste(nos, mudancas);
-    vaziosAjuste(nos, mudancas);
-    const QString recusa = icmsVazioAjuste(raiz, nos, itens, mudancas);
-    if (!recusa.isEmpty())
-        return recusa;
-    reducaoStAjuste(nos, itens, mudancas);
-    const DetsAjuste dets(raiz);
-    partilhaAjuste(raiz, dados, dets, mudancas);
-    declaracoesAjuste(codigoNota, emitente, itens, dets, mudancas);
+    const bool parcial = !partes.empty();
+    for (int vez = 0; vez < 2; ++vez) {
+        const bool soPartes = parcial && vez == 0;
+        const QByteArray lido = soPartes ? bytesDasPartesAjuste(*escrita, partes) : conteudo;
+        // No entities substituted, no external subset, nothing from the network.
+        const arvore::Doc doc(xmlReadMemory(lido.constData(), int(lido.size()), nullptr, "UTF-8",
+                                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+        if (!raiz || doc->intSubset || !arvore::eh(raiz, "NFe")) {
+            if (soPartes)
+                continue;
+            return QStringLiteral("O XML da nota não é uma NF-e legível: ") + arquivo;
+        }
+        // Each part parsed, in the place of the bytes it came from.
+        std::vector<std::pair<size_t, xmlNodePtr>> trocas;
+        if (soPartes) {
+            xmlNodePtr inf = arvore::filho(raiz, "infNFe");
+            size_t k = 0;
+            bool iguais = inf != nullptr;
+            for (xmlNodePtr c = inf ? xmlFirstElementChild(inf) : nullptr; c && iguais; c = xmlNextElementSibling(c)) {
+                iguais = k < partes.size();
+                if (iguais)
+                    trocas.emplace_back(partes[k++], c);
+            }
+            if (!iguais || k != partes.size())
+                continue;
+        }
 
-    ReusoNFeOcx reuso;
-    if (comoGravado && mudancas.pai && !trechos.empty()) {
-        reuso.bytes = &conteudo;
-        reuso.pai = mudancas.pai;
-        reuso.trechos = &trechos;
-        reuso.sujos = &mudancas.sujos;
+        // The own firm's monthly service note in its own layout first: the
+        // steps below then work on its service item.
+        const QString servico = ReescreveServicoNotaMesXml(doc.get(), notasMes);
+        if (!servico.isEmpty())
+            return servico;
+        NosAjuste nos;
+        juntaAjuste(raiz, nos);
+        cestAjuste(nos);
+        vaziosAjuste(nos);
+        const QString recusa = icmsVazioAjuste(raiz, nos, itens);
+        if (!recusa.isEmpty())
+            return recusa;
+        reducaoStAjuste(nos, itens);
+        const DetsAjuste dets(raiz);
+        partilhaAjuste(raiz, dados, dets);
+        if (!declaracoes)
+            declaracoes = leDeclaracoesAjuste(codigoNota, emitente, itens);
+        declaracoesAjuste(*declaracoes, dets);
+
+        const QByteArray novo = soPartes ? BytesComTrocasNFeOcx(*escrita, trocas)
+                                         : BytesNFeOcx(doc.get(), conteudo.size() + conteudo.size() / 4);
+        if (novo.isEmpty() && soPartes)
+            continue;
+        QSaveFile s(arquivo);
+        if (novo.isEmpty() || !s.open(QIODevice::WriteOnly) || s.write(novo) != novo.size() || !s.commit())
+            return QStringLiteral("O XML da nota não pôde ser gravado: ") + arquivo;
+        if (escrita) {
+            escrita->gravado = novo;
+            escrita->trechos.clear();
+            escrita->dets.clear();
+        }
+        return {};
     }
-    const QByteArray novo = BytesNFeOcx(doc.get(), conteudo.size() + conteudo.size() / 4, reuso);
-    QSaveFile s(arquivo);
-    if (novo.isEmpty() || !s.open(QIODevice::WriteOnly) || s.write(novo) != novo.size() || !s.commit())
-        return QStringLiteral("O XML da nota não pôde ser gravado: ") + arquivo;
-    if (arvore) {
-        arvore->doc = doc.release();
-        arvore->gravado = novo;
-    }
-    return {};
+    return QStringLiteral("O XML da nota não é uma NF-e legível: ") + arquivo;
 }
 
 } // namespace nfe_legacy::transmission

@@ -1,7 +1,7 @@
 #include "nfe_legacy/transmission/ocxnfe.h"
 
 #include "nfe_legacy/transmission/ajustaxmlnotafisc.h"
-#include "nfe_legacy/transmission/arvorenfeocx.h"
+#include "nfe_legacy/transmission/escritanfeocx.h"
 #include "nfe_legacy/transmission/registronfe.h"
 #include "nfe_legacy/transmission/textonfeocx.h"
 #include "nfe_legacy/transmission/vetoresnotafisc.h"
@@ -261,16 +261,44 @@ public:
             corrida = p + 1;
         }
     }
-    // A name of the document's dictionary, its length remembered by address.
-    Q_ALWAYS_INLINE void poeNome(const xmlChar* nome)
+    // A text's UTF-8, escaped as in a text, up to a NUL if it holds one.
+    void escapaTexto(QStringView valor)
+    {
+        const qsizetype n = valor.size();
+        const char16_t* u = valor.utf16();
+        cabe(n * 5);
+        char* p = m_p + m_n;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = u[i];
+            if (c >= 0x80) {
+                // Outside ASCII: the whole text from its UTF-8.
+                const QByteArray b = valor.toUtf8();
+                escapa(reinterpret_cast<const xmlChar*>(b.constData()), false);
+                return;
+            }
+            switch (c) {
+            case 0: m_n = p - m_p; return;
+            case '&': std::memcpy(p, "&amp;", 5); p += 5; break;
+            case '<': std::memcpy(p, "&lt;", 4); p += 4; break;
+            case '>': std::memcpy(p, "&gt;", 4); p += 4; break;
+            case '\r': std::memcpy(p, "&#13;", 5); p += 5; break;
+            default: *p++ = char(c); break;
+            }
+        }
+        m_n = p - m_p;
+    }
+    // A lasting name (a literal, or one of a document's dictionary), its
+    // length remembered by address.
+    Q_ALWAYS_INLINE void poeNome(const char* nome)
     {
         Nome& n = m_nomes[(quint64(reinterpret_cast<quintptr>(nome)) * 0x9E3779B97F4A7C15ULL) >> 56];
         if (n.de != nome) {
             n.de = nome;
-            n.tamanho = qsizetype(std::strlen(reinterpret_cast<const char*>(nome)));
+            n.tamanho = qsizetype(std::strlen(nome));
         }
-        poe(reinterpret_cast<const char*>(nome), n.tamanho);
+        poe(nome, n.tamanho);
     }
+    void poeNome(const xmlChar* nome) { poeNome(reinterpret_cast<const char*>(nome)); }
 
 private:
     Q_ALWAYS_INLINE void cabe(qsizetype mais)
@@ -285,7 +313,7 @@ private:
     }
 
     struct Nome {
-        const xmlChar* de = nullptr;
+        const char* de = nullptr;
         qsizetype tamanho = 0;
     };
     QByteArray m_bytes;
@@ -299,11 +327,7 @@ constexpr char DeclaracaoXmlOcx[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\
 // A whole tree written by one walk; false when it holds what only libxml2 writes.
 class SaidaNFeOcx {
 public:
-    explicit SaidaNFeOcx(qsizetype previsto, const ReusoNFeOcx* reuso = nullptr) : m_saida(previsto), m_reuso(reuso)
-    {
-        if (m_reuso && (!m_reuso->bytes || !m_reuso->pai || !m_reuso->trechos || !m_reuso->sujos))
-            m_reuso = nullptr;
-    }
+    explicit SaidaNFeOcx(qsizetype previsto) : m_saida(previsto) {}
 
     bool documento(xmlDocPtr doc)
     {
@@ -317,9 +341,7 @@ public:
         }
         return true;
     }
-    QByteArray bytes() { return m_saida.solta(); }
-
-private:
+    // One element with what it holds, as written inside its document.
     bool elemento(xmlNodePtr n)
     {
         m_saida.poe('<');
@@ -354,21 +376,7 @@ private:
             return true;
         }
         m_saida.poe('>');
-        // The children written before and unchanged since: their bytes again.
-        size_t trecho = 0;
-        const bool reusa = m_reuso && n == m_reuso->pai;
         for (xmlNodePtr c = n->children; c; c = c->next) {
-            if (reusa && trecho < m_reuso->trechos->size()) {
-                const TrechoNFeOcx& t = (*m_reuso->trechos)[trecho];
-                if (t.no == c) {
-                    ++trecho;
-                    if (!m_reuso->sujos->count(c) && t.inicio >= 0 && t.inicio <= t.fim
-                        && t.fim <= m_reuso->bytes->size()) {
-                        m_saida.poe(m_reuso->bytes->constData() + t.inicio, t.fim - t.inicio);
-                        continue;
-                    }
-                }
-            }
             if (c->type == XML_ELEMENT_NODE) {
                 if (!elemento(c))
                     return false;
@@ -381,6 +389,10 @@ private:
         m_saida.poe('>');
         return true;
     }
+    BytesXmlOcx& saida() { return m_saida; }
+    QByteArray bytes() { return m_saida.solta(); }
+
+private:
     void nome(xmlNsPtr ns, const xmlChar* local)
     {
         if (ns && ns->prefix) {
@@ -391,7 +403,6 @@ private:
     }
 
     BytesXmlOcx m_saida;
-    const ReusoNFeOcx* m_reuso;
 };
 
 // The dictionary's copy of a text's UTF-8, and its length.
@@ -428,13 +439,11 @@ xmlNodePtr TextoNFeOcx(xmlDocPtr doc, QStringView valor)
     return t;
 }
 
-QByteArray BytesNFeOcx(xmlDocPtr doc, qsizetype previsto) { return BytesNFeOcx(doc, previsto, ReusoNFeOcx()); }
-
-QByteArray BytesNFeOcx(xmlDocPtr doc, qsizetype previsto, const ReusoNFeOcx& reuso)
+QByteArray BytesNFeOcx(xmlDocPtr doc, qsizetype previsto)
 {
     if (!doc)
         return {};
-    SaidaNFeOcx saida(previsto, &reuso);
+    SaidaNFeOcx saida(previsto);
     if (saida.documento(doc))
         return saida.bytes();
     xmlChar* texto = nullptr;
@@ -445,161 +454,156 @@ QByteArray BytesNFeOcx(xmlDocPtr doc, qsizetype previsto, const ReusoNFeOcx& reu
     return c;
 }
 
+QByteArray BytesComTrocasNFeOcx(const EscritaNFeOcx& escrita, const std::vector<std::pair<size_t, xmlNodePtr>>& trocas)
+{
+    const std::vector<TrechoNFeOcx>& trechos = escrita.trechos;
+    const QByteArray& gravado = escrita.gravado;
+    if (trechos.empty() || trechos.front().inicio < 0 || trechos.back().fim > gravado.size())
+        return {};
+    SaidaNFeOcx saida(gravado.size() + gravado.size() / 4);
+    BytesXmlOcx& b = saida.saida();
+    // Up to where the bytes written are copied.
+    qsizetype copiado = 0;
+    size_t anterior = 0;
+    for (size_t k = 0; k < trocas.size(); ++k) {
+        const auto& [indice, elemento] = trocas[k];
+        if (indice >= trechos.size() || (k > 0 && indice <= anterior) || !elemento)
+            return {};
+        anterior = indice;
+        const TrechoNFeOcx& t = trechos[indice];
+        if (t.inicio < copiado || t.fim < t.inicio)
+            return {};
+        b.poe(gravado.constData() + copiado, t.inicio - copiado);
+        if (!saida.elemento(elemento))
+            return {};
+        copiado = t.fim;
+    }
+    b.poe(gravado.constData() + copiado, gravado.size() - copiado);
+    return saida.bytes();
+}
+
 namespace {
 
-// The element writer of one note: the document built as a libxml2 tree
-// (names and texts from the document's dictionary, each name looked up there
-// once), which the control keeps after writing it for the edit that follows,
-// and its bytes written as each element is added (what saving the tree
-// gives; saved from the tree when anything was not written that way).
-// An empty required value is kept as the note's refusal (the first one found).
+// The element writer of one note: its bytes as libxml2 saves the same
+// document (UTF-8 with its declaration), written as each element is added,
+// with where each child of infNFe lies in them and what the edit after the
+// control may have to change there. Element and attribute names are the
+// callers' lasting texts (literals). An empty required value is kept as the
+// note's refusal (the first one found).
 class EscritorNFeOcx {
 public:
-    explicit EscritorNFeOcx(qsizetype previsto) : m_doc(xmlNewDoc(BAD_CAST "1.0")), m_saida(previsto)
+    explicit EscritorNFeOcx(qsizetype previsto) : m_saida(previsto)
     {
-        if (m_doc) {
-            m_doc->dict = xmlDictCreate();
-            m_doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
-        }
-        if (!m_doc || !m_doc->dict)
-            m_erro = QStringLiteral("sem memória para o XML");
-        else
-            for (size_t i = 0; i < std::size(NomesEdicao); ++i)
-                m_nomesEdicao[i] = xmlDictLookup(m_doc->dict, BAD_CAST NomesEdicao[i], -1);
+        m_abertos.reserve(16);
         m_caminho.reserve(16);
         m_saida.poe(DeclaracaoXmlOcx, qsizetype(sizeof DeclaracaoXmlOcx - 1));
     }
-    ~EscritorNFeOcx()
-    {
-        if (m_doc)
-            xmlFreeDoc(m_doc);
-    }
-    EscritorNFeOcx(const EscritorNFeOcx&) = delete;
-    EscritorNFeOcx& operator=(const EscritorNFeOcx&) = delete;
 
     void abre(const char* nome)
     {
-        const xmlChar* n = nomeNoDicionario(nome);
-        xmlNodePtr e = novo(n);
-        if (e) {
-            if (m_atual)
-                liga(m_atual, e);
-            else if (!m_doc->children)
-                xmlDocSetRootElement(m_doc, e);
-            else
-                m_fluxo = false;
-            m_atual = e;
-        } else {
-            m_fluxo = false;
+        if (m_raizFechada) {
+            falha();
+            return;
         }
-        const int profundidade = m_profundidade++;
-        if (m_fluxo) {
-            terminaInicio();
-            if (profundidade == 1)
-                m_pai = e;
-            else if (profundidade == 2)
-                m_trechos.push_back({e, m_saida.tamanho(), -1});
-            m_saida.poe('<');
-            m_saida.poeNome(n);
-            m_inicio = true;
+        terminaInicio();
+        const size_t profundidade = m_abertos.size();
+        if (profundidade == 2) {
+            TrechoNFeOcx& t = novoTrecho(m_saida.tamanho(), -1);
+            t.total = !std::strcmp(nome, "total");
+            if (!std::strcmp(nome, "det"))
+                m_dets.push_back(int(m_trechos.size()) - 1);
+        } else if (profundidade > 2 && !m_trechos.empty()) {
+            if (!std::strcmp(nome, "ICMS30"))
+                m_icms30 = profundidade, m_reducaoSt = false;
+            else if (!std::strcmp(nome, "ICMSUFDest"))
+                m_trechos.back().partilha = true;
         }
-        m_caminho.push_back(n);
+        m_saida.poe('<');
+        m_saida.poeNome(nome);
+        m_inicio = true;
+        m_abertos.push_back(nome);
+        m_caminho.push_back(nome);
     }
     void fecha()
     {
-        const int profundidade = --m_profundidade;
-        if (m_atual && m_fluxo) {
-            if (m_inicio) {
-                m_saida.poe("/>", 2);
-                m_inicio = false;
-            } else {
-                m_saida.poe("</", 2);
-                m_saida.poeNome(m_atual->name);
-                m_saida.poe('>');
-            }
-            if (profundidade == 2 && !m_trechos.empty() && m_trechos.back().no == m_atual)
-                m_trechos.back().fim = m_saida.tamanho();
+        if (m_abertos.empty()) {
+            falha();
+            return;
         }
-        if (m_atual) {
-            if (m_atual->parent && m_atual->parent->type == XML_ELEMENT_NODE) {
-                m_atual = m_atual->parent;
-            } else {
-                m_atual = nullptr;
-                m_saida.poe('\n');
-                m_raizFechada = true;
-            }
+        const char* nome = m_abertos.back();
+        m_abertos.pop_back();
+        const size_t profundidade = m_abertos.size();
+        if (m_inicio) {
+            m_saida.poe("/>", 2);
+            m_inicio = false;
+            if (profundidade > 2 && !m_trechos.empty() && !std::strcmp(nome, "ICMS"))
+                m_trechos.back().icmsVazio = true;
+        } else {
+            m_saida.poe("</", 2);
+            m_saida.poeNome(nome);
+            m_saida.poe('>');
+        }
+        if (m_icms30 && profundidade == m_icms30) {
+            if (!m_reducaoSt && !m_trechos.empty())
+                m_trechos.back().icms30SemReducao = true;
+            m_icms30 = 0;
+        }
+        if (profundidade == 2 && !m_trechos.empty())
+            m_trechos.back().fim = m_saida.tamanho();
+        if (profundidade == 0) {
+            m_saida.poe('\n');
+            m_raizFechada = true;
         }
         if (!m_caminho.empty())
             m_caminho.pop_back();
     }
-    // "xmlns" declares the note's namespace on the open element, which every
-    // element opened after it takes.
+    // "xmlns" declares the note's namespace on the open element (before any
+    // attribute), which every element opened after it takes; attributes are
+    // written in the start tag still open.
     void atributo(const char* nome, const QString& valor)
     {
-        if (!m_atual)
-            return;
         const QByteArray v = valor.toUtf8();
-        // Written in the start tag still open: the namespace before any attribute.
-        m_fluxo = m_fluxo && m_inicio;
-        if (!qstrcmp(nome, "xmlns")) {
-            m_fluxo = m_fluxo && !m_atual->properties && !m_atual->nsDef && !v.contains('"');
-            m_ns = xmlNewNs(m_atual, BAD_CAST v.constData(), nullptr);
-            confere(m_ns != nullptr);
-            xmlSetNs(m_atual, m_ns);
-            if (m_fluxo) {
-                m_saida.poe(" xmlns=\"", 8);
-                m_saida.poe(v.constData(), v.size());
-                m_saida.poe('"');
-            }
-        } else {
-            confere(xmlNewProp(m_atual, BAD_CAST nome, BAD_CAST v.constData()) != nullptr);
-            if (m_fluxo) {
-                m_saida.poe(' ');
-                m_saida.poe(nome);
-                m_saida.poe("=\"", 2);
-                m_fluxo = m_saida.escapa(BAD_CAST v.constData(), true);
-                m_saida.poe('"');
-            }
+        const bool ns = !qstrcmp(nome, "xmlns");
+        if (!m_inicio || (ns && (m_atributos || v.contains('"')))) {
+            falha();
+            return;
         }
+        m_saida.poe(' ');
+        m_saida.poe(nome);
+        m_saida.poe("=\"", 2);
+        if (ns)
+            m_saida.poe(v.constData(), v.size());
+        // Outside ASCII an attribute is written as references, which the
+        // note's attributes (numbers and the key) never need.
+        else if (!m_saida.escapa(BAD_CAST v.constData(), true))
+            falha();
+        m_saida.poe('"');
+        m_atributos = true;
     }
-    // Written whatever it holds (already a layout value; escaped when saved).
+    // Written whatever it holds (already a layout value; escaped).
     void elemento(const char* nome, QStringView valor)
     {
-        const xmlChar* nomeNo = nomeNoDicionario(nome);
-        xmlNodePtr n = novo(nomeNo);
-        if (!n || !m_atual) {
-            m_fluxo = false;
+        if (m_abertos.empty() || m_raizFechada) {
+            falha();
             return;
         }
-        xmlNodePtr t = nullptr;
+        terminaInicio();
+        const qsizetype inicio = m_saida.tamanho();
+        m_saida.poe('<');
+        m_saida.poeNome(nome);
         if (!valor.isEmpty()) {
-            t = TextoNFeOcx(m_doc, valor);
-            confere(t != nullptr);
-            if (t) {
-                liga(n, t);
-                ++m_nos;
-            } else {
-                m_fluxo = false;
-            }
+            m_saida.poe('>');
+            m_saida.escapaTexto(valor);
+            m_saida.poe("</", 2);
+            m_saida.poeNome(nome);
+            m_saida.poe('>');
+        } else {
+            m_saida.poe("/>", 2);
         }
-        liga(m_atual, n);
-        if (m_fluxo) {
-            terminaInicio();
-            const qsizetype inicio = m_saida.tamanho();
-            m_saida.poe('<');
-            m_saida.poeNome(nomeNo);
-            if (t) {
-                m_saida.poe('>');
-                m_saida.escapa(t->content, false);
-                m_saida.poe("</", 2);
-                m_saida.poeNome(nomeNo);
-                m_saida.poe('>');
-            } else {
-                m_saida.poe("/>", 2);
-            }
-            if (m_profundidade == 2)
-                m_trechos.push_back({n, inicio, m_saida.tamanho()});
-        }
+        if (m_abertos.size() == 2)
+            novoTrecho(inicio, m_saida.tamanho());
+        else if (m_icms30 && m_abertos.size() == m_icms30 + 1 && !std::strcmp(nome, "pRedBCST"))
+            m_reducaoSt = true;
     }
     // A required text: cleaned and cut; empty refuses the note.
     void texto(const char* nome, const QString& valor, int maximo = 60)
@@ -631,7 +635,7 @@ public:
         if (m_numero > 0)
             caminho += QStringLiteral("[%1]").arg(m_numero);
         for (size_t i = 1; i < m_caminho.size(); ++i)
-            caminho += u'/' + QString::fromUtf8(reinterpret_cast<const char*>(m_caminho[i]));
+            caminho += u'/' + QString::fromLatin1(m_caminho[i]);
         m_erro = QStringLiteral("%1/%2 vazio").arg(caminho, QString::fromLatin1(nome));
     }
     // The group being written, as a refusal names it ("det[3]": the group and
@@ -645,52 +649,37 @@ public:
     }
 
     const QString& erro() const { return m_erro; }
-    // The document as saved: UTF-8 with its declaration (once).
+    // The document's bytes (once); empty when it is not whole.
     QByteArray conteudo()
     {
-        if (m_fluxo && m_raizFechada && !m_atual)
-            return m_saida.solta();
-        return BytesNFeOcx(m_doc, 1024 + qsizetype(m_nos) * 24);
-    }
-    // The document, now the caller's.
-    xmlDocPtr solta() { return std::exchange(m_doc, nullptr); }
-    // The elements the edit looks for, as made.
-    NosNFeOcx soltaNos() { return std::move(m_nosEdicao); }
-    // infNFe and where each of its children lies in conteudo(); none when
-    // the bytes were not written as the elements were added.
-    xmlNodePtr pai() const { return m_pai; }
-    std::vector<TrechoNFeOcx> soltaTrechos()
-    {
-        if (!m_fluxo || !m_raizFechada || m_atual || !m_pai)
+        if (!m_erro.isEmpty() || !m_raizFechada || !m_abertos.empty())
             return {};
-        for (const TrechoNFeOcx& t : m_trechos)
-            if (t.fim < t.inicio)
+        return m_saida.solta();
+    }
+    // Every child of infNFe, one after the other in conteudo(), and the one
+    // of each det by its position; none when the children are not so.
+    std::vector<TrechoNFeOcx> soltaTrechos(std::vector<int>& dets)
+    {
+        dets.clear();
+        for (size_t k = 0; k < m_trechos.size(); ++k)
+            if (m_trechos[k].fim < m_trechos[k].inicio || (k > 0 && m_trechos[k].inicio != m_trechos[k - 1].fim))
                 return {};
+        dets = std::move(m_dets);
         return std::move(m_trechos);
     }
 
 private:
-    void confere(bool ok)
+    void falha()
     {
-        if (!ok && m_erro.isEmpty())
+        if (m_erro.isEmpty())
             m_erro = QStringLiteral("falha ao escrever o XML");
     }
-    xmlNodePtr novo(const xmlChar* nome)
+    TrechoNFeOcx& novoTrecho(qsizetype inicio, qsizetype fim)
     {
-        xmlNodePtr n = m_doc && nome ? xmlNewDocNodeEatName(m_doc, m_ns, const_cast<xmlChar*>(nome), nullptr) : nullptr;
-        confere(n != nullptr);
-        if (n) {
-            ++m_nos;
-            if (nome == m_nomesEdicao[0])
-                m_nosEdicao.ncm.push_back(n);
-            else if (nome == m_nomesEdicao[1] || nome == m_nomesEdicao[2] || nome == m_nomesEdicao[3])
-                m_nosEdicao.vazios.push_back(n);
-            else if (nome == m_nomesEdicao[4])
-                m_nosEdicao.icms.push_back(n);
-            else if (nome == m_nomesEdicao[5])
-                m_nosEdicao.icms30.push_back(n);
-        }
-        return n;
+        TrechoNFeOcx& t = m_trechos.emplace_back();
+        t.inicio = inicio;
+        t.fim = fim;
+        return t;
     }
     // The open element gets a child: its start tag ends.
     void terminaInicio()
@@ -698,58 +687,25 @@ private:
         if (m_inicio) {
             m_saida.poe('>');
             m_inicio = false;
+            m_atributos = false;
         }
     }
-    // The last child of pai, as xmlAddChild appends an element or a text to
-    // an element of the same document that has no text last.
-    static void liga(xmlNodePtr pai, xmlNodePtr n)
-    {
-        n->parent = pai;
-        if (pai->last) {
-            n->prev = pai->last;
-            pai->last->next = n;
-        } else {
-            pai->children = n;
-        }
-        pai->last = n;
-    }
-    // The dictionary's copy of a name, remembered by the name's address (and
-    // checked against it, so that a name in a passing buffer is looked up again).
-    const xmlChar* nomeNoDicionario(const char* nome)
-    {
-        if (!m_doc || !m_doc->dict)
-            return nullptr;
-        Nome& n = m_nomes[(quint64(reinterpret_cast<quintptr>(nome)) * 0x9E3779B97F4A7C15ULL) >> 55];
-        if (n.de != nome || !xmlStrEqual(n.no, BAD_CAST nome)) {
-            n.de = nome;
-            n.no = xmlDictLookup(m_doc->dict, BAD_CAST nome, -1);
-        }
-        return n.no;
-    }
-    struct Nome {
-        const char* de = nullptr;
-        const xmlChar* no = nullptr;
-    };
-    static constexpr const char* NomesEdicao[] = {"NCM", "pMVAST", "pRedBCST", "fone", "ICMS", "ICMS30"};
-    xmlDocPtr m_doc;
-    xmlNodePtr m_atual = nullptr;
-    xmlNsPtr m_ns = nullptr;
+
     QString m_erro;
     QString m_prefixo;
     int m_numero = 0;
-    std::vector<const xmlChar*> m_caminho;
-    Nome m_nomes[512];
-    int m_nos = 0;
-    // The bytes so far; false once something was not written as the tree has it.
+    std::vector<const char*> m_abertos;   // the elements open, the root first
+    std::vector<const char*> m_caminho;   // those opened since the group began
     BytesXmlOcx m_saida;
-    bool m_fluxo = true;
     bool m_inicio = false;       // the open element's start tag not ended yet
+    bool m_atributos = false;    // an attribute other than xmlns in it
     bool m_raizFechada = false;
-    int m_profundidade = 0;      // elements open
-    const xmlChar* m_nomesEdicao[std::size(NomesEdicao)] = {};
-    NosNFeOcx m_nosEdicao;
-    xmlNodePtr m_pai = nullptr;
+    // The ICMS30 group open (the depth it was opened at; 0: none) and
+    // whether it has its pRedBCST.
+    size_t m_icms30 = 0;
+    bool m_reducaoSt = false;
     std::vector<TrechoNFeOcx> m_trechos;
+    std::vector<int> m_dets;   // the trecho of each det, in document order
 };
 
 // Digits only.
@@ -1181,49 +1137,36 @@ void transporteOcx(EscritorNFeOcx& x, const QStringList& t)
     x.fecha();
 }
 
-} // namespace
-
-namespace {
-
-std::mutex& travaArvoreNFeOcx()
+std::mutex& travaEscritaNFeOcx()
 {
     static std::mutex m;
     return m;
 }
 
-std::weak_ptr<ArvoreNFeOcx>& ultimaArvoreNFeOcx()
+std::weak_ptr<EscritaNFeOcx>& ultimaEscritaNFeOcx()
 {
-    static std::weak_ptr<ArvoreNFeOcx> a;
-    return a;
+    static std::weak_ptr<EscritaNFeOcx> e;
+    return e;
 }
 
 } // namespace
 
-ArvoreNFeOcx::~ArvoreNFeOcx()
+void GuardaEscritaNFeOcx(const std::shared_ptr<EscritaNFeOcx>& escrita)
 {
-    // The large buffer goes before the many small nodes: freed after them,
-    // it would make the allocator merge every freed node at once.
-    gravado = QByteArray();
-    if (doc)
-        xmlFreeDoc(doc);
+    const std::lock_guard<std::mutex> trava(travaEscritaNFeOcx());
+    ultimaEscritaNFeOcx() = escrita;
 }
 
-void GuardaArvoreNFeOcx(const std::shared_ptr<ArvoreNFeOcx>& arvore)
+std::shared_ptr<EscritaNFeOcx> EscritaNFeOcxDe(const QString& arquivo)
 {
-    const std::lock_guard<std::mutex> trava(travaArvoreNFeOcx());
-    ultimaArvoreNFeOcx() = arvore;
-}
-
-std::shared_ptr<ArvoreNFeOcx> ArvoreNFeOcxDe(const QString& arquivo)
-{
-    const std::lock_guard<std::mutex> trava(travaArvoreNFeOcx());
-    std::shared_ptr<ArvoreNFeOcx> a = ultimaArvoreNFeOcx().lock();
-    return a && a->doc && a->arquivo == arquivo ? a : nullptr;
+    const std::lock_guard<std::mutex> trava(travaEscritaNFeOcx());
+    std::shared_ptr<EscritaNFeOcx> e = ultimaEscritaNFeOcx().lock();
+    return e && e->arquivo == arquivo ? e : nullptr;
 }
 
 QString OCXNFe::GerarNFe(DadosNFeControle& d)
 {
-    m_arvore.reset();
+    m_escrita.reset();
     const QString destino = platform::caminho(ArquivoXml);
     const auto recusa = [](const QString& por) { return QStringLiteral("Erro: NF-e não gerada, ") + por; };
     if (ArquivoXml.trimmed().isEmpty())
@@ -1441,18 +1384,14 @@ QString OCXNFe::GerarNFe(DadosNFeControle& d)
         QFile::remove(destino);
         return recusa(QStringLiteral("o arquivo não pôde ser gravado: ") + destino);
     }
-    // Kept for the edit that follows, which takes it while the file still
+    // Kept for the edit that follows, which uses it while the file still
     // holds these bytes.
-    auto arvore = std::make_shared<ArvoreNFeOcx>();
-    arvore->temNos = true;
-    arvore->nos = x.soltaNos();
-    arvore->pai = x.pai();
-    arvore->trechos = x.soltaTrechos();
-    arvore->doc = x.solta();
-    arvore->arquivo = destino;
-    arvore->gravado = conteudo;
-    m_arvore = arvore;
-    GuardaArvoreNFeOcx(m_arvore);
+    auto escrita = std::make_shared<EscritaNFeOcx>();
+    escrita->trechos = x.soltaTrechos(escrita->dets);
+    escrita->arquivo = destino;
+    escrita->gravado = conteudo;
+    m_escrita = escrita;
+    GuardaEscritaNFeOcx(m_escrita);
     return QStringLiteral("OK");
 }
 

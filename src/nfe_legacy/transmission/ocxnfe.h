@@ -20,7 +20,7 @@
 namespace nfe_legacy::transmission {
 
 struct DadosNFeControle;
-struct ArvoreNFeOcx;
+struct EscritaNFeOcx;
 
 // What the tax authority answered to one exchange.
 struct RespostaAutoridade {
@@ -98,8 +98,8 @@ public:
 
 private:
     RespostaAutoridade m_resposta;
-    // The document GerarNFe last wrote, for the edit that follows it.
-    std::shared_ptr<ArvoreNFeOcx> m_arvore;
+    // What GerarNFe last wrote, for the edit that follows it.
+    std::shared_ptr<EscritaNFeOcx> m_escrita;
 };
 
 // Where an authorising answer's protNFe is kept, beside the signed XML:

@@ -6,7 +6,7 @@
 #include "cenariogeracaonotafisc.h"
 
 #include "nfe_legacy/transmission/ajustaxmlnotafisc.h"
-#include "nfe_legacy/transmission/arvorenfeocx.h"
+#include "nfe_legacy/transmission/escritanfeocx.h"
 #include "nfe_legacy/transmission/icmsnotafisc.h"
 #include "nfe_legacy/transmission/ocxnfe.h"
 
@@ -618,7 +618,7 @@ TEST_F(XmlOcxNFe, CodigoDesconhecidoRecusaANota)
                         "pode ser montado. A nota não foi gerada.");
 }
 
-// The edit right after the control works on the tree the control kept: a
+// The edit right after the control works on what the control wrote: a
 // refusal leaves the file as written and the next edit starts from that file
 // (not from the groups rebuilt before the refusal), and the edited file is
 // the one the edit of the same file read back gives.
@@ -665,13 +665,14 @@ TEST_F(XmlOcxNFe, EdicaoAposOControleIgualAoArquivoRelidoEDepoisDeUmaRecusa)
     EXPECT_EQ(amb.le(ARQUIVO), editado);
 }
 
-// The edit of the kept tree rewrites only what it changed and copies the
-// rest as the control wrote it: with an import declaration on item 2, a
-// group rebuilt from the row on item 3 (and its exemption in the totals), a
-// reduction from the row on item 4, a share on item 5 and item 1 untouched,
-// the file is the one the edit of the same file read back gives, byte for
-// byte what libxml2 saves of it, with every change in place.
-TEST_F(XmlOcxNFe, EdicaoDaArvoreGuardadaMudaSoOQueEditou)
+// The edit right after the control parses only the parts it may change and
+// copies the rest as the control wrote it: with an import declaration on
+// item 2, a group rebuilt from the row on item 3 (and its exemption in the
+// totals), a reduction from the row on item 4, a share the control wrote on
+// item 5, one only the edit is given on item 1 and item 6 untouched, the
+// file is the one the edit of the same file read back gives, byte for byte
+// what libxml2 saves of it, with every change in place.
+TEST_F(XmlOcxNFe, EdicaoAposOControleMudaSoOQueEditou)
 {
     insere("NOTA_FISCAL_ELETRONICA", notaBase());
     insere("ITEM_NFE", itemBase(1));
@@ -681,6 +682,7 @@ TEST_F(XmlOcxNFe, EdicaoDaArvoreGuardadaMudaSoOQueEditou)
                                          {"ITEMNFE_BC_ICMS_ST", 30}, {"ITEMNFE_ALIQUOTA_ICMS_ST", 18},
                                          {"ITEMNFE_VALOR_ICMS_ST", 1.8}}));
     insere("ITEM_NFE", itemBase(5));
+    insere("ITEM_NFE", itemBase(6));
     insere("ITEM_NFE_DI", {{"ITEMNFEDI_EMI", "1"}, {"ITEMNFEDI_COD", CODIGO}, {"ITEMNFEDI_ITEM", "2"},
                            {"ITEMNFEDI_ITEMDI", "1"}, {"ITEMNFEDI_NUMEDI", "DI-DOIS"},
                            {"ITEMNFEDI_DATRDI", "2026-02-10"}, {"ITEMNFEDI_LODEDI", "SANTOS"},
@@ -703,13 +705,16 @@ TEST_F(XmlOcxNFe, EdicaoDaArvoreGuardadaMudaSoOQueEditou)
     ASSERT_EQ(ocx.GerarNFe(d), "OK");
     const QByteArray gerado = amb.le(ARQUIVO);
     ASSERT_EQ(NotaXml(gerado).conta("//n:pRedBCST"), 0);
+    ASSERT_EQ(NotaXml(gerado).conta("//n:ICMSUFDest"), 1);
     cx().executa("UPDATE ITEM_NFE SET ITEMNFE_CST = '40', ITEMNFE_MOTIVO = '7 - SUFRAMA', ITEMNFE_VALOR_ICMS = 1.5 "
                  "WHERE ITEMNFE_ITEM = '3'");
+    for (int c = 0; c < 8; ++c)
+        (*celulas[c])[0] = partilha[c];
 
     ASSERT_EQ(AjustaXmlGeradoOCX(ocx.ArquivoXml, CODIGO, "1", d), "");
     const QByteArray editado = amb.le(ARQUIVO);
-    // The edit worked on the kept tree: it gave it back with the bytes it wrote.
-    const std::shared_ptr<ArvoreNFeOcx> guardada = ArvoreNFeOcxDe(platform::caminho(ARQUIVO));
+    // The edit used what the control wrote, and keeps the bytes it wrote in turn.
+    const std::shared_ptr<EscritaNFeOcx> guardada = EscritaNFeOcxDe(platform::caminho(ARQUIVO));
     ASSERT_NE(guardada, nullptr);
     EXPECT_EQ(guardada->gravado, editado);
     EXPECT_EQ(gravadoPeloLibxml(editado), editado);
@@ -721,9 +726,17 @@ TEST_F(XmlOcxNFe, EdicaoDaArvoreGuardadaMudaSoOQueEditou)
     EXPECT_EQ(x.valor("//n:ICMSTot/n:vICMSDeson"), "1.50");
     EXPECT_EQ(x.valor("//n:det[@nItem='4']//n:ICMS30/n:pRedBCST"), "12.50");
     EXPECT_EQ(x.filhos("//n:det[@nItem='5']/n:imposto"), "ICMS,PIS,COFINS,ICMSUFDest");
+    EXPECT_EQ(x.filhos("//n:det[@nItem='1']/n:imposto"), "ICMS,PIS,COFINS,ICMSUFDest");
+    EXPECT_EQ(x.valor("//n:det[@nItem='1']//n:vICMSUFDest"), "8.00");
+    // The totals are the control's: written with the share it was given.
     EXPECT_EQ(x.valor("//n:ICMSTot/n:vICMSUFDest"), "8.00");
     EXPECT_EQ(x.conta("//n:DI"), 1);
-    EXPECT_EQ(x.conta("//n:ICMSUFDest"), 1);
+    EXPECT_EQ(x.conta("//n:ICMSUFDest"), 2);
+    // Item 6 as the control wrote it.
+    const qsizetype seis = gerado.indexOf("<det nItem=\"6\">");
+    ASSERT_GE(seis, 0);
+    const QByteArray item6 = gerado.mid(seis, gerado.indexOf("</det>", seis) + 6 - seis);
+    EXPECT_TRUE(editado.contains(item6)) << item6.constData();
 
     // The control's file edited again, read back this time: the same bytes.
     amb.escreve(ARQUIVO, gerado);

@@ -513,14 +513,16 @@ public:
             if (!std::strcmp(nome, "det"))
                 m_dets.push_back(int(m_trechos.size()) - 1);
         } else if (profundidade > 2 && !m_trechos.empty()) {
-            if (!std::strcmp(nome, "ICMS30"))
-                m_icms30 = profundidade, m_reducaoSt = false;
-            else if (!std::strcmp(nome, "ICMSUFDest"))
+            if (!std::strcmp(nome, "ICMS30")) {
+                m_icms30 = profundidade;
+                m_reducaoSt = false;
+            } else if (!std::strcmp(nome, "ICMSUFDest"))
                 m_trechos.back().partilha = true;
         }
         m_saida.poe('<');
         m_saida.poeNome(nome);
         m_inicio = true;
+        m_atributos = false;
         m_abertos.push_back(nome);
         m_caminho.push_back(nome);
     }
@@ -687,7 +689,6 @@ private:
         if (m_inicio) {
             m_saida.poe('>');
             m_inicio = false;
-            m_atributos = false;
         }
     }
 
@@ -698,7 +699,7 @@ private:
     std::vector<const char*> m_caminho;   // those opened since the group began
     BytesXmlOcx m_saida;
     bool m_inicio = false;       // the open element's start tag not ended yet
-    bool m_atributos = false;    // an attribute other than xmlns in it
+    bool m_atributos = false;    // an attribute (or xmlns) in that start tag
     bool m_raizFechada = false;
     // The ICMS30 group open (the depth it was opened at; 0: none) and
     // whether it has its pRedBCST.

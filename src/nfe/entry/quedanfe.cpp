@@ -272,7 +272,7 @@ void leItensAtuais(const core::Registros& r, int casas, ItensNFe& itens)
 // The item rows of the copy with their texts in one field per row: the
 // order and the three amounts as they are, then every text column, Null as
 // "" (as a text cell reads it), joined by the unit separator. The driver's
-// work goes by field, and 52 text fields a row cost it many times what the
+// work goes by field, and 51 text fields a row cost it many times what the
 // server spends joining them. Nothing where a database lacks one of the
 // columns.
 constexpr char16_t SEPARADOR_TEXTOS = 0x1F;

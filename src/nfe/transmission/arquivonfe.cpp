@@ -104,48 +104,11 @@ QString InteiroNFe(const QString& texto)
 }
 
 namespace {
+
 // Room for a section of a few dozen short lines, so that its lines seldom
 // move it.
 constexpr qsizetype LugarDaSecao = 512;
-} // namespace
 
-SecaoNFe::SecaoNFe(const QString& nome)
-{
-    m_texto.reserve(LugarDaSecao);
-    m_texto += QLatin1Char('[');
-    m_texto += nome;
-    m_texto += QLatin1Char(']');
-    m_texto += FimDeLinha;
-}
-
-SecaoNFe::SecaoNFe(const QString& nome, int numero)
-{
-    m_texto.reserve(LugarDaSecao);
-    m_texto += QLatin1Char('[');
-    m_texto += nome;
-    if (numero >= 0 && numero <= 999) {
-        m_texto += QChar(u'0' + numero / 100);
-        m_texto += QChar(u'0' + numero / 10 % 10);
-        m_texto += QChar(u'0' + numero % 10);
-    } else {
-        m_texto += QStringLiteral("%1").arg(numero, 3, 10, QLatin1Char('0'));
-    }
-    m_texto += QLatin1Char(']');
-    m_texto += FimDeLinha;
-}
-
-namespace {
-// Printable ASCII only: the text TextoNFe gives back unchanged.
-bool TextoSimplesNFe(const QString& texto)
-{
-    for (const QChar c : texto)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
-    return true;
-}
-} // namespace
-
-namespace {
 // "chave=valor" and the line end added at the end of a section's text, the
 // room made once and the parts copied in place; the decimal points of the
 // value become commas when passada.
@@ -172,12 +135,33 @@ void AcrescentaLinhaNFe(QString& texto, const QString& chave, QStringView valor,
     *d++ = u'\r';
     *d = u'\n';
 }
+
 } // namespace
+
+SecaoNFe::SecaoNFe(const QString& nome) { comeca(nome, std::nullopt); }
+
+SecaoNFe::SecaoNFe(const QString& nome, int numero) { comeca(nome, numero); }
+
+void SecaoNFe::comeca(const QString& nome, std::optional<int> numero)
+{
+    m_texto.reserve(LugarDaSecao);
+    m_texto += QLatin1Char('[');
+    m_texto += nome;
+    if (numero && *numero >= 0 && *numero <= 999) {
+        m_texto += QChar(u'0' + *numero / 100);
+        m_texto += QChar(u'0' + *numero / 10 % 10);
+        m_texto += QChar(u'0' + *numero % 10);
+    } else if (numero) {
+        m_texto += QStringLiteral("%1").arg(*numero, 3, 10, QLatin1Char('0'));
+    }
+    m_texto += QLatin1Char(']');
+    m_texto += FimDeLinha;
+}
 
 SecaoNFe& SecaoNFe::linha(const QString& chave, const QString& valor)
 {
     // a simple value as it is
-    if (TextoSimplesNFe(valor))
+    if (detalhe::Simples(valor))
         AcrescentaLinhaNFe(m_texto, chave, valor, false);
     else
         AcrescentaLinhaNFe(m_texto, chave, TextoNFe(valor), false);
@@ -186,7 +170,7 @@ SecaoNFe& SecaoNFe::linha(const QString& chave, const QString& valor)
 
 SecaoNFe& SecaoNFe::linhaPassada(const QString& chave, const QString& valor)
 {
-    if (!TextoSimplesNFe(valor))
+    if (!detalhe::Simples(valor))
         return linha(chave, ValorPassadoNFe(valor));
     AcrescentaLinhaNFe(m_texto, chave, valor, true);
     return *this;

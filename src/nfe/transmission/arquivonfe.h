@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 // The NF-e data file (layout 4.00) that the fiscal-document monitor reads: an
 // INI text of sections, each a header line "[name]" followed by one "key=value"
 // line per key, every line ending in CR LF, no blank line. The section writers
@@ -57,6 +59,8 @@ public:
     SecaoNFe& linhaPassada(const QString& chave, const QString& valor);
     const QString& texto() const { return m_texto; }
 private:
+    // "[" + nome, the number (if any) in three digits, "]" and the line end.
+    void comeca(const QString& nome, std::optional<int> numero);
     QString m_texto;
 };
 

@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <cstdlib>
+
 namespace nfe::transmission {
 
 namespace {
@@ -427,13 +429,34 @@ long long DivideArredondadoPartilha(long long a, long long b)
 // Hundredths in the SQL form with two decimals ("-0.05", "1234.50"); zero unsigned.
 QString TextoCentesimosPartilha(long long v)
 {
-    const unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    QString t = v < 0 ? QStringLiteral("-") : QString();
-    t += QString::number(a / 100);
-    t += QLatin1Char('.');
-    t += QChar(u'0' + int(a % 100 / 10));
-    t += QChar(u'0' + int(a % 10));
-    return t;
+    unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    char16_t t[24];
+    int i = 24;
+    t[--i] = char16_t(u'0' + a % 10);
+    a /= 10;
+    t[--i] = char16_t(u'0' + a % 10);
+    a /= 10;
+    t[--i] = u'.';
+    do {
+        t[--i] = char16_t(u'0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (v < 0)
+        t[--i] = u'-';
+    return QString(reinterpret_cast<const QChar*>(t + i), 24 - i);
+}
+
+// Whether a text is already hundredths as TextoCentesimosPartilha writes them
+// (an optional minus, digits without a leading zero, a point and two decimals).
+bool JaCentesimosPartilha(const QString& t)
+{
+    const qsizetype n = t.size(), inicio = n > 0 && t[0] == u'-' ? 1 : 0;
+    if (n - inicio < 4 || t[n - 3] != u'.' || (t[inicio] == u'0' && n - inicio > 4))
+        return false;
+    for (qsizetype i = inicio; i < n; ++i)
+        if (i != n - 3 && (t[i] < u'0' || t[i] > u'9'))
+            return false;
+    return true;
 }
 
 // A rate with its SQL text and, when it is a whole number of hundredths
@@ -460,7 +483,54 @@ const TaxaPartilha& TaxaDaPartilha(const core::Decimal& aliquota, TaxaPartilha& 
     return ultima;
 }
 
+// A rate in hundredths as its SQL text ("18.00"), the last few kept: a
+// note's items share their two rates.
+const QString& TextoDaTaxaPartilha(long long centesimos)
+{
+    struct Feito {
+        long long centesimos = 0;
+        QString texto;
+    };
+    thread_local std::array<Feito, 4> feitos;
+    thread_local std::size_t proxima = 0;
+    for (const Feito& f : feitos)
+        if (!f.texto.isNull() && f.centesimos == centesimos)
+            return f.texto;
+    Feito& f = feitos[proxima];
+    proxima = (proxima + 1) % feitos.size();
+    f = Feito {centesimos, TextoCentesimosPartilha(centesimos)};
+    return f.texto;
+}
+
 } // namespace
+
+std::optional<ValoresICMSUFDest> PartilhaICMSEmCentesimos(const QString& vBC, const QString& parte, long long interna,
+                                                          long long interestadual)
+{
+    if (std::abs(interna) > MaiorTaxaPartilha || std::abs(interestadual) > MaiorTaxaPartilha)
+        return std::nullopt;
+    const std::optional<long long> b = CentesimosPartilha(vBC, false);
+    const std::optional<long long> p = CentesimosPartilha(parte, true);
+    if (!b || !p || *p < 0 || *p > 10000)
+        return std::nullopt;
+    ValoresICMSUFDest s;
+    s.pICMSUFDest = TextoDaTaxaPartilha(interna);
+    s.pICMSInter = TextoDaTaxaPartilha(interestadual);
+    s.pICMSInterPart = parte;
+    const QString zero = QStringLiteral("0.00");
+    if (*b > 0) {
+        // cents x hundredths of a percent: rounded to cents at the decimal type's points
+        const long long diferenca = DivideArredondadoPartilha(*b * (interna - interestadual), 10000);
+        s.pFCPUFDest = s.vFCPUFDest = zero;
+        s.vICMSUFDest = TextoCentesimosPartilha(DivideArredondadoPartilha(diferenca * *p, 10000));
+        s.vICMSUFRemet = TextoCentesimosPartilha(DivideArredondadoPartilha(diferenca * (10000 - *p), 10000));
+        // the base text itself when it is written as these hundredths would be
+        s.vBCFCPUFDest = JaCentesimosPartilha(vBC) ? vBC : TextoCentesimosPartilha(*b);
+    } else {
+        s.pFCPUFDest = s.vFCPUFDest = s.vICMSUFDest = s.vICMSUFRemet = s.vBCFCPUFDest = zero;
+    }
+    return s;
+}
 
 ValoresICMSUFDest PartilhaICMS(const QString& vBC, const QString& parte, const core::Decimal& aliquotaInterna,
                                const core::Decimal& aliquotaInterestadual)
@@ -468,27 +538,16 @@ ValoresICMSUFDest PartilhaICMS(const QString& vBC, const QString& parte, const c
     thread_local TaxaPartilha ultimaInterna, ultimaInterestadual;
     const TaxaPartilha& ti = TaxaDaPartilha(aliquotaInterna, ultimaInterna);
     const TaxaPartilha& te = TaxaDaPartilha(aliquotaInterestadual, ultimaInterestadual);
+    // In whole hundredths when every value is a number of them (the same
+    // values at the same rounding points as the decimal type's).
+    if (ti.centesimos && te.centesimos)
+        if (std::optional<ValoresICMSUFDest> inteira =
+                PartilhaICMSEmCentesimos(vBC, parte, *ti.centesimos, *te.centesimos))
+            return std::move(*inteira);
     ValoresICMSUFDest s;
     s.pICMSUFDest = ti.texto;
     s.pICMSInter = te.texto;
     s.pICMSInterPart = parte;
-    // In whole hundredths when every value is a number of them (the same
-    // values at the same rounding points as the decimal type's).
-    const std::optional<long long> b = CentesimosPartilha(vBC, false);
-    const std::optional<long long> p = CentesimosPartilha(parte, true);
-    if (b && p && ti.centesimos && te.centesimos && *p >= 0 && *p <= 10000) {
-        const QString zero = QStringLiteral("0.00");
-        if (*b > 0) {
-            const long long diferenca = DivideArredondadoPartilha(*b * (*ti.centesimos - *te.centesimos), 10000);
-            s.pFCPUFDest = s.vFCPUFDest = zero;
-            s.vICMSUFDest = TextoCentesimosPartilha(DivideArredondadoPartilha(diferenca * *p, 10000));
-            s.vICMSUFRemet = TextoCentesimosPartilha(DivideArredondadoPartilha(diferenca * (10000 - *p), 10000));
-            s.vBCFCPUFDest = TextoCentesimosPartilha(*b);
-        } else {
-            s.pFCPUFDest = s.vFCPUFDest = s.vICMSUFDest = s.vICMSUFRemet = s.vBCFCPUFDest = zero;
-        }
-        return s;
-    }
     const core::Decimal base = DoTexto(vBC).arredonda(2);
     const core::Decimal cem(100);
     if (base > core::Decimal(0)) {

@@ -80,6 +80,11 @@ QString PartePartilha(const QString& dataEmissao);
 // The share of an item whose ICMS section wrote the base vBC (passed amount).
 ValoresICMSUFDest PartilhaICMS(const QString& vBC, const QString& parte, const core::Decimal& aliquotaInterna,
                                const core::Decimal& aliquotaInterestadual);
+// The same with the rates in hundredths of a percent (1800 for 18 %), worked
+// out in whole hundredths: none when vBC or the part is no SQL text of
+// hundredths (the part up to 100 %) or a rate is beyond 1000 % either way.
+std::optional<ValoresICMSUFDest> PartilhaICMSEmCentesimos(const QString& vBC, const QString& parte, long long interna,
+                                                          long long interestadual);
 
 struct NotaDoICMS {
     bool creditoCiap = false;   // NFE_CRED_CIAP 'S'

@@ -196,16 +196,18 @@ const Cfop TabelaCfop[] = {
 
 namespace detalhe {
 
+bool Simples(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
 QString Limpo(const QString& texto)
 {
     // Printable ASCII is kept as it is: the text itself, no copy.
-    bool simples = true;
-    for (const QChar c : texto)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
-            simples = false;
-            break;
-        }
-    if (simples)
+    if (Simples(texto))
         return texto;
     QString saida;
     saida.reserve(texto.size());

@@ -11,6 +11,8 @@ namespace nfe::transmission::detalhe {
 // A text argument as it may enter a line: control characters and characters
 // Windows-1252 lacks become blanks (a pair of surrogates, one blank).
 QString Limpo(const QString& texto);
+// Printable ASCII only: the text Limpo gives back as it is.
+bool Simples(const QString& texto);
 // Left(n) of the cleaned text.
 QString Esquerda(const QString& texto, int n);
 // The digits 0 to 9 of the text.

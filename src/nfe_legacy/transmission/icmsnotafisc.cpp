@@ -274,79 +274,6 @@ bool textoZeroIcmsNotaFisc(const QString& t)
     return algum;
 }
 
-// The cents of a cell the group wrote ("-123.45": an optional sign, digits, a
-// point and two decimals; an empty cell is zero); empty for any other text or
-// too many digits.
-std::optional<long long> centavosIcmsNotaFisc(const QString& t)
-{
-    if (t.isEmpty())
-        return 0;
-    qsizetype i = 0;
-    const bool neg = t.startsWith(u'-');
-    if (neg)
-        i = 1;
-    const qsizetype ponto = t.size() - 3;
-    if (ponto <= i || ponto - i > 13 || t[ponto] != u'.')
-        return std::nullopt;
-    long long v = 0;
-    for (qsizetype k = i; k < t.size(); ++k) {
-        if (k == ponto)
-            continue;
-        const char16_t c = t[k].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        v = v * 10 + (c - u'0');
-    }
-    return neg ? -v : v;
-}
-
-// a / b rounded half away from zero (b > 0).
-long long divideArredondadoIcmsNotaFisc(long long a, long long b)
-{
-    const long long q = (a < 0 ? -a : a);
-    const long long r = (q + b / 2) / b;
-    return a < 0 ? -r : r;
-}
-
-// Hundredths as "-12.34" (zero without a sign).
-QString textoCentesimosIcmsNotaFisc(long long v)
-{
-    unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    char16_t t[24];
-    int i = 24;
-    t[--i] = char16_t(u'0' + a % 10);
-    a /= 10;
-    t[--i] = char16_t(u'0' + a % 10);
-    a /= 10;
-    t[--i] = u'.';
-    do {
-        t[--i] = char16_t(u'0' + a % 10);
-        a /= 10;
-    } while (a != 0);
-    if (v < 0)
-        t[--i] = u'-';
-    return QString(reinterpret_cast<const QChar*>(t + i), 24 - i);
-}
-
-// A rate in hundredths as its text ("18.00"), the last few kept: a note's
-// items share their two rates.
-QString textoDaTaxaIcmsNotaFisc(long long centesimos)
-{
-    struct Feito {
-        long long centesimos = 0;
-        QString texto;
-    };
-    thread_local std::array<Feito, 4> feitos;
-    thread_local std::size_t proxima = 0;
-    for (const Feito& f : feitos)
-        if (!f.texto.isNull() && f.centesimos == centesimos)
-            return f.texto;
-    Feito& f = feitos[proxima];
-    proxima = (proxima + 1) % feitos.size();
-    f = Feito {centesimos, textoCentesimosIcmsNotaFisc(centesimos)};
-    return f.texto;
-}
-
 // The part of the share for the note's issue date (the first ten characters
 // of the cell), the last date's kept.
 QString parteIcmsNotaFisc(const QString& celula)
@@ -358,37 +285,6 @@ QString parteIcmsNotaFisc(const QString& celula)
         ultima = std::pair(texto, nfe::transmission::PartePartilha(texto));
     }
     return ultima->second;
-}
-
-// The share of nfe::transmission::PartilhaICMS worked out in whole cents and
-// hundredths (the same values at the same rounding points) when the base is
-// a cell of two decimals and the rates (in hundredths, at most 1000 % either
-// way, so that no product below leaves 64 bits) and part fit; empty otherwise.
-std::optional<nfe::transmission::ValoresICMSUFDest> PartilhaInteiraIcmsNotaFisc(
-    const QString& vBC, const QString& parte, std::optional<long long> ri, std::optional<long long> re)
-{
-    const std::optional<long long> base = centavosIcmsNotaFisc(vBC);
-    const std::optional<long long> p = centavosIcmsNotaFisc(parte);
-    if (!base || !p || !ri || !re || *p < 0 || *p > 10000 || std::abs(*ri) > 100000 || std::abs(*re) > 100000)
-        return std::nullopt;
-    nfe::transmission::ValoresICMSUFDest s;
-    s.pICMSUFDest = textoDaTaxaIcmsNotaFisc(*ri);
-    s.pICMSInter = textoDaTaxaIcmsNotaFisc(*re);
-    s.pICMSInterPart = parte;
-    const QString zero = QStringLiteral("0.00");
-    if (*base > 0) {
-        // cents x hundredths / 100 (percent): millionths of a unit, rounded to cents
-        const long long diferenca = divideArredondadoIcmsNotaFisc(*base * (*ri - *re), 10000);
-        s.pFCPUFDest = zero;
-        s.vFCPUFDest = zero;
-        s.vICMSUFDest = textoCentesimosIcmsNotaFisc(divideArredondadoIcmsNotaFisc(diferenca * *p, 10000));
-        s.vICMSUFRemet = textoCentesimosIcmsNotaFisc(divideArredondadoIcmsNotaFisc(diferenca * (10000 - *p), 10000));
-        // the base cell itself when it is written as these cents would be (no leading zero)
-        s.vBCFCPUFDest = vBC.front() != u'0' || vBC.size() == 4 ? vBC : textoCentesimosIcmsNotaFisc(*base);
-    } else {
-        s.pFCPUFDest = s.vFCPUFDest = s.vICMSUFDest = s.vICMSUFRemet = s.vBCFCPUFDest = zero;
-    }
-    return s;
 }
 
 } // namespace
@@ -656,9 +552,12 @@ void MontaIcmsUfDestItemOCX(DadosNFeControle& d, int item, const nfe::transmissi
     const bool importado = origem.size() == 1
         && (origem[0] == u'1' || origem[0] == u'2' || origem[0] == u'6' || origem[0] == u'7');
     const QString& base = d.det(20, i);
-    std::optional<nfe::transmission::ValoresICMSUFDest> inteira = PartilhaInteiraIcmsNotaFisc(
-        base, parte, aliquotas.aliquotaEmCentesimos(ufDestino, ufDestino),
-        importado ? std::optional<long long>(400) : aliquotas.aliquotaEmCentesimos(ufEmitente, ufDestino));
+    const std::optional<long long> interna = aliquotas.aliquotaEmCentesimos(ufDestino, ufDestino);
+    const std::optional<long long> interestadual =
+        importado ? std::optional<long long>(400) : aliquotas.aliquotaEmCentesimos(ufEmitente, ufDestino);
+    std::optional<nfe::transmission::ValoresICMSUFDest> inteira =
+        interna && interestadual ? nfe::transmission::PartilhaICMSEmCentesimos(base, parte, *interna, *interestadual)
+                                 : std::nullopt;
     nfe::transmission::ValoresICMSUFDest s = inteira
         ? std::move(*inteira)
         : nfe::transmission::PartilhaICMS(base, parte, aliquotas.aliquota(ufDestino, ufDestino),

@@ -50,7 +50,7 @@ inline constexpr int StatusLoteEmProcessamento = 105;
 // consulta, Nota " and the note's code (series and number, 12 digits).
 inline QString TituloRetornoConsultaNotaFisc(const QString& codigoNota)
 {
-    return QStringLiteral("Retorno da consulta,") + QStringLiteral(" Nota ") + codigoNota;
+    return QStringLiteral("Retorno da consulta, Nota ") + codigoNota;
 }
 
 class OCXNFe {

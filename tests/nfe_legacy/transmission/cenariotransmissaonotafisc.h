@@ -88,13 +88,22 @@ inline void duploCliqueNaGrade(core::Grade* g, int linha, int coluna)
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
 }
 
-// The row of note n in a note list (its code in column 1), or -1.
-inline int linhaDaNota(const core::Grade* g, int numero)
+// The row of the note of that code in a note list (its code in column 1), or -1.
+inline int linhaDaNota(const core::Grade* g, const QString& codigo)
 {
     for (int l = 1; l < g->Rows() - 1; ++l)
-        if (g->TextMatrix(l, 1) == codigoDe(numero))
+        if (g->TextMatrix(l, 1) == codigo)
             return l;
     return -1;
+}
+inline int linhaDaNota(const core::Grade* g, int numero) { return linhaDaNota(g, codigoDe(numero)); }
+// The same, the test failing when the list has no such row.
+inline int linhaDoCodigo(const core::Grade* g, const QString& codigo)
+{
+    const int l = linhaDaNota(g, codigo);
+    if (l < 0)
+        ADD_FAILURE() << "no row " << codigo.toStdString();
+    return l;
 }
 
 // n items of the note (each quantity 2 at 1,50), one statement.

@@ -12,15 +12,6 @@ using namespace cenariotransmissaonotafisc;
 
 namespace {
 
-int linhaDoCodigo(const core::Grade* g, const QString& codigo)
-{
-    for (int l = 1; l < g->Rows() - 1; ++l)
-        if (g->TextMatrix(l, 1) == codigo)
-            return l;
-    ADD_FAILURE() << "no row " << codigo.toStdString();
-    return -1;
-}
-
 struct AcoesNotaFiscTela : TransmissaoNotaFisc {
     static void transmitida(int numero, const QString& situacao, const QString& impressa)
     {

@@ -19,15 +19,6 @@ using namespace nfe_legacy::transmission;
 
 namespace {
 
-int linhaDoCodigo(const core::Grade* g, const QString& codigo)
-{
-    for (int l = 1; l < g->Rows() - 1; ++l)
-        if (g->TextMatrix(l, 1) == codigo)
-            return l;
-    ADD_FAILURE() << "no row " << codigo.toStdString();
-    return -1;
-}
-
 // The 44-digit key of note n of series 1 (the 12-character code at 23 to 34).
 QString chaveDe(int numero)
 {

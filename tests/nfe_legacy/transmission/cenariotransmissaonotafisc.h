@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
-#include <QTest>
 
 #include <memory>
 
@@ -76,16 +75,11 @@ inline Colunas notaGerada(int numero, const Colunas& trocas = {})
 
 inline QString codigoDe(int numero) { return QString("001%1").arg(numero, 9, 10, QChar('0')); }
 
-// A double click on a grid's cell as the operator gives it, the cell scrolled
-// into view first.
+// A double click on a grid's cell as the operator gives it (testsupport's).
 inline void duploCliqueNaGrade(core::Grade* g, int linha, int coluna)
 {
     ASSERT_NE(g, nullptr);
-    const QModelIndex indice = g->model()->index(linha - g->FixedRows(), coluna);
-    g->scrollTo(indice);
-    const QPoint ponto = g->visualRect(indice).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
+    testsupport::duploClique(*g, linha, coluna);
 }
 
 // The row of the note of that code in a note list (its code in column 1), or -1.
